@@ -1,6 +1,8 @@
 include(GoogleTest)
 # Every folder tests/<name>/ becomes one test executable test_<name>.
-# Tests of the game link the game library, the others the framework (and the tools' common code).
+# tests/support/*.cpp is shared test code linked into every test executable.
+# Tests in folders named game* link the game library, whose App module defines the program-wide objects and
+# service accessors; the other tests link tests/support/services/*.cpp, which defines them for the framework.
 file(GLOB TEST_DIRS LIST_DIRECTORIES true "${CMAKE_SOURCE_DIR}/tests/*")
 foreach(dir ${TEST_DIRS})
   get_filename_component(name "${dir}" NAME)
@@ -12,10 +14,14 @@ foreach(dir ${TEST_DIRS})
     continue()
   endif()
   file(GLOB support_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/support/*.cpp")
+  if(NOT name MATCHES "^game")
+    file(GLOB service_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/support/services/*.cpp")
+    list(APPEND support_sources ${service_sources})
+  endif()
   add_executable(test_${name} ${test_sources} ${support_sources})
   target_include_directories(test_${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests" "${STB_INCLUDE_DIR}")
   target_link_libraries(test_${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main vantor)
-  if(TARGET game)
+  if(TARGET game AND name MATCHES "^game")
     target_link_libraries(test_${name} PRIVATE game)
   endif()
   if(TARGET toolcommon)
