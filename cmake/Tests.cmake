@@ -23,6 +23,11 @@ foreach(dir ${TEST_DIRS})
   target_link_libraries(test_${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main vantor)
   if(TARGET game AND name MATCHES "^game")
     target_link_libraries(test_${name} PRIVATE game)
+    if(TARGET cobbin)
+      # Some game tests run the program itself.
+      add_dependencies(test_${name} cobbin)
+      target_compile_definitions(test_${name} PRIVATE VANTOR_PROGRAM="$<TARGET_FILE:cobbin>")
+    endif()
   endif()
   if(TARGET toolcommon)
     target_link_libraries(test_${name} PRIVATE toolcommon)
@@ -37,6 +42,6 @@ foreach(dir ${TEST_DIRS})
     VANTOR_TOOLS_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(test_${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
+    PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy"
     TIMEOUT 120)
 endforeach()

@@ -1,0 +1,86 @@
+# Generated game data: our own tools write it into the program directory at build time.
+
+# The interface font: URW Gothic (fonts-urw-base35) when installed, else DejaVu Sans (fonts-dejavu-core).
+# The Type 1 version comes first: FreeType reads its kerning from the metrics file, while the OpenType one
+# keeps kerning only in a table FreeType's kerning call does not read.
+set(VANTOR_UI_FONT "" CACHE FILEPATH "Font file the interface fonts are rendered from (empty: pick one)")
+set(_ui_font "${VANTOR_UI_FONT}")
+set(_ui_font_metrics "")
+set(_ui_font_metrics_file "")
+if(NOT _ui_font)
+  foreach(candidate
+      /usr/share/fonts/type1/urw-base35/URWGothic-Book.t1
+      /usr/share/fonts/opentype/urw-base35/URWGothic-Book.otf
+      /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+    if(EXISTS "${candidate}")
+      set(_ui_font "${candidate}")
+      break()
+    endif()
+  endforeach()
+endif()
+if(NOT _ui_font)
+  message(FATAL_ERROR "No interface font found: install fonts-urw-base35 or fonts-dejavu-core")
+endif()
+# A Type 1 font keeps its kerning in the metrics file beside it.
+if(_ui_font MATCHES "\\.t1$")
+  string(REGEX REPLACE "\\.t1$" ".afm" _afm "${_ui_font}")
+  if(EXISTS "${_afm}")
+    set(_ui_font_metrics --metrics "${_afm}")
+    set(_ui_font_metrics_file "${_afm}")
+  endif()
+endif()
+message(STATUS "Interface font: ${_ui_font}")
+
+set(_asset_outputs "")
+
+# name -> pixel size; the x2 fonts are the same face at twice the size (for screens over 480 wide).
+foreach(font_entry "font_century_gothic:14" "font_century_gothic_big:24"
+             "font_century_gothicx2:28" "font_century_gothic_bigx2:48")
+  string(REPLACE ":" ";" spec "${font_entry}")
+  list(GET font_entry 0 _name)
+  list(GET font_entry 1 _size)
+  set(_out "${VANTOR_BIN_DIR}/interface/${_name}.qvfont")
+  add_custom_command(
+    OUTPUT "${_out}"
+    COMMAND fonttool --size ${_size} ${_ui_font_metrics} "${_ui_font}" "${_out}"
+    DEPENDS fonttool "${_ui_font}" ${_ui_font_metrics_file}
+    COMMENT "Rendering interface/${_name}.qvfont"
+    VERBATIM)
+  list(APPEND _asset_outputs "${_out}")
+endforeach()
+
+set(_click "${VANTOR_BIN_DIR}/audio/click.wav")
+add_custom_command(
+  OUTPUT "${_click}"
+  COMMAND soundtool click "${_click}"
+  DEPENDS soundtool
+  COMMENT "Synthesising audio/click.wav"
+  VERBATIM)
+list(APPEND _asset_outputs "${_click}")
+
+# The item box sheet (3 x 2 frames of 40 x 40): drawn as a PNG source in the build tree, converted, then
+# packed (QVPACK) so that the packed path is used by real data too.
+set(_itembox_png "${CMAKE_BINARY_DIR}/asset_sources/gui_itembox.png")
+set(_itembox_raw "${CMAKE_BINARY_DIR}/asset_sources/gui_itembox.qvtex")
+set(_itembox "${VANTOR_BIN_DIR}/game/gui_itembox.qvtex")
+add_custom_command(
+  OUTPUT "${_itembox_png}"
+  COMMAND imagetool itembox "${_itembox_png}"
+  DEPENDS imagetool
+  COMMENT "Drawing the item box sheet"
+  VERBATIM)
+add_custom_command(
+  OUTPUT "${_itembox_raw}"
+  COMMAND texturetool --rgba "${_itembox_png}" "${_itembox_raw}"
+  DEPENDS texturetool "${_itembox_png}"
+  COMMENT "Converting the item box sheet"
+  VERBATIM)
+add_custom_command(
+  OUTPUT "${_itembox}"
+  COMMAND packtool "${_itembox_raw}" "${_itembox}"
+  DEPENDS packtool "${_itembox_raw}"
+  COMMENT "Packing game/gui_itembox.qvtex"
+  VERBATIM)
+list(APPEND _asset_outputs "${_itembox}")
+
+add_custom_target(assets ALL DEPENDS ${_asset_outputs})

@@ -1,0 +1,248 @@
+#include "App.h"
+
+#include <GL/gl.h>
+
+#include "CommandLine.h"
+#include "audio/AudioManagerSDL.h"
+#include "core/FileManager.h"
+#include "core/Logging.h"
+#include "core/MessageManager.h"
+#include "core/Services.h"
+#include "core/TextUtils.h"
+#include "gamepad/GamepadManager.h"
+#include "gamepad/GamepadProviderSDL.h"
+#include "gui/FocusComponents.h"
+#include "media/QVFont.h"
+#include "platform/Ortho2D.h"
+#include "platform/PlatformServices.h"
+#include "platform/PlatformState.h"
+#include "platform/ProgramPaths.h"
+#include "platform/ScreenScaling.h"
+
+namespace
+{
+// Program-wide objects, built before main in this order and destroyed in reverse after it.
+MessageManager g_messageManager;
+FileManager g_fileManager;
+GamepadManager g_gamepadManager;
+AudioManagerSDL g_audioManager;
+
+App* g_app = nullptr;
+
+const char* const kPasswordKey = "krellid_password";
+}  // namespace
+
+int32_t GemValues[5];
+
+BaseApp* BaseAppInstance()
+{
+    if (!g_app)
+        g_app = new App();
+    return g_app;
+}
+
+MessageManager* MessageManagerInstance() { return &g_messageManager; }
+FileManager* FileManagerInstance() { return &g_fileManager; }
+GamepadManager* GamepadManagerInstance() { return &g_gamepadManager; }
+AudioManager* AudioManagerInstance() { return &g_audioManager; }
+std::string GetAppTitle() { return "Quillmoor"; }
+
+App* AppInstance() { return g_app; }
+
+int32_t GetGemIndex(int32_t amount)
+{
+    for (int32_t i = 0; i < 5; i++)
+    {
+        if (GemValues[i] == amount)
+            return i;
+    }
+    return 0;
+}
+
+App::App() : m_passwordVault(PasswordVault::DefaultKeyFilePath())
+{
+    const int32_t gems[5] = {1, 5, 10, 50, 100};
+    for (int32_t i = 0; i < 5; i++)
+        GemValues[i] = gems[i];
+}
+
+App::~App()
+{
+    // Entities and their components may still reach the app's members while they go.
+    DestroyEntityTree();
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+void App::SetPasswordKeyFile(const std::string& path) { m_passwordVault = PasswordVault(path); }
+
+void App::SetServiceAddress(const std::string& host, uint16_t port)
+{
+    m_serviceHost = host;
+    m_servicePort = port;
+}
+
+Variant* App::GetSaveVar(const std::string& key) { return m_saveVars.GetOrCreateVariable(key); }
+
+bool App::BeforeVideoInit()
+{
+    BaseApp::BeforeVideoInit();
+    OverridePlatformId(kNativePlatformId);
+    SetWindowPixelSize(1024, 768);
+    return true;
+}
+
+void App::ProtectPasswordInSaveFile()
+{
+    // The file holds the sealed form; memory holds the plain text.
+    m_saveVars.SetFileTransform(
+        kPasswordKey,
+        [this](const Variant& value) {
+            if (value.GetKind() != Variant::Kind::String)
+                return Variant();
+            return Variant(m_passwordVault.Seal(value.GetString()));
+        },
+        [this](const Variant& value) {
+            if (value.GetKind() != Variant::Kind::String)
+                return Variant(std::string());
+            return Variant(m_passwordVault.Open(value.GetString()));
+        });
+}
+
+bool App::Initialize()
+{
+    SetFrameRateCap(60);
+
+    switch (GetActivePlatformId())
+    {
+    case 2:
+    case 4:
+        LockLandscapeOrientation(false);
+        break;
+    case 7:
+        LockLandscapeOrientation(false);
+        SetScreenSizeAndOrientation(GetWindowPixelWidth(), GetWindowPixelHeight(), 1);
+        break;
+    case 6:
+        if ((GetScreenWidth() == 1024 && GetScreenHeight() == 768) ||
+            (GetScreenWidth() == 768 && GetScreenHeight() == 1024))
+        {
+            LockLandscapeOrientation(false);
+            SetScreenSizeAndOrientation(GetWindowPixelWidth(), GetWindowPixelHeight(), 1);
+        }
+        else
+        {
+            LockLandscapeOrientation(true);
+        }
+        break;
+    default:
+        LockLandscapeOrientation(true);
+        break;
+    }
+
+    if (IsInitialized())
+        return true;
+    if (!BaseApp::Initialize())
+        return false;
+
+    DebugLog("Save path is %s", GetSaveDirectory().c_str());
+
+    GetFont(0)->GetSurface().SetBlendMode(Surface::BlendPremultiplied);
+    GetFont(1)->GetSurface().SetBlendMode(Surface::BlendPremultiplied);
+    const bool large = IsScreenOver480();
+    if (!GetFont(0)->Load(large ? "interface/font_century_gothicx2.qvfont" : "interface/font_century_gothic.qvfont"))
+        return false;
+    if (!GetFont(1)->Load(large ? "interface/font_century_gothic_bigx2.qvfont"
+                                : "interface/font_century_gothic_big.qvfont"))
+        return false;
+
+    LoadSaveVariables();
+    ApplyAudioSettings(*AudioManagerInstance());
+
+    AudioManagerInstance()->CacheSound("audio/click.wav", false, false, true, false);
+
+    GamepadManagerInstance()->AddProvider(new GamepadProviderSDL(GamepadManagerInstance()));
+
+    ParseCommandLine();
+    return true;
+}
+
+void App::LoadSaveVariables()
+{
+    ProtectPasswordInSaveFile();
+    m_saveVars.Load("save.dat");
+    m_saveLoaded = true;
+
+    m_graphicDetail = m_saveVars.GetOrCreateVariable("graphic_detail", Variant(1.0f))->GetFloat();
+    m_saveVars.GetOrCreateVariable("music_vol", Variant(1.0f));
+    m_saveVars.GetOrCreateVariable("soundDisabled", Variant(uint32_t(0)));
+}
+
+bool App::SaveSaveVariables()
+{
+    if (!m_saveLoaded)
+        return false;
+    return m_saveVars.Save("save.dat");
+}
+
+void App::ApplyAudioSettings(AudioManager& audio)
+{
+    audio.EnableSounds(GetSaveVar("soundDisabled")->Uint32Ref() == 0);
+    audio.SetMusicVolume(GetSaveVar("music_vol")->FloatRef());
+}
+
+void App::UpdateFrame()
+{
+    BaseApp::UpdateFrame();
+    GamepadManagerInstance()->Update();
+    if (!m_firstFrameDone)
+        RunFirstFrameSetUp();
+}
+
+void App::RunFirstFrameSetUp()
+{
+    SetSnapToPixels(true);
+    m_firstFrameDone = true;
+
+    Entity* root = GetEntityRoot();
+    EnsureEntityFocus(root, false, 0, 0);
+
+    Entity* gui = root->AddChild(new Entity("GUI"));
+    gui->AddChild(new Entity("WorldSpecificGUI"));
+
+    MakeDirectoryPath(GetCacheRootDirectory(), "cache");
+    m_cachePath = GetCacheRootDirectory() + "cache/";
+}
+
+void App::RenderFrame()
+{
+    LeaveOrtho2D();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    BaseApp::RenderFrame();
+}
+
+void App::Shutdown()
+{
+    SaveSaveVariables();
+
+    BaseApp::Shutdown();  // deletes this app
+    g_app = nullptr;
+}
+
+std::string App::GetCachePath(const std::string& name) { return m_cachePath + SwapMusicExtensionForPlatform(name); }
+
+std::string App::GetCachedOrBasePath(const std::string& name)
+{
+    const std::string cached = GetCachePath(name);
+    if (IsFilePresent(cached))
+        return cached;
+    return GetProgramDirectory() + SwapMusicExtensionForPlatform(name);
+}
+
+void App::RequestExit(VariantList*)
+{
+    DebugLog("Exiting the app");
+    PlatformMessage message;
+    message.type = PlatformMessage::ExitProgram;
+    PostPlatformMessage(message);
+}

@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+
+#include "App.h"
+#include "CommandLine.h"
+#include "GameTestSupport.h"
+#include "audio/AudioManager.h"
+#include "audio/AudioManagerSDL.h"
+#include "core/MessageManager.h"
+#include "core/VariantDB.h"
+#include "platform/PlatformBackend.h"
+#include "support/FakeBackend.h"
+
+namespace
+{
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Records what the app hands to the audio manager.
+class RecordingAudio : public AudioManager
+{
+public:
+    void EnableSounds(bool on) override { soundsOn.push_back(on); }
+    void SetMusicVolume(float volume) override { musicVolumes.push_back(volume); }
+    std::vector<bool> soundsOn;
+    std::vector<float> musicVolumes;
+};
+
+bool IsDirectory(const std::string& path)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+}  // namespace
+
+TEST(GameApp, FirstRunCreatesTheDefaultsAndWritesThemBack)
+{
+    GameAppScope scope;
+    App* app = scope.app();
+    app->LoadSaveVariables();
+
+    EXPECT_EQ(app->GetSaveVar("graphic_detail")->GetKind(), Variant::Kind::Float);
+    EXPECT_FLOAT_EQ(app->GetSaveVar("graphic_detail")->GetFloat(), 1.0f);
+    EXPECT_FLOAT_EQ(app->GetGraphicDetail(), 1.0f);
+    EXPECT_EQ(app->GetSaveVar("music_vol")->GetKind(), Variant::Kind::Float);
+    EXPECT_FLOAT_EQ(app->GetSaveVar("music_vol")->GetFloat(), 1.0f);
+    EXPECT_EQ(app->GetSaveVar("soundDisabled")->GetKind(), Variant::Kind::Uint32);
+    EXPECT_EQ(app->GetSaveVar("soundDisabled")->GetUint32(), 0u);
+
+    RecordingAudio audio;
+    app->ApplyAudioSettings(audio);
+    EXPECT_EQ(audio.soundsOn, std::vector<bool>{true});
+    EXPECT_EQ(audio.musicVolumes, std::vector<float>{1.0f});
+
+    ASSERT_TRUE(app->SaveSaveVariables());
+    App* next = scope.Restart(scope.dir() + "key/save.key");
+    next->LoadSaveVariables();
+    EXPECT_EQ(next->GetSaveVar("graphic_detail")->GetKind(), Variant::Kind::Float);
+    EXPECT_EQ(next->GetSaveVar("music_vol")->GetKind(), Variant::Kind::Float);
+    EXPECT_EQ(next->GetSaveVar("soundDisabled")->GetKind(), Variant::Kind::Uint32);
+}
+
+TEST(GameApp, SavedSettingsReachTheAudioManager)
+{
+    GameAppScope scope;
+    {
+        VariantDB stored;
+        stored.GetOrCreateVariable("soundDisabled")->Assign(uint32_t(1));
+        stored.GetOrCreateVariable("music_vol")->Assign(0.25f);
+        stored.GetOrCreateVariable("graphic_detail")->Assign(0.3f);
+        ASSERT_TRUE(stored.Save("save.dat"));
+    }
+    App* app = scope.app();
+    app->LoadSaveVariables();
+    RecordingAudio audio;
+    app->ApplyAudioSettings(audio);
+    EXPECT_EQ(audio.soundsOn, std::vector<bool>{false});
+    EXPECT_EQ(audio.musicVolumes, std::vector<float>{0.25f});
+    EXPECT_FLOAT_EQ(app->GetGraphicDetail(), 0.3f);
+}
+
+TEST(GameApp, PasswordIsSealedInTheFileAndOnlyThisUserOpensIt)
+{
+    GameAppScope scope;
+    App* app = scope.app();
+    app->LoadSaveVariables();
+    app->GetSaveVar("krellid_password")->Assign(std::string("Tr0ub4dor&3"));
+    app->GetSaveVar("krellid_name")->Assign(std::string("player1"));
+    app->GetSaveVar("name")->Assign(std::string("Quill"));
+    ASSERT_TRUE(app->SaveSaveVariables());
+
+    const std::string bytes = ReadFile(scope.dir() + "save.dat");
+    EXPECT_EQ(bytes.find("Tr0ub4dor&3"), std::string::npos);
+    EXPECT_NE(bytes.find("krellid_password"), std::string::npos);
+    EXPECT_NE(bytes.find("v1:"), std::string::npos);
+    EXPECT_NE(bytes.find("player1"), std::string::npos);
+
+    // The next run of the same user reads it back.
+    App* sameUser = scope.Restart(scope.dir() + "key/save.key");
+    sameUser->LoadSaveVariables();
+    EXPECT_EQ(sameUser->GetSaveVar("krellid_password")->GetString(), "Tr0ub4dor&3");
+
+    // Another user (another key file) gets the empty text and every other variable.
+    App* otherUser = scope.Restart(scope.dir() + "otherkey/save.key");
+    otherUser->LoadSaveVariables();
+    EXPECT_EQ(otherUser->GetSaveVar("krellid_password")->GetKind(), Variant::Kind::String);
+    EXPECT_EQ(otherUser->GetSaveVar("krellid_password")->GetString(), "");
+    EXPECT_EQ(otherUser->GetSaveVar("krellid_name")->GetString(), "player1");
+    EXPECT_EQ(otherUser->GetSaveVar("name")->GetString(), "Quill");
+    EXPECT_FLOAT_EQ(otherUser->GetSaveVar("music_vol")->GetFloat(), 1.0f);
+}
+
+TEST(GameApp, NothingIsSavedBeforeTheSaveFileWasLoaded)
+{
+    GameAppScope scope;
+    {
+        std::ofstream out(scope.dir() + "save.dat", std::ios::binary);
+        out << "player's settings";
+    }
+    EXPECT_FALSE(scope.app()->SaveSaveVariables());
+    EXPECT_EQ(ReadFile(scope.dir() + "save.dat"), "player's settings");
+}
+
+TEST(GameApp, FirstFrameBuildsTheEntityRootsOnce)
+{
+    GameAppScope scope;
+    App* app = scope.app();
+    app->UpdateFrame();
+    app->UpdateFrame();
+
+    Entity* root = app->GetEntityRoot();
+    std::vector<std::string> names;
+    for (Entity* child : root->GetChildren())
+        names.push_back(child->GetName());
+    EXPECT_EQ(names, std::vector<std::string>{"GUI"});
+    Entity* gui = root->FindEntityByName("GUI");
+    ASSERT_NE(gui, nullptr);
+    ASSERT_EQ(gui->GetChildren().size(), 1u);
+    EXPECT_EQ(gui->GetChildren()[0]->GetName(), "WorldSpecificGUI");
+    EXPECT_NE(root->FindComponentByName("FocusUpdate"), nullptr);
+    EXPECT_NE(root->FindComponentByName("FocusRender"), nullptr);
+    EXPECT_NE(root->FindComponentByName("FocusInput"), nullptr);
+    EXPECT_TRUE(app->GetSnapToPixels());
+    EXPECT_TRUE(IsDirectory(scope.dir() + "cache"));
+    EXPECT_EQ(app->GetCachePath("items.dat"), "cache/items.dat");
+}
+
+TEST(GameApp, CachedCopyWinsOverTheProgramDirectory)
+{
+    GameAppScope scope;
+    App* app = scope.app();
+    app->UpdateFrame();
+    EXPECT_EQ(app->GetCachedOrBasePath("game/tileset_1.qvtex"), scope.dir() + "game/tileset_1.qvtex");
+
+    mkdir((scope.dir() + "cache/game").c_str(), 0755);
+    std::ofstream(scope.dir() + "cache/game/tileset_1.qvtex") << "x";
+    EXPECT_EQ(app->GetCachedOrBasePath("game/tileset_1.qvtex"), "cache/game/tileset_1.qvtex");
+}
+
+TEST(GameApp, GemIndexByAmount)
+{
+    GameAppScope scope;
+    const std::pair<int32_t, int32_t> table[] = {{1, 0}, {5, 1}, {10, 2}, {50, 3}, {100, 4}, {7, 0}, {0, 0}};
+    for (const auto& row : table)
+        EXPECT_EQ(GetGemIndex(row.first), row.second) << row.first;
+}
+
+TEST(GameApp, VersionAndExitRequest)
+{
+    GameAppScope scope;
+    App* app = scope.app();
+    EXPECT_FLOAT_EQ(app->GetVersion(), 0.01f);
+    EXPECT_EQ(app->GetVersionString(), "V0.01");
+    app->RequestExit(nullptr);
+    ASSERT_EQ(app->GetPlatformMessages().size(), 1u);
+    EXPECT_EQ(app->GetPlatformMessages().front().type, PlatformMessage::ExitProgram);
+}
+
+// --- command line ---
+
+struct CommandLineCase
+{
+    const char* token;
+    bool scripted;
+    const char* server;
+    int32_t deviceId;
+    bool talkTest;
+    const char* windowMove;  // the backend call, or "" for none
+};
+
+class CommandLineTable : public ::testing::TestWithParam<CommandLineCase>
+{
+};
+
+TEST_P(CommandLineTable, OptionHasItsEffectOnly)
+{
+    const CommandLineCase& c = GetParam();
+    FakeBackend backend;
+    InstallPlatformBackend(&backend);
+    {
+        GameAppScope scope;
+        App* app = scope.app();
+        app->AddCommandLineArg(c.token);
+        ParseCommandLine();
+        EXPECT_EQ(app->GetScriptedRun(), c.scripted);
+        EXPECT_EQ(app->GetServerOverride(), c.server);
+        EXPECT_EQ(app->GetDeviceIdOverride(), c.deviceId);
+        EXPECT_EQ(app->GetTalkTest(), c.talkTest);
+        EXPECT_EQ(backend.LogWith({"SetWindowPosition"}),
+                  c.windowMove[0] ? std::vector<std::string>{c.windowMove} : std::vector<std::string>{});
+        EXPECT_EQ(MessageManagerInstance()->GetPendingCount(TimingSystem::System), 0u);
+    }
+    InstallPlatformBackend(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, CommandLineTable,
+    ::testing::Values(CommandLineCase{"setpos=10,20", true, "", 0, false, "SetWindowPosition 10,20"},
+                      CommandLineCase{"setpos=10", true, "", 0, false, "SetWindowPosition 10,0"},
+                      CommandLineCase{"setpos=-5,x", true, "", 0, false, "SetWindowPosition -5,0"},
+                      CommandLineCase{"die=0", false, "", 0, false, ""},
+                      CommandLineCase{"die=abc", false, "", 0, false, ""},
+                      CommandLineCase{"die=-3", false, "", 0, false, ""},
+                      CommandLineCase{"sethash=123", false, "", 123, false, ""},
+                      CommandLineCase{"sethash=x", false, "", 0, false, ""},
+                      CommandLineCase{"automated", true, "", 0, false, ""},
+                      CommandLineCase{"server=10.0.0.2", false, "10.0.0.2", 0, false, ""},
+                      CommandLineCase{"talktest", false, "", 0, true, ""},
+                      CommandLineCase{"Server=1.2.3.4", false, "", 0, false, ""},
+                      CommandLineCase{"foo", false, "", 0, false, ""},
+                      CommandLineCase{"", false, "", 0, false, ""}));
+
+TEST(GameCommandLine, DieClosesThroughTheExitRequestAfterItsSeconds)
+{
+    GameAppScope scope;
+    App* app = scope.app();
+    app->AddCommandLineArg("die=5");
+    app->UpdateFrame();  // starts the clocks at 1000 ms
+    ParseCommandLine();
+    EXPECT_EQ(MessageManagerInstance()->GetPendingCount(TimingSystem::System), 1u);
+
+    GameAppScope::SetClock(1000.0 + 4999.0);
+    app->UpdateFrame();
+    EXPECT_TRUE(app->GetPlatformMessages().empty());
+    GameAppScope::SetClock(1000.0 + 5000.0);
+    app->UpdateFrame();
+    ASSERT_EQ(app->GetPlatformMessages().size(), 1u);
+    EXPECT_EQ(app->GetPlatformMessages().front().type, PlatformMessage::ExitProgram);
+}
+
+TEST(GameCommandLine, DieDelayDoesNotOverflow)
+{
+    EXPECT_EQ(DieDelayMs(0), 0u);
+    EXPECT_EQ(DieDelayMs(-1), 0u);
+    EXPECT_EQ(DieDelayMs(5), 5000u);
+    EXPECT_EQ(DieDelayMs(2147483), 2147483000u);
+    EXPECT_EQ(DieDelayMs(2147484), 2147484000u);
+    EXPECT_EQ(DieDelayMs(2147483647), 4294967295u);
+}
+
+TEST(GameCommandLine, NoSoundReleasesTheAudioDevice)
+{
+    GameAppScope scope;
+    auto* audio = static_cast<AudioManagerSDL*>(AudioManagerInstance());
+    ASSERT_TRUE(audio->Init());
+    ASSERT_TRUE(audio->HasDevice());
+    scope.app()->AddCommandLineArg("nosound");
+    ParseCommandLine();
+    EXPECT_FALSE(audio->HasDevice());
+}
+
+TEST(GameCommandLine, ServiceAddress)
+{
+    struct Row
+    {
+        const char* value;
+        bool ok;
+        const char* host;
+        uint16_t port;
+    };
+    const Row rows[] = {{"example.net", true, "example.net", 80}, {"127.0.0.1:8080", true, "127.0.0.1", 8080},
+                        {"host:0", false, "", 0},                 {"host:65536", false, "", 0},
+                        {":80", false, "", 0},                    {"host:", false, "", 0},
+                        {"host:8a", false, "", 0},                {"", false, "", 0}};
+    for (const Row& row : rows)
+    {
+        std::string host;
+        uint16_t port = 0;
+        EXPECT_EQ(ParseServiceAddress(row.value, host, port), row.ok) << row.value;
+        if (row.ok)
+        {
+            EXPECT_EQ(host, row.host);
+            EXPECT_EQ(port, row.port);
+        }
+    }
+
+    GameAppScope scope;
+    App* app = scope.app();
+    EXPECT_EQ(app->GetServiceHost(), "127.0.0.1");
+    EXPECT_EQ(app->GetServicePort(), 80);
+    app->AddCommandLineArg("service=svc.local:8081");
+    ParseCommandLine();
+    EXPECT_EQ(app->GetServiceHost(), "svc.local");
+    EXPECT_EQ(app->GetServicePort(), 8081);
+}

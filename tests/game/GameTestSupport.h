@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "App.h"
+#include "core/Services.h"
+#include "platform/PreciseClock.h"
+#include "platform/ProgramPaths.h"
+
+// A fresh App in a private program directory (also the working directory) with a private password key and a
+// hand-moved clock. The App is deleted at the end of the scope.
+class GameAppScope
+{
+public:
+    GameAppScope()
+    {
+        char pattern[] = "/tmp/gametestXXXXXX";
+        const char* dir = mkdtemp(pattern);
+        m_dir = dir ? std::string(dir) + "/" : std::string("/tmp/");
+        getcwd(m_oldCwd, sizeof(m_oldCwd));
+        chdir(m_dir.c_str());
+        SetProgramDirectoryOverride(m_dir);
+        s_clockMs = 1000.0;
+        SetPreciseClockOverride(&ManualClock);
+        m_app = static_cast<App*>(BaseAppInstance());
+        m_app->SetPasswordKeyFile(m_dir + "key/save.key");
+    }
+
+    ~GameAppScope()
+    {
+        delete AppInstance();
+        SetPreciseClockOverride(nullptr);
+        SetProgramDirectoryOverride("");
+        chdir(m_oldCwd);
+    }
+
+    GameAppScope(const GameAppScope&) = delete;
+    GameAppScope& operator=(const GameAppScope&) = delete;
+
+    App* app() { return m_app; }
+    const std::string& dir() const { return m_dir; }
+
+    // Deletes the App and makes a new one on the same folder (the next run of the program).
+    App* Restart(const std::string& keyFile)
+    {
+        delete AppInstance();
+        m_app = static_cast<App*>(BaseAppInstance());
+        m_app->SetPasswordKeyFile(keyFile);
+        return m_app;
+    }
+
+    static void SetClock(double ms) { s_clockMs = ms; }
+
+private:
+    static double ManualClock() { return s_clockMs; }
+
+    static inline double s_clockMs = 1000.0;
+    std::string m_dir;
+    char m_oldCwd[4096] = {};
+    App* m_app = nullptr;
+};

@@ -1,0 +1,76 @@
+#include "PasswordVault.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+std::string MakeTempDir()
+{
+    char pattern[] = "/tmp/vaulttestXXXXXX";
+    const char* dir = mkdtemp(pattern);
+    return dir ? dir : "";
+}
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat st {};
+    stat(path.c_str(), &st);
+    return st.st_mode & 0777;
+}
+}  // namespace
+
+TEST(PasswordVault, SealedTextHidesThePasswordAndOpensAgain)
+{
+    const std::string dir = MakeTempDir();
+    PasswordVault vault(dir + "/cfg/quillmoor/save.key");
+    const std::string sealed = vault.Seal("hunter2 secret");
+    ASSERT_EQ(sealed.rfind("v1:", 0), 0u);
+    EXPECT_EQ(sealed.find("hunter2"), std::string::npos);
+    EXPECT_EQ(vault.Open(sealed), "hunter2 secret");
+
+    // A second vault on the same key file (the next run) opens it too; the file is private.
+    PasswordVault nextRun(dir + "/cfg/quillmoor/save.key");
+    EXPECT_EQ(nextRun.Open(sealed), "hunter2 secret");
+    EXPECT_EQ(ModeOf(dir + "/cfg/quillmoor/save.key"), 0600u);
+    EXPECT_EQ(ModeOf(dir + "/cfg/quillmoor"), 0700u);
+
+    // The same text sealed twice differs (fresh nonce).
+    EXPECT_NE(vault.Seal("hunter2 secret"), sealed);
+}
+
+TEST(PasswordVault, ValuesThatCannotBeOpenedGiveEmptyText)
+{
+    const std::string dir = MakeTempDir();
+    PasswordVault mine(dir + "/a/save.key");
+    const std::string sealed = mine.Seal("pw");
+
+    PasswordVault otherUser(dir + "/b/save.key");
+    otherUser.Seal("x");  // has a key of its own
+    PasswordVault noKey(dir + "/c/save.key");
+
+    std::string tampered = sealed;
+    tampered[tampered.size() - 3] = tampered[tampered.size() - 3] == 'A' ? 'B' : 'A';
+
+    EXPECT_EQ(otherUser.Open(sealed), "");
+    EXPECT_EQ(noKey.Open(sealed), "");
+    EXPECT_EQ(mine.Open(tampered), "");
+    EXPECT_EQ(mine.Open("pw"), "");          // plain text from an older file
+    EXPECT_EQ(mine.Open("v1:!!notbase64"), "");
+    EXPECT_EQ(mine.Open("v1:"), "");
+    EXPECT_EQ(mine.Seal(""), "");
+}
+
+TEST(PasswordVault, DefaultKeyFileFollowsXdgConfigHome)
+{
+    setenv("XDG_CONFIG_HOME", "/tmp/somewhere", 1);
+    EXPECT_EQ(PasswordVault::DefaultKeyFilePath(), "/tmp/somewhere/quillmoor/save.key");
+    unsetenv("XDG_CONFIG_HOME");
+    setenv("HOME", "/home/player", 1);
+    EXPECT_EQ(PasswordVault::DefaultKeyFilePath(), "/home/player/.config/quillmoor/save.key");
+}

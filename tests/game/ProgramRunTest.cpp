@@ -1,0 +1,114 @@
+// Runs the real program (under the test run's X display) in a private copy of the program directory.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "core/VariantDB.h"
+
+namespace
+{
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class ProgramRun : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/programrunXXXXXX";
+        const char* dir = mkdtemp(pattern);
+        ASSERT_NE(dir, nullptr);
+        m_dir = std::string(dir) + "/";
+        // /proc/self/exe names the copy, so the copy's folder is the program directory.
+        std::ifstream in(VANTOR_PROGRAM, std::ios::binary);
+        std::ofstream out(m_dir + "cobbin", std::ios::binary);
+        out << in.rdbuf();
+        out.close();
+        chmod((m_dir + "cobbin").c_str(), 0755);
+        for (const char* folder : {"interface", "audio", "game"})
+            symlink((std::string(VANTOR_BIN_DIR) + "/" + folder).c_str(), (m_dir + folder).c_str());
+    }
+
+    // Exit status, or -1 when it did not end by itself within the limit (then it is killed).
+    int Run(const std::vector<std::string>& args)
+    {
+        const pid_t pid = fork();
+        if (pid == 0)
+        {
+            if (chdir("/") != 0)
+                _exit(126);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            setenv("VANTOR_NO_MESSAGE_BOX", "1", 1);
+            setenv("XDG_CONFIG_HOME", (m_dir + "config").c_str(), 1);
+            std::vector<char*> argv;
+            const std::string program = m_dir + "cobbin";
+            argv.push_back(const_cast<char*>(program.c_str()));
+            for (const std::string& arg : args)
+                argv.push_back(const_cast<char*>(arg.c_str()));
+            argv.push_back(nullptr);
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+        for (int waited = 0; waited < 1200; waited++)
+        {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid)
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            usleep(100 * 1000);
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        return -1;
+    }
+
+    std::string m_dir;
+};
+}  // namespace
+
+TEST_F(ProgramRun, DieClosesNormallySavesAndTheNextRunReadsTheSaveBack)
+{
+    ASSERT_EQ(Run({"die=2"}), 0);
+    const std::string log = ReadFile(m_dir + "log.txt");
+    EXPECT_NE(log.find("Save path is \r\n"), std::string::npos);
+    EXPECT_NE(log.find("Exiting the app\r\n"), std::string::npos);
+    struct stat st {};
+    EXPECT_EQ(stat((m_dir + "cache").c_str(), &st), 0);
+
+    {
+        VariantDB saved;
+        ASSERT_TRUE(saved.Load(m_dir + "save.dat", nullptr, false));
+        ASSERT_NE(saved.FindVariable("music_vol"), nullptr);
+        EXPECT_FLOAT_EQ(saved.FindVariable("music_vol")->GetFloat(), 1.0f);
+        EXPECT_EQ(saved.FindVariable("soundDisabled")->GetKind(), Variant::Kind::Uint32);
+        saved.GetOrCreateVariable("music_vol")->Assign(0.5f);
+        saved.GetOrCreateVariable("lastworld")->Assign(std::string("ORCHARD"));
+        ASSERT_TRUE(saved.Save(m_dir + "save.dat", false));
+    }
+
+    ASSERT_EQ(Run({"die=1"}), 0);
+    VariantDB again;
+    ASSERT_TRUE(again.Load(m_dir + "save.dat", nullptr, false));
+    ASSERT_NE(again.FindVariable("lastworld"), nullptr);
+    EXPECT_EQ(again.FindVariable("lastworld")->GetString(), "ORCHARD");
+    EXPECT_FLOAT_EQ(again.FindVariable("music_vol")->GetFloat(), 0.5f);
+    // log.txt is made anew by every run.
+    EXPECT_EQ(ReadFile(m_dir + "log.txt").find("Exiting the app"), ReadFile(m_dir + "log.txt").rfind("Exiting the app"));
+}
+
+TEST_F(ProgramRun, FailedStartUpExitsNonZeroAndKeepsTheSaveFile)
+{
+    unlink((m_dir + "interface").c_str());  // no fonts
+    const std::string original = std::string("\x01\0\0\0", 4) + " not really a save file";
+    std::ofstream(m_dir + "save.dat", std::ios::binary) << original;
+
+    EXPECT_NE(Run({"die=1"}), 0);
+    EXPECT_EQ(ReadFile(m_dir + "save.dat"), original);
+}

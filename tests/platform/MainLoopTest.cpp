@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/GLWindow.h"
+#include "platform/MainLoop.h"
+#include "platform/PlatformTestFixture.h"
+
+namespace
+{
+using Strings = std::vector<std::string>;
+
+class MainLoopTest : public PlatformTest
+{
+protected:
+    Strings LoopSteps() const
+    {
+        return Log({"IsKeyDown", "GetCursorScreenPos", "UpdateFrame", "RenderFrame", "SleepMs", "Request",
+                    "SwapBuffers", "PollEvent", "PostGUI", "YieldCpu"});
+    }
+};
+
+TEST_F(MainLoopTest, OneIterationRunsItsStepsInOrder)
+{
+    OpenWindow();
+    app.Queue(RequestShowNativeKeyboard);
+    backend.events.push_back(FakeBackend::Simple(PlatformEventKind::Wheel));
+
+    EXPECT_TRUE(RunIteration());
+
+    EXPECT_EQ(LoopSteps(), (Strings{"IsKeyDown 81", "IsKeyDown 13", "GetCursorScreenPos", "UpdateFrame",
+                                    "RenderFrame", "Request 1", "SwapBuffers", "PollEvent", "PostGUI 46",
+                                    "PollEvent", "YieldCpu"}));
+}
+
+TEST_F(MainLoopTest, MinimisedWindowIsUpdatedButNeitherDrawnNorSwapped)
+{
+    OpenWindow();
+    GetPlatformState().windowMinimized = true;
+    EXPECT_TRUE(RunIteration());
+    EXPECT_EQ(Log({"UpdateFrame", "RenderFrame", "SwapBuffers"}), Strings{"UpdateFrame"});
+}
+
+TEST_F(MainLoopTest, WindowNotReadySleepsInsteadOfRunningTheApp)
+{
+    OpenWindow();
+    GetPlatformState().glWindowReady = false;
+    EXPECT_TRUE(RunIteration());
+    EXPECT_EQ(Log({"UpdateFrame", "RenderFrame", "SleepMs", "SwapBuffers"}), Strings{"SleepMs 50"});
+}
+
+TEST_F(MainLoopTest, AltQEndsTheLoopInTheSameIterationBeforeTheUpdate)
+{
+    OpenWindow();
+    backend.keysDown = {'Q'};
+    backend.altOnly = true;
+    EXPECT_FALSE(RunIteration());
+    EXPECT_TRUE(GetPlatformState().quitRequested);
+    EXPECT_TRUE(Log({"UpdateFrame"}).empty());
+}
+
+TEST_F(MainLoopTest, QWithAltGrOrCtrlAltDoesNotClose)
+{
+    OpenWindow();
+    backend.keysDown = {'Q', 18};
+    backend.altOnly = false;  // AltGr, or Ctrl held with Alt
+    EXPECT_TRUE(RunIteration());
+    EXPECT_FALSE(GetPlatformState().quitRequested);
+}
+
+TEST_F(MainLoopTest, HoldingAltEnterPostsAFullscreenToggleEveryIteration)
+{
+    OpenWindow();
+    backend.keysDown = {13};
+    backend.altOnly = true;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(RunIteration());
+    ASSERT_EQ(app.posts.size(), 3u);
+    for (const FakePlatformApp::GuiPost& post : app.posts)
+    {
+        EXPECT_EQ(post.type, GuiFullscreenToggle);
+        EXPECT_EQ(post.x, 0.0f);
+        EXPECT_EQ(post.y, 0.0f);
+    }
+}
+
+TEST_F(MainLoopTest, CloseFromThePumpEndsTheNextIteration)
+{
+    OpenWindow();
+    backend.events.push_back(FakeBackend::Simple(PlatformEventKind::Close));
+    EXPECT_TRUE(RunIteration());
+    backend.log.clear();
+    EXPECT_FALSE(RunIteration());
+    EXPECT_TRUE(Log({"UpdateFrame"}).empty());
+}
+
+TEST_F(MainLoopTest, DrainHandlesEachRequestType)
+{
+    OpenWindow();
+    SetNativeInputShown(true);
+    app.Queue(RequestShowNativeKeyboard);
+    app.Queue(RequestHideNativeKeyboard);
+    app.Queue(RequestConnection);
+    app.Queue(RequestCapFrameRate, 59.9f);
+    app.Queue(5);
+    app.Queue(8);
+    app.Queue(RequestExitProgram);
+    app.Queue(RequestCloseAppWindow);
+    backend.log.clear();
+
+    EXPECT_EQ(DrainPlatformMessages(), DrainResult::Emptied);
+
+    EXPECT_TRUE(app.requests.empty());
+    EXPECT_FALSE(IsNativeInputShown());
+    EXPECT_EQ(Log({"onNativeInputChanged"}), Strings{"onNativeInputChanged 0"});
+    ASSERT_EQ(app.posts.size(), 1u);
+    EXPECT_EQ(app.posts[0].type, GuiConnectionResult);
+    EXPECT_EQ(app.posts[0].x, 1.0f);
+    EXPECT_EQ(app.posts[0].y, 0.0f);
+    EXPECT_EQ(GetPlatformState().frameRateCap, 59);
+    // Exit and close each post a close, noticed after the next pump.
+    EXPECT_EQ(backend.closeRequests, 2);
+    EXPECT_FALSE(GetPlatformState().quitRequested);
+}
+
+TEST_F(MainLoopTest, VideoModeSwitchRecreatesWindowAndContextInOrderAndStopsTheDrain)
+{
+    OpenWindow();
+    app.alive = true;
+    app.Queue(RequestSwitchVideoMode, 800.9f, 600.2f, false, 1.5f);
+    app.Queue(RequestConnection);
+
+    EXPECT_TRUE(RunIteration());
+
+    EXPECT_EQ(Log({"Request", "SwapBuffers", "RenderFrame", "Suspend", "onUnloadSurfaces", "ReleaseGLContext",
+                   "DestroyAppWindow", "CreateAppWindow", "CreateGLContext", "SetDefaultGLState", "SetWindowPosition",
+                   "ShowAppWindow", "ApplyScreenSize", "EnterOrtho2D", "Resume", "onReloadSurfaces", "PollEvent"}),
+              (Strings{"RenderFrame", "Request 7", "SwapBuffers", "RenderFrame", "Suspend", "onUnloadSurfaces",
+                       "ReleaseGLContext", "DestroyAppWindow", "CreateAppWindow Quillmoor 800x600", "CreateGLContext",
+                       "SetDefaultGLState", "SetWindowPosition 560,240", "ShowAppWindow", "ApplyScreenSize 800x600 1",
+                       "EnterOrtho2D", "Resume", "onReloadSurfaces", "PollEvent"}));
+    EXPECT_TRUE(GetPlatformState().glWindowReady);
+    EXPECT_EQ(GetWindowPixelWidth(), 800);
+    EXPECT_EQ(GetScreenHeight(), 600);
+    // The request behind the switch waits for the next iteration.
+    ASSERT_EQ(app.requests.size(), 1u);
+    EXPECT_TRUE(app.posts.empty());
+    RunIteration();
+    EXPECT_TRUE(app.requests.empty());
+    ASSERT_EQ(app.posts.size(), 1u);
+    EXPECT_EQ(app.posts[0].type, GuiConnectionResult);
+}
+
+TEST_F(MainLoopTest, TwoSwitchesInOneFrameTakeTwoIterationsWithoutTheEndOfFrameSwap)
+{
+    OpenWindow();
+    app.Queue(RequestSwitchVideoMode, 800, 600);
+    app.Queue(RequestSwitchVideoMode, 640, 480);
+
+    RunIteration();
+    EXPECT_EQ(GetWindowPixelWidth(), 800);
+    RunIteration();
+    EXPECT_EQ(GetWindowPixelWidth(), 640);
+    // Only the switches' own swaps: one per iteration.
+    EXPECT_EQ(Log({"SwapBuffers"}).size(), 2u);
+    EXPECT_EQ(Log({"CreateGLContext"}).size(), 2u);
+    RunIteration();
+    EXPECT_EQ(Log({"SwapBuffers"}).size(), 3u);
+}
+
+TEST_F(MainLoopTest, SwitchWhileMinimisedSwapsAndRendersThenIsDropped)
+{
+    OpenWindow();
+    GetPlatformState().windowMinimized = true;
+    app.Queue(RequestSwitchVideoMode, 800, 600);
+    app.Queue(RequestConnection);
+    backend.log.clear();
+
+    EXPECT_EQ(DrainPlatformMessages(), DrainResult::StoppedBySwitch);
+
+    EXPECT_EQ(Log({"SwapBuffers", "RenderFrame", "Suspend", "ReleaseGLContext", "CreateGLContext"}),
+              (Strings{"SwapBuffers", "RenderFrame"}));
+    EXPECT_EQ(GetWindowPixelWidth(), 1024);
+    EXPECT_EQ(app.requests.size(), 1u);
+}
+
+TEST_F(MainLoopTest, SwitchToTheSameSizeKeepsTheWindowAndOnlyChangesItsStyle)
+{
+    OpenWindow();
+    ASSERT_TRUE(SwitchVideoMode(PlatformRequest{RequestSwitchVideoMode, 1024, 768, 0, true}));
+    EXPECT_TRUE(Log({"DestroyAppWindow", "CreateAppWindow", "SetWindowPosition"}).empty());
+    EXPECT_EQ(Log({"SetWindowStyle"}), Strings{"SetWindowStyle 1"});
+    EXPECT_TRUE(IsWindowFullscreen());
+}
+
+TEST_F(MainLoopTest, FailedSwitchShowsItsBoxAndEndsTheProgramWithFailure)
+{
+    OpenWindow();
+    backend.glSetupResult = GLSetupResult::ContextNotCreated;
+    app.Queue(RequestSwitchVideoMode, 800, 600);
+
+    EXPECT_FALSE(RunIteration());
+
+    ASSERT_EQ(backend.messageBoxes.size(), 2u);
+    EXPECT_EQ(backend.messageBoxes[0].text, "Can't Create A GL Rendering Context.");
+    EXPECT_EQ(backend.messageBoxes[1].text, "Error changing video mode");
+    EXPECT_EQ(backend.messageBoxes[1].caption, "Error");
+    EXPECT_TRUE(ShellFailed());
+    EXPECT_TRUE(Log({"PollEvent"}).empty());
+}
+
+TEST_F(MainLoopTest, FrameCapSpacesFramesOnTheManualClock)
+{
+    OpenWindow();
+    app.Queue(RequestCapFrameRate, 60);
+    for (int i = 0; i < 12; ++i)
+        RunIteration();
+    ASSERT_EQ(app.renderTimes.size(), 12u);
+    // The cap takes effect from the third frame (set in the first drain, first deadline in the second).
+    for (size_t i = 3; i < app.renderTimes.size(); ++i)
+    {
+        double gap = app.renderTimes[i] - app.renderTimes[i - 1];
+        EXPECT_GE(gap, 1000.0 / 60.0 - 1e-9) << "frame " << i;
+        EXPECT_LT(gap, 1000.0 / 60.0 + 2 * backend.yieldStepMs) << "frame " << i;
+    }
+}
+
+TEST_F(MainLoopTest, FrameCapKeepsWorkingAfterDaysAndPastTheThirtyTwoBitWrap)
+{
+    // A float deadline stops capping after 2^29 ms; a 32-bit clock wraps at 2^32 ms and then hangs the wait.
+    for (double start : {536870912.0, 4294967296.0 - 40.0})
+    {
+        SCOPED_TRACE(start);
+        OpenWindow();
+        backend.nowMs = start;
+        app.renderTimes.clear();
+        GetPlatformState().frameRateCap = 60;
+        GetPlatformState().nextFrameTimeMs = 0;
+        for (int i = 0; i < 8; ++i)
+            RunIteration();
+        for (size_t i = 3; i < app.renderTimes.size(); ++i)
+        {
+            double gap = app.renderTimes[i] - app.renderTimes[i - 1];
+            EXPECT_GE(gap, 1000.0 / 60.0 - 1e-6);
+            EXPECT_LT(gap, 1000.0 / 60.0 + 2 * backend.yieldStepMs);
+        }
+    }
+}
+
+TEST_F(MainLoopTest, NoCapMeansNoWaiting)
+{
+    OpenWindow();
+    for (int i = 0; i < 5; ++i)
+        RunIteration();
+    // Only the yield that ends each iteration.
+    EXPECT_EQ(Log({"YieldCpu"}).size(), 5u);
+}
+
+TEST_F(MainLoopTest, MouseLeavingTheWindowReleasesTouchesOnceAndEdgesCountAsInside)
+{
+    OpenWindow();
+    struct Step
+    {
+        int32_t x, y;
+        bool inside;
+        size_t releases;
+    };
+    const Step steps[] = {
+        {1024, 768, true, 0}, {0, 0, true, 0},     {1025, 10, false, 1}, {2000, 10, false, 1},
+        {10, -1, false, 1},   {512, 384, true, 1}, {10, 769, false, 2},
+    };
+    for (const Step& step : steps)
+    {
+        backend.cursorX = step.x;
+        backend.cursorY = step.y;
+        UpdateMouseInsideWindow();
+        EXPECT_EQ(GetPlatformState().mouseInsideWindow, step.inside) << step.x << "," << step.y;
+        EXPECT_EQ(Log({"ReleaseAllTouches"}).size(), step.releases) << step.x << "," << step.y;
+    }
+    backend.cursorReadable = false;
+    backend.cursorX = 512;
+    UpdateMouseInsideWindow();
+    EXPECT_FALSE(GetPlatformState().mouseInsideWindow);
+}
+
+TEST_F(MainLoopTest, NewWindowIsCentredWithIntegerDivision)
+{
+    backend.desktopWidth = 1921;
+    backend.desktopHeight = 1081;
+    backend.frameWidth = 8;
+    backend.frameHeight = 31;
+    ASSERT_TRUE(SetupGLWindow(801, 601, false, 0));
+    // x = 1921 / 2 - 809 / 2 = 960 - 404, y = 1081 / 2 - 632 / 2 = 540 - 316
+    EXPECT_EQ(Log({"SetWindowPosition"}), Strings{"SetWindowPosition 556,224"});
+    // A fullscreen window is never centred.
+    backend.log.clear();
+    ReleaseGLWindow(true);
+    ASSERT_TRUE(SetupGLWindow(1921, 1081, true, 0));
+    EXPECT_TRUE(Log({"SetWindowPosition"}).empty());
+}
+
+TEST_F(MainLoopTest, ShutDownAfterTheLoopReleasesEverythingAndExitsZero)
+{
+    app.alive = true;
+    backend.events.push_back(FakeBackend::Simple(PlatformEventKind::Close));
+    EXPECT_EQ(RunProgram(""), 0);
+    EXPECT_TRUE(backend.messageBoxes.empty());
+    EXPECT_EQ(Log({"Suspend", "Shutdown", "ReleaseGLContext", "DestroyAppWindow", "ShutdownNetworking"}),
+              (Strings{"Suspend", "Shutdown", "ReleaseGLContext", "DestroyAppWindow", "ShutdownNetworking"}));
+}
+}  // namespace

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "core/Logging.h"
+#include "platform/PlatformServices.h"
+#include "platform/PlatformTestFixture.h"
+#include "platform/SdlBackend.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+using Strings = std::vector<std::string>;
+
+std::vector<std::string> logged;
+
+void CaptureLog(const char* text)
+{
+    std::string line(text);
+    if (line != "\n")
+        logged.push_back(line);
+}
+
+// A private directory, removed at the end.
+class TempDir
+{
+public:
+    TempDir()
+    {
+        std::random_device random;
+        path_ = fs::temp_directory_path() / ("platform-test-" + std::to_string(random()) + std::to_string(random()));
+        fs::create_directories(path_);
+    }
+    ~TempDir()
+    {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    std::string Path() const { return path_.string(); }
+    std::string File(const std::string& name, const std::string& content) const
+    {
+        std::ofstream(path_ / name) << content;
+        return (path_ / name).string();
+    }
+
+private:
+    fs::path path_;
+};
+
+class ServicesTest : public PlatformTest
+{
+protected:
+    ServicesTest()
+    {
+        logged.clear();
+        previousSink = SetDebugOutputSink(&CaptureLog);
+    }
+    ~ServicesTest() override { SetDebugOutputSink(previousSink); }
+    DebugOutputSink previousSink = nullptr;
+};
+
+TEST_F(ServicesTest, FixedTextsAndNativeKeyboardText)
+{
+    EXPECT_EQ(GetLocaleText(), "en_us");
+    EXPECT_EQ(GetSaveDirectory(), "");
+    EXPECT_EQ(GetCacheRootDirectory(), "");
+    EXPECT_EQ(GetNativeKeyboardText(), "");
+    SetNativeKeyboardText("abc");
+    EXPECT_EQ(GetNativeKeyboardText(), "abc");
+    backend.clipboard = "copied";
+    EXPECT_EQ(ReadClipboardText(), "copied");
+}
+
+TEST_F(ServicesTest, DeleteLocalFileReportsOnlyReadOnlyFiles)
+{
+    backend.deleteResult = DeleteFileResult::AccessDenied;
+    DeleteLocalFile("save.dat", true);
+    backend.deleteResult = DeleteFileResult::OtherFailure;
+    DeleteLocalFile("missing.txt", false);
+    EXPECT_EQ(Log({"DeleteFile"}), (Strings{"DeleteFile save.dat", "DeleteFile missing.txt"}));
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].rfind("save.dat is read only", 0), 0u);
+}
+
+TEST_F(ServicesTest, OpenWithShellShowsAnErrorOnlyWhenNothingOpensTheName)
+{
+    OpenWithShell("https://example.org/");
+    EXPECT_TRUE(backend.messageBoxes.empty());
+    backend.openUrlResult = false;
+    OpenWithShell("notes.xyz");
+    ASSERT_EQ(backend.messageBoxes.size(), 1u);
+    EXPECT_EQ(backend.messageBoxes[0].text,
+              "Windows doesn't know how to open notes.xyz\n\nYou need to use file explorer and associate this file "
+              "type with something first.");
+    EXPECT_EQ(backend.messageBoxes[0].caption, "notes.xyz");
+    EXPECT_EQ(backend.messageBoxes[0].icon, MessageBoxIcon::Error);
+}
+
+TEST_F(ServicesTest, VolumeSerialComesFromTheFirstSourceThatAnswers)
+{
+    EXPECT_EQ(GetVolumeSerialText(), "");
+    backend.serialReadable = {false, true, true};
+    backend.serials = {1, 4000000000u, 3};
+    EXPECT_EQ(GetVolumeSerialText(), "4000000000");
+    backend.serialReadable = {false, false, false};
+    EXPECT_EQ(GetVolumeSerialText(), "");
+}
+
+TEST_F(ServicesTest, MakeDirectoryResolvesRelativePathsAndFailsOnExistingOnes)
+{
+    EXPECT_FALSE(MakeDirectory(""));
+    EXPECT_TRUE(MakeDirectory("cache"));
+    EXPECT_FALSE(MakeDirectory("cache"));
+    EXPECT_TRUE(MakeDirectory("/abs/dir"));
+    EXPECT_EQ(Log({"CreateDir"}), (Strings{"CreateDir /fake/cwd/cache", "CreateDir /fake/cwd/cache", "CreateDir /abs/dir"}));
+}
+
+TEST_F(ServicesTest, MakeDirectoryPathCreatesEachLeadingPart)
+{
+    MakeDirectoryPath("", "cache");
+    MakeDirectoryPath("base\\root", "a\\b/c");
+    MakeDirectoryPath("base/root/", "a/b");
+    EXPECT_EQ(Log({"CreateDir"}),
+              (Strings{"CreateDir /fake/cwd/cache", "CreateDir /fake/cwd/base/root/a", "CreateDir /fake/cwd/base/root/a/b",
+                       "CreateDir /fake/cwd/base/root/a/b/c", "CreateDir /fake/cwd/base/root/a",
+                       "CreateDir /fake/cwd/base/root/a/b"}));
+}
+
+TEST_F(ServicesTest, MakeDirectoryPathRefusesToClimbOutOfItsBase)
+{
+    MakeDirectoryPath("", "cache/../../x/y");
+    MakeDirectoryPath("cache/", "..");
+    MakeDirectoryPath("", "..\\x");
+    EXPECT_TRUE(Log({"CreateDir"}).empty());
+    EXPECT_EQ(logged.size(), 3u);
+}
+
+TEST(SafeRelativeName, RejectsEverythingThatCouldLeaveItsFolder)
+{
+    EXPECT_TRUE(IsSafeRelativeName("game/tiles_page1.qvtex"));
+    EXPECT_TRUE(IsSafeRelativeName("a.b.c"));
+    for (const char* bad : {"", "../x", "a/../../b", "/etc/passwd", "a\\b", "c:x", "..", "x/.."})
+        EXPECT_FALSE(IsSafeRelativeName(bad)) << bad;
+}
+
+// The real backend's file services, on a private directory.
+TEST(SdlBackendFiles, MakeDirectoryPathOnDisk)
+{
+    TempDir dir;
+    SdlBackend sdl;
+    InstallPlatformBackend(&sdl);
+    MakeDirectoryPath(dir.Path(), "one\\two/three");
+    MakeDirectoryPath(dir.Path() + "/", "one/two");  // already there: no error
+    MakeDirectoryPath(dir.Path() + "/one", "../escaped");
+    EXPECT_TRUE(fs::is_directory(dir.Path() + "/one/two/three"));
+    EXPECT_FALSE(fs::exists(dir.Path() + "/escaped"));
+    EXPECT_FALSE(MakeDirectory(dir.Path() + "/one"));
+    EXPECT_TRUE(MakeDirectory(dir.Path() + "/four"));
+    InstallPlatformBackend(nullptr);
+}
+
+TEST(SdlBackendFiles, DeleteFileResults)
+{
+    TempDir dir;
+    SdlBackend sdl;
+    std::string file = dir.File("log.txt", "x");
+    EXPECT_EQ(sdl.DeleteFile(file), DeleteFileResult::Ok);
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(sdl.DeleteFile(file), DeleteFileResult::OtherFailure);
+}
+
+TEST(SdlBackendFiles, DeviceSerialIsTheFirstEightHexDigits)
+{
+    TempDir dir;
+    SdlBackend sdl;
+    std::string good = dir.File("machine-id", "0a1b2c3dffffffffffffffffffffffff\n");
+    std::string shortId = dir.File("short-id", "abc\n");
+    std::string notHex = dir.File("bad-id", "0a1b2c3g00000000\n");
+    uint32_t serial = 0;
+
+    sdl.SetDeviceSerialFiles(dir.Path() + "/none", good);
+    EXPECT_FALSE(sdl.ReadDeviceSerial(0, serial));
+    ASSERT_TRUE(sdl.ReadDeviceSerial(1, serial));
+    EXPECT_EQ(serial, 0x0a1b2c3du);
+    EXPECT_FALSE(sdl.ReadDeviceSerial(2, serial));
+
+    sdl.SetDeviceSerialFiles(shortId, notHex);
+    EXPECT_FALSE(sdl.ReadDeviceSerial(0, serial));
+    EXPECT_FALSE(sdl.ReadDeviceSerial(1, serial));
+
+    InstallPlatformBackend(&sdl);
+    sdl.SetDeviceSerialFiles(shortId, dir.File("upper-id", "FFFFFFFF\n"));
+    EXPECT_EQ(GetVolumeSerialText(), "4294967295");
+    InstallPlatformBackend(nullptr);
+}
+}  // namespace

@@ -1,0 +1,76 @@
+// Draws the simple source images of the game's interface as PNG files.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "common/ImageFile.h"
+#include "common/ToolArgs.h"
+
+namespace
+{
+struct Rgb
+{
+    uint8_t r, g, b;
+};
+
+// One 40 x 40 item box: a rounded frame with a translucent dark inside, anti-aliased at the corners.
+void DrawItemBox(RasterImage& image, int originX, int originY, Rgb border)
+{
+    const double size = 40.0, radius = 7.0, thickness = 3.0;
+    for (int y = 0; y < 40; ++y)
+    {
+        for (int x = 0; x < 40; ++x)
+        {
+            // Distance outside the rounded rectangle (negative inside).
+            const double px = x + 0.5, py = y + 0.5;
+            const double cx = std::clamp(px, radius, size - radius);
+            const double cy = std::clamp(py, radius, size - radius);
+            const double inside = radius - std::hypot(px - cx, py - cy); // depth below the outer edge
+            const double depth = (px > radius && px < size - radius) || (py > radius && py < size - radius)
+                                     ? std::min(std::min(px, size - px), std::min(py, size - py))
+                                     : inside;
+            const double coverage = std::clamp(depth, 0.0, 1.0);
+            if (coverage <= 0.0)
+                continue;
+            uint8_t* pixel = image.At(originX + x, originY + y);
+            const double frame = std::clamp(thickness - depth + 1.0, 0.0, 1.0); // 1 on the frame, 0 inside
+            // Lighter top edge, darker bottom edge: a slight bevel.
+            const double shade = 1.0 + 0.25 * (20.0 - py) / 20.0 * frame;
+            pixel[0] = static_cast<uint8_t>(std::clamp(frame * border.r * shade + (1.0 - frame) * 20.0, 0.0, 255.0));
+            pixel[1] = static_cast<uint8_t>(std::clamp(frame * border.g * shade + (1.0 - frame) * 24.0, 0.0, 255.0));
+            pixel[2] = static_cast<uint8_t>(std::clamp(frame * border.b * shade + (1.0 - frame) * 36.0, 0.0, 255.0));
+            pixel[3] = static_cast<uint8_t>(std::lround(coverage * (frame * 255.0 + (1.0 - frame) * 120.0)));
+        }
+    }
+}
+
+// Six frames of 40 x 40 in a 3 x 2 grid: 0 plain, 1 to 5 the variants the item types and selection use
+// (frame 2 is the selected box).
+RasterImage DrawItemBoxSheet()
+{
+    RasterImage image(120, 80, 4);
+    const Rgb borders[6] = {{150, 160, 180}, {110, 200, 110}, {255, 210, 60},
+                            {190, 120, 230}, {240, 150, 60},  {90, 210, 230}};
+    for (int frame = 0; frame < 6; ++frame)
+        DrawItemBox(image, (frame % 3) * 40, (frame / 3) * 40, borders[frame]);
+    return image;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ToolArgs args(argc, argv, {});
+    if (!args.Ok() || args.Positionals().size() != 2 || args.Positionals()[0] != "itembox")
+    {
+        std::fprintf(stderr, "usage: imagetool itembox output.png\n");
+        return 2;
+    }
+    std::string error;
+    if (!SavePngFile(args.Positionals()[1], DrawItemBoxSheet(), &error))
+    {
+        std::fprintf(stderr, "imagetool: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+// Diagnostic lines. DebugLog sends each line to the debugger output (stderr by default), and while the app
+// is alive also to the app's Console and to "log.txt" in the program directory (with "\r\n").
+
+#include <string>
+
+class Console;
+
+// printf-style; the text is cut at 10,236 characters.
+void DebugLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// printf-style; logs "ERROR: " + text through DebugLog and sets the error flag.
+void ReportError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Appends the text's bytes to program directory + fileName, creating the file; empty text writes nothing.
+// Returns false when the file could not be written (the log itself skips such failures silently).
+bool AppendTextToFile(const std::string& text, const std::string& fileName);
+
+// The error flag that ReportError sets (the app exposes it as its errorOccurred).
+bool GetErrorOccurred();
+void SetErrorOccurred(bool value);
+
+// The app installs these when it exists. isAppAlive must only read a flag, never create the app.
+// appConsole returns the app's log Console (or null). Pass nulls to remove them. Default: app not alive.
+void SetLogAppHooks(bool (*isAppAlive)(), Console* (*appConsole)());
+
+// Where debugger output goes; the default writes to stderr. Returns the previous sink; null restores stderr.
+using DebugOutputSink = void (*)(const char* text);
+DebugOutputSink SetDebugOutputSink(DebugOutputSink sink);
+// Writes text to the debugger output as it stands (no newline added).
+void WriteDebuggerOutput(const char* text);

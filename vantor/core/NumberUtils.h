@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+// Largest value of the process-wide pseudo-random generator.
+constexpr int32_t kRandomMax = 32767;
+
+// Seeds the process-wide generator (once at start-up, with the tick count).
+void SeedRandomGenerator(uint32_t seed);
+// Next value of the process-wide generator, 0 to kRandomMax.
+int32_t NextRandomValue();
+
+bool IsPowerOfTwo(uint32_t n);
+bool IsEvenNumber(uint32_t n);
+
+// a mod b, never negative for a positive b; 0 when b is 0.
+int32_t PositiveModulo(int32_t a, int32_t b);
+
+// Random value mod n; 0 when n is 0.
+int32_t RandomBelow(int32_t n);
+// a when a equals b, else a + random mod (b - a): b itself never comes.
+int32_t RandomIntBetween(int32_t a, int32_t b);
+float RandomFloatBetween(float a, float b);
+
+float BlendFloat(float a, float b, float t);
+void ClampInPlace(float* value, float minValue, float maxValue);
+// Moves value by step toward target, landing on the target instead of passing it.
+void StepTowardTarget(float* value, float target, float step);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "core/Services.h"
+#include "gamepad/GamepadProvider.h"
+
+// Finds the controllers attached at start-up through SDL's game controller and joystick API and hands each
+// to the manager as a GamepadSDL. Controllers attached later are not found.
+class GamepadProviderSDL : public GamepadProvider
+{
+public:
+    // Hands the pads it finds to the program-wide manager.
+    GamepadProviderSDL() : GamepadProviderSDL(GamepadManagerInstance()) {}
+    explicit GamepadProviderSDL(GamepadManager* manager);
+    ~GamepadProviderSDL() override;
+
+    std::string GetName() override { return "SDL"; }
+    bool Init() override;
+    void Kill() override;
+    // Reads the controllers' state once per frame, before the pads look at it.
+    void Update() override;
+
+private:
+    GamepadManager* m_manager;
+    bool m_initialized = false;
+};

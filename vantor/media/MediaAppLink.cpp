@@ -1,0 +1,46 @@
+#include "media/MediaAppLink.h"
+
+#include "core/BaseApp.h"
+
+namespace {
+
+// Only an app that is alive: surfaces are also destroyed while the app itself goes away.
+BaseApp* AliveApp()
+{
+    return IsAppInstanceAlive() ? GetLiveBaseApp() : nullptr;
+}
+
+} // namespace
+
+bool MediaSnapToPixels()
+{
+    BaseApp* app = AliveApp();
+    return app && app->GetSnapToPixels();
+}
+
+bool MediaAddTextureBytes(int32_t delta)
+{
+    BaseApp* app = AliveApp();
+    if (!app)
+        return false;
+    app->ModifyTextureBytes(delta);
+    return true;
+}
+
+VoidSignal* MediaUnloadSurfacesSignal()
+{
+    BaseApp* app = AliveApp();
+    return app ? &app->onUnloadSurfaces : nullptr;
+}
+
+VoidSignal* MediaReloadSurfacesSignal()
+{
+    BaseApp* app = AliveApp();
+    return app ? &app->onReloadSurfaces : nullptr;
+}
+
+FunctionSignal* MediaResumeSignal()
+{
+    BaseApp* app = AliveApp();
+    return app ? &app->onResume : nullptr;
+}

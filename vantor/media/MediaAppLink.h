@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/Signals.h"
+
+// What the media classes need from the app, in one place. Every function is safe to call while no app is
+// alive (during start-up and shut-down): it then does nothing or returns null.
+
+bool MediaSnapToPixels();
+// False when no app took the change.
+bool MediaAddTextureBytes(int32_t delta);
+VoidSignal* MediaUnloadSurfacesSignal();
+VoidSignal* MediaReloadSurfacesSignal();
+FunctionSignal* MediaResumeSignal();

@@ -1,0 +1,594 @@
+#include "media/QVFont.h"
+
+#include <cstring>
+
+#include "core/FileManager.h"
+#include "core/Logging.h"
+#include "media/MediaAppLink.h"
+#include "media/RenderBatcher.h"
+#include "platform/DrawMath.h"
+#include "platform/Ortho2D.h"
+
+namespace {
+
+int16_t ReadInt16(const uint8_t* p)
+{
+    return static_cast<int16_t>(uint16_t(p[0]) | (uint16_t(p[1]) << 8));
+}
+
+uint32_t ReadUint32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+constexpr uint32_t kWhiteNoAlpha = 0xFFFFFF00;
+
+} // namespace
+
+QVFont::QVFont() = default;
+QVFont::~QVFont() = default;
+
+void QVFont::Clear()
+{
+    m_glyphs.clear();
+    m_colors.clear();
+    m_kerning.clear();
+    m_hasSpaceGlyph = false;
+    m_loaded = false;
+}
+
+bool QVFont::Load(const std::string& fileName)
+{
+    Clear();
+    FileBuffer file;
+    if (!file.Load(fileName, true))
+    {
+        DebugLog("Unable to load font %s", fileName.c_str());
+        return false;
+    }
+    const uint8_t* data = file.GetData();
+    const int32_t size = file.GetSize();
+    if (size < 6 || memcmp(data, "QVFONT", 6) != 0)
+    {
+        ReportError("%s fileName doesn't appear to be a valid font file", fileName.c_str());
+        return false;
+    }
+    int32_t imageOffset = 0;
+    if (!ParseTables(data, size, &imageOffset))
+    {
+        DebugLog("Font %s is damaged", fileName.c_str());
+        Clear();
+        return false;
+    }
+    m_fileName = fileName;
+    m_surface.SetTextureMode(Surface::TextureLinearClamp);
+    if (!m_surface.LoadFromMemory(data + imageOffset, size - imageOffset))
+    {
+        Clear();
+        return false;
+    }
+    ConnectSignals();
+    m_loaded = true;
+    return true;
+}
+
+bool QVFont::LoadFromMemory(const uint8_t* data, int32_t size)
+{
+    Clear();
+    m_fileName.clear();
+    if (!data || size < 6 || memcmp(data, "QVFONT", 6) != 0)
+    {
+        ReportError("%s fileName doesn't appear to be a valid font file", "(memory)");
+        return false;
+    }
+    int32_t imageOffset = 0;
+    if (!ParseTables(data, size, &imageOffset))
+    {
+        DebugLog("Font data is damaged");
+        Clear();
+        return false;
+    }
+    m_surface.SetTextureMode(Surface::TextureLinearClamp);
+    if (!m_surface.LoadFromMemory(data + imageOffset, size - imageOffset))
+    {
+        Clear();
+        return false;
+    }
+    m_loaded = true;
+    return true;
+}
+
+bool QVFont::ParseTables(const uint8_t* data, int32_t size, int32_t* imageOffset)
+{
+    if (size < kHeaderSize)
+    {
+        DebugLog("Font header is cut short");
+        return false;
+    }
+    memcpy(m_header, data, kHeaderSize);
+    m_lineHeight = ReadInt16(data + 10);
+    m_firstChar = ReadInt16(data + 18);
+    m_endChar = ReadInt16(data + 20);
+    m_blankAdvance = ReadInt16(data + 22);
+    m_fileColorCount = ReadInt16(data + 24);
+    m_fileKerningCount = ReadInt16(data + 26);
+
+    // Counts come from outside data: none may be negative and every table must lie inside the file.
+    if (m_firstChar < 0 || m_endChar < m_firstChar || m_fileColorCount < 0 || m_fileKerningCount < 0)
+    {
+        DebugLog("Font header holds a bad glyph range or count");
+        return false;
+    }
+    const int64_t glyphCount = m_endChar - m_firstChar;
+    const int64_t offset = int64_t(kHeaderSize) + glyphCount * kGlyphRecordSize +
+                           int64_t(m_fileKerningCount) * kKerningRecordSize +
+                           int64_t(m_fileColorCount) * kColorRecordSize;
+    if (offset >= size)
+    {
+        DebugLog("Font tables run past the end of the file");
+        return false;
+    }
+
+    const uint8_t* p = data + kHeaderSize;
+    m_glyphs.resize(size_t(glyphCount));
+    for (FontGlyph& g : m_glyphs)
+    {
+        g.x = ReadInt16(p);
+        g.y = ReadInt16(p + 2);
+        g.width = ReadInt16(p + 4);
+        g.height = ReadInt16(p + 6);
+        g.xOffset = ReadInt16(p + 8);
+        g.yOffset = ReadInt16(p + 10);
+        g.advance = ReadInt16(p + 28);
+        p += kGlyphRecordSize;
+    }
+    for (int32_t i = 0; i < m_fileKerningCount; i++)
+    {
+        const int16_t first = ReadInt16(p);
+        const int16_t second = ReadInt16(p + 2);
+        const int8_t amount = static_cast<int8_t>(p[4]);
+        p += kKerningRecordSize;
+        // Keys are built from unsigned bytes; pairs outside the byte range can never match a text.
+        if (first < 0 || first > 255 || second < 0 || second > 255)
+            continue;
+        m_kerning[uint32_t(first) * 256 + uint32_t(second)] = amount;
+    }
+    for (int32_t i = 0; i < m_fileColorCount; i++)
+    {
+        FontColorCode entry;
+        entry.color = ReadUint32(p);
+        entry.code = static_cast<char>(p[4]);
+        m_colors.push_back(entry);
+        p += kColorRecordSize;
+    }
+    if (m_colors.empty())
+        m_colors.push_back(FontColorCode{kWhiteNoAlpha, '0'});
+
+    m_hasSpaceGlyph = m_firstChar <= 32 && m_endChar >= 33;
+    *imageOffset = int32_t(offset);
+    return true;
+}
+
+void QVFont::ConnectSignals()
+{
+    if (m_reloadConnection.connected())
+        return;
+    if (VoidSignal* reload = MediaReloadSurfacesSignal())
+        m_reloadConnection = reload->Connect([this]() { ReloadTexture(); });
+}
+
+void QVFont::ReloadTexture()
+{
+    if (m_fileName.empty() || m_surface.HasTexture() || !m_surface.GetFileName().empty())
+        return;
+    FileBuffer file;
+    if (!file.Load(m_fileName, true))
+    {
+        DebugLog("Unable to load font %s", m_fileName.c_str());
+        return;
+    }
+    // The image follows the tables as the file counts them (not the default colour entry).
+    const int64_t offset = int64_t(kHeaderSize) + int64_t(m_glyphs.size()) * kGlyphRecordSize +
+                           int64_t(m_fileKerningCount) * kKerningRecordSize +
+                           int64_t(m_fileColorCount) * kColorRecordSize;
+    if (offset >= file.GetSize())
+    {
+        DebugLog("Font %s changed on disk; glyph image not found", m_fileName.c_str());
+        return;
+    }
+    m_surface.LoadFromMemory(file.GetData() + offset, int32_t(file.GetSize() - offset));
+}
+
+const FontGlyph* QVFont::GetGlyph(uint8_t c) const
+{
+    // Bytes outside the table (below the first code or at and above the end code) have no glyph.
+    if (int32_t(c) < m_firstChar || int32_t(c) >= m_endChar)
+        return nullptr;
+    const size_t index = size_t(c - m_firstChar);
+    return index < m_glyphs.size() ? &m_glyphs[index] : nullptr;
+}
+
+float QVFont::GlyphAdvance(const FontGlyph& glyph) const
+{
+    return float(glyph.advance != 0 ? glyph.advance : glyph.width);
+}
+
+int32_t QVFont::GetKerning(uint8_t previous, uint8_t character) const
+{
+    auto it = m_kerning.find(uint32_t(previous) * 256 + uint32_t(character));
+    return it == m_kerning.end() ? 0 : it->second;
+}
+
+bool QVFont::ConsumeColorCode(const char*& p, const char* end, ColorCodeStack& stack) const
+{
+    if (p >= end || *p != '`')
+        return false;
+    if (p + 1 >= end)
+    {
+        p += 1;
+        return true;
+    }
+    if (p[1] == '`')
+    {
+        stack.Pop();
+        p += 2;
+        return true;
+    }
+    for (const FontColorCode& entry : m_colors)
+    {
+        if (entry.code == p[1])
+        {
+            stack.Push(entry);
+            p += 2;
+            return true;
+        }
+    }
+    return false;
+}
+
+void QVFont::MeasureText(Rect* out, const char* text, int32_t length, float scale) const
+{
+    if (!out)
+        return;
+    *out = Rect(0, 0, 0, 0);
+    if (!m_loaded)
+    {
+        DebugLog("Error: Font not loaded!");
+        return;
+    }
+    if (!text || length <= 0)
+        return;
+
+    ColorCodeStack stack;
+    stack.Push(m_colors[0]);
+    float penX = 0, width = 0, height = 0;
+    int32_t line = 0;
+    bool previousGlyph = false;
+    const char* p = text;
+    const char* end = text + length;
+    while (p < end)
+    {
+        if (ConsumeColorCode(p, end, stack))
+            continue;
+        const uint8_t c = uint8_t(*p);
+        if (c == '\n')
+        {
+            if (penX > width)
+                width = penX;
+            penX = 0;
+            line++;
+            previousGlyph = false;
+            p++;
+            continue;
+        }
+        if (c == ' ' && !m_hasSpaceGlyph)
+        {
+            penX += float(m_blankAdvance) * scale;
+            previousGlyph = false;
+            p++;
+            continue;
+        }
+        const FontGlyph* glyph = GetGlyph(c);
+        if (!glyph)
+        {
+            previousGlyph = false;
+            p++;
+            continue;
+        }
+        if (previousGlyph)
+            penX += float(GetKerning(uint8_t(p[-1]), c)) * scale;
+        const float bottom = float(line * m_lineHeight + glyph->height + glyph->yOffset) * scale;
+        if (bottom > height)
+            height = bottom;
+        penX += GlyphAdvance(*glyph) * scale;
+        previousGlyph = true;
+        p++;
+    }
+    if (penX > width)
+        width = penX;
+    *out = Rect(0, 0, width, height);
+}
+
+void QVFont::MeasureTextString(Rect* out, const std::string& text, float scale) const
+{
+    MeasureText(out, text.data(), int32_t(text.size()), scale);
+}
+
+Vector2 QVFont::MeasureTextSize(const std::string& text, float scale) const
+{
+    Rect r;
+    MeasureTextString(&r, text, scale);
+    return Vector2(r.right - r.left, r.bottom - r.top);
+}
+
+void QVFont::DrawString(float x, float y, const std::string& text, float scale, uint32_t color,
+                        ColorCodeStack* stack, RenderBatcher* batcher)
+{
+    DrawStringInternal(x, y, text, scale, color, stack, batcher, false);
+}
+
+void QVFont::DrawStringSolid(float x, float y, const std::string& text, float scale, uint32_t color,
+                             ColorCodeStack* stack, RenderBatcher* batcher)
+{
+    DrawStringInternal(x, y, text, scale, color, stack, batcher, true);
+}
+
+void QVFont::DrawStringAligned(float x, float y, const std::string& text, int32_t alignment, float scale,
+                               uint32_t color, ColorCodeStack* stack, RenderBatcher* batcher)
+{
+    if (alignment != 0)
+    {
+        const Vector2 offset = ComputeAlignmentOffset(MeasureTextSize(text, scale), alignment);
+        x -= offset.x;
+        y -= offset.y;
+    }
+    DrawString(x, y, text, scale, color, stack, batcher);
+}
+
+void QVFont::DrawStringAlignedSolid(float x, float y, const std::string& text, int32_t alignment, float scale,
+                                    uint32_t color, ColorCodeStack* stack, RenderBatcher* batcher)
+{
+    if (alignment != 0)
+    {
+        const Vector2 offset = ComputeAlignmentOffset(MeasureTextSize(text, scale), alignment);
+        x -= offset.x;
+        y -= offset.y;
+    }
+    DrawStringSolid(x, y, text, scale, color, stack, batcher);
+}
+
+static void PushStartColor(ColorCodeStack& stack, const std::vector<FontColorCode>& colors, uint32_t color)
+{
+    if (!stack.IsEmpty())
+        return;
+    const uint32_t rest = color & 0xFFFFFF00;
+    if (rest == kWhiteNoAlpha && !colors.empty())
+        stack.Push(colors[0]);
+    else
+        stack.Push(FontColorCode{rest, '0'});
+}
+
+void QVFont::DrawStringInternal(float x, float y, const std::string& text, float scale, uint32_t color,
+                                ColorCodeStack* stack, RenderBatcher* batcher, bool solid)
+{
+    EnterOrtho2D();
+    if (!m_loaded)
+        return;
+    if (!m_surface.HasTexture())
+        ReloadTexture();
+
+    const uint32_t alpha = color & 0xFF;
+    ColorCodeStack ownStack;
+    ColorCodeStack& colors = stack ? *stack : ownStack;
+    PushStartColor(colors, m_colors, color);
+    RenderBatcher& target = batcher ? *batcher : g_sharedBatcher;
+
+    float penX = x, penY = y;
+    bool previousGlyph = false;
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end)
+    {
+        if (ConsumeColorCode(p, end, colors))
+            continue;
+        const uint8_t c = uint8_t(*p);
+        if (c == '\n')
+        {
+            penX = x;
+            penY += float(m_lineHeight) * scale;
+            previousGlyph = false;
+            p++;
+            continue;
+        }
+        if (c == ' ' && !m_hasSpaceGlyph)
+        {
+            penX += float(m_blankAdvance) * scale;
+            previousGlyph = false;
+            p++;
+            continue;
+        }
+        const FontGlyph* glyph = GetGlyph(c);
+        if (!glyph)
+        {
+            previousGlyph = false;
+            p++;
+            continue;
+        }
+        if (previousGlyph)
+            penX += float(GetKerning(uint8_t(p[-1]), c)) * scale;
+
+        const float left = penX + float(glyph->xOffset) * scale;
+        const float top = penY + float(glyph->yOffset) * scale;
+        const uint32_t quadColor = solid ? color : colors.Top().color + alpha;
+        target.AddQuad(&m_surface, left, top, left + float(glyph->width) * scale, top + float(glyph->height) * scale,
+                       float(glyph->x), float(glyph->y), float(glyph->x + glyph->width),
+                       float(glyph->y + glyph->height), quadColor);
+
+        penX += GlyphAdvance(*glyph) * scale;
+        previousGlyph = true;
+        p++;
+    }
+}
+
+void QVFont::AdvanceColorState(const std::string& text, uint32_t color, ColorCodeStack* stack) const
+{
+    if (!stack)
+        return;
+    PushStartColor(*stack, m_colors, color);
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end)
+    {
+        if (!ConsumeColorCode(p, end, *stack))
+            p++;
+    }
+}
+
+int32_t QVFont::CountCharsThatFit(float width, const std::string& text, float scale) const
+{
+    if (width <= 0)
+        return 0;
+    ColorCodeStack stack;
+    stack.Push(m_colors.empty() ? FontColorCode() : m_colors[0]);
+    float sum = 0;
+    bool previousGlyph = false;
+    const char* begin = text.data();
+    const char* p = begin;
+    const char* end = p + text.size();
+    while (p < end)
+    {
+        // Colour codes count as characters with no width.
+        if (ConsumeColorCode(p, end, stack))
+            continue;
+        const uint8_t c = uint8_t(*p);
+        float advance = 0;
+        if (c == '\n')
+        {
+            previousGlyph = false;
+        }
+        else if (c == ' ' && !m_hasSpaceGlyph)
+        {
+            advance = float(m_blankAdvance) * scale;
+        }
+        else if (const FontGlyph* glyph = GetGlyph(c))
+        {
+            if (previousGlyph)
+                advance += float(GetKerning(uint8_t(p[-1]), c)) * scale;
+            advance += GlyphAdvance(*glyph) * scale;
+            previousGlyph = true;
+        }
+        if (sum + advance >= width)
+            return int32_t(p - begin);
+        sum += advance;
+        p++;
+    }
+    return int32_t(text.size());
+}
+
+std::string QVFont::TakeWrappedLine(const std::string& text, size_t& cursor, float boundsX, float scale,
+                                    float& widest) const
+{
+    const size_t size = text.size();
+    if (cursor >= size)
+        return std::string();
+    if (text[cursor] == '\n')
+    {
+        cursor++;
+        return std::string();
+    }
+
+    std::string line;
+    size_t breakPoint = std::string::npos;
+    while (cursor < size)
+    {
+        const char c = text[cursor];
+        if (c == '\n')
+        {
+            cursor++;
+            break;
+        }
+        line += c;
+        cursor++;
+        if (cursor < size && text[cursor] == '`')
+        {
+            line += '`';
+            cursor++;
+            continue;
+        }
+        Rect r;
+        MeasureText(&r, line.data(), int32_t(line.size()), scale);
+        const float w = r.right - r.left;
+        if (w > boundsX)
+        {
+            if (breakPoint != std::string::npos)
+            {
+                line.resize(line.size() - (cursor - breakPoint));
+                cursor = breakPoint + 1;
+            }
+            else if (line.size() > 1)
+            {
+                // The last character starts the next line.
+                line.pop_back();
+                cursor--;
+            }
+            // A single character wider than the bound still makes a line, so wrapping always ends.
+            break;
+        }
+        if (w > widest)
+            widest = w;
+        if (cursor < size && text[cursor] == ' ')
+            breakPoint = cursor;
+    }
+    return line;
+}
+
+void QVFont::MeasureTextAndAddByLinesIntoDeque(float boundsX, const std::string& text,
+                                               std::deque<std::string>* lines, float scale,
+                                               Vector2& sizeOut) const
+{
+    sizeOut = Vector2(0, 0);
+    if (boundsX == 0)
+    {
+        ReportError("MeasureTextAndAddByLinesIntoDeque: Can't word wrap with boundsX being 0!");
+        return;
+    }
+    size_t cursor = 0;
+    int32_t count = 0;
+    float widest = 0;
+    while (cursor < text.size())
+    {
+        std::string line = TakeWrappedLine(text, cursor, boundsX, scale, widest);
+        if (lines)
+            lines->push_back(line);
+        count++;
+    }
+    sizeOut = Vector2(widest, scale * float(m_lineHeight) * float(count));
+}
+
+Vector2 QVFont::DrawWrappedInRect(Vector2* sizeOut, RectInt& rect, const std::string& text, bool centerLines,
+                                  bool centerVertically, uint32_t color, float scale, bool measureOnly)
+{
+    std::deque<std::string> lines;
+    Vector2 size;
+    MeasureTextAndAddByLinesIntoDeque(float(rect.right - rect.left), text, &lines, scale, size);
+    if (sizeOut)
+        *sizeOut = size;
+    if (measureOnly)
+        return size;
+    if (centerVertically)
+        rect.top += (rect.bottom - rect.top - int32_t(size.y)) / 2;
+
+    ColorCodeStack stack;
+    for (const std::string& line : lines)
+    {
+        int32_t x = rect.left;
+        if (centerLines)
+        {
+            const Vector2 lineSize = MeasureTextSize(line, scale);
+            x = rect.left + (rect.right - rect.left - int32_t(lineSize.x)) / 2;
+        }
+        DrawString(float(x), float(rect.top), line, scale, color, &stack, nullptr);
+        rect.top += int32_t(scale * float(m_lineHeight));
+    }
+    return size;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+class Surface;
+class SurfaceAnim;
+
+struct ResourceEntry
+{
+    enum Kind
+    {
+        KindSurface = 1
+    };
+
+    Surface* surface = nullptr; // owned; always a SurfaceAnim
+    int32_t kind = KindSurface;
+};
+
+// The app's image cache: file name (case-sensitive) to an image loaded on first request.
+class ResourceManager
+{
+public:
+    ResourceManager();
+    virtual ~ResourceManager();
+
+    SurfaceAnim* GetSurfaceResource(const std::string& fileName, int32_t textureMode, bool addBasePath = true);
+    // GetSurfaceResource with linear, clamped sampling.
+    SurfaceAnim* GetCachedSurfaceAnim(const std::string& fileName, bool addBasePath = true);
+    ResourceEntry* FindResource(const std::string& fileName);
+    void RemoveAllResources();
+
+    size_t GetResourceCount() const { return m_entries.size(); }
+
+    ResourceManager(const ResourceManager&) = delete;
+    ResourceManager& operator=(const ResourceManager&) = delete;
+
+private:
+    std::map<std::string, ResourceEntry*> m_entries;
+};

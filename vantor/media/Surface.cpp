@@ -1,0 +1,651 @@
+#include "media/Surface.h"
+
+#include <GL/gl.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "core/FileManager.h"
+#include "core/Logging.h"
+#include "media/MediaAppLink.h"
+#include "media/RenderBatcher.h"
+#include "media/SoftSurface.h"
+#include "media/TextureContainer.h"
+#include "platform/DrawMath.h"
+#include "platform/Ortho2D.h"
+
+#ifndef GL_GENERATE_MIPMAP
+#define GL_GENERATE_MIPMAP 0x8191
+#endif
+
+namespace {
+
+// The texture GL has bound, as far as the surfaces know; binding it again is skipped.
+uint32_t s_boundTexture = Surface::kNoTexture;
+
+int32_t ReadInt32(const uint8_t* p)
+{
+    uint32_t v = uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+    return static_cast<int32_t>(v);
+}
+
+bool IsPowerOfTwo(int32_t v)
+{
+    return v > 0 && (v & (v - 1)) == 0;
+}
+
+int32_t NextPowerOfTwo(int32_t v)
+{
+    int32_t p = 1;
+    while (p < v)
+        p <<= 1;
+    return p;
+}
+
+void SetColorBytes(uint32_t color)
+{
+    glColor4f(float((color >> 8) & 0xFF) / 256.0f, float((color >> 16) & 0xFF) / 256.0f,
+              float((color >> 24) & 0xFF) / 256.0f, float(color & 0xFF) / 256.0f);
+}
+
+void DrawTexturedFan(const float* xy, const float* uv)
+{
+    glVertexPointer(2, GL_FLOAT, 0, xy);
+    glTexCoordPointer(2, GL_FLOAT, 0, uv);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+}
+
+} // namespace
+
+Surface::Surface() = default;
+
+Surface::~Surface()
+{
+    // Quads of this surface still waiting in a batcher must not reach the next flush.
+    RenderBatcher::ForgetSurfaceEverywhere(this);
+    ReleaseTexture();
+}
+
+uint32_t Surface::GetBoundTexture()
+{
+    return s_boundTexture;
+}
+
+void Surface::ResetBoundTexture()
+{
+    s_boundTexture = kNoTexture;
+}
+
+void Surface::CountTextureBytes(int32_t bytes)
+{
+    m_textureBytes += bytes;
+    if (MediaAddTextureBytes(bytes))
+        m_appCountedBytes += bytes;
+}
+
+void Surface::GenerateTexture()
+{
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    m_texture = name;
+    glBindTexture(GL_TEXTURE_2D, name);
+    s_boundTexture = name;
+}
+
+void Surface::ConnectContextSignals(bool withReload)
+{
+    if (!m_signalsConnected)
+    {
+        if (VoidSignal* unload = MediaUnloadSurfacesSignal())
+        {
+            m_unloadConnection = unload->Connect([this]() { OnUnloadSurfaces(); });
+            m_signalsConnected = true;
+        }
+        if (FunctionSignal* resume = MediaResumeSignal())
+            m_resumeConnection = resume->Connect([this](VariantList*) { OnResume(); });
+    }
+    if (withReload && !m_reloadConnected)
+    {
+        if (VoidSignal* reload = MediaReloadSurfacesSignal())
+        {
+            m_reloadConnection = reload->Connect([this]() { OnReloadSurfaces(); });
+            m_reloadConnected = true;
+        }
+    }
+}
+
+void Surface::ReleaseTexture()
+{
+    if (m_texture == kNoTexture)
+        return;
+    GLuint name = m_texture;
+    glDeleteTextures(1, &name);
+    if (s_boundTexture == m_texture)
+        s_boundTexture = kNoTexture;
+    m_texture = kNoTexture;
+    // Only what reached the app's counter comes off it again.
+    MediaAddTextureBytes(-m_appCountedBytes);
+    m_appCountedBytes = 0;
+    m_textureBytes = 0;
+}
+
+bool Surface::LoadFromFile(const std::string& fileName, bool addBasePath)
+{
+    if (fileName.empty())
+    {
+        ReleaseTexture();
+        return true;
+    }
+    FileBuffer file;
+    if (!file.Load(fileName, addBasePath))
+    {
+        DebugLog("Couldn't load surface %s", fileName.c_str());
+        return false;
+    }
+    m_fileName = fileName;
+    m_addBasePath = addBasePath;
+    m_origin = OriginFile;
+    return LoadFromMemory(file.GetData(), file.GetSize());
+}
+
+bool Surface::Reload()
+{
+    if (m_fileName.empty())
+        return false;
+    // Same path rule as the first load, so a reload finds the file wherever the working directory is.
+    std::string name = m_fileName;
+    return LoadFromFile(name, m_addBasePath);
+}
+
+bool Surface::LoadFromMemory(const uint8_t* data, int32_t size)
+{
+    ReleaseTexture();
+    if (!data)
+        return false;
+
+    if (m_texWidth == 0)
+    {
+        if (m_origin == OriginNone)
+            m_origin = OriginMemory;
+        ConnectContextSignals(false);
+    }
+
+    bool ok = false;
+    if (IsJpegData(data, size))
+    {
+        SoftSurface soft;
+        soft.LoadFromMemory(data, size);
+        DebugLog("(Failed to load jpg)");
+        return false;
+    }
+    else if (size >= 2 && data[0] == 'B' && data[1] == 'M')
+    {
+        ok = LoadBmpData(data, size);
+    }
+    else if (IsTextureContainerData(data, size))
+    {
+        ok = LoadQVTexData(data, size);
+    }
+    else
+    {
+        ReportError("Surface: Unknown file type");
+        return false;
+    }
+
+    if (ok && m_filteringChosen)
+        SetLinearFiltering(m_linearFiltering);
+    return ok;
+}
+
+bool Surface::LoadQVTexData(const uint8_t* data, int32_t size)
+{
+    TextureContainer container;
+    if (!ParseTextureContainer(data, size, container))
+    {
+        DebugLog("Surface: damaged texture container");
+        return false;
+    }
+
+    const int32_t format = container.format;
+    if (format == FormatEmbeddedImage)
+    {
+        const TextureContainerLevel& level = container.levels[0];
+        if (IsJpegData(level.data, level.dataSize))
+        {
+            SoftSurface soft;
+            soft.LoadFromMemory(level.data, level.dataSize);
+        }
+        else
+        {
+            DebugLog("Surface: images embedded in a texture container are not supported");
+        }
+        DebugLog("(Failed to load image inside of qvtex)");
+        return false;
+    }
+    if (format != FormatBytes && !(format == FormatPacked4444 && container.hasAlpha))
+    {
+        // Compressed formats of other platforms, and 4-4-4-4 without alpha, which GL cannot take.
+        DebugLog("Surface: texture container pixel format %d is not supported", format);
+        return false;
+    }
+
+    m_texWidth = container.textureWidth;
+    m_texHeight = container.textureHeight;
+    m_imageWidth = container.imageWidth;
+    m_imageHeight = container.imageHeight;
+    m_hasAlpha = container.hasAlpha;
+    m_mipLevels = container.levelCount;
+
+    bool generateMips = false;
+    if (m_generateMipMaps && container.levelCount == 1)
+    {
+        m_mipLevels = 8;
+        generateMips = true;
+    }
+
+    const bool ownTexture = m_textureMode != TextureNoOwnTexture;
+    if (!ownTexture)
+        return true; // nothing of its own to upload into
+
+    GenerateTexture();
+    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, generateMips ? GL_TRUE : GL_FALSE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+
+    if (m_textureMode == TextureLinearClamp && m_hasAlpha)
+        m_blendMode = BlendPremultiplied;
+
+    const GLenum glFormat = m_hasAlpha ? GL_RGBA : GL_RGB;
+    const GLint internal = m_hasAlpha ? GL_RGBA8 : GL_RGB8;
+    const GLenum type = format == FormatBytes ? GL_UNSIGNED_BYTE : GL_UNSIGNED_SHORT_4_4_4_4;
+    int32_t totalBytes = 0;
+    for (size_t i = 0; i < container.levels.size(); i++)
+    {
+        const TextureContainerLevel& level = container.levels[i];
+        std::vector<uint8_t> pixels(level.data, level.data + level.dataSize);
+        if (m_blendMode == BlendPremultiplied && m_hasAlpha)
+            PremultiplyAlpha(pixels.data(), level.width, level.height, format);
+        glTexImage2D(GL_TEXTURE_2D, GLint(i), internal, level.width, level.height, 0, glFormat, type,
+                     pixels.data());
+        totalBytes += level.dataSize;
+    }
+
+    CountTextureBytes(totalBytes);
+    ApplyTextureParams();
+    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_FALSE);
+    return true;
+}
+
+bool Surface::LoadBmpData(const uint8_t* data, int32_t size)
+{
+    // File header (14 bytes) and the information header up to the bit count.
+    if (size < 30)
+    {
+        DebugLog("Surface: bitmap header is cut short");
+        return false;
+    }
+    const int32_t width = ReadInt32(data + 18);
+    const int32_t height = ReadInt32(data + 22);
+    if (!IsPowerOfTwo(width) || !IsPowerOfTwo(height))
+    {
+        ReportError("Bitmap dimensions needs to be of a power of 2, use QVPack on it first, this way it can still "
+                    "be used as if it was its original size");
+        ReportError("Or, use SoftSurface which can do this and has a better bmp loader in it.");
+        return false;
+    }
+    const int32_t bits = int32_t(data[28]) | (int32_t(data[29]) << 8);
+    if (bits != 32 && bits != 24)
+    {
+        ReportError("Don't handle %d bit bmps yet", bits);
+        return false;
+    }
+    if (width > kTextureContainerMaxSide || height > kTextureContainerMaxSide)
+    {
+        DebugLog("Surface: bitmap of %d x %d is too large", width, height);
+        return false;
+    }
+    const int32_t pixelOffset = int32_t(data[10]) | (int32_t(data[11]) << 8);
+    const int32_t bpp = bits / 8;
+    const int64_t rowBytes = (int64_t(width) * bpp + 3) & ~int64_t(3); // rows are padded to 4 bytes
+    if (pixelOffset < 14 || int64_t(pixelOffset) + rowBytes * height > size)
+    {
+        DebugLog("Surface: bitmap pixels run past the end of the file");
+        return false;
+    }
+
+    std::vector<uint8_t> pixels(data + pixelOffset, data + pixelOffset + rowBytes * height);
+    for (int32_t y = 0; y < height; y++)
+    {
+        uint8_t* row = pixels.data() + rowBytes * y;
+        for (int32_t x = 0; x < width; x++)
+        {
+            uint8_t* p = row + x * bpp;
+            uint8_t t = p[0];
+            p[0] = p[2];
+            p[2] = t;
+        }
+    }
+
+    m_texWidth = m_imageWidth = width;
+    m_texHeight = m_imageHeight = height;
+    m_mipLevels = 0;
+    m_hasAlpha = bits == 32;
+    if (m_textureMode == TextureNoOwnTexture)
+        return true;
+
+    GenerateTexture();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, m_hasAlpha ? GL_RGBA8 : GL_RGB8, width, height, 0, m_hasAlpha ? GL_RGBA : GL_RGB,
+                 GL_UNSIGNED_BYTE, pixels.data());
+    CountTextureBytes(bpp * width * height);
+    ApplyTextureParams();
+    return true;
+}
+
+bool Surface::CreateBlank(int32_t width, int32_t height)
+{
+    ReleaseTexture();
+    m_origin = OriginBlank;
+    if (m_texWidth == 0)
+        ConnectContextSignals(true);
+    if (width < 1 || height < 1 || width > kTextureContainerMaxSide || height > kTextureContainerMaxSide)
+    {
+        DebugLog("Surface: can't create a blank surface of %d x %d", width, height);
+        return false;
+    }
+
+    m_imageWidth = width;
+    m_imageHeight = height;
+    m_texWidth = NextPowerOfTwo(width);
+    m_texHeight = NextPowerOfTwo(height);
+    m_hasAlpha = true;
+    if (m_textureMode == TextureNoOwnTexture)
+        return true;
+
+    const size_t bytes = size_t(m_texWidth) * m_texHeight * 4;
+    uint8_t* pixels = static_cast<uint8_t*>(calloc(bytes, 1));
+    if (!pixels)
+    {
+        DebugLog("Low mem?");
+        return false;
+    }
+    GenerateTexture();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_texWidth, m_texHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    free(pixels);
+    CountTextureBytes(int32_t(bytes));
+    ApplyTextureParams();
+    return true;
+}
+
+bool Surface::UploadFromSoftSurface(SoftSurface* soft, bool /*createTexture*/, int32_t /*mipLevel*/)
+{
+    // A SoftSurface never holds pixels in this build (it decodes nothing).
+    if (!soft || !soft->IsLoaded())
+    {
+        DebugLog("Surface: no image in main memory to upload");
+        return false;
+    }
+    return false;
+}
+
+void Surface::ApplyTextureParams()
+{
+    if (m_texture == kNoTexture)
+        return;
+    switch (m_textureMode)
+    {
+    case TextureLinearRepeat:
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, m_mipLevels > 1 ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        break;
+    case TextureLinearClamp:
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        break;
+    case TextureNearestClamp:
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        break;
+    default:
+        break;
+    }
+}
+
+void Surface::SetLinearFiltering(bool linear)
+{
+    m_linearFiltering = linear;
+    m_filteringChosen = true;
+    if (!IsDrawable() || m_textureMode == TextureNoOwnTexture)
+        return;
+    Bind();
+    if (m_texture == kNoTexture)
+        return;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
+    // A texture with mip levels keeps a mipmap minification filter.
+    GLint minFilter = linear ? GL_LINEAR : GL_NEAREST;
+    if (m_mipLevels > 1)
+        minFilter = linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+}
+
+void Surface::Bind()
+{
+    if (m_textureMode == TextureNoOwnTexture)
+        return;
+    if (m_texture == kNoTexture && !m_fileName.empty())
+        Reload();
+    if (m_texture == kNoTexture || s_boundTexture == m_texture)
+        return;
+    glBindTexture(GL_TEXTURE_2D, m_texture);
+    s_boundTexture = m_texture;
+}
+
+bool Surface::NeedsBlending(uint32_t color) const
+{
+    return m_hasAlpha || color != 0xFFFFFFFF || m_blendMode != BlendNormal;
+}
+
+void Surface::BeginBlend(uint32_t color)
+{
+    if (!NeedsBlending(color))
+        return;
+    glEnable(GL_BLEND);
+    switch (m_blendMode)
+    {
+    case BlendNormal:
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        SetColorBytes(color);
+        break;
+    case BlendAdditive:
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        SetColorBytes(color);
+        break;
+    case BlendPremultiplied:
+    {
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        const float a = float(color & 0xFF);
+        glColor4f(float((color >> 8) & 0xFF) * a / 65536.0f, float((color >> 16) & 0xFF) * a / 65536.0f,
+                  float((color >> 24) & 0xFF) * a / 65536.0f, a / 256.0f);
+        break;
+    }
+    case BlendMultiply:
+        glBlendFunc(GL_DST_COLOR, GL_ZERO);
+        SetColorBytes(color);
+        break;
+    case BlendMultiplyAlpha:
+        glBlendFunc(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA);
+        SetColorBytes(color);
+        break;
+    default:
+        break;
+    }
+}
+
+void Surface::EndBlend(uint32_t color)
+{
+    if (!NeedsBlending(color))
+        return;
+    glColor4f(1, 1, 1, 1);
+    glDisable(GL_BLEND);
+    if (m_blendMode != BlendNormal)
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void Surface::BeginDraw(float rotation, float centerX, float centerY, uint32_t color)
+{
+    EnterOrtho2D();
+    g_sharedBatcher.Flush();
+    Bind();
+    if (rotation != 0)
+        PushRotationAbout(rotation, centerX, centerY);
+    BeginBlend(color);
+}
+
+void Surface::EndDraw(float rotation, uint32_t color)
+{
+    EndBlend(color);
+    if (rotation != 0)
+        glPopMatrix();
+}
+
+void Surface::DrawRegion(const Rect& dstIn, const Rect& src, uint32_t color, float rotation, float centerX,
+                         float centerY)
+{
+    if (!IsDrawable() || dstIn.bottom < 0 || dstIn.top > GetOrtho2DHeight() || (color & 0xFF) == 0)
+        return;
+    Rect dst = dstIn;
+    if (MediaSnapToPixels())
+    {
+        dst.left = RoundUpCoordinate(dst.left);
+        dst.top = RoundUpCoordinate(dst.top);
+        dst.right = RoundUpCoordinate(dst.right);
+        dst.bottom = RoundUpCoordinate(dst.bottom);
+    }
+    BeginDraw(rotation, centerX, centerY, color);
+    if (rotation != 0)
+        dst.Offset(-centerX, -centerY);
+
+    const float texW = float(m_texWidth > 0 ? m_texWidth : 1);
+    const float texH = float(m_texHeight > 0 ? m_texHeight : 1);
+    const float u0 = src.left / texW, u1 = src.right / texW;
+    const float v0 = 1.0f - src.top / texH, v1 = 1.0f - src.bottom / texH;
+    const float xy[8] = {dst.left, dst.top, dst.right, dst.top, dst.right, dst.bottom, dst.left, dst.bottom};
+    const float uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
+    DrawTexturedFan(xy, uv);
+    EndDraw(rotation, color);
+}
+
+void Surface::Draw(float x, float y, uint32_t color, float rotation, float centerX, float centerY)
+{
+    if (!IsDrawable())
+        return;
+    if (MediaSnapToPixels())
+    {
+        x = RoundUpCoordinate(x);
+        y = RoundUpCoordinate(y);
+    }
+    if (rotation != 0)
+    {
+        x -= centerX;
+        y -= centerY;
+    }
+    BeginDraw(rotation, centerX, centerY, color);
+    const float texW = float(m_texWidth > 0 ? m_texWidth : 1);
+    const float texH = float(m_texHeight > 0 ? m_texHeight : 1);
+    const float w = float(m_imageWidth), h = float(m_imageHeight);
+    const float u1 = w / texW, v1 = 1.0f - h / texH;
+    const float xy[8] = {x, y, x + w, y, x + w, y + h, x, y + h};
+    const float uv[8] = {0, 1, u1, 1, u1, v1, 0, v1};
+    DrawTexturedFan(xy, uv);
+    EndDraw(rotation, color);
+}
+
+void Surface::DrawScaledAt(float x, float y, float scaleX, float scaleY, int32_t alignment, uint32_t color,
+                           float rotation, float centerX, float centerY, RenderBatcher* batcher)
+{
+    const Vector2 size{float(m_imageWidth), float(m_imageHeight)};
+    const Vector2 offset = ComputeAlignmentOffset(size, alignment);
+    Rect dst(0, 0, size.x, size.y);
+    dst.Offset(x - offset.x, y - offset.y);
+    dst.ScaleAboutAnchor(alignment, scaleX, scaleY);
+    const Rect src(0, 0, size.x, size.y);
+    if (batcher)
+        batcher->AddQuad(this, dst, src, color);
+    else
+        DrawRegion(dst, src, color, rotation, centerX, centerY);
+}
+
+void Surface::DrawScaledAtSelfPivot(float x, float y, float scaleX, float scaleY, int32_t alignment, uint32_t color,
+                                    float rotation, RenderBatcher* batcher)
+{
+    DrawScaledAt(x, y, scaleX, scaleY, alignment, color, rotation, x, y, batcher);
+}
+
+void Surface::PremultiplyAlpha(uint8_t* pixels, int32_t width, int32_t height, int32_t format)
+{
+    if (!pixels)
+    {
+        DebugLog("Can't premult, it's null");
+        return;
+    }
+    const size_t count = size_t(width > 0 ? width : 0) * size_t(height > 0 ? height : 0);
+    if (format == FormatBytes)
+    {
+        for (size_t i = 0; i < count; i++)
+        {
+            uint8_t* p = pixels + i * 4;
+            const uint32_t a = p[3];
+            p[0] = uint8_t(p[0] * a / 255);
+            p[1] = uint8_t(p[1] * a / 255);
+            p[2] = uint8_t(p[2] * a / 255);
+        }
+    }
+    else if (format == FormatPacked4444)
+    {
+        for (size_t i = 0; i < count; i++)
+        {
+            uint8_t* p = pixels + i * 2;
+            const uint32_t v = uint32_t(p[0]) | (uint32_t(p[1]) << 8);
+            const uint32_t a = v & 0xF;
+            const uint32_t r = ((v >> 12) & 0xF) * a / 16;
+            const uint32_t g = ((v >> 8) & 0xF) * a / 16;
+            const uint32_t b = ((v >> 4) & 0xF) * a / 16;
+            const uint32_t out = (r << 12) | (g << 8) | (b << 4) | a;
+            p[0] = uint8_t(out & 0xFF);
+            p[1] = uint8_t(out >> 8);
+        }
+    }
+    else
+    {
+        ReportError("Don't know how to premultiply this alpha");
+    }
+}
+
+void Surface::OnUnloadSurfaces()
+{
+    if (m_texture != kNoTexture)
+        ReleaseTexture();
+}
+
+void Surface::OnReloadSurfaces()
+{
+    if (m_texture != kNoTexture)
+        return;
+    if (m_origin == OriginFile)
+        Reload();
+    else if (m_origin == OriginBlank)
+        CreateBlank(m_imageWidth, m_imageHeight);
+}
+
+void Surface::OnResume()
+{
+    if (m_filteringChosen)
+        SetLinearFiltering(m_linearFiltering);
+}

@@ -1,0 +1,140 @@
+#include "media/SurfaceAnim.h"
+
+#include "core/Logging.h"
+#include "media/SoftSurface.h"
+#include "platform/DrawMath.h"
+
+SurfaceAnim::SurfaceAnim() = default;
+SurfaceAnim::~SurfaceAnim() = default;
+
+bool SurfaceAnim::LoadFromMemory(const uint8_t* data, int32_t size)
+{
+    const bool ok = Surface::LoadFromMemory(data, size);
+    if (ok)
+    {
+        m_frameWidth = float(m_imageWidth);
+        m_frameHeight = float(m_imageHeight);
+    }
+    return ok;
+}
+
+bool SurfaceAnim::CreateBlank(int32_t width, int32_t height)
+{
+    const bool ok = Surface::CreateBlank(width, height);
+    if (ok)
+    {
+        m_frameWidth = float(m_imageWidth);
+        m_frameHeight = float(m_imageHeight);
+    }
+    return ok;
+}
+
+bool SurfaceAnim::Reload()
+{
+    const int32_t framesX = m_framesX, framesY = m_framesY;
+    const float frameW = m_frameWidth, frameH = m_frameHeight;
+    const bool ok = Surface::Reload();
+    m_framesX = framesX;
+    m_framesY = framesY;
+    m_frameWidth = frameW;
+    m_frameHeight = frameH;
+    return ok;
+}
+
+bool SurfaceAnim::LoadFromSoftSurface(SoftSurface* soft)
+{
+    const bool ok = UploadFromSoftSurface(soft, true, 0);
+    if (ok)
+    {
+        m_frameWidth = float(m_imageWidth);
+        m_frameHeight = float(m_imageHeight);
+    }
+    return ok;
+}
+
+void SurfaceAnim::SetupFrameGrid(int32_t framesAcross, int32_t framesDown)
+{
+    if (framesAcross < 1 || framesDown < 1)
+    {
+        DebugLog("SurfaceAnim: bad frame grid %d x %d", framesAcross, framesDown);
+        return;
+    }
+    m_framesX = framesAcross;
+    m_framesY = framesDown;
+    m_frameWidth = float(m_imageWidth / framesAcross);
+    m_frameHeight = float(m_imageHeight / framesDown);
+}
+
+void SurfaceAnim::SetupFrameGridBySize(int32_t frameWidth, int32_t frameHeight)
+{
+    if (frameWidth < 1 || frameHeight < 1)
+    {
+        DebugLog("SurfaceAnim: bad frame size %d x %d", frameWidth, frameHeight);
+        return;
+    }
+    m_frameWidth = float(frameWidth);
+    m_frameHeight = float(frameHeight);
+    m_framesX = m_imageWidth / frameWidth;
+    m_framesY = m_imageHeight / frameHeight;
+}
+
+float SurfaceAnim::GetFrameAspect() const
+{
+    if (m_frameHeight == 0)
+        return 1.0f;
+    return m_frameWidth / m_frameHeight;
+}
+
+void SurfaceAnim::DrawFrame(float x, float y, int32_t frameX, int32_t frameY, uint32_t color, float rotation,
+                            float centerX, float centerY)
+{
+    if (m_frameWidth == float(m_imageWidth) && m_frameHeight == float(m_imageHeight))
+    {
+        Draw(x, y, color, rotation, centerX, centerY);
+        return;
+    }
+    const Rect src(frameX * m_frameWidth, frameY * m_frameHeight, frameX * m_frameWidth + m_frameWidth,
+                   frameY * m_frameHeight + m_frameHeight);
+    const Rect dst(x, y, x + m_frameWidth, y + m_frameHeight);
+    DrawRegion(dst, src, color, rotation, centerX, centerY);
+}
+
+void SurfaceAnim::DrawFrameScaled(float x, float y, int32_t frameX, int32_t frameY, float scaleX, float scaleY,
+                                  int32_t alignment, uint32_t color, float rotation, float centerX, float centerY,
+                                  bool flipX, bool flipY)
+{
+    if (scaleX == 0 && scaleY == 0)
+        return;
+    if (m_frameWidth == float(m_imageWidth) && m_frameHeight == float(m_imageHeight) && !flipX && !flipY)
+    {
+        DrawScaledAt(x, y, scaleX, scaleY, alignment, color, rotation, centerX, centerY, nullptr);
+        return;
+    }
+    Rect src(frameX * m_frameWidth, frameY * m_frameHeight, frameX * m_frameWidth + m_frameWidth,
+             frameY * m_frameHeight + m_frameHeight);
+    if (flipX)
+    {
+        const float t = src.left;
+        src.left = src.right;
+        src.right = t;
+    }
+    if (flipY)
+    {
+        const float t = src.top;
+        src.top = src.bottom;
+        src.bottom = t;
+    }
+    const Vector2 offset = ComputeAlignmentOffset(Vector2(m_frameWidth, m_frameHeight), alignment);
+    Rect dst(0, 0, m_frameWidth, m_frameHeight);
+    dst.Offset(x - offset.x, y - offset.y);
+    dst.ScaleAboutAnchor(alignment, scaleX, scaleY);
+    DrawRegion(dst, src, color, rotation, centerX, centerY);
+}
+
+void SurfaceAnim::DrawFrameScaledRelPivot(float x, float y, int32_t frameX, int32_t frameY, float scaleX,
+                                          float scaleY, int32_t alignment, uint32_t color, float rotation,
+                                          float centerX, float centerY, bool flipX, bool flipY)
+{
+    DrawFrameScaled(x, y, frameX, frameY, scaleX, scaleY, alignment, color, rotation, centerX + x, centerY + y,
+                    flipX, flipY);
+}

@@ -1,0 +1,251 @@
+#include "platform/MainLoop.h"
+
+#include <cmath>
+
+#include "core/Logging.h"
+#include "core/NumberUtils.h"
+#include "core/TextUtils.h"
+#include "media/QVGLESExt.h"
+#include "platform/GLWindow.h"
+#include "platform/Ortho2D.h"
+#include "platform/PlatformServices.h"
+#include "platform/PlatformState.h"
+#include "platform/PreciseClock.h"
+#include "platform/ProgramPaths.h"
+#include "platform/ScreenScaling.h"
+#include "platform/VideoModes.h"
+#include "platform/WindowProc.h"
+
+namespace
+{
+bool shellFailed = false;
+
+int32_t TruncateToInt(float value)
+{
+    if (!(value > -2147483648.0f))
+        return value != value ? 0 : INT32_MIN;
+    if (value >= 2147483648.0f)
+        return INT32_MAX;
+    return static_cast<int32_t>(value);
+}
+
+void CloseWindowNow()
+{
+    PlatformEvent close;
+    close.kind = PlatformEventKind::Close;
+    HandleWindowEvent(close);
+}
+}  // namespace
+
+std::vector<std::string> SplitCommandLine(const std::string& commandLine)
+{
+    if (commandLine.empty())
+        return std::vector<std::string>();
+    return SplitText(commandLine, " ");
+}
+
+bool ShellFailed()
+{
+    return shellFailed;
+}
+
+bool StartUp(const std::string& commandLine)
+{
+    PlatformBackend& backend = GetPlatformBackend();
+    PlatformApp& app = GetPlatformApp();
+    shellFailed = false;
+
+    // The video-mode table reads the desktop size, so the video system comes first. Without it no window
+    // can be made, which step 8 reports.
+    if (!backend.InitVideo())
+        DebugLog("Video initialisation failed");
+
+    if (!backend.SetWorkingDirectory(GetProgramDirectory()))
+        DebugLog("Cannot change to %s", GetProgramDirectory().c_str());
+    DeleteLocalFile("log.txt", false);
+
+    for (const std::string& arg : SplitCommandLine(commandLine))
+        app.AddCommandLineArg(arg);
+
+    FillVideoModeTable();
+
+    backend.InitNetworking();
+    SeedRandomGenerator(backend.TickCount());
+
+    if (!SetupGLWindow(GetWindowPixelWidth(), GetWindowPixelHeight(), false, 0.0f))
+    {
+        shellFailed = true;
+        return false;
+    }
+    if (!app.Initialize())
+    {
+        backend.ShowMessageBox("Error initializing the game.  Did you unzip everything right?",
+                               "Unable to load stuff", MessageBoxIcon::None);
+        shellFailed = true;
+        return false;
+    }
+    if (!g_glesExt.InitExtensions(backend.GetGLProcLookup()))
+    {
+        backend.ShowMessageBox("Error initializing GL extensions. Update your GL drivers!", "Missing GL Extensions",
+                               MessageBoxIcon::None);
+        shellFailed = true;
+        return false;
+    }
+    return true;
+}
+
+bool RunIteration()
+{
+    PlatformBackend& backend = GetPlatformBackend();
+    PlatformApp& app = GetPlatformApp();
+    PlatformState& state = GetPlatformState();
+
+    // Hot keys read only our own window's keyboard, and need Alt without Ctrl or AltGr (AltGr+Q types "@").
+    if (backend.IsKeyDown('Q') && backend.IsAltOnlyDown())
+        CloseWindowNow();
+    if (backend.IsKeyDown(13) && backend.IsAltOnlyDown())
+    {
+        DebugLog("Toggle fullscreen");
+        app.PostGUI(GuiFullscreenToggle, 0, 0);
+    }
+    if (state.quitRequested)
+        return false;
+
+    if (state.glWindowReady)
+    {
+        UpdateMouseInsideWindow();
+        app.UpdateFrame();
+        if (!state.windowMinimized)
+            app.RenderFrame();
+    }
+    else
+    {
+        backend.SleepMs(50);
+    }
+
+    ApplyFrameCap();
+
+    DrainResult drained = DrainPlatformMessages();
+    if (drained == DrainResult::SwitchFailed)
+        return false;
+    if (drained == DrainResult::Emptied && state.glWindowReady && !state.windowMinimized)
+        backend.SwapBuffers();
+
+    PlatformEvent event;
+    while (backend.PollEvent(event))
+        HandleWindowEvent(event);
+
+    backend.YieldCpu();
+    return true;
+}
+
+void ApplyFrameCap()
+{
+    PlatformState& state = GetPlatformState();
+    if (state.frameRateCap == 0)
+        return;
+    PlatformBackend& backend = GetPlatformBackend();
+    while (GetPreciseTickMs() < state.nextFrameTimeMs)
+        backend.YieldCpu();
+    state.nextFrameTimeMs = GetPreciseTickMs() + 1000.0 / static_cast<double>(state.frameRateCap);
+}
+
+DrainResult DrainPlatformMessages()
+{
+    PlatformApp& app = GetPlatformApp();
+    PlatformRequest request;
+    while (app.PopPlatformRequest(request))
+    {
+        switch (request.type)
+        {
+        case RequestShowNativeKeyboard:
+            break;
+        case RequestHideNativeKeyboard:
+            SetNativeInputShown(false);
+            break;
+        case RequestConnection:
+            app.PostGUI(GuiConnectionResult, 1.0f, 0.0f);
+            break;
+        case RequestCapFrameRate:
+            GetPlatformState().frameRateCap = TruncateToInt(request.x);
+            break;
+        case RequestExitProgram:
+        case RequestCloseAppWindow:
+            GetPlatformBackend().PostCloseRequest();
+            break;
+        case RequestSwitchVideoMode:
+            return SwitchVideoMode(request) ? DrainResult::StoppedBySwitch : DrainResult::SwitchFailed;
+        default:
+            break;
+        }
+    }
+    return DrainResult::Emptied;
+}
+
+bool SwitchVideoMode(const PlatformRequest& request)
+{
+    PlatformBackend& backend = GetPlatformBackend();
+    PlatformApp& app = GetPlatformApp();
+    PlatformState& state = GetPlatformState();
+
+    backend.SwapBuffers();
+    app.RenderFrame();
+    state.glWindowReady = true;
+    if (state.windowMinimized)
+        return true;
+
+    app.Suspend();
+    app.EmitUnloadSurfaces();
+    ReleaseGLWindow(false);
+    state.glWindowReady = false;
+
+    if (!SetupGLWindow(TruncateToInt(request.x), TruncateToInt(request.y), request.fullscreen, request.value))
+    {
+        backend.ShowMessageBox("Error changing video mode", "Error", MessageBoxIcon::None);
+        shellFailed = true;
+        return false;
+    }
+    EnterOrtho2D();
+    app.Resume();
+    app.EmitReloadSurfaces();
+    return true;
+}
+
+void ShutDown()
+{
+    PlatformApp& app = GetPlatformApp();
+    if (app.IsAlive())
+    {
+        app.Suspend();
+        app.Shutdown();
+    }
+    ReleaseGLWindow(true);
+    GetPlatformBackend().ShutdownNetworking();
+}
+
+int RunProgram(const std::string& commandLine)
+{
+    if (StartUp(commandLine))
+    {
+        while (RunIteration())
+        {
+        }
+    }
+    ShutDown();
+    return ShellFailed() ? 1 : 0;
+}
+
+int RunVantorMain(int argc, char** argv, PlatformBackend& backend)
+{
+    std::string commandLine;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (i > 1)
+            commandLine += ' ';
+        commandLine += argv[i];
+    }
+    InstallPlatformBackend(&backend);
+    int status = RunProgram(commandLine);
+    InstallPlatformBackend(nullptr);
+    return status;
+}

@@ -1,0 +1,252 @@
+#include "platform/Ortho2D.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+
+#include "media/RenderBatcher.h"
+#include "media/SurfaceAnim.h"
+#include "platform/DrawMath.h"
+#include "platform/PlatformApp.h"
+#include "platform/ScreenScaling.h"
+
+namespace
+{
+struct Ortho2DState
+{
+    bool in3D = true;
+    float viewWidth = 0;
+    float viewHeight = 0;
+    void (*enterHook)() = nullptr;
+};
+
+Ortho2DState& State()
+{
+    static Ortho2DState state;
+    return state;
+}
+
+// Colour words reach GL as each byte / 256.
+void SetGLColor(uint32_t color)
+{
+    glColor4f(static_cast<float>((color >> 8) & 0xFF) / 256.0f, static_cast<float>((color >> 16) & 0xFF) / 256.0f,
+              static_cast<float>((color >> 24) & 0xFF) / 256.0f, static_cast<float>(color & 0xFF) / 256.0f);
+}
+}  // namespace
+
+void SetEnterOrtho2DHook(void (*hook)())
+{
+    State().enterHook = hook;
+}
+
+void EnterOrtho2D()
+{
+    Ortho2DState& s = State();
+    if (s.enterHook)
+    {
+        s.enterHook();
+        return;
+    }
+    if (!s.in3D)
+        return;
+    GetSharedBatcher().Flush();
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glEnable(GL_TEXTURE_2D);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    ApplyOrientationRotation();
+    // The y-down projection flips the winding, so the front faces are the ones to drop.
+    glCullFace(GL_FRONT);
+    s.viewWidth = GetScreenWidthF();
+    s.viewHeight = GetScreenHeightF();
+    glOrtho(0, s.viewWidth, s.viewHeight, 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    s.in3D = false;
+}
+
+void LeaveOrtho2D()
+{
+    Ortho2DState& s = State();
+    if (s.in3D)
+        return;
+    GetSharedBatcher().Flush();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glCullFace(GL_BACK);
+    glLoadIdentity();
+    s.in3D = true;
+}
+
+bool IsIn3DMode()
+{
+    return State().in3D;
+}
+
+void ResetOrtho2DState()
+{
+    Ortho2DState& s = State();
+    s.in3D = true;
+}
+
+float GetOrtho2DWidth()
+{
+    return State().viewWidth;
+}
+
+float GetOrtho2DHeight()
+{
+    return State().viewHeight;
+}
+
+void ApplyOrientationRotation()
+{
+    PlatformApp& app = GetPlatformApp();
+    if (!app.IsAlive() || !app.RotateByOrientation())
+        return;
+    glRotatef(GetOrientationAngle(CurrentScreenOrientation()), 0, 0, 1);
+}
+
+void SetPerspectiveProjection(float fovDegrees, float aspect, float nearPlane, float farPlane)
+{
+    LeaveOrtho2D();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    float half = fovDegrees * 3.141592f / 360.0f;
+    float top = std::tan(half) * nearPlane;
+    float bottom = -top;
+    float right = top * aspect;
+    float left = bottom * aspect;
+
+    Matrix4 projection;
+    projection.Identity();
+    PlatformApp& app = GetPlatformApp();
+    if (app.IsAlive() && app.RotateByOrientation())
+        projection.Rotation(AngleValue(GetOrientationAngle(CurrentScreenOrientation()), AngleValue::UNIT_DEGREES),
+                            0, 0, 1, false);
+    Matrix4 frustum;
+    frustum.Frustum(left, right, bottom, top, nearPlane, farPlane);
+    projection.MultiplyBy(frustum);
+    if (app.IsAlive())
+        app.StoreProjection(projection);
+    glLoadMatrixf(projection.Data());
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void PushRotationAbout(float angleDegrees, float x, float y)
+{
+    glPushMatrix();
+    glTranslatef(x, y, 0);
+    glRotatef(angleDegrees, 0, 0, 1);
+}
+
+void DrawLine2D(uint32_t color, float x1, float y1, float x2, float y2, float lineWidth)
+{
+    EnterOrtho2D();
+    glDisable(GL_TEXTURE_2D);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glLineWidth(lineWidth);
+    glEnable(GL_LINE_SMOOTH);
+    glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
+    glEnable(GL_BLEND);
+    SetGLColor(color);
+    const GLfloat points[4] = {x1, y1, x2, y2};
+    glVertexPointer(2, GL_FLOAT, 0, points);
+    glDrawArrays(GL_LINES, 0, 2);
+    glColor4f(1, 1, 1, 1);
+    glDisable(GL_BLEND);
+    glEnable(GL_TEXTURE_2D);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+}
+
+void FillRect2D(uint32_t color, float x, float y, float width, float height)
+{
+    EnterOrtho2D();
+    glDisable(GL_TEXTURE_2D);
+    // The texture-coordinate array may still point at a batch that no longer exists.
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    PlatformApp& app = GetPlatformApp();
+    if (app.IsAlive() && app.SnapToPixels())
+    {
+        x = RoundUpCoordinate(x);
+        y = RoundUpCoordinate(y);
+        width = RoundUpCoordinate(width);
+        height = RoundUpCoordinate(height);
+    }
+    const GLfloat corners[8] = {x, y, x + width, y, x + width, y + height, x, y + height};
+    glEnable(GL_BLEND);
+    glEnable(GL_ALPHA_TEST);
+    SetGLColor(color);
+    glVertexPointer(2, GL_FLOAT, 0, corners);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    glColor4f(1, 1, 1, 1);
+    glDisable(GL_BLEND);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_ALPHA_TEST);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+}
+
+void FillRect2DFromRect(const Rect& rect, uint32_t color)
+{
+    FillRect2D(color, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+}
+
+void DrawRectOutline2D(float x, float y, float width, float height, uint32_t color, float thickness)
+{
+    FillRect2D(color, x, y, width, thickness);
+    FillRect2D(color, x, y + height - thickness, width, thickness);
+    FillRect2D(color, x, y + thickness, thickness, height - 2 * thickness);
+    FillRect2D(color, x + width - thickness, y + thickness, thickness, height - 2 * thickness);
+}
+
+void DrawRectOutline2DFromPosSize(const Vector2& pos, const Vector2& size, uint32_t color, float thickness)
+{
+    DrawRectOutline2D(pos.x, pos.y, size.x, size.y, color, thickness);
+}
+
+void DrawRectOutline2DFromRect(const Rect& rect, uint32_t color, float thickness)
+{
+    DrawRectOutline2D(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, color, thickness);
+}
+
+void DrawFramedBox2D(const Rect& box, uint32_t fillColor, uint32_t frameColor, SurfaceAnim* frames, bool narrow)
+{
+    float width = box.right - box.left;
+    float height = box.bottom - box.top;
+    if (frames)
+    {
+        float stretchX = (width - 20) / 10;
+        float stretchY = (height - 20) / 10;
+        frames->DrawFrame(box.left, box.top, 0, 0, frameColor);
+        frames->DrawFrame(box.right - 10, box.top, 2, 0, frameColor);
+        frames->DrawFrame(box.left, box.bottom - 10, 0, 2, frameColor);
+        frames->DrawFrame(box.right - 10, box.bottom - 10, 2, 2, frameColor);
+        frames->DrawFrameScaled(box.left + 10, box.top, 1, 0, stretchX, 1, 0, frameColor);
+        frames->DrawFrameScaled(box.left + 10, box.bottom - 10, 1, 2, stretchX, 1, 0, frameColor);
+        frames->DrawFrameScaled(box.left, box.top + 10, 0, 1, 1, stretchY, 0, frameColor);
+        frames->DrawFrameScaled(box.right - 10, box.top + 10, 2, 1, 1, stretchY, 0, frameColor);
+    }
+    if (narrow)
+        FillRect2D(fillColor, box.left + 7, box.top + 8, width - 15, height - 16);
+    else
+        FillRect2D(fillColor, box.left + 10, box.top + 10, width - 20, height - 20);
+}
+
+void DrawFramedBox2DFromIntRect(const RectInt& box, uint32_t fillColor, uint32_t frameColor, SurfaceAnim* frames,
+                                bool narrow)
+{
+    DrawFramedBox2D(Rect(static_cast<float>(box.left), static_cast<float>(box.top), static_cast<float>(box.right),
+                         static_cast<float>(box.bottom)),
+                    fillColor, frameColor, frames, narrow);
+}

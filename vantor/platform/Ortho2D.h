@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/MathTypes.h"
+
+class SurfaceAnim;
+
+// The fixed-function GL 2D layer: y grows downwards, the view is the logical screen. Entering 2D flushes
+// the shared render batcher so drawing keeps the order of the calls.
+
+void EnterOrtho2D();
+void LeaveOrtho2D();
+bool IsIn3DMode();
+// Forget the 2D mode without touching GL (a fresh GL context starts with empty matrix stacks).
+void ResetOrtho2DState();
+float GetOrtho2DWidth();
+float GetOrtho2DHeight();
+void ApplyOrientationRotation();
+void SetPerspectiveProjection(float fovDegrees, float aspect, float nearPlane, float farPlane);
+// Pushes the model-view matrix and rotates about (x, y); the caller draws relative to (x, y) and pops.
+void PushRotationAbout(float angleDegrees, float x, float y);
+
+void DrawLine2D(uint32_t color, float x1, float y1, float x2, float y2, float lineWidth);
+void FillRect2D(uint32_t color, float x, float y, float width, float height);
+void FillRect2DFromRect(const Rect& rect, uint32_t color);
+void DrawRectOutline2D(float x, float y, float width, float height, uint32_t color, float thickness);
+void DrawRectOutline2DFromPosSize(const Vector2& pos, const Vector2& size, uint32_t color, float thickness);
+void DrawRectOutline2DFromRect(const Rect& rect, uint32_t color, float thickness);
+// A box from a 3 x 3 grid of 10 x 10 pixel frames, filled in the middle.
+void DrawFramedBox2D(const Rect& box, uint32_t fillColor, uint32_t frameColor, SurfaceAnim* frames, bool narrow);
+void DrawFramedBox2DFromIntRect(const RectInt& box, uint32_t fillColor, uint32_t frameColor, SurfaceAnim* frames,
+                                bool narrow);
+
+// Lets tests replace the EnterOrtho2D that the video-mode switch calls (no GL there); null restores it.
+void SetEnterOrtho2DHook(void (*hook)());

@@ -1,0 +1,21 @@
+#include "platform/PlatformBackend.h"
+
+#include "platform/SdlBackend.h"
+
+namespace
+{
+PlatformBackend* installedBackend = nullptr;
+}
+
+void InstallPlatformBackend(PlatformBackend* backend)
+{
+    installedBackend = backend;
+}
+
+PlatformBackend& GetPlatformBackend()
+{
+    if (installedBackend)
+        return *installedBackend;
+    static SdlBackend fallback;
+    return fallback;
+}

@@ -1,0 +1,124 @@
+#include "platform/PlatformServices.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "core/Logging.h"
+#include "platform/PlatformBackend.h"
+#include "platform/PlatformState.h"
+
+std::string GetCacheRootDirectory()
+{
+    return GetPlatformState().cacheRootDirectory;
+}
+
+std::string GetNativeKeyboardText()
+{
+    return GetPlatformState().nativeKeyboardText;
+}
+
+void SetNativeKeyboardText(const std::string& text)
+{
+    GetPlatformState().nativeKeyboardText = text;
+}
+
+std::string GetSaveDirectory()
+{
+    return std::string();
+}
+
+void OpenWithShell(const std::string& name)
+{
+    if (GetPlatformBackend().OpenUrl(name))
+        return;
+    GetPlatformBackend().ShowMessageBox("Windows doesn't know how to open " + name +
+                                            "\n\nYou need to use file explorer and associate this file type with "
+                                            "something first.",
+                                        name, MessageBoxIcon::Error);
+}
+
+std::string ReadClipboardText()
+{
+    return GetPlatformBackend().ClipboardText();
+}
+
+void DeleteLocalFile(const std::string& name, bool prefixSaveDirectory)
+{
+    std::string path = prefixSaveDirectory ? GetSaveDirectory() + name : name;
+    if (GetPlatformBackend().DeleteFile(path) == DeleteFileResult::AccessDenied)
+        DebugLog("%s is read only", name.c_str());
+}
+
+std::string GetVolumeSerialText()
+{
+    PlatformBackend& backend = GetPlatformBackend();
+    const int32_t count = backend.DeviceSerialCandidateCount();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        uint32_t serial = 0;
+        if (!backend.ReadDeviceSerial(i, serial))
+            continue;
+        char text[16];
+        std::snprintf(text, sizeof(text), "%u", serial);
+        return text;
+    }
+    return std::string();
+}
+
+std::string GetLocaleText()
+{
+    return "en_us";
+}
+
+bool MakeDirectory(const std::string& path)
+{
+    if (path.empty())
+        return false;
+    std::string fullPath;
+    if (!GetPlatformBackend().FullPath(path, fullPath))
+        return false;
+    return GetPlatformBackend().CreateDir(fullPath);
+}
+
+void MakeDirectoryPath(const std::string& base, const std::string& path)
+{
+    std::string root = base;
+    std::string rest = path;
+    for (char& c : root)
+        if (c == '\\')
+            c = '/';
+    for (char& c : rest)
+        if (c == '\\')
+            c = '/';
+    if (!root.empty() && root.back() != '/')
+        root += '/';
+    // Parts of the path can come from the server (cache file names); never climb out of the base.
+    if (rest == ".." || rest.rfind("../", 0) == 0 || rest.find("/../") != std::string::npos ||
+        (rest.size() >= 3 && rest.compare(rest.size() - 3, 3, "/..") == 0))
+    {
+        DebugLog("Refusing unsafe path %s", path.c_str());
+        return;
+    }
+    std::string sofar;
+    size_t start = 0;
+    while (start <= rest.size())
+    {
+        size_t end = rest.find('/', start);
+        if (end == std::string::npos)
+            end = rest.size();
+        if (!sofar.empty() || start > 0)
+            sofar += '/';
+        sofar += rest.substr(start, end - start);
+        MakeDirectory(root + sofar);
+        start = end + 1;
+    }
+}
+
+bool IsSafeRelativeName(const std::string& name)
+{
+    if (name.empty() || name[0] == '/')
+        return false;
+    if (name.find("..") != std::string::npos)
+        return false;
+    return name.find('\\') == std::string::npos && name.find(':') == std::string::npos;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+// Small platform services the framework and the game call. The clock (GetPreciseTickMs) and the program
+// directory (GetProgramDirectory) live in PreciseClock.h and ProgramPaths.h.
+
+std::string GetCacheRootDirectory();
+std::string GetNativeKeyboardText();
+void SetNativeKeyboardText(const std::string& text);
+// Always empty: save files live in the working directory, which start-up sets to the program directory.
+std::string GetSaveDirectory();
+// Opens a file or link with the desktop's handler; shows a message box when that fails.
+void OpenWithShell(const std::string& name);
+std::string ReadClipboardText();
+// Logs "%s is read only" when the file cannot be deleted for lack of permission; other failures are silent.
+void DeleteLocalFile(const std::string& name, bool prefixSaveDirectory);
+// A number identifying this machine, as unsigned decimal; empty when none can be read.
+std::string GetVolumeSerialText();
+std::string GetLocaleText();
+// Creates one directory (relative paths are taken from the working directory); false when it exists or
+// cannot be made.
+bool MakeDirectory(const std::string& path);
+// Creates base + each leading part of path in turn; existing directories are not an error.
+void MakeDirectoryPath(const std::string& base, const std::string& path);
+// True for a relative name that stays below its folder: no "..", no leading "/", no "\" and no ":".
+// Names that come from outside (server-supplied file names) must pass this before they reach the disk.
+bool IsSafeRelativeName(const std::string& name);

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The platform layer's program-wide state: window size, flags the main loop and the window procedure share,
+// the frame cap and the emulated platform id.
+struct PlatformState
+{
+    int32_t windowWidth = 0;
+    int32_t windowHeight = 0;
+    bool fullscreen = false;  // the last fullscreen argument of SetupGLWindow
+    // Remembered by BaseApp::ToggleFullscreen when it goes fullscreen.
+    int32_t windowedWidthBeforeFullscreen = 0;
+    int32_t windowedHeightBeforeFullscreen = 0;
+
+    bool glWindowReady = true;
+    bool windowMinimized = false;
+    bool quitRequested = false;
+    bool mouseInsideWindow = true;
+
+    int32_t frameRateCap = 0;     // frames per second, 0 = no cap
+    double nextFrameTimeMs = 0;   // on the GetPreciseTickMs clock; double so it neither wraps nor coarsens
+
+    int32_t emulatedPlatformId = -1;  // -1 = none
+    std::string nativeKeyboardText;
+    std::string cacheRootDirectory;
+
+    // Window procedure state.
+    bool leftButtonHeld = false;
+    bool rightButtonHeld = false;
+};
+
+PlatformState& GetPlatformState();
+// Back to the start values (tests, and nothing else).
+void ResetPlatformState();
+
+// The native platform id of this build (Windows-compatible desktop).
+constexpr int32_t kNativePlatformId = 0;
+
+int32_t GetActivePlatformId();
+void OverridePlatformId(int32_t id);
+bool IsDesktopPlatform();
+float GetDeviceVersionNumber();
+bool HasDimension960();
+
+int32_t GetWindowPixelWidth();
+int32_t GetWindowPixelHeight();
+// The window size the next SetupGLWindow uses (written by SelectVideoMode and the app's BeforeVideoInit).
+void SetWindowPixelSize(int32_t width, int32_t height);
+bool IsWindowFullscreen();
+// The desktop size, for the fullscreen toggle.
+void GetDesktopPixelSize(int32_t& width, int32_t& height);

@@ -1,0 +1,750 @@
+#include "platform/SdlBackend.h"
+
+#include <SDL.h>
+#include <errno.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+namespace
+{
+uint32_t ModifierBitsFromSdl(uint16_t mod)
+{
+    uint32_t bits = 0;
+    if (mod & KMOD_CTRL)
+        bits |= ModifierCtrl;
+    if (mod & KMOD_ALT)
+        bits |= ModifierAlt;
+    if (mod & KMOD_SHIFT)
+        bits |= ModifierShift;
+    return bits;
+}
+
+uint32_t KeypadKey(int32_t keycode, bool numLock)
+{
+    // With NumLock off the keypad is the navigation block, as on Windows.
+    switch (keycode)
+    {
+    case SDLK_KP_0: return numLock ? 96 : 45;
+    case SDLK_KP_1: return numLock ? 97 : 35;
+    case SDLK_KP_2: return numLock ? 98 : 40;
+    case SDLK_KP_3: return numLock ? 99 : 34;
+    case SDLK_KP_4: return numLock ? 100 : 37;
+    case SDLK_KP_5: return numLock ? 101 : 12;
+    case SDLK_KP_6: return numLock ? 102 : 39;
+    case SDLK_KP_7: return numLock ? 103 : 36;
+    case SDLK_KP_8: return numLock ? 104 : 38;
+    case SDLK_KP_9: return numLock ? 105 : 33;
+    case SDLK_KP_PERIOD: return numLock ? 110 : 46;
+    case SDLK_KP_MULTIPLY: return 106;
+    case SDLK_KP_PLUS: return 107;
+    case SDLK_KP_MINUS: return 109;
+    case SDLK_KP_DIVIDE: return 111;
+    case SDLK_KP_ENTER: return 13;
+    default: return 0;
+    }
+}
+
+uint32_t KeyFromKeycode(int32_t keycode)
+{
+    if (keycode >= SDLK_a && keycode <= SDLK_z)
+        return static_cast<uint32_t>(keycode - SDLK_a + 65);
+    if (keycode >= SDLK_0 && keycode <= SDLK_9)
+        return static_cast<uint32_t>(keycode - SDLK_0 + 48);
+    if (keycode >= SDLK_F1 && keycode <= SDLK_F12)
+        return static_cast<uint32_t>(keycode - SDLK_F1 + 112);
+    if (keycode >= SDLK_F13 && keycode <= SDLK_F24)
+        return static_cast<uint32_t>(keycode - SDLK_F13 + 124);
+    switch (keycode)
+    {
+    case SDLK_BACKSPACE: return 8;
+    case SDLK_TAB: return 9;
+    case SDLK_RETURN: return 13;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return 16;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return 17;
+    case SDLK_LALT:
+    case SDLK_RALT: return 18;
+    case SDLK_PAUSE: return 19;
+    case SDLK_CAPSLOCK: return 20;
+    case SDLK_ESCAPE: return 27;
+    case SDLK_SPACE: return 32;
+    case SDLK_PAGEUP: return 33;
+    case SDLK_PAGEDOWN: return 34;
+    case SDLK_END: return 35;
+    case SDLK_HOME: return 36;
+    case SDLK_LEFT: return 37;
+    case SDLK_UP: return 38;
+    case SDLK_RIGHT: return 39;
+    case SDLK_DOWN: return 40;
+    case SDLK_PRINTSCREEN: return 44;
+    case SDLK_INSERT: return 45;
+    case SDLK_DELETE: return 46;
+    case SDLK_LGUI: return 91;
+    case SDLK_RGUI: return 92;
+    case SDLK_APPLICATION: return 93;
+    case SDLK_NUMLOCKCLEAR: return 144;
+    case SDLK_SCROLLLOCK: return 145;
+    case SDLK_SEMICOLON: return 186;
+    case SDLK_EQUALS: return 187;
+    case SDLK_COMMA: return 188;
+    case SDLK_MINUS: return 189;
+    case SDLK_PERIOD: return 190;
+    case SDLK_SLASH: return 191;
+    case SDLK_BACKQUOTE: return 192;
+    case SDLK_LEFTBRACKET: return 219;
+    case SDLK_BACKSLASH: return 220;
+    case SDLK_RIGHTBRACKET: return 221;
+    case SDLK_QUOTE: return 222;
+    default: return 0;
+    }
+}
+
+// Layouts whose keys carry other characters (the digit row of AZERTY, umlauts on the OEM keys) still
+// report the US key in the same place, as Windows virtual-key codes do for digits.
+uint32_t KeyFromScancode(int32_t scancode)
+{
+    if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z)
+        return static_cast<uint32_t>(scancode - SDL_SCANCODE_A + 65);
+    if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9)
+        return static_cast<uint32_t>(scancode - SDL_SCANCODE_1 + 49);
+    switch (scancode)
+    {
+    case SDL_SCANCODE_0: return 48;
+    case SDL_SCANCODE_SEMICOLON: return 186;
+    case SDL_SCANCODE_EQUALS: return 187;
+    case SDL_SCANCODE_COMMA: return 188;
+    case SDL_SCANCODE_MINUS: return 189;
+    case SDL_SCANCODE_PERIOD: return 190;
+    case SDL_SCANCODE_SLASH: return 191;
+    case SDL_SCANCODE_GRAVE: return 192;
+    case SDL_SCANCODE_LEFTBRACKET: return 219;
+    case SDL_SCANCODE_BACKSLASH: return 220;
+    case SDL_SCANCODE_RIGHTBRACKET: return 221;
+    case SDL_SCANCODE_APOSTROPHE: return 222;
+    default: return 0;
+    }
+}
+
+// Scancodes whose state answers IsKeyDown for a virtual key (two for keys with a left and right copy).
+void ScancodesForKey(uint32_t virtualKey, SDL_Scancode& first, SDL_Scancode& second)
+{
+    first = SDL_SCANCODE_UNKNOWN;
+    second = SDL_SCANCODE_UNKNOWN;
+    if (virtualKey >= 65 && virtualKey <= 90)
+    {
+        first = SDL_GetScancodeFromKey(static_cast<SDL_Keycode>(SDLK_a + (virtualKey - 65)));
+        return;
+    }
+    switch (virtualKey)
+    {
+    case 13: first = SDL_SCANCODE_RETURN; second = SDL_SCANCODE_KP_ENTER; return;
+    case 16: first = SDL_SCANCODE_LSHIFT; second = SDL_SCANCODE_RSHIFT; return;
+    case 17: first = SDL_SCANCODE_LCTRL; second = SDL_SCANCODE_RCTRL; return;
+    case 18: first = SDL_SCANCODE_LALT; return;  // right Alt is AltGr on many layouts
+    case 27: first = SDL_SCANCODE_ESCAPE; return;
+    case 32: first = SDL_SCANCODE_SPACE; return;
+    default: return;
+    }
+}
+
+std::string ReadFirstLine(const std::string& path)
+{
+    std::ifstream in(path);
+    std::string line;
+    if (!in || !std::getline(in, line))
+        return std::string();
+    return line;
+}
+}  // namespace
+
+SdlBackend::SdlBackend()
+{
+    const char* noBox = std::getenv("VANTOR_NO_MESSAGE_BOX");
+    if (noBox && *noBox)
+        messageBoxesShown_ = false;
+    serialFiles_[0] = "/etc/machine-id";
+    serialFiles_[1] = "/var/lib/dbus/machine-id";
+}
+
+SdlBackend::~SdlBackend()
+{
+    if (context_)
+        SDL_GL_DeleteContext(context_);
+    if (window_)
+        SDL_DestroyWindow(window_);
+}
+
+bool SdlBackend::InitVideo()
+{
+    // Windows does not capture the mouse during a drag: a button released outside the window is never seen.
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    {
+        std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
+        return false;
+    }
+    // Gamepads are optional; their absence must not stop the program.
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0)
+        std::fprintf(stderr, "SDL joystick init failed: %s\n", SDL_GetError());
+    SDL_StopTextInput();
+    closeEventType_ = SDL_RegisterEvents(1);
+    videoInitialised_ = true;
+    return true;
+}
+
+void SdlBackend::ShutdownVideo()
+{
+    if (context_)
+    {
+        SDL_GL_DeleteContext(context_);
+        context_ = nullptr;
+    }
+    if (window_)
+    {
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+    if (videoInitialised_)
+        SDL_Quit();
+    videoInitialised_ = false;
+}
+
+std::string SdlBackend::GetExecutablePath()
+{
+    char buffer[4096];
+    ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+    if (length <= 0)
+        return std::string();
+    return std::string(buffer, static_cast<size_t>(length));
+}
+
+bool SdlBackend::SetWorkingDirectory(const std::string& path)
+{
+    return !path.empty() && chdir(path.c_str()) == 0;
+}
+
+bool SdlBackend::InitNetworking()
+{
+    // A send to a peer that closed the connection must fail, not kill the process.
+    signal(SIGPIPE, SIG_IGN);
+    return true;
+}
+
+void SdlBackend::ShutdownNetworking()
+{
+}
+
+uint32_t SdlBackend::TickCount()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    uint64_t ms = static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+    return static_cast<uint32_t>(ms);
+}
+
+void SdlBackend::SleepMs(uint32_t ms)
+{
+    SDL_Delay(ms);
+}
+
+void SdlBackend::YieldCpu()
+{
+    sched_yield();
+}
+
+bool SdlBackend::WindowExists()
+{
+    return window_ != nullptr;
+}
+
+bool SdlBackend::ClientSizeIs(int32_t width, int32_t height)
+{
+    if (!window_)
+        return false;
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return w == width && h == height;
+}
+
+void SdlBackend::SetWindowStyle(bool fullscreen)
+{
+    if (!window_)
+        return;
+    SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    SDL_SetWindowBordered(window_, fullscreen ? SDL_FALSE : SDL_TRUE);
+    SDL_SetWindowResizable(window_, fullscreen ? SDL_FALSE : SDL_TRUE);
+}
+
+bool SdlBackend::CreateAppWindow(const std::string& title, int32_t width, int32_t height, bool fullscreen)
+{
+    if (window_)
+        return true;
+    // Double buffer, 16-bit depth, no alpha or stencil, and no profile mask: a compatibility context.
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    flags |= fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_RESIZABLE;
+    window_ = SDL_CreateWindow(title.c_str(), 0, 0, width, height, flags);
+    if (!window_)
+    {
+        std::fprintf(stderr, "SDL_CreateWindow failed: %s\n", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+void SdlBackend::DestroyAppWindow()
+{
+    if (window_)
+        SDL_DestroyWindow(window_);
+    window_ = nullptr;
+}
+
+bool SdlBackend::GLContextExists()
+{
+    return context_ != nullptr;
+}
+
+GLSetupResult SdlBackend::CreateGLContext()
+{
+    if (!window_)
+        return GLSetupResult::NoPixelFormat;
+    SDL_GLContext context = SDL_GL_CreateContext(window_);
+    if (!context)
+    {
+        std::fprintf(stderr, "SDL_GL_CreateContext failed: %s\n", SDL_GetError());
+        return GLSetupResult::ContextNotCreated;
+    }
+    context_ = context;
+    if (SDL_GL_MakeCurrent(window_, context) != 0)
+    {
+        std::fprintf(stderr, "SDL_GL_MakeCurrent failed: %s\n", SDL_GetError());
+        return GLSetupResult::ContextNotCurrent;
+    }
+    int doubleBuffer = 0;
+    int depth = 0;
+    SDL_GL_GetAttribute(SDL_GL_DOUBLEBUFFER, &doubleBuffer);
+    SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
+    if (doubleBuffer != 1 || depth < 16)
+    {
+        std::fprintf(stderr, "GL context has double buffer %d, depth %d\n", doubleBuffer, depth);
+        SDL_GL_MakeCurrent(window_, nullptr);
+        SDL_GL_DeleteContext(context_);
+        context_ = nullptr;
+        return GLSetupResult::NoPixelFormat;
+    }
+    // Only the frame cap paces frames.
+    SDL_GL_SetSwapInterval(0);
+    return GLSetupResult::Ok;
+}
+
+bool SdlBackend::ReleaseGLContext()
+{
+    if (!context_)
+        return true;
+    bool ok = SDL_GL_MakeCurrent(window_, nullptr) == 0;
+    SDL_GL_DeleteContext(context_);
+    context_ = nullptr;
+    return ok;
+}
+
+void SdlBackend::SwapBuffers()
+{
+    if (window_ && context_)
+        SDL_GL_SwapWindow(window_);
+}
+
+PlatformBackend::GLProcLookup SdlBackend::GetGLProcLookup()
+{
+    return &SDL_GL_GetProcAddress;
+}
+
+void SdlBackend::ShowAppWindow()
+{
+    if (!window_)
+        return;
+    SDL_ShowWindow(window_);
+    SDL_RaiseWindow(window_);
+}
+
+void SdlBackend::GetDesktopSize(int32_t& width, int32_t& height)
+{
+    width = 0;
+    height = 0;
+    int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+    if (display < 0)
+        display = 0;
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(display, &mode) != 0)
+        return;
+    width = mode.w;
+    height = mode.h;
+}
+
+void SdlBackend::GetWindowOuterSize(int32_t& width, int32_t& height)
+{
+    width = 0;
+    height = 0;
+    if (!window_)
+        return;
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0)
+        top = left = bottom = right = 0;
+    width = w + left + right;
+    height = h + top + bottom;
+}
+
+void SdlBackend::SetWindowPosition(int32_t x, int32_t y)
+{
+    if (window_)
+        SDL_SetWindowPosition(window_, x, y);
+}
+
+bool SdlBackend::IsKeyDown(uint32_t virtualKey)
+{
+    if (!videoInitialised_)
+        return false;
+    SDL_Scancode first;
+    SDL_Scancode second;
+    ScancodesForKey(virtualKey, first, second);
+    int count = 0;
+    const Uint8* state = SDL_GetKeyboardState(&count);
+    bool down = false;
+    if (first != SDL_SCANCODE_UNKNOWN && first < count)
+        down = down || state[first] != 0;
+    if (second != SDL_SCANCODE_UNKNOWN && second < count)
+        down = down || state[second] != 0;
+    return down;
+}
+
+bool SdlBackend::IsAltOnlyDown()
+{
+    if (!videoInitialised_)
+        return false;
+    SDL_Keymod mod = SDL_GetModState();
+    return (mod & KMOD_LALT) && !(mod & KMOD_CTRL) && !(mod & KMOD_MODE) && !(mod & KMOD_RALT);
+}
+
+bool SdlBackend::GetCursorScreenPos(int32_t& x, int32_t& y)
+{
+    if (!videoInitialised_)
+        return false;
+    int cx = 0;
+    int cy = 0;
+    SDL_GetGlobalMouseState(&cx, &cy);
+    x = cx;
+    y = cy;
+    return true;
+}
+
+bool SdlBackend::GetClientRectScreen(ScreenRect& rect)
+{
+    if (!window_)
+        return false;
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &w, &h);
+    rect.left = x;
+    rect.top = y;
+    rect.right = x + w;
+    rect.bottom = y + h;
+    return true;
+}
+
+bool SdlBackend::PollEvent(PlatformEvent& event)
+{
+    if (!videoInitialised_)
+        return false;
+    SDL_Event in;
+    while (SDL_PollEvent(&in))
+    {
+        if (TranslateEvent(in, event))
+            return true;
+    }
+    return false;
+}
+
+bool SdlBackend::TranslateEvent(const SDL_Event& in, PlatformEvent& out)
+{
+    out = PlatformEvent();
+    if (in.type == SDL_QUIT || (closeEventType_ != 0 && in.type == closeEventType_ &&
+                                closeEventType_ != static_cast<uint32_t>(-1)))
+    {
+        out.kind = PlatformEventKind::Close;
+        return true;
+    }
+    switch (in.type)
+    {
+    case SDL_WINDOWEVENT:
+        // A window re-created by a video-mode switch must not hear the old one's late events (a stale size
+        // would ask for yet another switch).
+        if (window_ && in.window.windowID != SDL_GetWindowID(window_))
+            return false;
+        switch (in.window.event)
+        {
+        case SDL_WINDOWEVENT_CLOSE: out.kind = PlatformEventKind::Close; return true;
+        case SDL_WINDOWEVENT_MINIMIZED: out.kind = PlatformEventKind::Minimized; return true;
+        case SDL_WINDOWEVENT_RESTORED: out.kind = PlatformEventKind::Restored; return true;
+        case SDL_WINDOWEVENT_LEAVE: out.kind = PlatformEventKind::MouseLeave; return true;
+        case SDL_WINDOWEVENT_EXPOSED: out.kind = PlatformEventKind::Exposed; return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: out.kind = PlatformEventKind::FocusGained; return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST: out.kind = PlatformEventKind::FocusLost; return true;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            out.kind = PlatformEventKind::SizeChanged;
+            out.x = static_cast<float>(in.window.data1);
+            out.y = static_cast<float>(in.window.data2);
+            return true;
+        default: return false;
+        }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    {
+        const SDL_Keysym& key = in.key.keysym;
+        uint32_t vk = TranslateSdlKey(key.sym, key.scancode, (key.mod & KMOD_NUM) != 0);
+        if (vk == 0)
+            return false;
+        // Windows delivers only the key-up of Print Screen.
+        if (vk == 44 && in.type == SDL_KEYDOWN)
+            return false;
+        out.kind = in.type == SDL_KEYDOWN ? PlatformEventKind::KeyDown : PlatformEventKind::KeyUp;
+        out.virtualKey = vk;
+        out.repeat = in.key.repeat != 0;
+        out.mods = ModifierBitsFromSdl(key.mod);
+        out.capsLock = (key.mod & KMOD_CAPS) != 0;
+        bool alt = (key.mod & KMOD_ALT) != 0;
+        bool ctrl = (key.mod & KMOD_CTRL) != 0;
+        out.sysKey = vk == 121 || vk == 18 || (alt && !ctrl);
+        return true;
+    }
+    case SDL_MOUSEMOTION:
+        out.kind = PlatformEventKind::MouseMove;
+        out.x = static_cast<float>(in.motion.x);
+        out.y = static_cast<float>(in.motion.y);
+        out.mods = ModifierBitsFromSdl(SDL_GetModState());
+        return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (in.button.button != SDL_BUTTON_LEFT && in.button.button != SDL_BUTTON_RIGHT)
+            return false;
+        out.kind = in.type == SDL_MOUSEBUTTONDOWN ? PlatformEventKind::ButtonDown : PlatformEventKind::ButtonUp;
+        out.button = in.button.button == SDL_BUTTON_LEFT ? 0 : 1;
+        out.x = static_cast<float>(in.button.x);
+        out.y = static_cast<float>(in.button.y);
+        out.mods = ModifierBitsFromSdl(SDL_GetModState());
+        return true;
+    case SDL_MOUSEWHEEL:
+    {
+        // Windows reports 120 per notch, positive away from the user.
+        long delta = std::lround(static_cast<double>(in.wheel.preciseY) * 120.0);
+        if (in.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
+            delta = -delta;
+        if (delta == 0)
+            return false;
+        out.kind = PlatformEventKind::Wheel;
+        out.wheelDelta = static_cast<int32_t>(delta);
+        out.mods = ModifierBitsFromSdl(SDL_GetModState());
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void SdlBackend::PostCloseRequest()
+{
+    if (!videoInitialised_)
+        return;
+    SDL_Event event;
+    SDL_zero(event);
+    bool ownEvent = closeEventType_ != 0 && closeEventType_ != static_cast<uint32_t>(-1);
+    event.type = ownEvent ? closeEventType_ : static_cast<uint32_t>(SDL_QUIT);
+    SDL_PushEvent(&event);
+}
+
+void SdlBackend::ShowMessageBox(const std::string& text, const std::string& caption, MessageBoxIcon icon)
+{
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    if (!messageBoxesShown_)
+        return;
+    Uint32 flags = 0;
+    switch (icon)
+    {
+    case MessageBoxIcon::Warning: flags = SDL_MESSAGEBOX_WARNING; break;
+    case MessageBoxIcon::Information: flags = SDL_MESSAGEBOX_INFORMATION; break;
+    case MessageBoxIcon::Error: flags = SDL_MESSAGEBOX_ERROR; break;
+    case MessageBoxIcon::None: break;
+    }
+    SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), nullptr);
+}
+
+bool SdlBackend::OpenUrl(const std::string& name)
+{
+    return SDL_OpenURL(name.c_str()) == 0;
+}
+
+std::string SdlBackend::ClipboardText()
+{
+    if (!videoInitialised_ || !SDL_HasClipboardText())
+        return std::string();
+    char* text = SDL_GetClipboardText();
+    if (!text)
+        return std::string();
+    std::string result(text);
+    SDL_free(text);
+    return result;
+}
+
+DeleteFileResult SdlBackend::DeleteFile(const std::string& path)
+{
+    if (unlink(path.c_str()) == 0)
+        return DeleteFileResult::Ok;
+    if (errno == EACCES || errno == EPERM || errno == EROFS)
+        return DeleteFileResult::AccessDenied;
+    return DeleteFileResult::OtherFailure;
+}
+
+bool SdlBackend::CreateDir(const std::string& fullPath)
+{
+    return !fullPath.empty() && mkdir(fullPath.c_str(), 0755) == 0;
+}
+
+bool SdlBackend::FullPath(const std::string& path, std::string& fullPath)
+{
+    if (path.empty())
+        return false;
+    if (path[0] == '/')
+    {
+        fullPath = path;
+        return true;
+    }
+    // Not realpath: the directory to be made does not exist yet.
+    char buffer[4096];
+    if (!getcwd(buffer, sizeof(buffer)))
+        return false;
+    fullPath = buffer;
+    if (fullPath.empty() || fullPath.back() != '/')
+        fullPath += '/';
+    fullPath += path;
+    return true;
+}
+
+int32_t SdlBackend::DeviceSerialCandidateCount()
+{
+    return 2;
+}
+
+bool SdlBackend::ReadDeviceSerial(int32_t candidate, uint32_t& serial)
+{
+    if (candidate < 0 || candidate > 1)
+        return false;
+    std::string line = ReadFirstLine(serialFiles_[candidate]);
+    if (line.size() < 8)
+        return false;
+    uint32_t value = 0;
+    for (size_t i = 0; i < 8; ++i)
+    {
+        char c = line[i];
+        uint32_t digit;
+        if (c >= '0' && c <= '9')
+            digit = static_cast<uint32_t>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            digit = static_cast<uint32_t>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            digit = static_cast<uint32_t>(c - 'A' + 10);
+        else
+            return false;
+        value = value * 16 + digit;
+    }
+    serial = value;
+    return true;
+}
+
+void SdlBackend::SetDeviceSerialFiles(const std::string& first, const std::string& second)
+{
+    serialFiles_[0] = first;
+    serialFiles_[1] = second;
+}
+
+bool SdlBackend::PushKeyEvent(int32_t sdlKeycode, bool down, uint16_t sdlMods)
+{
+    if (!videoInitialised_)
+        return false;
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.windowID = window_ ? SDL_GetWindowID(window_) : 0;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = sdlKeycode;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(sdlKeycode);
+    event.key.keysym.mod = sdlMods;
+    return SDL_PushEvent(&event) == 1;
+}
+
+bool SdlBackend::PushMouseButtonEvent(uint8_t sdlButton, bool down, int32_t x, int32_t y)
+{
+    if (!videoInitialised_)
+        return false;
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.windowID = window_ ? SDL_GetWindowID(window_) : 0;
+    event.button.button = sdlButton;
+    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    event.button.x = x;
+    event.button.y = y;
+    return SDL_PushEvent(&event) == 1;
+}
+
+bool SdlBackend::PushWheelEvent(float preciseY, bool flipped)
+{
+    if (!videoInitialised_)
+        return false;
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.windowID = window_ ? SDL_GetWindowID(window_) : 0;
+    event.wheel.preciseY = preciseY;
+    event.wheel.y = static_cast<Sint32>(preciseY);
+    event.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+    return SDL_PushEvent(&event) == 1;
+}
+
+uint32_t SdlBackend::TranslateSdlKey(int32_t sdlKeycode, int32_t sdlScancode, bool numLock)
+{
+    uint32_t key = KeypadKey(sdlKeycode, numLock);
+    if (key != 0)
+        return key;
+    key = KeyFromKeycode(sdlKeycode);
+    if (key != 0)
+        return key;
+    return KeyFromScancode(sdlScancode);
+}

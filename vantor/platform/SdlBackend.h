@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/PlatformBackend.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+// The real backend: SDL2 window with an OpenGL 1.x compatibility context (Mesa), SDL events turned into
+// platform events with Windows virtual-key codes, and POSIX files and directories.
+class SdlBackend : public PlatformBackend
+{
+public:
+    SdlBackend();
+    ~SdlBackend() override;
+
+    bool InitVideo() override;
+    void ShutdownVideo() override;
+    std::string GetExecutablePath() override;
+    bool SetWorkingDirectory(const std::string& path) override;
+    bool InitNetworking() override;
+    void ShutdownNetworking() override;
+
+    uint32_t TickCount() override;
+    void SleepMs(uint32_t ms) override;
+    void YieldCpu() override;
+
+    bool WindowExists() override;
+    bool ClientSizeIs(int32_t width, int32_t height) override;
+    void SetWindowStyle(bool fullscreen) override;
+    bool CreateAppWindow(const std::string& title, int32_t width, int32_t height, bool fullscreen) override;
+    void DestroyAppWindow() override;
+    bool GLContextExists() override;
+    GLSetupResult CreateGLContext() override;
+    bool ReleaseGLContext() override;
+    void SwapBuffers() override;
+    GLProcLookup GetGLProcLookup() override;
+    void ShowAppWindow() override;
+    void GetDesktopSize(int32_t& width, int32_t& height) override;
+    void GetWindowOuterSize(int32_t& width, int32_t& height) override;
+    void SetWindowPosition(int32_t x, int32_t y) override;
+
+    bool IsKeyDown(uint32_t virtualKey) override;
+    bool IsAltOnlyDown() override;
+    bool GetCursorScreenPos(int32_t& x, int32_t& y) override;
+    bool GetClientRectScreen(ScreenRect& rect) override;
+    bool PollEvent(PlatformEvent& event) override;
+    void PostCloseRequest() override;
+
+    void ShowMessageBox(const std::string& text, const std::string& caption, MessageBoxIcon icon) override;
+    bool OpenUrl(const std::string& name) override;
+    std::string ClipboardText() override;
+    DeleteFileResult DeleteFile(const std::string& path) override;
+    bool CreateDir(const std::string& fullPath) override;
+    bool FullPath(const std::string& path, std::string& fullPath) override;
+    int32_t DeviceSerialCandidateCount() override;
+    bool ReadDeviceSerial(int32_t candidate, uint32_t& serial) override;
+
+    // Message boxes block until someone clicks them; tests and headless runs switch them off (they still go
+    // to stderr). Off by default when the environment variable VANTOR_NO_MESSAGE_BOX is set.
+    void SetMessageBoxesShown(bool shown) { messageBoxesShown_ = shown; }
+    // Where the device serial is read from (tests point it elsewhere).
+    void SetDeviceSerialFiles(const std::string& first, const std::string& second);
+
+    // Synthetic input for tests: pushes an SDL key or mouse-button event for our window.
+    bool PushKeyEvent(int32_t sdlKeycode, bool down, uint16_t sdlMods);
+    bool PushMouseButtonEvent(uint8_t sdlButton, bool down, int32_t x, int32_t y);
+    bool PushWheelEvent(float preciseY, bool flipped);
+
+    // SDL keycode (with its scancode as fallback) to a Windows virtual-key code; 0 for unmapped keys.
+    static uint32_t TranslateSdlKey(int32_t sdlKeycode, int32_t sdlScancode, bool numLock);
+
+private:
+    bool TranslateEvent(const SDL_Event& in, PlatformEvent& out);
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool videoInitialised_ = false;
+    bool messageBoxesShown_ = true;
+    uint32_t closeEventType_ = 0;
+    std::string serialFiles_[2];
+};
