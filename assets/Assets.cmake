@@ -36,7 +36,7 @@ set(_asset_outputs "")
 # name -> pixel size; the x2 fonts are the same face at twice the size (for screens over 480 wide).
 foreach(font_entry "font_century_gothic:14" "font_century_gothic_big:24"
              "font_century_gothicx2:28" "font_century_gothic_bigx2:48")
-  string(REPLACE ":" ";" spec "${font_entry}")
+  string(REPLACE ":" ";" font_entry "${font_entry}")
   list(GET font_entry 0 _name)
   list(GET font_entry 1 _size)
   set(_out "${VANTOR_BIN_DIR}/interface/${_name}.qvfont")
