@@ -49,6 +49,14 @@ std::string GetAppTitle() { return "Quillmoor"; }
 
 App* AppInstance() { return g_app; }
 
+std::string GetFontFileName(int32_t slot)
+{
+    const bool large = IsScreenOver480();
+    if (slot == 0)
+        return large ? "interface/font_century_gothicx2.qvfont" : "interface/font_century_gothic.qvfont";
+    return large ? "interface/font_century_gothic_bigx2.qvfont" : "interface/font_century_gothic_big.qvfont";
+}
+
 int32_t GetGemIndex(int32_t amount)
 {
     for (int32_t i = 0; i < 5; i++)
@@ -149,11 +157,7 @@ bool App::Initialize()
 
     GetFont(0)->GetSurface().SetBlendMode(Surface::BlendPremultiplied);
     GetFont(1)->GetSurface().SetBlendMode(Surface::BlendPremultiplied);
-    const bool large = IsScreenOver480();
-    if (!GetFont(0)->Load(large ? "interface/font_century_gothicx2.qvfont" : "interface/font_century_gothic.qvfont"))
-        return false;
-    if (!GetFont(1)->Load(large ? "interface/font_century_gothic_bigx2.qvfont"
-                                : "interface/font_century_gothic_big.qvfont"))
+    if (!GetFont(0)->Load(GetFontFileName(0)) || !GetFont(1)->Load(GetFontFileName(1)))
         return false;
 
     LoadSaveVariables();

@@ -95,6 +95,9 @@ private:
 // Through the existing app; none of these creates it.
 App* AppInstance();
 
+// The font file of slot 0 (normal) or 1 (big); the "x2" files on screens over 480.
+std::string GetFontFileName(int32_t slot);
+
 // Gem denominations; the index picks the gem sprite.
 extern int32_t GemValues[5];
 int32_t GetGemIndex(int32_t amount);

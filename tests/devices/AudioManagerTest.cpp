@@ -7,7 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "DevicesTestSupport.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
 #include "audio/AudioManagerSDL.h"
 #include "platform/ProgramPaths.h"
 
@@ -66,7 +67,7 @@ protected:
     void SetUp() override
     {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
-        SetProgramDirectoryOverride(m_dir.Path());
+        SetProgramDirectoryOverride(m_dir.Dir());
         // Long enough to still play when a test looks.
         for (const char* name : {"a.wav", "b.wav", "c.wav", "music1.wav", "music2.wav"})
             ASSERT_TRUE(WriteWav(m_dir.Path(name), 10.0f));
@@ -79,7 +80,7 @@ protected:
         SetProgramDirectoryOverride("");
     }
 
-    DevicesTestDir m_dir;
+    TempDir m_dir;
     LogCapture m_log;
     AudioManagerSDL m_audio;
 };
@@ -121,15 +122,15 @@ TEST_F(AudioTest, PreloadKeepsOneEntryAndPathsFollowTheBaseFlag)
     EXPECT_NE(m_audio.GetHandle(full), 0u);
     m_audio.CacheSound("b.wav", false, false, false, false);  // relative to the working directory: missing
     EXPECT_EQ(m_audio.GetHandle("b.wav"), 0u);
-    EXPECT_TRUE(m_log.Has("Unable to find audio file b.wav"));
+    EXPECT_TRUE(m_log.HasLine("Unable to find audio file b.wav"));
 }
 
 TEST_F(AudioTest, MissingFileLogsAndReturnsNoHandle)
 {
     EXPECT_EQ(m_audio.Play("audio/none.wav"), 0u);
     EXPECT_EQ(m_audio.GetCacheSize(), 0u);
-    EXPECT_TRUE(m_log.Has("Unable to find audio file " + m_dir.Path("audio/none.wav")));
-    EXPECT_TRUE(m_log.Has("ERROR: Unable to cache sound audio/none.wav"));
+    EXPECT_TRUE(m_log.HasLine("Unable to find audio file " + m_dir.Path("audio/none.wav")));
+    EXPECT_TRUE(m_log.HasLine("ERROR: Unable to cache sound audio/none.wav"));
 
     // A file that is not audio fails the same way.
     FILE* file = std::fopen(m_dir.Path("junk.wav").c_str(), "wb");
@@ -150,7 +151,7 @@ TEST_F(AudioTest, WithoutDeviceNothingPlaysOrCaches)
     EXPECT_EQ(m_audio.Play("music1.wav", true, true), 0u);
     m_audio.CacheSound("b.wav");
     EXPECT_EQ(m_audio.GetCacheSize(), 0u);
-    EXPECT_EQ(m_log.Get(), "");
+    EXPECT_EQ(m_log.Output(), "");
 
     // Init again brings the device back.
     EXPECT_TRUE(m_audio.Init());
@@ -164,7 +165,7 @@ TEST_F(AudioTest, KillClearsTheCache)
     m_audio.Kill();
     EXPECT_EQ(m_audio.GetCacheSize(), 0u);
     EXPECT_FALSE(m_audio.IsPlaying(a));
-    EXPECT_TRUE(m_log.Has("Killing sound cache"));
+    EXPECT_TRUE(m_log.HasLine("Killing sound cache"));
     EXPECT_FALSE(Mix_QuerySpec(nullptr, nullptr, nullptr));
 }
 
@@ -400,9 +401,9 @@ TEST(AudioBase, SilentDefaultsAndVibrate)
     EXPECT_EQ(base.GetExtraText(), "x");
 
     base.Vibrate(100);
-    EXPECT_TRUE(log.Has("Vibrate!"));
+    EXPECT_TRUE(log.HasLine("Vibrate!"));
     log.Clear();
     base.SetVibrationDisabled(true);
     base.Vibrate(100);
-    EXPECT_EQ(log.Get(), "");
+    EXPECT_EQ(log.Output(), "");
 }

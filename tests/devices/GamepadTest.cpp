@@ -7,7 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "DevicesTestSupport.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
 #include "core/Variant.h"
 #include "gamepad/Gamepad.h"
 #include "gamepad/GamepadManager.h"
@@ -273,7 +274,7 @@ TEST(GamepadDirections, SendDirectionTable)
     pad.AttachToArcadeComponent(&arcade, false, true);
     pad.SendDirection(30);
     EXPECT_TRUE(arcade.calls.empty());
-    EXPECT_TRUE(log.Has("Unhandled direction ( 30), you should preprocess to be one we accept before sending here"));
+    EXPECT_TRUE(log.HasLine("Unhandled direction ( 30), you should preprocess to be one we accept before sending here"));
 }
 
 TEST(GamepadDirections, Hats)
@@ -364,7 +365,7 @@ TEST(GamepadAttach, ReattachLeavesTheOldComponent)
     FakePad pad("Test pad");
     pad.AttachToArcadeComponent(&first, true, true);
     pad.AttachToArcadeComponent(&second, true, true);
-    EXPECT_TRUE(log.Has(
+    EXPECT_TRUE(log.HasLine(
         "Gamepad Test pad disconnecting itself from old arcade component so we can connect to the new one"));
     EXPECT_EQ(pad.GetArcadeComponent(), &second);
 
@@ -424,18 +425,18 @@ TEST(GamepadManagerTest, ProvidersAndPads)
 
         EXPECT_EQ(manager.AddProvider(new FakeProvider(&manager, 0, false, &failedDeleted)), nullptr);
         EXPECT_TRUE(failedDeleted);
-        EXPECT_TRUE(log.Has("ERROR: Unable to init gamepad provider Fake, killing it"));
+        EXPECT_TRUE(log.HasLine("ERROR: Unable to init gamepad provider Fake, killing it"));
 
         GamepadProvider* provider = manager.AddProvider(new FakeProvider(&manager, 2, true));
         ASSERT_NE(provider, nullptr);
-        EXPECT_TRUE(log.Has("Gamepad provider Fake initialized."));
-        EXPECT_TRUE(log.Has("Located gamepad pad0"));
-        EXPECT_TRUE(log.Has("Located gamepad pad1"));
+        EXPECT_TRUE(log.HasLine("Gamepad provider Fake initialized."));
+        EXPECT_TRUE(log.HasLine("Located gamepad pad0"));
+        EXPECT_TRUE(log.HasLine("Located gamepad pad1"));
 
         bool badDeleted = false;
         manager.AddGamepad(new FakePad("broken", false, &badDeleted));
         EXPECT_TRUE(badDeleted);
-        EXPECT_TRUE(log.Has("Unable to add pad broken"));
+        EXPECT_TRUE(log.HasLine("Unable to add pad broken"));
         manager.AddGamepad(new FakePad("late"));
 
         ASSERT_EQ(manager.GetGamepadCount(), 3);
@@ -454,8 +455,8 @@ TEST(GamepadManagerTest, ProvidersAndPads)
     }
     g_order = nullptr;
     EXPECT_EQ(order, (std::vector<std::string>{"kill provider"}));
-    EXPECT_TRUE(log.Has("Removing gamepad pad0"));
-    EXPECT_TRUE(log.Has("Removing gamepad late"));
+    EXPECT_TRUE(log.HasLine("Removing gamepad pad0"));
+    EXPECT_TRUE(log.HasLine("Removing gamepad late"));
 }
 
 TEST(GamepadManagerTest, SdlProviderFindsTheAttachedControllers)
@@ -465,7 +466,7 @@ TEST(GamepadManagerTest, SdlProviderFindsTheAttachedControllers)
     GamepadProvider* provider = manager.AddProvider(new GamepadProviderSDL(&manager));
     ASSERT_NE(provider, nullptr);
     EXPECT_EQ(provider->GetName(), "SDL");
-    EXPECT_TRUE(log.Has("Gamepad provider SDL initialized."));
+    EXPECT_TRUE(log.HasLine("Gamepad provider SDL initialized."));
     EXPECT_EQ(manager.GetGamepadCount(), SDL_NumJoysticks());
     manager.Update();
 }

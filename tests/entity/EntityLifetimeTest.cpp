@@ -210,7 +210,7 @@ TEST(EntityLifetime, ComponentsLeaveTheListBeforeTheyDetach) {
 }
 
 TEST(EntityLifetime, TreeEditsAndLookups) {
-  EntityLogCapture log;
+  LogCapture log;
   std::vector<std::string> journal;
   Entity root("root");
   Entity* a = AddNamed(&root, "a");

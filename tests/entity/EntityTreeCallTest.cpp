@@ -161,7 +161,7 @@ TEST(EntityTreeCall, InputFiltersRunBeforeTheCalls) {
 }
 
 TEST(EntityTreeCall, PositionErrorsLeaveLaterSiblingsUnmoved) {
-  EntityLogCapture log;
+  LogCapture log;
   Entity root("root");
   Entity* odd = AddNamed(&root, "odd");
   odd->GetVar("size2d")->Assign(Vector2(10, 10));

@@ -40,7 +40,7 @@ struct AreaTree {
 }  // namespace
 
 TEST(FilterInputComponent, VerdictByModeTypeAndPoint) {
-  EntityLogCapture log;
+  LogCapture log;
   const std::vector<int> types = {0, 1, 2, 3, 6, -1};
   for (uint32_t mode : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 99u}) {
     for (int type : types) {
@@ -237,7 +237,7 @@ TEST(FocusComponents, EnsureEntityFocusLooksAtTheAncestors) {
 
 TEST(FocusComponents, EnsureEntityFocusLater) {
   TestAppScope app;
-  EntityLogCapture log;
+  LogCapture log;
   app->UpdateFrame();
   Entity* dialog = new Entity("dialog");
   Entity* lone = AddNamed(dialog, "lone");

@@ -95,8 +95,8 @@ std::vector<size_t> RecordStarts(const Bytes& file) {
 
 class VariantDBFileTest : public ::testing::Test {
  protected:
-  EntityTestDir dir;
-  EntityLogCapture log;
+  TempDir dir;
+  LogCapture log;
   std::string path = dir.Path("save.dat");
 };
 
@@ -108,7 +108,7 @@ TEST_F(VariantDBFileTest, MusicVolumeIsWrittenByteForByte) {
   ASSERT_TRUE(db.Save(path, false));
   const Bytes expected = {1, 0, 0, 0, 1,   0,   0,   0,   9,   0,   0, 0, 'm', 'u', 's', 'i',
                           'c', '_', 'v', 'o', 'l', 0x00, 0x00, 0x00, 0x3F, 0, 0, 0, 0};
-  EXPECT_EQ(ReadWholeFile(path), expected);
+  EXPECT_EQ(ReadFileBytes(path), expected);
   EXPECT_FALSE(FileExists(path + ".tmp"));
 }
 
@@ -133,7 +133,7 @@ TEST_F(VariantDBFileTest, ValuesWithoutPayloadAreLeftOutWithAWarning) {
   db.GetOrCreateVariable("ent")->Assign(static_cast<Entity*>(nullptr));
   db.GetOrCreateVariable("empty")->Assign(std::string());
   ASSERT_TRUE(db.Save(path, false));
-  EXPECT_EQ(ReadWholeFile(path), (Bytes{1, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(ReadFileBytes(path), (Bytes{1, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(log.Count("Warning: Not going to save variant"), 3u);
   EXPECT_TRUE(log.Contains("Warning: Not going to save variant none because it was never actually set a value"));
 
@@ -189,7 +189,7 @@ TEST_F(VariantDBFileTest, LoadOutcomes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     log.Clear();
-    WriteWholeFile(path, c.file);
+    EXPECT_TRUE(WriteFileText(path, c.file));
     VariantDB db;
     bool existed = false;
     EXPECT_EQ(db.Load(path, &existed, false), c.result);
@@ -214,13 +214,13 @@ TEST_F(VariantDBFileTest, FileCutAtEveryOffsetLoadsSafely) {
   VariantDB saved;
   for (const NamedValue& nv : EveryKind()) *saved.GetOrCreateVariable(nv.name) = nv.value;
   ASSERT_TRUE(saved.Save(path, false));
-  const Bytes whole = ReadWholeFile(path);
+  const Bytes whole = ReadFileBytes(path);
   const std::vector<size_t> starts = RecordStarts(whole);
   ASSERT_EQ(starts.size(), EveryKind().size() + 1);
 
   for (size_t cut = 0; cut < whole.size(); cut++) {
     SCOPED_TRACE("cut at " + std::to_string(cut));
-    WriteWholeFile(path, Bytes(whole.begin(), whole.begin() + cut));
+    EXPECT_TRUE(WriteFileText(path, Bytes(whole.begin(), whole.begin() + cut)));
     VariantDB db;
     for (const NamedValue& nv : EveryKind()) db.GetOrCreateVariable(nv.name)->Assign(int32_t(-1));
 
@@ -270,7 +270,7 @@ TEST_F(VariantDBFileTest, HugeAndNegativeLengths) {
     PutU32(file, static_cast<uint32_t>(c.textLength));
     if (c.textLength > 0) file.insert(file.end(), {'x', 'y', 'z'});
     PutU32(file, 0);
-    WriteWholeFile(path, file);
+    EXPECT_TRUE(WriteFileText(path, file));
 
     VariantDB db;
     db.GetOrCreateVariable("n")->Assign(std::string("default"));
@@ -290,7 +290,7 @@ TEST_F(VariantDBFileTest, HugeAndNegativeLengths) {
   PutU32(file, 2);
   PutText(file, "n");
   PutU32(file, static_cast<uint32_t>(-1));
-  WriteWholeFile(path, file);
+  EXPECT_TRUE(WriteFileText(path, file));
   VariantDB db;
   db.GetOrCreateVariable("n")->Assign(std::string("default"));
   ASSERT_TRUE(db.Load(path, nullptr, false));
@@ -303,7 +303,7 @@ TEST_F(VariantDBFileTest, FailedSaveKeepsTheOldFile) {
   VariantDB db;
   db.GetOrCreateVariable("music_vol")->Assign(0.5f);
   ASSERT_TRUE(db.Save(path, false));
-  const Bytes old = ReadWholeFile(path);
+  const Bytes old = ReadFileBytes(path);
   db.GetOrCreateVariable("name")->Assign(std::string(4096, 'x'));
 
   {  // The rename that would replace the file fails.
@@ -313,7 +313,7 @@ TEST_F(VariantDBFileTest, FailedSaveKeepsTheOldFile) {
     EXPECT_FALSE(saved);
   }
   EXPECT_TRUE(log.Contains("ERROR: Unable to save data"));
-  EXPECT_EQ(ReadWholeFile(path), old);
+  EXPECT_EQ(ReadFileBytes(path), old);
   EXPECT_FALSE(FileExists(path + ".tmp"));
 
   {  // Writing the temporary file fails part way (the file size limit stops it).
@@ -330,7 +330,7 @@ TEST_F(VariantDBFileTest, FailedSaveKeepsTheOldFile) {
     EXPECT_FALSE(saved);
   }
   EXPECT_TRUE(log.Contains("ERROR: Unable to save data"));
-  EXPECT_EQ(ReadWholeFile(path), old);
+  EXPECT_EQ(ReadFileBytes(path), old);
   EXPECT_FALSE(FileExists(path + ".tmp"));
 
   log.Clear();
@@ -357,7 +357,7 @@ TEST_F(VariantDBFileTest, FileTransformKeepsAValueOutOfTheReadableFile) {
   ASSERT_TRUE(db.Save(path, false));
   EXPECT_EQ(db.FindVariable("secret")->GetString(), "hunter2");
 
-  const Bytes file = ReadWholeFile(path);
+  const Bytes file = ReadFileBytes(path);
   const std::string text(file.begin(), file.end());
   EXPECT_EQ(text.find("hunter2"), text.rfind("hunter2"));  // only the visible one
 
@@ -370,7 +370,7 @@ TEST_F(VariantDBFileTest, FileTransformKeepsAValueOutOfTheReadableFile) {
   // A transform that gives the empty text leaves the variable out of the file.
   db.SetFileTransform("secret", [](const Variant&) { return Variant(std::string()); }, nullptr);
   ASSERT_TRUE(db.Save(path, false));
-  const Bytes without = ReadWholeFile(path);
+  const Bytes without = ReadFileBytes(path);
   EXPECT_EQ(std::string(without.begin(), without.end()).find("secret"), std::string::npos);
 }
 

@@ -54,7 +54,7 @@ protected:
         return Buffer(manager.LoadFile(name, size, prefix, unpack));
     }
 
-    ScratchDir dir;
+    TempDir dir;
     FileManager manager;
 };
 } // namespace
@@ -90,11 +90,11 @@ TEST_F(FileManagerTest, MissingFileReportsThePrefixedPath)
     SetErrorOccurred(false);
     int32_t size = 5;
     EXPECT_EQ(Load("nothere.dat", &size), nullptr);
-    EXPECT_TRUE(log.Contains("ERROR: Vantor FileManager says can't open " + dir.Dir() + "nothere.dat")) << log.All();
+    EXPECT_TRUE(log.HasLine("ERROR: Vantor FileManager says can't open " + dir.Dir() + "nothere.dat")) << log.Output();
     EXPECT_TRUE(GetErrorOccurred());
 
     EXPECT_EQ(Load("nothere.dat", nullptr, false), nullptr);
-    EXPECT_TRUE(log.Contains("ERROR: Vantor FileManager says can't open nothere.dat"));
+    EXPECT_TRUE(log.HasLine("ERROR: Vantor FileManager says can't open nothere.dat"));
 }
 
 TEST_F(FileManagerTest, DirectoriesAreNotFiles)
@@ -135,7 +135,7 @@ TEST_F(FileManagerTest, NamesMatchIgnoringCaseAndBackslashes)
 
     LogCapture log;
     EXPECT_EQ(Load("interface/sub/font_b.qvfont", &size), nullptr);
-    EXPECT_TRUE(log.Contains("ERROR: Vantor FileManager says can't open " + dir.Dir() + "interface/sub/font_b.qvfont"));
+    EXPECT_TRUE(log.HasLine("ERROR: Vantor FileManager says can't open " + dir.Dir() + "interface/sub/font_b.qvfont"));
     EXPECT_FALSE(manager.HasFile("interface\\sub"));
     EXPECT_FALSE(manager.HasFile("other/sub/font_a.qvfont"));
 }
@@ -152,7 +152,7 @@ TEST_F(FileManagerTest, FileTooLargeForTheSizeOutput)
     int32_t size = 7;
     EXPECT_EQ(Load("huge.bin", &size), nullptr);
     EXPECT_EQ(size, 0);
-    EXPECT_TRUE(log.Contains("ERROR: Vantor FileManager says can't read " + dir.Path("huge.bin"))) << log.All();
+    EXPECT_TRUE(log.HasLine("ERROR: Vantor FileManager says can't read " + dir.Path("huge.bin"))) << log.Output();
 }
 
 TEST_F(FileManagerTest, PackedFileUnpacksOnlyWhenAsked)
@@ -289,13 +289,13 @@ TEST_P(DamagedPackTest, FailsCleanly)
     EXPECT_GE(size, 0);
 
     // Through the file manager as a file too.
-    ScratchDir dir;
+    TempDir dir;
     dir.Write("bad.pak", bytes);
     FileManager manager;
     LogCapture log;
     Buffer loaded(manager.LoadFile(dir.Path("bad.pak"), &size, false, true));
     EXPECT_EQ(loaded, nullptr);
-    EXPECT_TRUE(log.Contains("Vantor FileManager says can't unpack " + dir.Path("bad.pak"))) << log.All();
+    EXPECT_TRUE(log.HasLine("Vantor FileManager says can't unpack " + dir.Path("bad.pak"))) << log.Output();
     // Read without unpacking, the bytes come back as they are.
     Buffer raw(manager.LoadFile(dir.Path("bad.pak"), &size, false, false));
     ASSERT_NE(raw, nullptr);

@@ -178,7 +178,7 @@ TEST(QVTexWriter, RejectsUnusableImages)
 
 TEST(ImageFile, PngRoundTripAndAlphaDetection)
 {
-    ScratchDir dir;
+    TempDir dir;
     RasterImage image = Gradient(7, 5, 4);
     image.At(6, 4)[3] = 128;
     std::string error;
@@ -204,7 +204,7 @@ TEST(ImageFile, PngRoundTripAndAlphaDetection)
 // The texture tool itself: RGB for an opaque image, RGBA when asked, QVPACK that the file manager unpacks.
 TEST(TextureTool, ConvertsAndPacks)
 {
-    ScratchDir dir;
+    TempDir dir;
     RasterImage opaque = ConvertChannels(Gradient(6, 3, 3), 4);
     ASSERT_TRUE(SavePngFile(dir.Path("opaque.png"), opaque, nullptr));
     const std::string tool = std::string(VANTOR_TOOLS_DIR) + "/texturetool";
@@ -236,7 +236,7 @@ TEST(TextureTool, ConvertsAndPacks)
 
 TEST(PackTool, PackedFileLoadsBack)
 {
-    ScratchDir dir;
+    TempDir dir;
     const std::string text = "some text that packs: aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa";
     dir.Write("plain.txt", text);
     const std::string tool = std::string(VANTOR_TOOLS_DIR) + "/packtool";

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 
 #include "App.h"
@@ -12,16 +11,12 @@
 #include "core/MessageManager.h"
 #include "core/VariantDB.h"
 #include "platform/PlatformBackend.h"
+#include "platform/ScreenScaling.h"
 #include "support/FakeBackend.h"
+#include "support/FileText.h"
 
 namespace
 {
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Records what the app hands to the audio manager.
 class RecordingAudio : public AudioManager
 {
@@ -95,7 +90,7 @@ TEST(GameApp, PasswordIsSealedInTheFileAndOnlyThisUserOpensIt)
     app->GetSaveVar("name")->Assign(std::string("Quill"));
     ASSERT_TRUE(app->SaveSaveVariables());
 
-    const std::string bytes = ReadFile(scope.dir() + "save.dat");
+    const std::string bytes = ReadFileText(scope.dir() + "save.dat");
     EXPECT_EQ(bytes.find("Tr0ub4dor&3"), std::string::npos);
     EXPECT_NE(bytes.find("krellid_password"), std::string::npos);
     EXPECT_NE(bytes.find("v1:"), std::string::npos);
@@ -124,7 +119,7 @@ TEST(GameApp, NothingIsSavedBeforeTheSaveFileWasLoaded)
         out << "player's settings";
     }
     EXPECT_FALSE(scope.app()->SaveSaveVariables());
-    EXPECT_EQ(ReadFile(scope.dir() + "save.dat"), "player's settings");
+    EXPECT_EQ(ReadFileText(scope.dir() + "save.dat"), "player's settings");
 }
 
 TEST(GameApp, FirstFrameBuildsTheEntityRootsOnce)
@@ -161,6 +156,17 @@ TEST(GameApp, CachedCopyWinsOverTheProgramDirectory)
     mkdir((scope.dir() + "cache/game").c_str(), 0755);
     std::ofstream(scope.dir() + "cache/game/tileset_1.qvtex") << "x";
     EXPECT_EQ(app->GetCachedOrBasePath("game/tileset_1.qvtex"), "cache/game/tileset_1.qvtex");
+}
+
+TEST(GameApp, FontFilesFollowTheScreenSize)
+{
+    SetScreenSizeAndOrientation(480, 320, 3);
+    EXPECT_EQ(GetFontFileName(0), "interface/font_century_gothic.qvfont");
+    EXPECT_EQ(GetFontFileName(1), "interface/font_century_gothic_big.qvfont");
+    SetScreenSizeAndOrientation(1024, 768, 3);
+    EXPECT_EQ(GetFontFileName(0), "interface/font_century_gothicx2.qvfont");
+    EXPECT_EQ(GetFontFileName(1), "interface/font_century_gothic_bigx2.qvfont");
+    ResetScreenState();
 }
 
 TEST(GameApp, GemIndexByAmount)

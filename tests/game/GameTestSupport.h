@@ -8,6 +8,7 @@
 #include "core/Services.h"
 #include "platform/PreciseClock.h"
 #include "platform/ProgramPaths.h"
+#include "support/TempDir.h"
 
 // A fresh App in a private program directory (also the working directory) with a private password key and a
 // hand-moved clock. The App is deleted at the end of the scope.
@@ -16,9 +17,7 @@ class GameAppScope
 public:
     GameAppScope()
     {
-        char pattern[] = "/tmp/gametestXXXXXX";
-        const char* dir = mkdtemp(pattern);
-        m_dir = dir ? std::string(dir) + "/" : std::string("/tmp/");
+        m_dir = m_temp.Path().empty() ? std::string("/tmp/") : m_temp.Dir();
         getcwd(m_oldCwd, sizeof(m_oldCwd));
         chdir(m_dir.c_str());
         SetProgramDirectoryOverride(m_dir);
@@ -57,6 +56,7 @@ private:
     static double ManualClock() { return s_clockMs; }
 
     static inline double s_clockMs = 1000.0;
+    TempDir m_temp;  // removed after the destructor has left it
     std::string m_dir;
     char m_oldCwd[4096] = {};
     App* m_app = nullptr;

@@ -8,15 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/TempDir.h"
+
 namespace
 {
-std::string MakeTempDir()
-{
-    char pattern[] = "/tmp/vaulttestXXXXXX";
-    const char* dir = mkdtemp(pattern);
-    return dir ? dir : "";
-}
-
 mode_t ModeOf(const std::string& path)
 {
     struct stat st {};
@@ -27,7 +22,8 @@ mode_t ModeOf(const std::string& path)
 
 TEST(PasswordVault, SealedTextHidesThePasswordAndOpensAgain)
 {
-    const std::string dir = MakeTempDir();
+    TempDir temp;
+    const std::string dir = temp.Path();
     PasswordVault vault(dir + "/cfg/quillmoor/save.key");
     const std::string sealed = vault.Seal("hunter2 secret");
     ASSERT_EQ(sealed.rfind("v1:", 0), 0u);
@@ -46,7 +42,8 @@ TEST(PasswordVault, SealedTextHidesThePasswordAndOpensAgain)
 
 TEST(PasswordVault, ValuesThatCannotBeOpenedGiveEmptyText)
 {
-    const std::string dir = MakeTempDir();
+    TempDir temp;
+    const std::string dir = temp.Path();
     PasswordVault mine(dir + "/a/save.key");
     const std::string sealed = mine.Seal("pw");
 

@@ -2,37 +2,34 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "core/VariantDB.h"
+#include "support/FileText.h"
+#include "support/TempDir.h"
+
+extern "C" const char* __lsan_default_suppressions();
 
 namespace
 {
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class ProgramRun : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/programrunXXXXXX";
-        const char* dir = mkdtemp(pattern);
-        ASSERT_NE(dir, nullptr);
-        m_dir = std::string(dir) + "/";
+        ASSERT_FALSE(m_temp.Path().empty());
+        m_dir = m_temp.Dir();
         // /proc/self/exe names the copy, so the copy's folder is the program directory.
         std::ifstream in(VANTOR_PROGRAM, std::ios::binary);
         std::ofstream out(m_dir + "cobbin", std::ios::binary);
         out << in.rdbuf();
         out.close();
         chmod((m_dir + "cobbin").c_str(), 0755);
+        // The program is built with the sanitizers too: it gets the tests' list of system-library leaks.
+        WriteFileText(m_dir + "lsan.supp", __lsan_default_suppressions());
         for (const char* folder : {"interface", "audio", "game"})
             symlink((std::string(VANTOR_BIN_DIR) + "/" + folder).c_str(), (m_dir + folder).c_str());
     }
@@ -46,6 +43,7 @@ protected:
             if (chdir("/") != 0)
                 _exit(126);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
+            setenv("LSAN_OPTIONS", ("suppressions=" + m_dir + "lsan.supp").c_str(), 1);
             setenv("VANTOR_NO_MESSAGE_BOX", "1", 1);
             setenv("XDG_CONFIG_HOME", (m_dir + "config").c_str(), 1);
             std::vector<char*> argv;
@@ -69,6 +67,7 @@ protected:
         return -1;
     }
 
+    TempDir m_temp;
     std::string m_dir;
 };
 }  // namespace
@@ -76,7 +75,7 @@ protected:
 TEST_F(ProgramRun, DieClosesNormallySavesAndTheNextRunReadsTheSaveBack)
 {
     ASSERT_EQ(Run({"die=2"}), 0);
-    const std::string log = ReadFile(m_dir + "log.txt");
+    const std::string log = ReadFileText(m_dir + "log.txt");
     EXPECT_NE(log.find("Save path is \r\n"), std::string::npos);
     EXPECT_NE(log.find("Exiting the app\r\n"), std::string::npos);
     struct stat st {};
@@ -100,7 +99,7 @@ TEST_F(ProgramRun, DieClosesNormallySavesAndTheNextRunReadsTheSaveBack)
     EXPECT_EQ(again.FindVariable("lastworld")->GetString(), "ORCHARD");
     EXPECT_FLOAT_EQ(again.FindVariable("music_vol")->GetFloat(), 0.5f);
     // log.txt is made anew by every run.
-    EXPECT_EQ(ReadFile(m_dir + "log.txt").find("Exiting the app"), ReadFile(m_dir + "log.txt").rfind("Exiting the app"));
+    EXPECT_EQ(ReadFileText(m_dir + "log.txt").find("Exiting the app"), ReadFileText(m_dir + "log.txt").rfind("Exiting the app"));
 }
 
 TEST_F(ProgramRun, FailedStartUpExitsNonZeroAndKeepsTheSaveFile)
@@ -110,5 +109,5 @@ TEST_F(ProgramRun, FailedStartUpExitsNonZeroAndKeepsTheSaveFile)
     std::ofstream(m_dir + "save.dat", std::ios::binary) << original;
 
     EXPECT_NE(Run({"die=1"}), 0);
-    EXPECT_EQ(ReadFile(m_dir + "save.dat"), original);
+    EXPECT_EQ(ReadFileText(m_dir + "save.dat"), original);
 }

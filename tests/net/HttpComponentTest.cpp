@@ -13,12 +13,10 @@
 #include "core/MessageManager.h"
 #include "core/Services.h"
 #include "net/HTTPComponent.h"
+#include "support/LogCapture.h"
 #include "support/services/TestApp.h"
 
 namespace {
-
-std::string g_log;
-void CaptureLog(const char* text) { g_log += text; }
 
 struct Report {
   std::string name;
@@ -32,13 +30,11 @@ class HttpComponentTest : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(server.IsListening());
-    previousSink = SetDebugOutputSink(CaptureLog);
-    g_log.clear();
+    log.Clear();
     entity = app->GetEntityRoot()->AddChild(new Entity("Downloader"));
     component = static_cast<HTTPComponent*>(entity->AttachComponent(new HTTPComponent()));
     Listen(component);
   }
-  void TearDown() override { SetDebugOutputSink(previousSink); }
 
   void Listen(HTTPComponent* target) {
     receiver.Connect(*target->GetFunction("OnFinish"), [this](VariantList* list) {
@@ -95,7 +91,7 @@ protected:
   TestAppScope app;
   ManualNetClock clock;
   LoopbackHttpServer server;
-  DebugOutputSink previousSink = nullptr;
+  LogCapture log;
   Entity* entity = nullptr;
   HTTPComponent* component = nullptr;
   SignalReceiver receiver;
@@ -131,13 +127,13 @@ TEST_F(HttpComponentTest, TransferInMemoryReportsStatusThenFinishOnce) {
   EXPECT_EQ(status->code, 0u);  // no Content-Length announced
   EXPECT_EQ(status->component, component);
   EXPECT_EQ(component->GetComponentState(), HTTPComponent::Done);
-  EXPECT_NE(g_log.find("Downloaded 26 bytes"), std::string::npos) << g_log;
+  EXPECT_NE(log.Output().find("Downloaded 26 bytes"), std::string::npos) << log.Output();
   ASSERT_EQ(server.GetRequests().size(), 1u);
   EXPECT_EQ(server.GetRequests()[0].rfind("GET /quillmoor/server_data.php HTTP/1.0\n", 0), 0u);
 }
 
 TEST_F(HttpComponentTest, PostIntoFileReportsEmptyBodyAndLogsBytes) {
-  NetTestDir dir;
+  TempDir dir;
   std::string path = dir.Path("item.qvtex");
   server.AddReply(HttpReply(200, "Content-Length: 7\r\n", "content"));
   Call("SetFileOutput", VariantList(Variant(path)));
@@ -147,8 +143,8 @@ TEST_F(HttpComponentTest, PostIntoFileReportsEmptyBodyAndLogsBytes) {
   RunUntilReport("OnFinish");
   ASSERT_EQ(Count("OnFinish"), 1);
   EXPECT_EQ(Find("OnFinish")->body, "");
-  EXPECT_EQ(ReadWholeFile(path), "content");
-  EXPECT_NE(g_log.find("Downloaded 7 bytes"), std::string::npos) << g_log;
+  EXPECT_EQ(ReadFileText(path), "content");
+  EXPECT_NE(log.Output().find("Downloaded 7 bytes"), std::string::npos) << log.Output();
   ASSERT_EQ(server.GetRequests().size(), 1u);
   const std::string& request = server.GetRequests()[0];
   EXPECT_EQ(request.rfind("POST /game/item.qvtex HTTP/1.0\n", 0), 0u);
@@ -156,7 +152,7 @@ TEST_F(HttpComponentTest, PostIntoFileReportsEmptyBodyAndLogsBytes) {
 }
 
 TEST_F(HttpComponentTest, TransferErrorsReportedOnce) {
-  NetTestDir dir;
+  TempDir dir;
   std::string path = dir.Path("missing.bin");
   server.AddReply(HttpReply(404, "Content-Length: 9\r\n", "not found"));
   Call("SetFileOutput", VariantList(Variant(path)));
@@ -169,12 +165,12 @@ TEST_F(HttpComponentTest, TransferErrorsReportedOnce) {
   EXPECT_EQ(Count("OnFinish"), 0);
   EXPECT_EQ(component->GetComponentState(), HTTPComponent::Done);
   bool exists = true;
-  ReadWholeFile(path, &exists);
+  ReadFileText(path, &exists);
   EXPECT_FALSE(exists);
 }
 
 TEST_F(HttpComponentTest, UnopenableFileReportsFileErrorWithoutSending) {
-  NetTestDir dir;
+  TempDir dir;
   Call("SetFileOutput", VariantList(Variant(dir.Path("no/such/folder/file"))));
   Init("file");
   RunUntilReport("OnError");

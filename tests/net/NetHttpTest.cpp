@@ -16,14 +16,6 @@
 #include "NetTestSupport.h"
 #include "net/NetHTTP.h"
 
-std::string ReadWholeFile(const std::string& path, bool* exists) {
-  std::ifstream file(path, std::ios::binary);
-  if (exists) *exists = static_cast<bool>(file);
-  std::stringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
-
 namespace {
 
 void Drive(NetHTTP& http, LoopbackHttpServer& server) {
@@ -302,7 +294,7 @@ TEST_F(NetHttpTest, IdleTimeOutOnManualClock) {
 }
 
 TEST_F(NetHttpTest, DownloadsIntoFile) {
-  NetTestDir dir;
+  TempDir dir;
   struct Case {
     const char* name;
     std::vector<std::string> chunks;
@@ -327,13 +319,13 @@ TEST_F(NetHttpTest, DownloadsIntoFile) {
     EXPECT_EQ(http.GetBody(), nullptr);
     http.Reset(true);  // a finished file survives
     bool exists = false;
-    EXPECT_EQ(ReadWholeFile(path, &exists), c.expected);
+    EXPECT_EQ(ReadFileText(path, &exists), c.expected);
     EXPECT_TRUE(exists);
   }
 }
 
 TEST_F(NetHttpTest, FailedDownloadsLeaveNoFile) {
-  NetTestDir dir;
+  TempDir dir;
   int statuses[] = {404, 500};
   for (int status : statuses) {
     std::string path = dir.Path("item" + std::to_string(status));
@@ -345,13 +337,13 @@ TEST_F(NetHttpTest, FailedDownloadsLeaveNoFile) {
     Drive(http, server);
     EXPECT_EQ(http.GetState(), NetHTTP::Failed);
     bool exists = true;
-    ReadWholeFile(path, &exists);
+    ReadFileText(path, &exists);
     EXPECT_FALSE(exists) << status;
   }
 }
 
 TEST_F(NetHttpTest, RedirectReopensOutputFile) {
-  NetTestDir dir;
+  TempDir dir;
   std::string path = dir.Path("moved.bin");
   server.AddReply(HttpReply(302, "Location: " + server.Url("new") + "\r\n", ""));
   server.AddReply(HttpReply(200, "Content-Length: 3\r\n", "new"));
@@ -360,25 +352,25 @@ TEST_F(NetHttpTest, RedirectReopensOutputFile) {
   ASSERT_TRUE(http.Start());
   Drive(http, server);
   EXPECT_EQ(http.GetState(), NetHTTP::Finished);
-  EXPECT_EQ(ReadWholeFile(path), "new");
+  EXPECT_EQ(ReadFileText(path), "new");
 }
 
 TEST_F(NetHttpTest, UnfinishedFileIsDeleted) {
-  NetTestDir dir;
+  TempDir dir;
   std::string path = dir.Path("partial.bin");
   {
     NetHTTP local;
     ASSERT_TRUE(local.OpenOutputFile(path));
     bool exists = false;
-    ReadWholeFile(path, &exists);
+    ReadFileText(path, &exists);
     EXPECT_TRUE(exists);
     local.Reset(true);
-    ReadWholeFile(path, &exists);
+    ReadFileText(path, &exists);
     EXPECT_FALSE(exists);
     ASSERT_TRUE(local.OpenOutputFile(path));
   }
   bool exists = true;
-  ReadWholeFile(path, &exists);
+  ReadFileText(path, &exists);
   EXPECT_FALSE(exists);  // the destructor deletes it too
 
   EXPECT_FALSE(http.OpenOutputFile(dir.Path("no/such/dir/file")));
@@ -387,7 +379,7 @@ TEST_F(NetHttpTest, UnfinishedFileIsDeleted) {
 }
 
 TEST_F(NetHttpTest, ShortWriteFailsWithFileError) {
-  NetTestDir dir;
+  TempDir dir;
   std::string path = dir.Path("limited.bin");
   std::string body(64 * 1024, 'b');
   server.AddReply(HttpReply(200, "Content-Length: " + std::to_string(body.size()) + "\r\n", body));
@@ -407,6 +399,6 @@ TEST_F(NetHttpTest, ShortWriteFailsWithFileError) {
   EXPECT_EQ(http.GetState(), NetHTTP::Failed);
   EXPECT_EQ(http.GetError(), NetHTTP::FileError);
   bool exists = true;
-  ReadWholeFile(path, &exists);
+  ReadFileText(path, &exists);
   EXPECT_FALSE(exists);
 }

@@ -10,7 +10,8 @@
 
 #include "LoopbackHttpServer.h"
 #include "net/NetClock.h"
-#include "utils/UtilsTestDir.h"
+#include "support/FileText.h"
+#include "support/TempDir.h"
 
 // The manual clock that the HTTP client reads during these tests.
 inline uint32_t& ManualNow() {
@@ -39,8 +40,3 @@ void DriveLoop(LoopbackHttpServer& server, Step step, Done done, int maxRounds =
     usleep(300);
   }
 }
-
-// Tests write their files into a fresh temporary directory.
-using NetTestDir = UtilsTestDir;
-
-std::string ReadWholeFile(const std::string& path, bool* exists = nullptr);

@@ -9,7 +9,6 @@
 #include <SDL_mouse.h>
 
 #include <filesystem>
-#include <random>
 
 #include "core/BaseApp.h"
 #include "core/Services.h"
@@ -22,12 +21,13 @@
 #include "platform/ScreenScaling.h"
 #include "platform/SdlBackend.h"
 #include "platform/VideoModes.h"
+#include "support/TempDir.h"
 #include "support/services/TestApp.h"
 
 namespace fs = std::filesystem;
 
-// The test runner means to run every test with leak detection off (ASAN_OPTIONS=detect_leaks=0); say so here
-// too. SDL's D-Bus connection and Mesa's shader compiler keep allocations until exit that are not ours.
+// Mesa's software rasteriser allocates from the code it compiles at run time, which leak reports cannot
+// attribute to a library; this program's GL drawing tests therefore run without leak detection.
 extern "C" const char* __asan_default_options()
 {
     return "detect_leaks=0";
@@ -39,11 +39,8 @@ namespace
 class ProgramDirectoryScope
 {
 public:
-    ProgramDirectoryScope()
+    ProgramDirectoryScope() : dir_(temp_.Path())
     {
-        std::random_device random;
-        dir_ = fs::temp_directory_path() / ("sdl-backend-test-" + std::to_string(random()));
-        fs::create_directories(dir_);
         previousCwd_ = fs::current_path();
         SetProgramDirectoryOverride(dir_.string());
     }
@@ -52,11 +49,11 @@ public:
         SetProgramDirectoryOverride("");
         std::error_code ignored;
         fs::current_path(previousCwd_, ignored);
-        fs::remove_all(dir_, ignored);
     }
     const fs::path& Path() const { return dir_; }
 
 private:
+    TempDir temp_;  // removed after the working directory has left it
     fs::path dir_;
     fs::path previousCwd_;
 };

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <random>
 
 #include "core/Logging.h"
 #include "platform/PlatformServices.h"
 #include "platform/PlatformTestFixture.h"
 #include "platform/SdlBackend.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -23,32 +22,6 @@ void CaptureLog(const char* text)
     if (line != "\n")
         logged.push_back(line);
 }
-
-// A private directory, removed at the end.
-class TempDir
-{
-public:
-    TempDir()
-    {
-        std::random_device random;
-        path_ = fs::temp_directory_path() / ("platform-test-" + std::to_string(random()) + std::to_string(random()));
-        fs::create_directories(path_);
-    }
-    ~TempDir()
-    {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    std::string Path() const { return path_.string(); }
-    std::string File(const std::string& name, const std::string& content) const
-    {
-        std::ofstream(path_ / name) << content;
-        return (path_ / name).string();
-    }
-
-private:
-    fs::path path_;
-};
 
 class ServicesTest : public PlatformTest
 {
@@ -166,7 +139,7 @@ TEST(SdlBackendFiles, DeleteFileResults)
 {
     TempDir dir;
     SdlBackend sdl;
-    std::string file = dir.File("log.txt", "x");
+    std::string file = dir.Write("log.txt", "x");
     EXPECT_EQ(sdl.DeleteFile(file), DeleteFileResult::Ok);
     EXPECT_FALSE(fs::exists(file));
     EXPECT_EQ(sdl.DeleteFile(file), DeleteFileResult::OtherFailure);
@@ -176,9 +149,9 @@ TEST(SdlBackendFiles, DeviceSerialIsTheFirstEightHexDigits)
 {
     TempDir dir;
     SdlBackend sdl;
-    std::string good = dir.File("machine-id", "0a1b2c3dffffffffffffffffffffffff\n");
-    std::string shortId = dir.File("short-id", "abc\n");
-    std::string notHex = dir.File("bad-id", "0a1b2c3g00000000\n");
+    std::string good = dir.Write("machine-id", "0a1b2c3dffffffffffffffffffffffff\n");
+    std::string shortId = dir.Write("short-id", "abc\n");
+    std::string notHex = dir.Write("bad-id", "0a1b2c3g00000000\n");
     uint32_t serial = 0;
 
     sdl.SetDeviceSerialFiles(dir.Path() + "/none", good);
@@ -192,7 +165,7 @@ TEST(SdlBackendFiles, DeviceSerialIsTheFirstEightHexDigits)
     EXPECT_FALSE(sdl.ReadDeviceSerial(1, serial));
 
     InstallPlatformBackend(&sdl);
-    sdl.SetDeviceSerialFiles(shortId, dir.File("upper-id", "FFFFFFFF\n"));
+    sdl.SetDeviceSerialFiles(shortId, dir.Write("upper-id", "FFFFFFFF\n"));
     EXPECT_EQ(GetVolumeSerialText(), "4294967295");
     InstallPlatformBackend(nullptr);
 }

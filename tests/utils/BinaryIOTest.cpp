@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "UtilsTestDir.h"
+#include "support/TempDir.h"
 #include "core/BinaryIO.h"
 
 namespace {
 
 // Writes bytes to a file and opens it again for reading.
-FILE* FileWith(const UtilsTestDir& dir, const std::vector<uint8_t>& bytes) {
+FILE* FileWith(const TempDir& dir, const std::vector<uint8_t>& bytes) {
   std::string path = dir.Path("data.bin");
   FILE* out = fopen(path.c_str(), "wb");
   if (!out) return nullptr;
@@ -31,7 +31,7 @@ std::unique_ptr<uint8_t[]> ExactCopy(const std::vector<uint8_t>& bytes, size_t s
 }  // namespace
 
 TEST(FixedReads, FullAndShortReads) {
-  UtilsTestDir dir;
+  TempDir dir;
   std::vector<uint8_t> bytes(22);
   for (size_t i = 0; i < bytes.size(); i++) bytes[i] = static_cast<uint8_t>(i + 1);
   FILE* file = FileWith(dir, bytes);
@@ -49,7 +49,7 @@ TEST(FixedReads, FullAndShortReads) {
 }
 
 TEST(FileTexts, RoundTripAndEmpty) {
-  UtilsTestDir dir;
+  TempDir dir;
   std::string path = dir.Path("texts.bin");
   FILE* file = fopen(path.c_str(), "wb");
   ASSERT_TRUE(file);
@@ -75,7 +75,7 @@ TEST(FileTexts, RoundTripAndEmpty) {
 }
 
 TEST(FileTexts, DamagedLengthsAreRefused) {
-  UtilsTestDir dir;
+  TempDir dir;
   struct Case {
     std::vector<uint8_t> bytes;
     bool ok;

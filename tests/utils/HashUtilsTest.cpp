@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "UtilsTestDir.h"
+#include "support/TempDir.h"
 #include "core/HashUtils.h"
 
 TEST(StringHash, KnownValues) {
@@ -25,7 +25,7 @@ TEST(StringHash, ExplicitLengthHashesEmbeddedZeros) {
 }
 
 TEST(StringHash, FileContents) {
-  UtilsTestDir dir;
+  TempDir dir;
   std::string path = dir.Path("data.bin");
   FILE* file = fopen(path.c_str(), "wb");
   ASSERT_TRUE(file);

@@ -5,11 +5,7 @@
 
 #include "core/LineScanner.h"
 #include "core/Logging.h"
-
-namespace {
-std::string g_logged;
-void CaptureLog(const char* text) { g_logged += text; }
-}  // namespace
+#include "support/LogCapture.h"
 
 TEST(LineScanner, FindValueTable) {
   LineScanner scanner("\r\nserver|first\r\n\nport|17091\r\nserver|second\nflag\nempty|\nx|a|b\n");
@@ -39,11 +35,8 @@ TEST(LineScanner, LinesAndSplitLine) {
 TEST(LineScanner, NoLinesReportsError) {
   LineScanner scanner("");
   EXPECT_EQ(scanner.GetLineCount(), 0u);
-  g_logged.clear();
-  DebugOutputSink previous = SetDebugOutputSink(CaptureLog);
-  SetErrorOccurred(false);
+  LogCapture log;
   EXPECT_EQ(scanner.FindValue("server", 1, "|"), "");
-  SetDebugOutputSink(previous);
-  EXPECT_NE(g_logged.find("ERROR: Load a file first"), std::string::npos) << g_logged;
+  EXPECT_NE(log.Output().find("ERROR: Load a file first"), std::string::npos) << log.Output();
   EXPECT_TRUE(GetErrorOccurred());
 }

@@ -2,8 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <sys/stat.h>
@@ -12,7 +10,9 @@
 #include "core/Console.h"
 #include "core/Logging.h"
 #include "platform/ProgramPaths.h"
-#include "values/LogCapture.h"
+#include "support/FileText.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -59,9 +59,8 @@ TEST(Console, ListenerReadsTheNewLine) {
 class LoggingFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/vantor-logging-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    m_dir = pattern;
+    ASSERT_FALSE(m_temp.Path().empty());
+    m_dir = m_temp.Path();
     SetProgramDirectoryOverride(m_dir);
     s_alive = true;
     s_console = &m_console;
@@ -70,17 +69,12 @@ class LoggingFixture : public ::testing::Test {
   void TearDown() override {
     SetLogAppHooks(nullptr, nullptr);
     SetProgramDirectoryOverride("");
-    std::remove(LogPath().c_str());
-    rmdir(m_dir.c_str());
   }
 
   std::string LogPath() const { return m_dir + "/log.txt"; }
   bool LogExists() const { return access(LogPath().c_str(), F_OK) == 0; }
   std::string ReadLog() const {
-    std::ifstream in(LogPath(), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return ReadFileText(LogPath());
   }
 
   static bool IsAlive() { return s_alive; }
@@ -88,6 +82,7 @@ class LoggingFixture : public ::testing::Test {
 
   static bool s_alive;
   static Console* s_console;
+  TempDir m_temp;
   std::string m_dir;
   Console m_console;
   LogCapture m_log;
@@ -165,8 +160,7 @@ TEST_F(LoggingFixture, AppendTextToFileAppendsRawBytes) {
   EXPECT_NE(access((m_dir + "/other.txt").c_str(), F_OK), 0);
   EXPECT_TRUE(AppendTextToFile(std::string("a\0b", 3), "other.txt"));
   EXPECT_TRUE(AppendTextToFile("c", "other.txt"));
-  std::ifstream in(m_dir + "/other.txt", std::ios::binary);
-  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string content = ReadFileText(m_dir + "/other.txt");
   EXPECT_EQ(content, std::string("a\0bc", 4));
   std::remove((m_dir + "/other.txt").c_str());
   EXPECT_FALSE(AppendTextToFile("x", "missing-dir/file.txt"));

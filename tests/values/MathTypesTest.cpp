@@ -5,7 +5,7 @@
 
 #include "core/ColorMath.h"
 #include "core/MathTypes.h"
-#include "values/LogCapture.h"
+#include "support/LogCapture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/Variant.h"
-#include "values/LogCapture.h"
+#include "support/LogCapture.h"
 
 namespace {
 

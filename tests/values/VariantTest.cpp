@@ -7,7 +7,7 @@
 
 #include "core/Logging.h"
 #include "core/Variant.h"
-#include "values/LogCapture.h"
+#include "support/LogCapture.h"
 
 namespace {
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "core/Logging.h"
 
-// Captures the debugger output while alive and clears the error flag.
+// Collects the debugger output (DebugLog, ReportError) while alive and clears the error flag at both ends.
+// One capture at a time.
 class LogCapture {
  public:
   LogCapture() {
@@ -21,6 +23,13 @@ class LogCapture {
 
   const std::string& Output() const { return Text(); }
   bool Contains(const std::string& part) const { return Text().find(part) != std::string::npos; }
+  // True when a logged line ends with the given text (each line is written with its "\n").
+  bool HasLine(const std::string& line) const { return Contains(line + "\n"); }
+  size_t Count(const std::string& part) const {
+    size_t n = 0;
+    for (size_t at = Text().find(part); at != std::string::npos; at = Text().find(part, at + part.size())) n++;
+    return n;
+  }
   void Clear() { Text().clear(); }
 
  private:
@@ -30,5 +39,5 @@ class LogCapture {
   }
   static void Sink(const char* text) { Text() += text; }
 
-  DebugOutputSink m_previous;
+  DebugOutputSink m_previous = nullptr;
 };

@@ -1,0 +1,251 @@
+#include "media/MediaTestSupport.h"
+
+#include <SDL.h>
+#include <GL/gl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "common/QVTexWriter.h"
+#include "core/Logging.h"
+#include "platform/Ortho2D.h"
+#include "platform/ProgramPaths.h"
+#include "platform/ScreenScaling.h"
+#include "support/services/TestApp.h"
+
+namespace {
+
+std::vector<std::string> g_lines;
+std::string g_partial;
+DebugOutputSink g_previousSink = nullptr;
+
+void CaptureSink(const char* text)
+{
+    // DebugLog writes the text and then "\n" separately.
+    if (strcmp(text, "\n") == 0)
+    {
+        g_lines.push_back(g_partial);
+        g_partial.clear();
+        return;
+    }
+    g_partial += text;
+}
+
+} // namespace
+
+LogCapture::LogCapture()
+{
+    g_lines.clear();
+    g_partial.clear();
+    g_previousSink = SetDebugOutputSink(CaptureSink);
+}
+
+LogCapture::~LogCapture()
+{
+    SetDebugOutputSink(g_previousSink);
+}
+
+bool LogCapture::Contains(const std::string& text) const
+{
+    return Count(text) > 0;
+}
+
+int LogCapture::Count(const std::string& text) const
+{
+    int n = 0;
+    for (const std::string& line : g_lines)
+        if (line.find(text) != std::string::npos)
+            n++;
+    return n;
+}
+
+const std::vector<std::string>& LogCapture::Lines() const
+{
+    return g_lines;
+}
+
+void LogCapture::Clear()
+{
+    g_lines.clear();
+}
+
+TempDir::TempDir()
+{
+    char pattern[] = "/tmp/media_test_XXXXXX";
+    const char* made = mkdtemp(pattern);
+    m_path = made ? std::string(made) + "/" : std::string("/tmp/");
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ec;
+    if (m_path != "/tmp/")
+        std::filesystem::remove_all(m_path, ec);
+}
+
+std::string TempDir::Write(const std::string& name, const std::vector<uint8_t>& bytes) const
+{
+    const std::string path = m_path + name;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return path;
+}
+
+void GLTest::SetUp()
+{
+    SetProgramDirectoryOverride(m_dir.Path());
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    m_window = SDL_CreateWindow("media test", 0, 0, kSize, kSize, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(m_window, nullptr) << SDL_GetError();
+    m_context = SDL_GL_CreateContext(m_window);
+    ASSERT_NE(m_context, nullptr) << SDL_GetError();
+    SDL_GL_MakeCurrent(m_window, m_context);
+    glViewport(0, 0, kSize, kSize);
+    glDisable(GL_CULL_FACE);
+    CreateTestApp();
+    SetProgramDirectoryOverride(m_dir.Path());
+    ResetOrtho2DState();
+    SetScreenSizeAndOrientation(kSize, kSize, 1);
+    EnterOrtho2D();
+    ClearScreen();
+}
+
+void GLTest::TearDown()
+{
+    // The app releases its cached textures while the GL context still exists.
+    DestroyTestApp();
+    ResetOrtho2DState();
+    if (m_context)
+        SDL_GL_DeleteContext(m_context);
+    if (m_window)
+        SDL_DestroyWindow(m_window);
+    SDL_Quit();
+    SetProgramDirectoryOverride("");
+}
+
+void GLTest::ClearScreen()
+{
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void GLTest::ReadPixelBytes(int x, int y, uint8_t rgba[4])
+{
+    glFinish();
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, kSize - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+}
+
+uint32_t GLTest::ReadPixel(int x, int y)
+{
+    uint8_t p[4] = {};
+    ReadPixelBytes(x, y, p);
+    return Rgba(p[0], p[1], p[2], p[3]);
+}
+
+RasterImage MakeImage(int width, int height, int channels, uint32_t (*pixel)(int x, int y))
+{
+    RasterImage image(width, height, channels);
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++)
+        {
+            const uint32_t c = pixel(x, y);
+            uint8_t* p = image.At(x, y);
+            p[0] = uint8_t(c >> 24);
+            p[1] = uint8_t(c >> 16);
+            p[2] = uint8_t(c >> 8);
+            if (channels == 4)
+                p[3] = uint8_t(c);
+        }
+    return image;
+}
+
+std::vector<uint8_t> MakeQVTex(const RasterImage& image, bool mipmaps)
+{
+    std::vector<uint8_t> out;
+    std::string error;
+    EXPECT_TRUE(BuildQVTex(image, mipmaps, &out, &error)) << error;
+    return out;
+}
+
+#include "common/QVFontWriter.h"
+
+std::vector<uint8_t> MakeTestFont(const TestFontOptions& options)
+{
+    QVFontData font;
+    font.lineHeight = 12;
+    font.firstChar = options.spaceGlyph ? 32 : 33;
+    font.endChar = 123;
+    font.blankAdvance = 4;
+    for (int c = font.firstChar; c < font.endChar; c++)
+    {
+        QVFontGlyph g;
+        g.width = 6;
+        g.height = 8;
+        g.yOffset = 2;
+        if (c == 'i')
+        {
+            g.width = 2;
+            g.advance = 3;
+        }
+        else if (c == 'W')
+        {
+            g.width = 10;
+            g.height = 10;
+            g.yOffset = 0;
+        }
+        else if (c == ' ')
+        {
+            g.width = 0;
+            g.height = 0;
+            g.advance = 5;
+        }
+        font.glyphs.push_back(g);
+    }
+    font.kerning.push_back(QVFontKerningPair{'a', 'b', 0xFF});
+    font.kerning.push_back(QVFontKerningPair{'4', 'b', -3});
+    if (options.colors)
+    {
+        font.colors.push_back(QVFontColor{FontColorWord(250, 240, 230), 'o'});
+        font.colors.push_back(QVFontColor{FontColorWord(255, 0, 0), '4'});
+        font.colors.push_back(QVFontColor{FontColorWord(0, 0, 255), 'w'});
+    }
+    font.glyphImage = MakeQVTex(MakeImage(16, 16, 4, [](int, int) -> uint32_t { return 0xFFFFFFFF; }));
+    std::vector<uint8_t> out;
+    std::string error;
+    EXPECT_TRUE(BuildQVFont(font, &out, &error)) << error;
+    return out;
+}
+
+::testing::AssertionResult NearColor(uint32_t actual, uint32_t expected, int tolerance)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+    {
+        const int a = int((actual >> shift) & 0xFF), e = int((expected >> shift) & 0xFF);
+        if (a - e > tolerance || e - a > tolerance)
+        {
+            char text[64];
+            snprintf(text, sizeof(text), "%08X is not near %08X", actual, expected);
+            return ::testing::AssertionFailure() << text;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+
+// Mesa's software rasteriser allocates from the code it compiles at run time, which leak reports cannot
+// attribute to a library; this program's GL-heavy tests therefore run without leak detection.
+extern "C" const char* __asan_default_options()
+{
+    return "detect_leaks=0";
+}

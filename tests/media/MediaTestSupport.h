@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/RasterImage.h"
+
+struct SDL_Window;
+
+// Collects every line written through DebugLog / ReportError while it lives.
+class LogCapture
+{
+public:
+    LogCapture();
+    ~LogCapture();
+    bool Contains(const std::string& text) const;
+    int Count(const std::string& text) const;
+    const std::vector<std::string>& Lines() const;
+    void Clear();
+};
+
+// A private temporary directory, removed with its files at the end.
+class TempDir
+{
+public:
+    TempDir();
+    ~TempDir();
+    const std::string& Path() const { return m_path; }
+    // Writes the bytes to Path() + name and returns the full path.
+    std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) const;
+
+private:
+    std::string m_path;
+};
+
+// A hidden window with a fixed-function GL context, the 2D mode entered over a 128 x 128 screen, and the
+// program directory pointed at a temporary directory.
+class GLTest : public ::testing::Test
+{
+protected:
+    static constexpr int kSize = 128;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Clears the colour buffer to opaque black.
+    void ClearScreen();
+    // RGBA of the pixel at screen (x, y), y downwards, after drawing.
+    uint32_t ReadPixel(int x, int y);
+    void ReadPixelBytes(int x, int y, uint8_t rgba[4]);
+
+    TempDir m_dir;
+    SDL_Window* m_window = nullptr;
+    void* m_context = nullptr;
+};
+
+// An image filled by a function of (x, y) returning 0xRRGGBBAA.
+RasterImage MakeImage(int width, int height, int channels, uint32_t (*pixel)(int x, int y));
+// Whole .qvtex file for an image, written by the texture tool's writer.
+std::vector<uint8_t> MakeQVTex(const RasterImage& image, bool mipmaps = false);
+
+// Packs bytes into the colour word layout (alpha in byte 0).
+inline uint32_t ColorWord(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
+{
+    return uint32_t(a) | (uint32_t(r) << 8) | (uint32_t(g) << 16) | (uint32_t(b) << 24);
+}
+inline uint32_t Rgba(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
+{
+    return (uint32_t(r) << 24) | (uint32_t(g) << 16) | (uint32_t(b) << 8) | a;
+}
+
+// A small font for measuring and drawing tests. Codes '!' (33) to 'z' (122), no space glyph (blank
+// advance 4), line height 12. Every glyph is 6 x 8 with y offset 2 and advance 6, except 'i' (2 wide,
+// advance 3) and 'W' (10 x 10, y offset 0). Kerning: "ab" -1 and "4b" -3. Colours: 'o' (250, 240, 230)
+// first, '4' red, 'w' blue. The glyph image is 16 x 16 opaque white.
+struct TestFontOptions
+{
+    bool colors = true;
+    bool spaceGlyph = false; // start at ' ' with a space glyph of advance 5
+};
+std::vector<uint8_t> MakeTestFont(const TestFontOptions& options = TestFontOptions());
+
+// Each byte of two 0xRRGGBBAA values within tolerance (immediate draws scale colours by 255/256).
+::testing::AssertionResult NearColor(uint32_t actual, uint32_t expected, int tolerance = 2);

@@ -1,0 +1,87 @@
+#include <cstdio>
+
+#include <gtest/gtest.h>
+
+#include "core/BaseApp.h"
+#include "media/MediaTestSupport.h"
+#include "media/ResourceManager.h"
+#include "media/SurfaceAnim.h"
+#include "support/services/TestApp.h"
+
+namespace {
+
+uint32_t White(int, int)
+{
+    return 0xFFFFFFFF;
+}
+
+class ResourceManagerTest : public GLTest
+{
+protected:
+    void SetUp() override
+    {
+        GLTest::SetUp();
+        m_dir.Write("interface/checkbox.qvtex", MakeQVTex(MakeImage(4, 4, 4, White)));
+    }
+    ResourceManager& Cache() { return GetTestApp()->GetResourceManager(); }
+};
+
+TEST_F(ResourceManagerTest, SameNameGivesTheSameImageReadOnce)
+{
+    SurfaceAnim* first = Cache().GetCachedSurfaceAnim("interface/checkbox.qvtex");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetWidth(), 4);
+    EXPECT_EQ(first->GetTextureMode(), Surface::TextureLinearClamp);
+    // The file is not read again: gone from disk, the cached image is still returned.
+    std::remove((m_dir.Path() + "interface/checkbox.qvtex").c_str());
+    EXPECT_EQ(Cache().GetCachedSurfaceAnim("interface/checkbox.qvtex"), first);
+    ASSERT_NE(Cache().FindResource("interface/checkbox.qvtex"), nullptr);
+    EXPECT_EQ(Cache().FindResource("interface/checkbox.qvtex")->kind, 1);
+}
+
+TEST_F(ResourceManagerTest, MissingFileIsNotCachedAndLogsEveryTime)
+{
+    LogCapture log;
+    EXPECT_EQ(Cache().GetCachedSurfaceAnim("interface/missing.qvtex"), nullptr);
+    EXPECT_EQ(Cache().GetCachedSurfaceAnim("interface/missing.qvtex"), nullptr);
+    EXPECT_EQ(log.Count("ResourceManager::GetSurfaceResource: Unable to load interface/missing.qvtex"), 2);
+    EXPECT_EQ(Cache().FindResource("interface/missing.qvtex"), nullptr);
+
+    // Once the file exists a later request loads it.
+    m_dir.Write("interface/missing.qvtex", MakeQVTex(MakeImage(2, 2, 4, White)));
+    EXPECT_NE(Cache().GetCachedSurfaceAnim("interface/missing.qvtex"), nullptr);
+}
+
+TEST_F(ResourceManagerTest, EmptyNameGivesNullAndLogsNothing)
+{
+    LogCapture log;
+    EXPECT_EQ(Cache().GetCachedSurfaceAnim(""), nullptr);
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(ResourceManagerTest, FirstRequestsTextureModeWins)
+{
+    SurfaceAnim* s = Cache().GetSurfaceResource("interface/checkbox.qvtex", 3);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(Cache().GetCachedSurfaceAnim("interface/checkbox.qvtex"), s);
+    EXPECT_EQ(s->GetTextureMode(), 3);
+}
+
+TEST_F(ResourceManagerTest, NamesDifferingInCaseAreSeparateAndRemoveAllFreesThem)
+{
+    m_dir.Write("interface/Checkbox.qvtex", MakeQVTex(MakeImage(8, 8, 4, White)));
+    SurfaceAnim* lower = Cache().GetCachedSurfaceAnim("interface/checkbox.qvtex");
+    SurfaceAnim* upper = Cache().GetCachedSurfaceAnim("interface/Checkbox.qvtex");
+    ASSERT_NE(lower, nullptr);
+    ASSERT_NE(upper, nullptr);
+    EXPECT_NE(lower, upper);
+    EXPECT_EQ(Cache().GetResourceCount(), 2u);
+    EXPECT_EQ(GetTestApp()->GetTextureBytes(), 4 * 4 * 4 + 8 * 8 * 4);
+
+    Cache().RemoveAllResources();
+    EXPECT_EQ(Cache().GetResourceCount(), 0u);
+    EXPECT_EQ(Cache().FindResource("interface/checkbox.qvtex"), nullptr);
+    EXPECT_EQ(GetTestApp()->GetTextureBytes(), 0);
+}
+
+} // namespace

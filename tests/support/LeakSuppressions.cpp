@@ -1,0 +1,19 @@
+// Leak checking stays on for our code; memory that system libraries (D-Bus, X11, Mesa, SDL's drivers) keep
+// until exit is theirs. Compiled into every test program, so running one directly behaves as under ctest.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n"
+           "leak:libX11.so\n"
+           "leak:libxcb.so\n"
+           "leak:swrast_dri.so\n"
+           "leak:libgallium\n"
+           "leak:libLLVM\n"
+           "leak:libGLX_mesa.so\n"
+           "leak:libGLdispatch.so\n"
+           "leak:libEGL_mesa.so\n"
+           "leak:libSDL2\n"
+           "leak:libasound.so\n"
+           "leak:libpulse\n"
+           "leak:libfluidsynth\n"
+           "leak:libglib-2.0.so\n";
+}
