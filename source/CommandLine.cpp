@@ -64,8 +64,7 @@ void ParseCommandLine()
             {
                 Entity* root = app->GetEntityRoot();
                 root->GetFunction("Quit")->Connect([app](VariantList* list) { app->RequestExit(list); });
-                MessageManagerInstance()->CallEntityFunctionLater(root, delayMs, "Quit", nullptr,
-                                                                  TimingSystem::System);
+                MessageManagerInstance()->CallEntityFunctionLater(root, delayMs, "Quit", nullptr, TimingSystem::System);
             }
         }
         else if (key == "sethash")

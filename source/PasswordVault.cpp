@@ -40,8 +40,7 @@ bool PasswordVault::LoadKey(bool createWhenMissing)
         key.resize(crypto_secretbox_KEYBYTES);
         randombytes_buf(key.data(), key.size());
         // Another run may have created it meanwhile: whatever is on disk wins.
-        if (!CreateUserKeyFile(m_keyFilePath, key) &&
-            !ReadUserKeyFile(m_keyFilePath, crypto_secretbox_KEYBYTES, key))
+        if (!CreateUserKeyFile(m_keyFilePath, key) && !ReadUserKeyFile(m_keyFilePath, crypto_secretbox_KEYBYTES, key))
             return false;
     }
     m_key.assign(key.begin(), key.end());
@@ -83,9 +82,8 @@ std::string PasswordVault::Open(const std::string& sealed)
         return "";
     std::string plain(boxLength - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, '\0');
     if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(&plain[0]),
-                                   box.data() + crypto_secretbox_NONCEBYTES,
-                                   boxLength - crypto_secretbox_NONCEBYTES, box.data(),
-                                   reinterpret_cast<const unsigned char*>(m_key.data())) != 0)
+                                   box.data() + crypto_secretbox_NONCEBYTES, boxLength - crypto_secretbox_NONCEBYTES,
+                                   box.data(), reinterpret_cast<const unsigned char*>(m_key.data())) != 0)
         return "";
     return plain;
 }

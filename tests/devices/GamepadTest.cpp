@@ -45,8 +45,8 @@ public:
     }
     void OnRawKeyboard(VariantList* list) override
     {
-        keys.push_back({list->Get(0).GetUint32(), list->Get(1).GetUint32(), list->Get(2).GetUint32(),
-                        list->Get(3).GetUint32()});
+        keys.push_back(
+            {list->Get(0).GetUint32(), list->Get(1).GetUint32(), list->Get(2).GetUint32(), list->Get(3).GetUint32()});
     }
     FunctionSignal* GetOnDeleteFunction() override { return &onDelete; }
 
@@ -100,8 +100,7 @@ class FakeProvider : public GamepadProvider
 public:
     FakeProvider(GamepadManager* manager, int pads, bool initResult, bool* deleted = nullptr)
         : m_manager(manager), m_pads(pads), m_initResult(initResult), m_deleted(deleted)
-    {
-    }
+    {}
     ~FakeProvider() override
     {
         if (m_deleted)
@@ -158,18 +157,14 @@ TEST(GamepadSticks, SectorsByAngleAndLength)
     const Case cases[] = {
         {0.0f, 0.5f, {false, true, false, false}},   // right
         {90.0f, 0.5f, {false, false, false, true}},  // down
-        {180.0f, 0.5f, {true, false, false, false}},
-        {-90.0f, 0.5f, {false, false, true, false}},
+        {180.0f, 0.5f, {true, false, false, false}}, {-90.0f, 0.5f, {false, false, true, false}},
         {-45.0f, 0.5f, {false, true, true, false}},   // up-right
         {45.0f, 0.5f, {false, true, false, true}},    // down-right
         {135.0f, 0.5f, {true, false, false, true}},   // down-left
         {-135.0f, 0.5f, {true, false, true, false}},  // up-left (-45)
-        {-23.0f, 1.0f, {false, true, false, false}},
-        {-23.5f, 1.0f, {false, true, true, false}},
-        {21.9f, 1.0f, {false, true, false, false}},
-        {22.0f, 1.0f, {false, true, false, true}},
-        {0.0f, 0.29f, {false, false, false, false}},
-        {0.0f, 0.31f, {false, true, false, false}},
+        {-23.0f, 1.0f, {false, true, false, false}}, {-23.5f, 1.0f, {false, true, true, false}},
+        {21.9f, 1.0f, {false, true, false, false}},  {22.0f, 1.0f, {false, true, false, true}},
+        {0.0f, 0.29f, {false, false, false, false}}, {0.0f, 0.31f, {false, true, false, false}},
     };
     for (const Case& c : cases)
     {
@@ -248,14 +243,10 @@ TEST(GamepadDirections, SendDirectionTable)
         std::vector<FakeArcade::Call> calls;
     };
     const Case cases[] = {
-        {0, {{U, true}, {D, false}, {L, false}, {R, false}}},
-        {45, {{U, true}, {R, true}, {D, false}, {L, false}}},
-        {90, {{R, true}, {D, false}, {L, false}, {U, false}}},
-        {135, {{D, true}, {R, true}, {U, false}, {L, false}}},
-        {180, {{D, true}, {U, false}, {L, false}, {R, false}}},
-        {225, {{L, true}, {D, true}, {U, false}, {R, false}}},
-        {270, {{L, true}, {U, false}, {R, false}, {D, false}}},
-        {315, {{L, true}, {U, true}, {D, false}, {R, false}}},
+        {0, {{U, true}, {D, false}, {L, false}, {R, false}}},   {45, {{U, true}, {R, true}, {D, false}, {L, false}}},
+        {90, {{R, true}, {D, false}, {L, false}, {U, false}}},  {135, {{D, true}, {R, true}, {U, false}, {L, false}}},
+        {180, {{D, true}, {U, false}, {L, false}, {R, false}}}, {225, {{L, true}, {D, true}, {U, false}, {R, false}}},
+        {270, {{L, true}, {U, false}, {R, false}, {D, false}}}, {315, {{L, true}, {U, true}, {D, false}, {R, false}}},
         {-45, {{L, true}, {U, true}, {D, false}, {R, false}}},
     };
     for (const Case& c : cases)
@@ -274,7 +265,8 @@ TEST(GamepadDirections, SendDirectionTable)
     pad.AttachToArcadeComponent(&arcade, false, true);
     pad.SendDirection(30);
     EXPECT_TRUE(arcade.calls.empty());
-    EXPECT_TRUE(log.HasLine("Unhandled direction ( 30), you should preprocess to be one we accept before sending here"));
+    EXPECT_TRUE(
+        log.HasLine("Unhandled direction ( 30), you should preprocess to be one we accept before sending here"));
 }
 
 TEST(GamepadDirections, Hats)
@@ -297,9 +289,11 @@ TEST(GamepadDirections, Hats)
         int32_t degrees;
     };
     const Bits table[] = {
-        {SDL_HAT_CENTERED, -1}, {SDL_HAT_UP, 0},        {SDL_HAT_RIGHTUP, 45}, {SDL_HAT_RIGHT, 90},
-        {SDL_HAT_RIGHTDOWN, 135}, {SDL_HAT_DOWN, 180},  {SDL_HAT_LEFTDOWN, 225}, {SDL_HAT_LEFT, 270},
-        {SDL_HAT_LEFTUP, 315},  {SDL_HAT_UP | SDL_HAT_DOWN, -1},
+        {SDL_HAT_CENTERED, -1},   {SDL_HAT_UP, 0},
+        {SDL_HAT_RIGHTUP, 45},    {SDL_HAT_RIGHT, 90},
+        {SDL_HAT_RIGHTDOWN, 135}, {SDL_HAT_DOWN, 180},
+        {SDL_HAT_LEFTDOWN, 225},  {SDL_HAT_LEFT, 270},
+        {SDL_HAT_LEFTUP, 315},    {SDL_HAT_UP | SDL_HAT_DOWN, -1},
     };
     for (const Bits& b : table)
         EXPECT_EQ(GamepadSDL::HatBitsToDegrees(b.bits), b.degrees) << (int)b.bits;

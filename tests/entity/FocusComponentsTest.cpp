@@ -10,269 +10,315 @@
 #include "gui/FocusComponents.h"
 #include "support/services/TestApp.h"
 
-namespace {
+namespace
+{
 
 Entity* AddNamed(Entity* parent, const std::string& name) { return parent->AddChild(new Entity(name)); }
 
-void RecordCall(Entity* e, const std::string& function, std::vector<std::string>& out) {
-  e->GetFunction(function)->Connect([e, function, &out](VariantList*) { out.push_back(e->GetName() + ":" + function); });
+void RecordCall(Entity* e, const std::string& function, std::vector<std::string>& out)
+{
+    e->GetFunction(function)->Connect(
+        [e, function, &out](VariantList*) { out.push_back(e->GetName() + ":" + function); });
 }
 
-VariantList TouchList(float type, Vector2 point, uint32_t modifiers = 0) {
-  return VariantList(Variant(type), Variant(point), Variant(uint32_t(0)), Variant(modifiers));
+VariantList TouchList(float type, Vector2 point, uint32_t modifiers = 0)
+{
+    return VariantList(Variant(type), Variant(point), Variant(uint32_t(0)), Variant(modifiers));
 }
 
 // A scroll-area-like entity under the root with one child, both recording their input calls.
-struct AreaTree {
-  explicit AreaTree(Entity* root) {
-    area = AddNamed(root, "area");
-    area->GetVar("pos2d")->Assign(Vector2(50, 50));
-    area->GetVar("size2d")->Assign(Vector2(200, 100));
-    item = AddNamed(area, "item");
-    for (Entity* e : {area, item}) RecordCall(e, "OnInput", calls);
-    RecordCall(area, "PostOnInput", calls);
-  }
-  Entity* area;
-  Entity* item;
-  std::vector<std::string> calls;
+struct AreaTree
+{
+    explicit AreaTree(Entity* root)
+    {
+        area = AddNamed(root, "area");
+        area->GetVar("pos2d")->Assign(Vector2(50, 50));
+        area->GetVar("size2d")->Assign(Vector2(200, 100));
+        item = AddNamed(area, "item");
+        for (Entity* e : {area, item})
+            RecordCall(e, "OnInput", calls);
+        RecordCall(area, "PostOnInput", calls);
+    }
+    Entity* area;
+    Entity* item;
+    std::vector<std::string> calls;
 };
 
 }  // namespace
 
-TEST(FilterInputComponent, VerdictByModeTypeAndPoint) {
-  LogCapture log;
-  const std::vector<int> types = {0, 1, 2, 3, 6, -1};
-  for (uint32_t mode : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 99u}) {
-    for (int type : types) {
-      for (bool inside : {true, false}) {
-        SCOPED_TRACE("mode " + std::to_string(mode) + " type " + std::to_string(type) + (inside ? " in" : " out"));
-        Entity area("area");
-        area.GetVar("pos2d")->Assign(Vector2(50, 50));
-        area.GetVar("size2d")->Assign(Vector2(200, 100));
-        FilterInputComponent* filter = new FilterInputComponent();
-        filter->GetVar("mode")->Assign(mode);
-        filter->GetVar("clipRect")->Assign(Rect(40, 40, 260, 160));
-        area.AttachComponent(filter);
+TEST(FilterInputComponent, VerdictByModeTypeAndPoint)
+{
+    LogCapture log;
+    const std::vector<int> types = {0, 1, 2, 3, 6, -1};
+    for (uint32_t mode : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 99u})
+    {
+        for (int type : types)
+        {
+            for (bool inside : {true, false})
+            {
+                SCOPED_TRACE("mode " + std::to_string(mode) + " type " + std::to_string(type) +
+                             (inside ? " in" : " out"));
+                Entity area("area");
+                area.GetVar("pos2d")->Assign(Vector2(50, 50));
+                area.GetVar("size2d")->Assign(Vector2(200, 100));
+                FilterInputComponent* filter = new FilterInputComponent();
+                filter->GetVar("mode")->Assign(mode);
+                filter->GetVar("clipRect")->Assign(Rect(40, 40, 260, 160));
+                area.AttachComponent(filter);
 
-        const bool touch = type >= 0 && type <= 2;
-        uint32_t expected = 0;
-        switch (mode) {
-          case 0: case 7: case 8: expected = touch && !inside ? 1 : 0; break;
-          case 1: expected = (type == 0 || type == 2) && !inside ? 1 : 0; break;
-          case 2: expected = 1; break;
-          case 3: expected = 2; break;
-          case 5: expected = touch && !inside ? 1 : 2; break;
-          case 6: expected = touch && inside ? 1 : 0; break;
-          default: expected = 0; break;
+                const bool touch = type >= 0 && type <= 2;
+                uint32_t expected = 0;
+                switch (mode)
+                {
+                case 0:
+                case 7:
+                case 8:
+                    expected = touch && !inside ? 1 : 0;
+                    break;
+                case 1:
+                    expected = (type == 0 || type == 2) && !inside ? 1 : 0;
+                    break;
+                case 2:
+                    expected = 1;
+                    break;
+                case 3:
+                    expected = 2;
+                    break;
+                case 5:
+                    expected = touch && !inside ? 1 : 2;
+                    break;
+                case 6:
+                    expected = touch && inside ? 1 : 0;
+                    break;
+                default:
+                    expected = 0;
+                    break;
+                }
+                log.Clear();
+                VariantList list(Variant(float(type)), Variant(inside ? Vector2(100, 100) : Vector2(10, 10)));
+                area.GetVariantDB()->CallFunctionIfPresent("FilterOnInput", &list);
+                EXPECT_EQ(list.Get(3).GetKind(), Variant::Kind::Uint32);
+                EXPECT_EQ(list.Get(3).GetUint32(), expected);
+                EXPECT_EQ(log.Contains("ERROR: FilterInputComponent: Unknown mode 99"), mode == 99);
+            }
         }
-        log.Clear();
-        VariantList list(Variant(float(type)), Variant(inside ? Vector2(100, 100) : Vector2(10, 10)));
-        area.GetVariantDB()->CallFunctionIfPresent("FilterOnInput", &list);
-        EXPECT_EQ(list.Get(3).GetKind(), Variant::Kind::Uint32);
-        EXPECT_EQ(list.Get(3).GetUint32(), expected);
-        EXPECT_EQ(log.Contains("ERROR: FilterInputComponent: Unknown mode 99"), mode == 99);
-      }
     }
-  }
 }
 
 // The default mode keeps touch starts outside the area's own rectangle away from it and its children.
-TEST(FilterInputComponent, OwnRectangleByAlignment) {
-  TestAppScope app;
-  Entity* root = app->GetEntityRoot();
-  EnsureEntityFocus(root, false, 0, 0);
-  AreaTree tree(root);
-  tree.area->AttachComponent(new FilterInputComponent());
+TEST(FilterInputComponent, OwnRectangleByAlignment)
+{
+    TestAppScope app;
+    Entity* root = app->GetEntityRoot();
+    EnsureEntityFocus(root, false, 0, 0);
+    AreaTree tree(root);
+    tree.area->AttachComponent(new FilterInputComponent());
 
-  struct Case {
-    uint32_t alignment;
-    float type;
-    Vector2 point;
-    bool reaches;
-  };
-  const std::vector<Case> cases = {
-      {0, 0, {40, 60}, false},  {0, 1, {40, 60}, true},   {0, 2, {40, 60}, false}, {0, 0, {50, 50}, true},
-      {0, 0, {250, 150}, true}, {0, 3, {40, 60}, true},   {1, 0, {-50, 0}, true},  {1, 0, {150, 100}, true},
-      {1, 0, {-40, 60}, true},  {1, 0, {160, 60}, false}, {1, 0, {40, -1}, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE("alignment " + std::to_string(c.alignment) + " type " + std::to_string(c.type) + " at " +
-                 std::to_string(c.point.x) + "," + std::to_string(c.point.y));
-    tree.area->GetVar("alignment")->Assign(c.alignment);
-    tree.calls.clear();
-    VariantList list = TouchList(c.type, c.point);
+    struct Case
+    {
+        uint32_t alignment;
+        float type;
+        Vector2 point;
+        bool reaches;
+    };
+    const std::vector<Case> cases = {
+        {0, 0, {40, 60}, false},  {0, 1, {40, 60}, true},   {0, 2, {40, 60}, false}, {0, 0, {50, 50}, true},
+        {0, 0, {250, 150}, true}, {0, 3, {40, 60}, true},   {1, 0, {-50, 0}, true},  {1, 0, {150, 100}, true},
+        {1, 0, {-40, 60}, true},  {1, 0, {160, 60}, false}, {1, 0, {40, -1}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("alignment " + std::to_string(c.alignment) + " type " + std::to_string(c.type) + " at " +
+                     std::to_string(c.point.x) + "," + std::to_string(c.point.y));
+        tree.area->GetVar("alignment")->Assign(c.alignment);
+        tree.calls.clear();
+        VariantList list = TouchList(c.type, c.point);
+        app->onInput(&list);
+        if (c.reaches)
+            EXPECT_EQ(tree.calls, (std::vector<std::string>{"area:PostOnInput", "item:OnInput", "area:OnInput"}));
+        else
+            EXPECT_EQ(tree.calls, (std::vector<std::string>{"area:PostOnInput"}));
+    }
+}
+
+TEST(FilterInputComponent, ChildrenOnlyAndFirstHandlerWins)
+{
+    TestAppScope app;
+    Entity* root = app->GetEntityRoot();
+    EnsureEntityFocus(root, false, 0, 0);
+    AreaTree tree(root);
+
+    FilterInputComponent* childrenOnly = new FilterInputComponent();
+    childrenOnly->GetVar("mode")->Assign(uint32_t(3));
+    tree.area->AttachComponent(childrenOnly);
+    VariantList list = TouchList(0, Vector2(100, 100), 4);
     app->onInput(&list);
-    if (c.reaches)
-      EXPECT_EQ(tree.calls, (std::vector<std::string>{"area:PostOnInput", "item:OnInput", "area:OnInput"}));
-    else
-      EXPECT_EQ(tree.calls, (std::vector<std::string>{"area:PostOnInput"}));
-  }
+    EXPECT_EQ(tree.calls, (std::vector<std::string>{"area:PostOnInput", "area:OnInput"}));
+
+    // A filter that skips everything, attached first, wins over the later one.
+    tree.area->DetachComponent(childrenOnly, true);
+    FilterInputComponent* skipAll = new FilterInputComponent();
+    skipAll->GetVar("mode")->Assign(uint32_t(2));
+    tree.area->AttachComponent(skipAll);
+    FilterInputComponent* second = new FilterInputComponent();
+    second->GetVar("mode")->Assign(uint32_t(3));
+    tree.area->AttachComponent(second);
+    tree.calls.clear();
+    std::vector<uint32_t> modifiersSeen;
+    root->GetFunction("OnInput")->Connect(
+        [&modifiersSeen](VariantList* l) { modifiersSeen.push_back(l->Get(3).GetUint32()); });
+    app->onInput(&list);
+    EXPECT_EQ(tree.calls, (std::vector<std::string>{"area:PostOnInput"}));
+    // Handlers see the modifier bits of the input, not the verdict.
+    EXPECT_EQ(modifiersSeen, (std::vector<uint32_t>{4}));
 }
 
-TEST(FilterInputComponent, ChildrenOnlyAndFirstHandlerWins) {
-  TestAppScope app;
-  Entity* root = app->GetEntityRoot();
-  EnsureEntityFocus(root, false, 0, 0);
-  AreaTree tree(root);
-
-  FilterInputComponent* childrenOnly = new FilterInputComponent();
-  childrenOnly->GetVar("mode")->Assign(uint32_t(3));
-  tree.area->AttachComponent(childrenOnly);
-  VariantList list = TouchList(0, Vector2(100, 100), 4);
-  app->onInput(&list);
-  EXPECT_EQ(tree.calls, (std::vector<std::string>{"area:PostOnInput", "area:OnInput"}));
-
-  // A filter that skips everything, attached first, wins over the later one.
-  tree.area->DetachComponent(childrenOnly, true);
-  FilterInputComponent* skipAll = new FilterInputComponent();
-  skipAll->GetVar("mode")->Assign(uint32_t(2));
-  tree.area->AttachComponent(skipAll);
-  FilterInputComponent* second = new FilterInputComponent();
-  second->GetVar("mode")->Assign(uint32_t(3));
-  tree.area->AttachComponent(second);
-  tree.calls.clear();
-  std::vector<uint32_t> modifiersSeen;
-  root->GetFunction("OnInput")->Connect(
-      [&modifiersSeen](VariantList* l) { modifiersSeen.push_back(l->Get(3).GetUint32()); });
-  app->onInput(&list);
-  EXPECT_EQ(tree.calls, (std::vector<std::string>{"area:PostOnInput"}));
-  // Handlers see the modifier bits of the input, not the verdict.
-  EXPECT_EQ(modifiersSeen, (std::vector<uint32_t>{4}));
+TEST(FilterInputComponent, FilterCountStaysBalanced)
+{
+    Entity area("area");
+    area.AttachComponent(new FilterInputComponent());
+    FilterInputComponent* second = new FilterInputComponent();
+    second->SetName("second");
+    area.AttachComponent(second);
+    EXPECT_EQ(area.GetFilterCount(), 2);
+    EXPECT_TRUE(area.DeleteComponentByName("second"));
+    EXPECT_EQ(area.GetFilterCount(), 1);
+    area.DeleteAllComponents();
+    EXPECT_EQ(area.GetFilterCount(), 0);
+    delete new FilterInputComponent();
 }
 
-TEST(FilterInputComponent, FilterCountStaysBalanced) {
-  Entity area("area");
-  area.AttachComponent(new FilterInputComponent());
-  FilterInputComponent* second = new FilterInputComponent();
-  second->SetName("second");
-  area.AttachComponent(second);
-  EXPECT_EQ(area.GetFilterCount(), 2);
-  EXPECT_TRUE(area.DeleteComponentByName("second"));
-  EXPECT_EQ(area.GetFilterCount(), 1);
-  area.DeleteAllComponents();
-  EXPECT_EQ(area.GetFilterCount(), 0);
-  delete new FilterInputComponent();
-}
+TEST(FocusComponents, ForwardTheAppSignalsIntoTheTree)
+{
+    TestAppScope app;
+    Entity* root = app->GetEntityRoot();
+    root->SetName("root");
+    EnsureEntityFocus(root, false, 0, 0);
+    Entity* panel = AddNamed(root, "panel");
+    panel->GetVar("pos2d")->Assign(Vector2(10, 20));
+    Entity* label = AddNamed(panel, "label");
+    label->GetVar("size2d")->Assign(Vector2(100, 50));
+    label->GetVar("alignment")->Assign(uint32_t(1));
 
-TEST(FocusComponents, ForwardTheAppSignalsIntoTheTree) {
-  TestAppScope app;
-  Entity* root = app->GetEntityRoot();
-  root->SetName("root");
-  EnsureEntityFocus(root, false, 0, 0);
-  Entity* panel = AddNamed(root, "panel");
-  panel->GetVar("pos2d")->Assign(Vector2(10, 20));
-  Entity* label = AddNamed(panel, "label");
-  label->GetVar("size2d")->Assign(Vector2(100, 50));
-  label->GetVar("alignment")->Assign(uint32_t(1));
+    int updates = 0;
+    label->GetFunction("OnUpdate")->Connect([&updates](VariantList* list) {
+        EXPECT_EQ(list, nullptr);
+        updates++;
+    });
+    Vector2 renderedAt;
+    label->GetFunction("OnRender")->Connect([&renderedAt](VariantList* list) {
+        renderedAt = list->Get(0).GetVector2();
+    });
+    std::vector<std::string> calls;
+    for (Entity* e : {root, panel, label})
+        RecordCall(e, "OnInput", calls);
+    std::vector<uint32_t> rawKeys;
+    label->GetFunction("OnInputRaw")->Connect([&rawKeys](VariantList* list) {
+        rawKeys.push_back(list->Get(0).GetUint32());
+    });
 
-  int updates = 0;
-  label->GetFunction("OnUpdate")->Connect([&updates](VariantList* list) {
-    EXPECT_EQ(list, nullptr);
-    updates++;
-  });
-  Vector2 renderedAt;
-  label->GetFunction("OnRender")->Connect([&renderedAt](VariantList* list) { renderedAt = list->Get(0).GetVector2(); });
-  std::vector<std::string> calls;
-  for (Entity* e : {root, panel, label}) RecordCall(e, "OnInput", calls);
-  std::vector<uint32_t> rawKeys;
-  label->GetFunction("OnInputRaw")->Connect([&rawKeys](VariantList* list) { rawKeys.push_back(list->Get(0).GetUint32()); });
-
-  app->UpdateFrame();
-  EXPECT_EQ(updates, 1);
-  VariantList renderList{Variant(Vector2(0, 0))};
-  app->onRender(&renderList);
-  EXPECT_EQ(renderedAt, Vector2(-40, -5));
-  EXPECT_EQ(renderList.Get(0).GetVector2(), Vector2(0, 0));
-  VariantList input = TouchList(0, Vector2(5, 5));
-  app->onInput(&input);
-  EXPECT_EQ(calls, (std::vector<std::string>{"label:OnInput", "panel:OnInput", "root:OnInput"}));
-
-  // Raw keys arrive only once linked, and twice when linked twice.
-  VariantList key{Variant(uint32_t(65)), Variant(uint32_t(1))};
-  app->onRawKeyboard(&key);
-  EXPECT_TRUE(rawKeys.empty());
-  FocusInputComponent* focus = static_cast<FocusInputComponent*>(root->FindComponentByName("FocusInput"));
-  ASSERT_NE(focus, nullptr);
-  focus->GetVariantDB()->CallFunctionIfPresent("LinkRawMessages", nullptr);
-  app->onRawKeyboard(&key);
-  focus->GetVariantDB()->CallFunctionIfPresent("LinkRawMessages", nullptr);
-  app->onRawKeyboard(&key);
-  EXPECT_EQ(rawKeys, (std::vector<uint32_t>{65, 65, 65}));
-
-  // Gone with the component.
-  root->DeleteAllComponents();
-  app->UpdateFrame();
-  app->onInput(&input);
-  EXPECT_EQ(updates, 1);
-  EXPECT_EQ(calls.size(), 3u);
-}
-
-TEST(FocusComponents, EnsureEntityFocusLooksAtTheAncestors) {
-  TestAppScope app;
-  Entity* root = app->GetEntityRoot();
-  EnsureEntityFocus(root, false, 0, 0);
-  Entity* menu = AddNamed(root, "menu");
-  EnsureEntityFocus(menu, true, 500, 0);
-  EXPECT_TRUE(menu->GetComponents().empty());
-  EXPECT_EQ(root->GetComponents().size(), 3u);
-
-  // A second update component below the root makes that subtree update twice.
-  int updates = 0;
-  menu->GetFunction("OnUpdate")->Connect([&updates](VariantList*) { updates++; });
-  menu->AttachComponent(new FocusUpdateComponent());
-  app->UpdateFrame();
-  EXPECT_EQ(updates, 2);
-
-  // An input component in a mode other than 0 does not take onInput.
-  Entity* quiet = AddNamed(root, "quiet");
-  FocusInputComponent* input = new FocusInputComponent();
-  input->GetVar("mode")->Assign(uint32_t(1));
-  quiet->AttachComponent(input);
-  std::vector<std::string> calls;
-  RecordCall(quiet, "OnInput", calls);
-  VariantList list = TouchList(0, Vector2(1, 1));
-  app->onInput(&list);
-  EXPECT_EQ(calls, (std::vector<std::string>{"quiet:OnInput"}));  // once, from the root's component
-}
-
-TEST(FocusComponents, EnsureEntityFocusLater) {
-  TestAppScope app;
-  LogCapture log;
-  app->UpdateFrame();
-  Entity* dialog = new Entity("dialog");
-  Entity* lone = AddNamed(dialog, "lone");
-  const uint32_t start = app->GetTickMs(app->GetPreferredTiming());
-  EnsureEntityFocus(dialog, true, 500, 100);
-  EXPECT_TRUE(dialog->GetComponents().empty());
-
-  uint32_t updateAt = 0;
-  uint32_t inputAt = 0;
-  for (int frame = 0; frame < 100 && !inputAt; frame++) {
-    AdvanceManualClock(16);
     app->UpdateFrame();
-    const uint32_t now = app->GetTickMs(app->GetPreferredTiming());
-    if (!updateAt && dialog->FindComponentByName("FocusUpdate")) updateAt = now;
-    if (!inputAt && dialog->FindComponentByName("FocusInput")) inputAt = now;
-  }
-  EXPECT_GE(updateAt, start + 100);
-  EXPECT_LT(updateAt, start + 500);
-  EXPECT_GE(inputAt, start + 500);
-  EXPECT_NE(dialog->FindComponentByName("FocusRender"), nullptr);
-  EXPECT_FALSE(log.Contains("doesn't have a component named FocusInput")) << log.Output();
+    EXPECT_EQ(updates, 1);
+    VariantList renderList{Variant(Vector2(0, 0))};
+    app->onRender(&renderList);
+    EXPECT_EQ(renderedAt, Vector2(-40, -5));
+    EXPECT_EQ(renderList.Get(0).GetVector2(), Vector2(0, 0));
+    VariantList input = TouchList(0, Vector2(5, 5));
+    app->onInput(&input);
+    EXPECT_EQ(calls, (std::vector<std::string>{"label:OnInput", "panel:OnInput", "root:OnInput"}));
 
-  std::vector<std::string> calls;
-  RecordCall(lone, "OnInput", calls);
-  VariantList list = TouchList(0, Vector2(1, 1));
-  app->onInput(&list);
-  EXPECT_EQ(calls, (std::vector<std::string>{"lone:OnInput"}));
-  delete dialog;
+    // Raw keys arrive only once linked, and twice when linked twice.
+    VariantList key{Variant(uint32_t(65)), Variant(uint32_t(1))};
+    app->onRawKeyboard(&key);
+    EXPECT_TRUE(rawKeys.empty());
+    FocusInputComponent* focus = static_cast<FocusInputComponent*>(root->FindComponentByName("FocusInput"));
+    ASSERT_NE(focus, nullptr);
+    focus->GetVariantDB()->CallFunctionIfPresent("LinkRawMessages", nullptr);
+    app->onRawKeyboard(&key);
+    focus->GetVariantDB()->CallFunctionIfPresent("LinkRawMessages", nullptr);
+    app->onRawKeyboard(&key);
+    EXPECT_EQ(rawKeys, (std::vector<uint32_t>{65, 65, 65}));
 
-  // Pending components die with an entity deleted before they arrive.
-  Entity* gone = new Entity("gone");
-  EnsureEntityFocus(gone, true, 500, 100);
-  delete gone;
-  for (int frame = 0; frame < 40; frame++) {
-    AdvanceManualClock(16);
+    // Gone with the component.
+    root->DeleteAllComponents();
     app->UpdateFrame();
-  }
+    app->onInput(&input);
+    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(calls.size(), 3u);
+}
+
+TEST(FocusComponents, EnsureEntityFocusLooksAtTheAncestors)
+{
+    TestAppScope app;
+    Entity* root = app->GetEntityRoot();
+    EnsureEntityFocus(root, false, 0, 0);
+    Entity* menu = AddNamed(root, "menu");
+    EnsureEntityFocus(menu, true, 500, 0);
+    EXPECT_TRUE(menu->GetComponents().empty());
+    EXPECT_EQ(root->GetComponents().size(), 3u);
+
+    // A second update component below the root makes that subtree update twice.
+    int updates = 0;
+    menu->GetFunction("OnUpdate")->Connect([&updates](VariantList*) { updates++; });
+    menu->AttachComponent(new FocusUpdateComponent());
+    app->UpdateFrame();
+    EXPECT_EQ(updates, 2);
+
+    // An input component in a mode other than 0 does not take onInput.
+    Entity* quiet = AddNamed(root, "quiet");
+    FocusInputComponent* input = new FocusInputComponent();
+    input->GetVar("mode")->Assign(uint32_t(1));
+    quiet->AttachComponent(input);
+    std::vector<std::string> calls;
+    RecordCall(quiet, "OnInput", calls);
+    VariantList list = TouchList(0, Vector2(1, 1));
+    app->onInput(&list);
+    EXPECT_EQ(calls, (std::vector<std::string>{"quiet:OnInput"}));  // once, from the root's component
+}
+
+TEST(FocusComponents, EnsureEntityFocusLater)
+{
+    TestAppScope app;
+    LogCapture log;
+    app->UpdateFrame();
+    Entity* dialog = new Entity("dialog");
+    Entity* lone = AddNamed(dialog, "lone");
+    const uint32_t start = app->GetTickMs(app->GetPreferredTiming());
+    EnsureEntityFocus(dialog, true, 500, 100);
+    EXPECT_TRUE(dialog->GetComponents().empty());
+
+    uint32_t updateAt = 0;
+    uint32_t inputAt = 0;
+    for (int frame = 0; frame < 100 && !inputAt; frame++)
+    {
+        AdvanceManualClock(16);
+        app->UpdateFrame();
+        const uint32_t now = app->GetTickMs(app->GetPreferredTiming());
+        if (!updateAt && dialog->FindComponentByName("FocusUpdate"))
+            updateAt = now;
+        if (!inputAt && dialog->FindComponentByName("FocusInput"))
+            inputAt = now;
+    }
+    EXPECT_GE(updateAt, start + 100);
+    EXPECT_LT(updateAt, start + 500);
+    EXPECT_GE(inputAt, start + 500);
+    EXPECT_NE(dialog->FindComponentByName("FocusRender"), nullptr);
+    EXPECT_FALSE(log.Contains("doesn't have a component named FocusInput")) << log.Output();
+
+    std::vector<std::string> calls;
+    RecordCall(lone, "OnInput", calls);
+    VariantList list = TouchList(0, Vector2(1, 1));
+    app->onInput(&list);
+    EXPECT_EQ(calls, (std::vector<std::string>{"lone:OnInput"}));
+    delete dialog;
+
+    // Pending components die with an entity deleted before they arrive.
+    Entity* gone = new Entity("gone");
+    EnsureEntityFocus(gone, true, 500, 100);
+    delete gone;
+    for (int frame = 0; frame < 40; frame++)
+    {
+        AdvanceManualClock(16);
+        app->UpdateFrame();
+    }
 }

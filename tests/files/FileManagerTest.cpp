@@ -25,7 +25,7 @@ std::vector<uint8_t> SampleData(size_t size)
     for (size_t i = 0; i < size; ++i)
     {
         state = state * 1103515245u + 12345u;
-        data[i] = static_cast<uint8_t>((i % 17 == 0) ? (state >> 16) : (i * 3)); // partly compressible
+        data[i] = static_cast<uint8_t>((i % 17 == 0) ? (state >> 16) : (i * 3));  // partly compressible
     }
     return data;
 }
@@ -57,7 +57,7 @@ protected:
     TempDir dir;
     FileManager manager;
 };
-} // namespace
+}  // namespace
 
 TEST_F(FileManagerTest, EmptyFileLoadsAsOneZeroByte)
 {
@@ -123,7 +123,8 @@ TEST_F(FileManagerTest, NamesMatchIgnoringCaseAndBackslashes)
     std::filesystem::create_directories(dir.Path("Interface/Sub"));
     dir.Write("Interface/Sub/Font_A.qvfont", std::string("font"));
     int32_t size = 0;
-    for (const char* name : {"Interface/Sub/Font_A.qvfont", "interface/sub/font_a.QVFONT", "INTERFACE\\Sub\\font_a.qvfont"})
+    for (const char* name :
+         {"Interface/Sub/Font_A.qvfont", "interface/sub/font_a.QVFONT", "INTERFACE\\Sub\\font_a.qvfont"})
     {
         SCOPED_TRACE(name);
         Buffer data = Load(name, &size);
@@ -145,7 +146,7 @@ TEST_F(FileManagerTest, FileTooLargeForTheSizeOutput)
 {
     dir.Write("huge.bin", std::string("x"));
     std::error_code ec;
-    std::filesystem::resize_file(dir.Path("huge.bin"), (uintmax_t(1) << 31) + 16, ec); // sparse: no real bytes
+    std::filesystem::resize_file(dir.Path("huge.bin"), (uintmax_t(1) << 31) + 16, ec);  // sparse: no real bytes
     if (ec)
         GTEST_SKIP() << "cannot make a sparse file here";
     LogCapture log;
@@ -258,25 +259,98 @@ std::vector<uint8_t> GoodPack() { return Pack(SampleData(4000)); }
 
 const DamagedPack kDamagedPacks[] = {
     {"MagicOnly", [] { return Bytes("QVPACK"); }},
-    {"HeaderCutAt8", [] { auto p = GoodPack(); p.resize(8); return p; }},
-    {"HeaderCutAt31", [] { auto p = GoodPack(); p.resize(31); return p; }},
-    {"HeaderOnly", [] { auto p = GoodPack(); p.resize(32); return p; }},
-    {"PackedSizePastTheEnd", [] { auto p = GoodPack(); SetU32(p, 8, static_cast<uint32_t>(p.size() - 31)); return p; }},
-    {"PackedSizeHuge", [] { auto p = GoodPack(); SetU32(p, 8, 0xFFFFFFFFu); return p; }},
-    {"UnpackedSizeMax", [] { auto p = GoodPack(); SetU32(p, 12, 0xFFFFFFFFu); return p; }},
-    {"UnpackedSizeNegativeAsInt", [] { auto p = GoodPack(); SetU32(p, 12, 0x80000000u); return p; }},
-    {"UnpackedSizeOverCap", [] { auto p = GoodPack(); SetU32(p, 12, kQVPackMaxUnpackedSize + 1); return p; }},
-    {"StreamCutShort", [] { auto p = GoodPack(); p.resize(p.size() / 2); SetU32(p, 8, static_cast<uint32_t>(p.size() - 32)); return p; }},
-    {"FileCutShort", [] { auto p = GoodPack(); p.resize(p.size() - 10); return p; }},
-    {"ChecksumMissing", [] { auto p = GoodPack(); p.resize(p.size() - 4); SetU32(p, 8, static_cast<uint32_t>(p.size() - 32)); return p; }},
-    {"PackedSizeZero", [] { auto p = GoodPack(); SetU32(p, 8, 0); return p; }},
-    {"CorruptStream", [] { auto p = GoodPack(); for (size_t i = 40; i < 60; ++i) p[i] ^= 0x5A; return p; }},
-    {"NotZlib", [] { auto p = GoodPack(); p[32] = 0x12; p[33] = 0x34; return p; }},
+    {"HeaderCutAt8",
+     [] {
+         auto p = GoodPack();
+         p.resize(8);
+         return p;
+     }},
+    {"HeaderCutAt31",
+     [] {
+         auto p = GoodPack();
+         p.resize(31);
+         return p;
+     }},
+    {"HeaderOnly",
+     [] {
+         auto p = GoodPack();
+         p.resize(32);
+         return p;
+     }},
+    {"PackedSizePastTheEnd",
+     [] {
+         auto p = GoodPack();
+         SetU32(p, 8, static_cast<uint32_t>(p.size() - 31));
+         return p;
+     }},
+    {"PackedSizeHuge",
+     [] {
+         auto p = GoodPack();
+         SetU32(p, 8, 0xFFFFFFFFu);
+         return p;
+     }},
+    {"UnpackedSizeMax",
+     [] {
+         auto p = GoodPack();
+         SetU32(p, 12, 0xFFFFFFFFu);
+         return p;
+     }},
+    {"UnpackedSizeNegativeAsInt",
+     [] {
+         auto p = GoodPack();
+         SetU32(p, 12, 0x80000000u);
+         return p;
+     }},
+    {"UnpackedSizeOverCap",
+     [] {
+         auto p = GoodPack();
+         SetU32(p, 12, kQVPackMaxUnpackedSize + 1);
+         return p;
+     }},
+    {"StreamCutShort",
+     [] {
+         auto p = GoodPack();
+         p.resize(p.size() / 2);
+         SetU32(p, 8, static_cast<uint32_t>(p.size() - 32));
+         return p;
+     }},
+    {"FileCutShort",
+     [] {
+         auto p = GoodPack();
+         p.resize(p.size() - 10);
+         return p;
+     }},
+    {"ChecksumMissing",
+     [] {
+         auto p = GoodPack();
+         p.resize(p.size() - 4);
+         SetU32(p, 8, static_cast<uint32_t>(p.size() - 32));
+         return p;
+     }},
+    {"PackedSizeZero",
+     [] {
+         auto p = GoodPack();
+         SetU32(p, 8, 0);
+         return p;
+     }},
+    {"CorruptStream",
+     [] {
+         auto p = GoodPack();
+         for (size_t i = 40; i < 60; ++i)
+             p[i] ^= 0x5A;
+         return p;
+     }},
+    {"NotZlib",
+     [] {
+         auto p = GoodPack();
+         p[32] = 0x12;
+         p[33] = 0x34;
+         return p;
+     }},
 };
 
 class DamagedPackTest : public ::testing::TestWithParam<DamagedPack>
-{
-};
+{};
 
 TEST_P(DamagedPackTest, FailsCleanly)
 {
@@ -303,7 +377,9 @@ TEST_P(DamagedPackTest, FailsCleanly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Hostile, DamagedPackTest, ::testing::ValuesIn(kDamagedPacks),
-                         [](const ::testing::TestParamInfo<DamagedPack>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<DamagedPack>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(InflateToBuffer, TruncatedAndCompleteStreams)
 {

@@ -80,7 +80,7 @@ RasterImage Gradient(int32_t width, int32_t height, int32_t channels)
                 image.At(x, y)[c] = static_cast<uint8_t>(1 + x * 40 + y * 7 + c * 3);
     return image;
 }
-} // namespace
+}  // namespace
 
 struct TexCase
 {
@@ -91,8 +91,7 @@ struct TexCase
 };
 
 class QVTexWriterTest : public ::testing::TestWithParam<TexCase>
-{
-};
+{};
 
 TEST_P(QVTexWriterTest, HeaderLevelsAndPlacement)
 {
@@ -162,7 +161,7 @@ TEST(QVTexWriter, SmallestFileAndMipAverages)
     ParsedTex tex;
     ASSERT_TRUE(ParseTex(bytes, &tex));
     ASSERT_EQ(tex.levels.size(), 2u);
-    EXPECT_EQ(tex.levels[1].data, std::vector<uint8_t>(4, 139)); // (0 + 100 + 200 + 255 + 2) / 4
+    EXPECT_EQ(tex.levels[1].data, std::vector<uint8_t>(4, 139));  // (0 + 100 + 200 + 255 + 2) / 4
 }
 
 TEST(QVTexWriter, RejectsUnusableImages)
@@ -227,7 +226,7 @@ TEST(TextureTool, ConvertsAndPacks)
     EXPECT_TRUE(ParseTex(unpacked, size_t(size), &packed));
     delete[] unpacked;
     EXPECT_TRUE(packed.hasAlpha);
-    EXPECT_EQ(packed.mipCount, 4); // 8 x 4, 4 x 2, 2 x 1, 1 x 1
+    EXPECT_EQ(packed.mipCount, 4);  // 8 x 4, 4 x 2, 2 x 1, 1 x 1
     EXPECT_EQ(packed.imageWidth, 6);
 
     EXPECT_NE(run("\"" + dir.Path("missing.png") + "\" \"" + dir.Path("x.qvtex") + "\" 2>/dev/null"), 0);
@@ -240,7 +239,8 @@ TEST(PackTool, PackedFileLoadsBack)
     const std::string text = "some text that packs: aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa";
     dir.Write("plain.txt", text);
     const std::string tool = std::string(VANTOR_TOOLS_DIR) + "/packtool";
-    ASSERT_EQ(std::system(("\"" + tool + "\" \"" + dir.Path("plain.txt") + "\" \"" + dir.Path("p.pak") + "\"").c_str()), 0);
+    ASSERT_EQ(std::system(("\"" + tool + "\" \"" + dir.Path("plain.txt") + "\" \"" + dir.Path("p.pak") + "\"").c_str()),
+              0);
     FileManager manager;
     int32_t size = 0;
     uint8_t* raw = manager.LoadFile(dir.Path("p.pak"), &size, false, false);
@@ -252,7 +252,10 @@ TEST(PackTool, PackedFileLoadsBack)
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(data)), text);
     delete[] data;
-    EXPECT_NE(std::system(("\"" + tool + "\" \"" + dir.Path("none.txt") + "\" \"" + dir.Path("q.pak") + "\" 2>/dev/null").c_str()), 0);
+    EXPECT_NE(
+        std::system(
+            ("\"" + tool + "\" \"" + dir.Path("none.txt") + "\" \"" + dir.Path("q.pak") + "\" 2>/dev/null").c_str()),
+        0);
 }
 
 namespace
@@ -283,7 +286,7 @@ QVFontData TinyFont()
     EXPECT_TRUE(BuildQVTex(RasterImage(16, 8, 4), false, &font.glyphImage, nullptr));
     return font;
 }
-} // namespace
+}  // namespace
 
 TEST(QVFontWriter, LayoutOfEveryPart)
 {
@@ -311,18 +314,18 @@ TEST(QVFontWriter, LayoutOfEveryPart)
     EXPECT_EQ(GetI16(glyphC, 8), 1);
     EXPECT_EQ(GetI16(glyphC, 10), 2);
     EXPECT_EQ(GetI16(glyphC, 28), 0);
-    EXPECT_EQ(GetI16(bytes.data() + 152, 8), -1); // glyph A's x offset
+    EXPECT_EQ(GetI16(bytes.data() + 152, 8), -1);  // glyph A's x offset
 
     const uint8_t* pair = bytes.data() + 152 + 96;
     EXPECT_EQ(GetI16(pair, 0), 'A');
     EXPECT_EQ(GetI16(pair, 2), 'B');
-    EXPECT_EQ(static_cast<int8_t>(pair[4]), -1); // the low byte, read as signed
+    EXPECT_EQ(static_cast<int8_t>(pair[4]), -1);  // the low byte, read as signed
     EXPECT_EQ(pair[4], 0xFF);
 
     const uint8_t* colors = pair + 6;
     EXPECT_EQ(GetU32(colors, 0), 0xFFFFFF00u);
     EXPECT_EQ(colors[4], '0');
-    EXPECT_EQ(GetU32(colors, 8), 0x0000FF00u); // red sits in byte 1
+    EXPECT_EQ(GetU32(colors, 8), 0x0000FF00u);  // red sits in byte 1
     EXPECT_EQ(colors[12], '4');
 
     ParsedTex tex;
@@ -347,7 +350,7 @@ TEST(FontColorTable, DefaultsAndGameCodes)
 {
     const std::vector<QVFontColor>& table = DefaultFontColorTable();
     ASSERT_FALSE(table.empty());
-    EXPECT_EQ(table[0].color, 0xFFFFFF00u); // any white draw uses the first entry
+    EXPECT_EQ(table[0].color, 0xFFFFFF00u);  // any white draw uses the first entry
     std::set<uint8_t> codes;
     auto find = [&](char code) -> const QVFontColor* {
         for (const QVFontColor& entry : table)
@@ -357,7 +360,7 @@ TEST(FontColorTable, DefaultsAndGameCodes)
     };
     for (const QVFontColor& entry : table)
     {
-        EXPECT_EQ(entry.color & 0xFF, 0u) << entry.code; // alpha 0: the call's alpha is added
+        EXPECT_EQ(entry.color & 0xFF, 0u) << entry.code;  // alpha 0: the call's alpha is added
         EXPECT_TRUE(codes.insert(entry.code).second) << "duplicate code " << entry.code;
         EXPECT_NE(entry.code, '`');
     }
@@ -367,7 +370,7 @@ TEST(FontColorTable, DefaultsAndGameCodes)
     EXPECT_NE(find('o')->color, find('w')->color);
     EXPECT_NE(find('7')->color, find('w')->color);
     const uint32_t red = find('4')->color;
-    EXPECT_GT((red >> 8) & 0xFF, 2 * ((red >> 16) & 0xFF)); // red well above green and blue
+    EXPECT_GT((red >> 8) & 0xFF, 2 * ((red >> 16) & 0xFF));  // red well above green and blue
     EXPECT_GT((red >> 8) & 0xFF, 2 * ((red >> 24) & 0xFF));
     std::set<uint32_t> digitColors;
     for (char code : std::string("0123456789"))
@@ -413,7 +416,7 @@ void ExpectSoundFont(const std::vector<uint8_t>& bytes, int minLineHeight)
         const int16_t x = GetI16(glyph, 0), y = GetI16(glyph, 2), w = GetI16(glyph, 4), h = GetI16(glyph, 6);
         const int16_t yOffset = GetI16(glyph, 10), advance = GetI16(glyph, 28);
         const int code = first + i;
-        EXPECT_GT(advance, 0) << code; // a blank glyph must still move the pen
+        EXPECT_GT(advance, 0) << code;  // a blank glyph must still move the pen
         if (w == 0)
             continue;
         ++inked;
@@ -434,17 +437,18 @@ void ExpectSoundFont(const std::vector<uint8_t>& bytes, int minLineHeight)
             }
         EXPECT_GT(maxAlpha, 128) << code;
     }
-    EXPECT_EQ(inked, 94); // every printable character but the space
+    EXPECT_EQ(inked, 94);  // every printable character but the space
     // Kerning pairs lie in the table's range and are never 0.
     for (int i = 0; i < kerningCount; ++i)
     {
-        const uint8_t* pair = bytes.data() + kQVFontHeaderSize + (end - first) * kQVFontGlyphSize + i * kQVFontKerningSize;
+        const uint8_t* pair =
+            bytes.data() + kQVFontHeaderSize + (end - first) * kQVFontGlyphSize + i * kQVFontKerningSize;
         EXPECT_GE(GetI16(pair, 0), first);
         EXPECT_LT(GetI16(pair, 2), end);
         EXPECT_NE(static_cast<int8_t>(pair[4]), 0);
     }
 }
-} // namespace
+}  // namespace
 
 TEST(FontBuilder, RendersAnInstalledFont)
 {
@@ -504,7 +508,7 @@ TEST(GeneratedAssets, FontsSoundAndItemBox)
     ParsedTex tex;
     EXPECT_TRUE(ParseTex(itembox, size_t(size), &tex));
     delete[] itembox;
-    EXPECT_EQ(tex.imageWidth, 120); // 3 x 2 frames of 40 x 40
+    EXPECT_EQ(tex.imageWidth, 120);  // 3 x 2 frames of 40 x 40
     EXPECT_EQ(tex.imageHeight, 80);
     EXPECT_EQ(tex.textureWidth, 128);
     EXPECT_EQ(tex.textureHeight, 128);
@@ -523,11 +527,11 @@ TEST(WavWriter, HeaderFields)
     const std::vector<uint8_t> wav = BuildWav16({0, 1000, -1000}, 22050, 1);
     ASSERT_EQ(wav.size(), 50u);
     EXPECT_EQ(std::memcmp(wav.data() + 8, "WAVEfmt ", 8), 0);
-    EXPECT_EQ(GetU16(wav.data(), 20), 1);      // PCM
-    EXPECT_EQ(GetU16(wav.data(), 22), 1);      // channels
-    EXPECT_EQ(GetU32(wav.data(), 24), 22050u); // rate
-    EXPECT_EQ(GetU32(wav.data(), 28), 44100u); // bytes per second
-    EXPECT_EQ(GetU16(wav.data(), 34), 16);     // bits
+    EXPECT_EQ(GetU16(wav.data(), 20), 1);       // PCM
+    EXPECT_EQ(GetU16(wav.data(), 22), 1);       // channels
+    EXPECT_EQ(GetU32(wav.data(), 24), 22050u);  // rate
+    EXPECT_EQ(GetU32(wav.data(), 28), 44100u);  // bytes per second
+    EXPECT_EQ(GetU16(wav.data(), 34), 16);      // bits
     EXPECT_EQ(GetI16(wav.data(), 46), 1000);
     EXPECT_EQ(GetI16(wav.data(), 48), -1000);
 }

@@ -29,7 +29,8 @@ public:
 
 bool IsDirectory(const std::string& path)
 {
-    struct stat st {};
+    struct stat st
+    {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 }  // namespace
@@ -201,8 +202,7 @@ struct CommandLineCase
 };
 
 class CommandLineTable : public ::testing::TestWithParam<CommandLineCase>
-{
-};
+{};
 
 TEST_P(CommandLineTable, OptionHasItsEffectOnly)
 {
@@ -227,20 +227,16 @@ TEST_P(CommandLineTable, OptionHasItsEffectOnly)
 
 INSTANTIATE_TEST_SUITE_P(
     Options, CommandLineTable,
-    ::testing::Values(CommandLineCase{"setpos=10,20", true, "", 0, false, "SetWindowPosition 10,20"},
-                      CommandLineCase{"setpos=10", true, "", 0, false, "SetWindowPosition 10,0"},
-                      CommandLineCase{"setpos=-5,x", true, "", 0, false, "SetWindowPosition -5,0"},
-                      CommandLineCase{"die=0", false, "", 0, false, ""},
-                      CommandLineCase{"die=abc", false, "", 0, false, ""},
-                      CommandLineCase{"die=-3", false, "", 0, false, ""},
-                      CommandLineCase{"sethash=123", false, "", 123, false, ""},
-                      CommandLineCase{"sethash=x", false, "", 0, false, ""},
-                      CommandLineCase{"automated", true, "", 0, false, ""},
-                      CommandLineCase{"server=10.0.0.2", false, "10.0.0.2", 0, false, ""},
-                      CommandLineCase{"talktest", false, "", 0, true, ""},
-                      CommandLineCase{"Server=1.2.3.4", false, "", 0, false, ""},
-                      CommandLineCase{"foo", false, "", 0, false, ""},
-                      CommandLineCase{"", false, "", 0, false, ""}));
+    ::testing::Values(
+        CommandLineCase{"setpos=10,20", true, "", 0, false, "SetWindowPosition 10,20"},
+        CommandLineCase{"setpos=10", true, "", 0, false, "SetWindowPosition 10,0"},
+        CommandLineCase{"setpos=-5,x", true, "", 0, false, "SetWindowPosition -5,0"},
+        CommandLineCase{"die=0", false, "", 0, false, ""}, CommandLineCase{"die=abc", false, "", 0, false, ""},
+        CommandLineCase{"die=-3", false, "", 0, false, ""}, CommandLineCase{"sethash=123", false, "", 123, false, ""},
+        CommandLineCase{"sethash=x", false, "", 0, false, ""}, CommandLineCase{"automated", true, "", 0, false, ""},
+        CommandLineCase{"server=10.0.0.2", false, "10.0.0.2", 0, false, ""},
+        CommandLineCase{"talktest", false, "", 0, true, ""}, CommandLineCase{"Server=1.2.3.4", false, "", 0, false, ""},
+        CommandLineCase{"foo", false, "", 0, false, ""}, CommandLineCase{"", false, "", 0, false, ""}));
 
 TEST(GameCommandLine, DieClosesThroughTheExitRequestAfterItsSeconds)
 {
@@ -290,10 +286,14 @@ TEST(GameCommandLine, ServiceAddress)
         const char* host;
         uint16_t port;
     };
-    const Row rows[] = {{"example.net", true, "example.net", 80}, {"127.0.0.1:8080", true, "127.0.0.1", 8080},
-                        {"host:0", false, "", 0},                 {"host:65536", false, "", 0},
-                        {":80", false, "", 0},                    {"host:", false, "", 0},
-                        {"host:8a", false, "", 0},                {"", false, "", 0}};
+    const Row rows[] = {{"example.net", true, "example.net", 80},
+                        {"127.0.0.1:8080", true, "127.0.0.1", 8080},
+                        {"host:0", false, "", 0},
+                        {"host:65536", false, "", 0},
+                        {":80", false, "", 0},
+                        {"host:", false, "", 0},
+                        {"host:8a", false, "", 0},
+                        {"", false, "", 0}};
     for (const Row& row : rows)
     {
         std::string host;

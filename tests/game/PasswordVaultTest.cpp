@@ -14,7 +14,8 @@ namespace
 {
 mode_t ModeOf(const std::string& path)
 {
-    struct stat st {};
+    struct stat st
+    {};
     stat(path.c_str(), &st);
     return st.st_mode & 0777;
 }
@@ -57,7 +58,7 @@ TEST(PasswordVault, ValuesThatCannotBeOpenedGiveEmptyText)
     EXPECT_EQ(otherUser.Open(sealed), "");
     EXPECT_EQ(noKey.Open(sealed), "");
     EXPECT_EQ(mine.Open(tampered), "");
-    EXPECT_EQ(mine.Open("pw"), "");          // plain text from an older file
+    EXPECT_EQ(mine.Open("pw"), "");  // plain text from an older file
     EXPECT_EQ(mine.Open("v1:!!notbase64"), "");
     EXPECT_EQ(mine.Open("v1:"), "");
     EXPECT_EQ(mine.Seal(""), "");

@@ -78,7 +78,8 @@ TEST_F(ProgramRun, DieClosesNormallySavesAndTheNextRunReadsTheSaveBack)
     const std::string log = ReadFileText(m_dir + "log.txt");
     EXPECT_NE(log.find("Save path is \r\n"), std::string::npos);
     EXPECT_NE(log.find("Exiting the app\r\n"), std::string::npos);
-    struct stat st {};
+    struct stat st
+    {};
     EXPECT_EQ(stat((m_dir + "cache").c_str(), &st), 0);
 
     {
@@ -99,7 +100,8 @@ TEST_F(ProgramRun, DieClosesNormallySavesAndTheNextRunReadsTheSaveBack)
     EXPECT_EQ(again.FindVariable("lastworld")->GetString(), "ORCHARD");
     EXPECT_FLOAT_EQ(again.FindVariable("music_vol")->GetFloat(), 0.5f);
     // log.txt is made anew by every run.
-    EXPECT_EQ(ReadFileText(m_dir + "log.txt").find("Exiting the app"), ReadFileText(m_dir + "log.txt").rfind("Exiting the app"));
+    EXPECT_EQ(ReadFileText(m_dir + "log.txt").find("Exiting the app"),
+              ReadFileText(m_dir + "log.txt").rfind("Exiting the app"));
 }
 
 TEST_F(ProgramRun, FailedStartUpExitsNonZeroAndKeepsTheSaveFile)

@@ -6,11 +6,11 @@
 #include "media/QVFont.h"
 #include "platform/ProgramPaths.h"
 
-namespace {
+namespace
+{
 
 class FontFilesTest : public GLTest, public ::testing::WithParamInterface<const char*>
-{
-};
+{};
 
 TEST_P(FontFilesTest, GeneratedFontLoadsWithTheGameColourCodes)
 {
@@ -28,11 +28,11 @@ TEST_P(FontFilesTest, GeneratedFontLoadsWithTheGameColourCodes)
         codes += entry.code;
     for (char c : std::string("wo4$7#"))
         EXPECT_NE(codes.find(c), std::string::npos) << c;
-    EXPECT_EQ(font.GetColorCodes()[0].color, 0xFFFFFF00u); // white, alpha 0
+    EXPECT_EQ(font.GetColorCodes()[0].color, 0xFFFFFF00u);  // white, alpha 0
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, FontFilesTest,
                          ::testing::Values("font_century_gothic", "font_century_gothic_big", "font_century_gothicx2",
                                            "font_century_gothic_bigx2"));
 
-} // namespace
+}  // namespace

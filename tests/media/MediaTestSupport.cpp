@@ -16,7 +16,8 @@
 #include "platform/ScreenScaling.h"
 #include "support/services/TestApp.h"
 
-namespace {
+namespace
+{
 
 std::vector<std::string> g_lines;
 std::string g_partial;
@@ -34,7 +35,7 @@ void CaptureSink(const char* text)
     g_partial += text;
 }
 
-} // namespace
+}  // namespace
 
 LogCapture::LogCapture()
 {
@@ -43,15 +44,9 @@ LogCapture::LogCapture()
     g_previousSink = SetDebugOutputSink(CaptureSink);
 }
 
-LogCapture::~LogCapture()
-{
-    SetDebugOutputSink(g_previousSink);
-}
+LogCapture::~LogCapture() { SetDebugOutputSink(g_previousSink); }
 
-bool LogCapture::Contains(const std::string& text) const
-{
-    return Count(text) > 0;
-}
+bool LogCapture::Contains(const std::string& text) const { return Count(text) > 0; }
 
 int LogCapture::Count(const std::string& text) const
 {
@@ -62,15 +57,9 @@ int LogCapture::Count(const std::string& text) const
     return n;
 }
 
-const std::vector<std::string>& LogCapture::Lines() const
-{
-    return g_lines;
-}
+const std::vector<std::string>& LogCapture::Lines() const { return g_lines; }
 
-void LogCapture::Clear()
-{
-    g_lines.clear();
-}
+void LogCapture::Clear() { g_lines.clear(); }
 
 TempDir::TempDir()
 {
@@ -242,10 +231,6 @@ std::vector<uint8_t> MakeTestFont(const TestFontOptions& options)
     return ::testing::AssertionSuccess();
 }
 
-
 // Mesa's software rasteriser allocates from the code it compiles at run time, which leak reports cannot
 // attribute to a library; this program's GL-heavy tests therefore run without leak detection.
-extern "C" const char* __asan_default_options()
-{
-    return "detect_leaks=0";
-}
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }

@@ -79,7 +79,7 @@ inline uint32_t Rgba(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
 struct TestFontOptions
 {
     bool colors = true;
-    bool spaceGlyph = false; // start at ' ' with a space glyph of advance 5
+    bool spaceGlyph = false;  // start at ' ' with a space glyph of advance 5
 };
 std::vector<uint8_t> MakeTestFont(const TestFontOptions& options = TestFontOptions());
 

@@ -9,7 +9,8 @@
 #include "media/RenderBatcher.h"
 #include "support/services/TestApp.h"
 
-namespace {
+namespace
+{
 
 const uint32_t kFirstColor = ColorWord(250, 240, 230, 0);
 const uint32_t kRed = ColorWord(255, 0, 0, 0);
@@ -82,8 +83,7 @@ struct MeasureCase
 };
 
 class QVFontMeasure : public QVFontTest, public ::testing::WithParamInterface<MeasureCase>
-{
-};
+{};
 
 TEST_P(QVFontMeasure, Size)
 {
@@ -102,7 +102,11 @@ INSTANTIATE_TEST_SUITE_P(
                       MeasureCase{"Kerning", "ab", 1, 11, 10}, MeasureCase{"NoPair", "ba", 1, 12, 10},
                       MeasureCase{"CodeCharacterKerns", "a`4b", 1, 9, 10},
                       MeasureCase{"BlankAdvanceBreaksKerning", "a b", 1, 16, 10},
-                      MeasureCase{"Newline", "ab\na", 1, 11, 22}, MeasureCase{"BelowFirstSkipped", "a\x01" "b", 1, 12, 10},
+                      MeasureCase{"Newline", "ab\na", 1, 11, 22},
+                      MeasureCase{"BelowFirstSkipped",
+                                  "a\x01"
+                                  "b",
+                                  1, 12, 10},
                       MeasureCase{"PastEndSkipped", "a\xC3\xA9{b\xFF", 1, 12, 10},
                       MeasureCase{"TallestGlyph", "aW", 1, 16, 10}, MeasureCase{"Scaled", "ab", 2, 22, 20},
                       MeasureCase{"TrailingBackQuote", "a`", 1, 6, 10},
@@ -118,8 +122,7 @@ struct ColorCase
 };
 
 class QVFontColors : public QVFontTest, public ::testing::WithParamInterface<ColorCase>
-{
-};
+{};
 
 TEST_P(QVFontColors, QuadColours)
 {
@@ -133,14 +136,14 @@ TEST_P(QVFontColors, QuadColours)
 // The glyph image is premultiplied, so vertex colours are premultiplied by the alpha byte.
 INSTANTIATE_TEST_SUITE_P(
     Table, QVFontColors,
-    ::testing::Values(ColorCase{"CodeAndPop", "x`wy``z", 0xFFFFFFFF, {kFirstColor | 255, kBlue | 255, kFirstColor | 255}},
-                      ColorCase{"LeadingPopKeepsBottom", "``x", 0xFFFFFFFF, {kFirstColor | 255}},
-                      ColorCase{"TrailingBackQuote", "x`", 0xFFFFFFFF, {kFirstColor | 255}},
-                      ColorCase{"OnlyCodes", "`4``", 0xFFFFFFFF, {}},
-                      ColorCase{"UnknownCodeDrawn", "`Q", 0xFFFFFFFF, {kFirstColor | 255, kFirstColor | 255}},
-                      ColorCase{"WhiteWithAlpha", "x", 0xFFFFFF80, {ColorWord(125, 120, 115, 128)}},
-                      ColorCase{"OtherColourUsedAsItIs", "x`4y", ColorWord(0, 255, 0, 255),
-                                {ColorWord(0, 255, 0, 255), kRed | 255}}),
+    ::testing::Values(
+        ColorCase{"CodeAndPop", "x`wy``z", 0xFFFFFFFF, {kFirstColor | 255, kBlue | 255, kFirstColor | 255}},
+        ColorCase{"LeadingPopKeepsBottom", "``x", 0xFFFFFFFF, {kFirstColor | 255}},
+        ColorCase{"TrailingBackQuote", "x`", 0xFFFFFFFF, {kFirstColor | 255}},
+        ColorCase{"OnlyCodes", "`4``", 0xFFFFFFFF, {}},
+        ColorCase{"UnknownCodeDrawn", "`Q", 0xFFFFFFFF, {kFirstColor | 255, kFirstColor | 255}},
+        ColorCase{"WhiteWithAlpha", "x", 0xFFFFFF80, {ColorWord(125, 120, 115, 128)}},
+        ColorCase{"OtherColourUsedAsItIs", "x`4y", ColorWord(0, 255, 0, 255), {ColorWord(0, 255, 0, 255), kRed | 255}}),
     [](const ::testing::TestParamInfo<ColorCase>& info) { return std::string(info.param.name); });
 
 TEST_F(QVFontTest, SharedStackCarriesColoursAcrossCalls)
@@ -151,8 +154,7 @@ TEST_F(QVFontTest, SharedStackCarriesColoursAcrossCalls)
     font.DrawString(0, 20, "c", 1, 0xFFFFFFFF, &stack, &batcher);
     font.AdvanceColorState("``x`w", 0xFFFFFFFF, &stack);
     font.DrawString(0, 40, "d", 1, 0xFFFFFFFF, &stack, &batcher);
-    EXPECT_EQ(QuadColors(batcher),
-              (std::vector<uint32_t>{kFirstColor | 255, kRed | 255, kRed | 255, kBlue | 255}));
+    EXPECT_EQ(QuadColors(batcher), (std::vector<uint32_t>{kFirstColor | 255, kRed | 255, kRed | 255, kBlue | 255}));
 
     // Solid: every glyph in the call's colour, codes still hidden.
     RenderBatcher solid;
@@ -204,8 +206,7 @@ struct WrapCase
 };
 
 class QVFontWrap : public QVFontTest, public ::testing::WithParamInterface<WrapCase>
-{
-};
+{};
 
 TEST_P(QVFontWrap, Lines)
 {
@@ -222,16 +223,15 @@ TEST_P(QVFontWrap, Lines)
 }
 
 // "aaa b" measures 28, "aaa bb" 34; "abc" 17 ("ab" kerns -1).
-INSTANTIATE_TEST_SUITE_P(
-    Table, QVFontWrap,
-    ::testing::Values(WrapCase{"BreakAtSpace", "aaa bbb", 30, {"aaa", "bbb"}, 28},
-                      WrapCase{"LongWordCut", "abcdefgh", 20, {"abc", "def", "gh"}, 18},
-                      WrapCase{"TrailingNewlineAddsNoLine", "aaa\n", 100, {"aaa"}, 18},
-                      WrapCase{"EmptyLinesKept", "a\n\nb", 100, {"a", "", "b"}, 6},
-                      WrapCase{"NarrowerThanAGlyphStillEnds", "abc", 1, {"a", "b", "c"}, 0},
-                      WrapCase{"CodesTakeNoWidth", "`4aaa`w bbb", 30, {"`4aaa`w", "bbb"}, 28},
-                      WrapCase{"NegativeBoundEnds", "ab", -5, {"a", "b"}, 0}),
-    [](const ::testing::TestParamInfo<WrapCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, QVFontWrap,
+                         ::testing::Values(WrapCase{"BreakAtSpace", "aaa bbb", 30, {"aaa", "bbb"}, 28},
+                                           WrapCase{"LongWordCut", "abcdefgh", 20, {"abc", "def", "gh"}, 18},
+                                           WrapCase{"TrailingNewlineAddsNoLine", "aaa\n", 100, {"aaa"}, 18},
+                                           WrapCase{"EmptyLinesKept", "a\n\nb", 100, {"a", "", "b"}, 6},
+                                           WrapCase{"NarrowerThanAGlyphStillEnds", "abc", 1, {"a", "b", "c"}, 0},
+                                           WrapCase{"CodesTakeNoWidth", "`4aaa`w bbb", 30, {"`4aaa`w", "bbb"}, 28},
+                                           WrapCase{"NegativeBoundEnds", "ab", -5, {"a", "b"}, 0}),
+                         [](const ::testing::TestParamInfo<WrapCase>& info) { return std::string(info.param.name); });
 
 TEST_F(QVFontTest, WrapWithZeroBoundReportsAndGivesNothing)
 {
@@ -253,13 +253,9 @@ struct FitCase
 };
 
 class QVFontFit : public QVFontTest, public ::testing::WithParamInterface<FitCase>
-{
-};
+{};
 
-TEST_P(QVFontFit, Count)
-{
-    EXPECT_EQ(font.CountCharsThatFit(GetParam().width, GetParam().text, 1), GetParam().count);
-}
+TEST_P(QVFontFit, Count) { EXPECT_EQ(font.CountCharsThatFit(GetParam().width, GetParam().text, 1), GetParam().count); }
 
 INSTANTIATE_TEST_SUITE_P(Table, QVFontFit,
                          ::testing::Values(FitCase{"StopsWhereTheSumReachesTheWidth", "abc", 12, 2},
@@ -306,7 +302,7 @@ TEST_F(QVFontTest, ColouredTextReadsBack)
 TEST_F(QVFontTest, GlyphImageComesBackAfterAContextReload)
 {
     TestFontOptions options;
-    options.colors = false; // the image offset must follow the file's count of 0 colours
+    options.colors = false;  // the image offset must follow the file's count of 0 colours
     m_dir.Write("plain.qvfont", MakeTestFont(options));
     QVFont plain;
     ASSERT_TRUE(plain.Load("plain.qvfont"));
@@ -341,8 +337,7 @@ struct FontDamage
 };
 
 class QVFontDamage : public GLTest, public ::testing::WithParamInterface<FontDamage>
-{
-};
+{};
 
 TEST_P(QVFontDamage, FailsCleanlyAndLeavesTheFontEmpty)
 {
@@ -368,26 +363,24 @@ TEST_P(QVFontDamage, FailsCleanlyAndLeavesTheFontEmpty)
 // The test font has 90 glyphs, 2 kerning pairs and 3 colours: its image starts at 152 + 2880 + 12 + 24.
 INSTANTIATE_TEST_SUITE_P(
     Table, QVFontDamage,
-    ::testing::Values(FontDamage{"BadMagic", [](std::vector<uint8_t>& b) { b[2] = 'X'; },
-                                 "ERROR: bad.qvfont fileName doesn't appear to be a valid font file"},
-                      FontDamage{"HeaderCut", [](std::vector<uint8_t>& b) { b.resize(100); }, "Font header is cut short"},
-                      FontDamage{"EndBeforeFirst", [](std::vector<uint8_t>& b) { PutInt16(b, 20, 20); },
-                                 "bad glyph range or count"},
-                      FontDamage{"FirstNegative", [](std::vector<uint8_t>& b) { PutInt16(b, 18, -40); },
-                                 "bad glyph range or count"},
-                      FontDamage{"GlyphRangePastFile", [](std::vector<uint8_t>& b) { PutInt16(b, 20, 32000); },
-                                 "Font tables run past the end of the file"},
-                      FontDamage{"ColourCountNegative", [](std::vector<uint8_t>& b) { PutInt16(b, 24, -1); },
-                                 "bad glyph range or count"},
-                      FontDamage{"KerningCountPastFile", [](std::vector<uint8_t>& b) { PutInt16(b, 26, 30000); },
-                                 "Font tables run past the end of the file"},
-                      FontDamage{"NoImage", [](std::vector<uint8_t>& b) { b.resize(152 + 2880 + 12 + 24); },
-                                 "Font tables run past the end of the file"},
-                      FontDamage{"ImageCut", [](std::vector<uint8_t>& b) { b.resize(152 + 2880 + 12 + 24 + 120); },
-                                 "Texture container rejected"},
-                      FontDamage{"ImageNotAnImage",
-                                 [](std::vector<uint8_t>& b) { b[152 + 2880 + 12 + 24] = 'Z'; },
-                                 "ERROR: Surface: Unknown file type"}),
+    ::testing::Values(
+        FontDamage{"BadMagic", [](std::vector<uint8_t>& b) { b[2] = 'X'; },
+                   "ERROR: bad.qvfont fileName doesn't appear to be a valid font file"},
+        FontDamage{"HeaderCut", [](std::vector<uint8_t>& b) { b.resize(100); }, "Font header is cut short"},
+        FontDamage{"EndBeforeFirst", [](std::vector<uint8_t>& b) { PutInt16(b, 20, 20); }, "bad glyph range or count"},
+        FontDamage{"FirstNegative", [](std::vector<uint8_t>& b) { PutInt16(b, 18, -40); }, "bad glyph range or count"},
+        FontDamage{"GlyphRangePastFile", [](std::vector<uint8_t>& b) { PutInt16(b, 20, 32000); },
+                   "Font tables run past the end of the file"},
+        FontDamage{"ColourCountNegative", [](std::vector<uint8_t>& b) { PutInt16(b, 24, -1); },
+                   "bad glyph range or count"},
+        FontDamage{"KerningCountPastFile", [](std::vector<uint8_t>& b) { PutInt16(b, 26, 30000); },
+                   "Font tables run past the end of the file"},
+        FontDamage{"NoImage", [](std::vector<uint8_t>& b) { b.resize(152 + 2880 + 12 + 24); },
+                   "Font tables run past the end of the file"},
+        FontDamage{"ImageCut", [](std::vector<uint8_t>& b) { b.resize(152 + 2880 + 12 + 24 + 120); },
+                   "Texture container rejected"},
+        FontDamage{"ImageNotAnImage", [](std::vector<uint8_t>& b) { b[152 + 2880 + 12 + 24] = 'Z'; },
+                   "ERROR: Surface: Unknown file type"}),
     [](const ::testing::TestParamInfo<FontDamage>& info) { return std::string(info.param.name); });
 
 TEST_F(QVFontTest, MissingFontFileIsLogged)
@@ -408,7 +401,7 @@ TEST_F(QVFontTest, FontWithASpaceGlyphUsesIt)
     EXPECT_TRUE(spaced.HasSpaceGlyph());
     Rect r;
     spaced.MeasureTextString(&r, "a b");
-    EXPECT_FLOAT_EQ(r.right, 17); // 6 + 5 + 6
+    EXPECT_FLOAT_EQ(r.right, 17);  // 6 + 5 + 6
 }
 
-} // namespace
+}  // namespace

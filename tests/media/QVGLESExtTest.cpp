@@ -8,7 +8,8 @@
 #include "media/MediaTestSupport.h"
 #include "media/QVGLESExt.h"
 
-namespace {
+namespace
+{
 
 std::vector<std::string> g_asked;
 
@@ -19,8 +20,7 @@ void* OnlyActiveTexture(const char* name)
 }
 
 class QVGLESExtTest : public GLTest
-{
-};
+{};
 
 TEST_F(QVGLESExtTest, FindsBothMultitextureEntryPoints)
 {
@@ -41,4 +41,4 @@ TEST_F(QVGLESExtTest, FailsWhenOneIsMissingAfterLookingUpBoth)
     EXPECT_EQ(g_asked, (std::vector<std::string>{"glActiveTextureARB", "glClientActiveTextureARB"}));
 }
 
-} // namespace
+}  // namespace

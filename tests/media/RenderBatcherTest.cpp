@@ -7,7 +7,8 @@
 #include "media/Surface.h"
 #include "support/services/TestApp.h"
 
-namespace {
+namespace
+{
 
 class RenderBatcherTest : public GLTest
 {
@@ -24,12 +25,12 @@ protected:
         batcher.AddQuad(s, 0, 0, 10, 10, 0, 0, 8, 8, color);
     }
     Surface a, b, c;
-    Surface empty; // never loaded: no texture and no file name
+    Surface empty;  // never loaded: no texture and no file name
 };
 
 struct QuadStep
 {
-    char surface; // 'a', 'b', 'c' or 'e' (empty)
+    char surface;  // 'a', 'b', 'c' or 'e' (empty)
     int repeat;
     uint8_t alpha;
 };
@@ -42,8 +43,7 @@ struct RunCase
 };
 
 class RenderBatcherRuns : public RenderBatcherTest, public ::testing::WithParamInterface<RunCase>
-{
-};
+{};
 
 TEST_P(RenderBatcherRuns, QuadsFormRunsAndOneDrawCallEach)
 {
@@ -70,7 +70,7 @@ TEST_P(RenderBatcherRuns, QuadsFormRunsAndOneDrawCallEach)
     EXPECT_TRUE(batcher.GetVertices().empty());
     if (total > 0)
     {
-        EXPECT_GE(batcher.GetVertices().capacity(), size_t(total)); // storage kept for the next frame
+        EXPECT_GE(batcher.GetVertices().capacity(), size_t(total));  // storage kept for the next frame
     }
 }
 
@@ -91,8 +91,7 @@ struct CullCase
 };
 
 class RenderBatcherCull : public RenderBatcherTest, public ::testing::WithParamInterface<CullCase>
-{
-};
+{};
 
 TEST_P(RenderBatcherCull, SkipsQuadsWhollyOffTheScreenOrInvisible)
 {
@@ -122,8 +121,7 @@ struct ColorCase
 };
 
 class RenderBatcherColors : public RenderBatcherTest, public ::testing::WithParamInterface<ColorCase>
-{
-};
+{};
 
 TEST_P(RenderBatcherColors, VertexColourBytes)
 {
@@ -241,10 +239,7 @@ TEST_F(RenderBatcherTest, ASurfaceDestroyedBeforeTheFlushLeavesTheQueue)
     EXPECT_EQ(batcher.GetDrawCallCount(), 1);
 }
 
-uint32_t TwoRows(int, int y)
-{
-    return y == 0 ? Rgba(255, 0, 0, 255) : Rgba(0, 0, 255, 255);
-}
+uint32_t TwoRows(int, int y) { return y == 0 ? Rgba(255, 0, 0, 255) : Rgba(0, 0, 255, 255); }
 
 TEST_F(RenderBatcherTest, BatchedQuadShowsTheImagesFirstRowAtTheTop)
 {
@@ -259,10 +254,7 @@ TEST_F(RenderBatcherTest, BatchedQuadShowsTheImagesFirstRowAtTheTop)
     EXPECT_EQ(ReadPixel(64, 118), Rgba(0, 0, 255, 255));
 }
 
-uint32_t Checker3x3(int x, int y)
-{
-    return Rgba(uint8_t(40 + x * 100), uint8_t(40 + y * 100), 200, 255);
-}
+uint32_t Checker3x3(int x, int y) { return Rgba(uint8_t(40 + x * 100), uint8_t(40 + y * 100), 200, 255); }
 
 TEST_F(RenderBatcherTest, NonPowerOfTwoImageLooksTheSameBatchedAndImmediate)
 {
@@ -287,10 +279,7 @@ TEST_F(RenderBatcherTest, NonPowerOfTwoImageLooksTheSameBatchedAndImmediate)
         }
 }
 
-uint32_t Green(int, int)
-{
-    return Rgba(0, 255, 0, 255);
-}
+uint32_t Green(int, int) { return Rgba(0, 255, 0, 255); }
 
 TEST_F(RenderBatcherTest, TranslucentQuadIsBlendedWhateverTheRunsFirstQuad)
 {
@@ -316,9 +305,9 @@ TEST_F(RenderBatcherTest, TranslucentQuadIsBlendedWhateverTheRunsFirstQuad)
     EXPECT_EQ(ReadPixel(25, 5), Rgba(0, 255, 0, 255));
     uint8_t p[4];
     ReadPixelBytes(60, 20, p);
-    EXPECT_NEAR(p[0], 127, 2); // half the red background shows through
+    EXPECT_NEAR(p[0], 127, 2);  // half the red background shows through
     EXPECT_NEAR(p[1], 128, 2);
     EXPECT_EQ(p[2], 0);
 }
 
-} // namespace
+}  // namespace

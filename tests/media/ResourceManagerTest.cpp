@@ -8,12 +8,10 @@
 #include "media/SurfaceAnim.h"
 #include "support/services/TestApp.h"
 
-namespace {
-
-uint32_t White(int, int)
+namespace
 {
-    return 0xFFFFFFFF;
-}
+
+uint32_t White(int, int) { return 0xFFFFFFFF; }
 
 class ResourceManagerTest : public GLTest
 {
@@ -84,4 +82,4 @@ TEST_F(ResourceManagerTest, NamesDifferingInCaseAreSeparateAndRemoveAllFreesThem
     EXPECT_EQ(GetTestApp()->GetTextureBytes(), 0);
 }
 
-} // namespace
+}  // namespace

@@ -13,17 +13,15 @@
 #include "media/SurfaceAnim.h"
 #include "support/services/TestApp.h"
 
-namespace {
+namespace
+{
 
 uint32_t Distinct(int x, int y)
 {
     return Rgba(uint8_t(10 + x * 30), uint8_t(20 + y * 50), uint8_t(200 - x * 10), uint8_t(255 - y * 40));
 }
 
-uint32_t Opaque(int x, int y)
-{
-    return Distinct(x, y) | 0xFF;
-}
+uint32_t Opaque(int x, int y) { return Distinct(x, y) | 0xFF; }
 
 // Level 0 of the bound texture as stored by GL (rows bottom first).
 std::vector<uint8_t> ReadTexture(Surface& s, int channels)
@@ -42,10 +40,7 @@ GLint BoundTexParameter(GLenum name)
     return value;
 }
 
-int32_t AppTextureBytes()
-{
-    return GetTestApp()->GetTextureBytes();
-}
+int32_t AppTextureBytes() { return GetTestApp()->GetTextureBytes(); }
 
 class SurfaceTest : public GLTest
 {
@@ -65,8 +60,7 @@ struct RoundTrip
 };
 
 class SurfaceRoundTrip : public SurfaceTest, public ::testing::WithParamInterface<RoundTrip>
-{
-};
+{};
 
 TEST_P(SurfaceRoundTrip, ToolWrittenContainerLoadsWithItsSizesFlagsAndPixels)
 {
@@ -131,8 +125,7 @@ struct PremultCase
 };
 
 class SurfacePremultiply : public ::testing::TestWithParam<PremultCase>
-{
-};
+{};
 
 TEST_P(SurfacePremultiply, Pixels)
 {
@@ -147,7 +140,9 @@ INSTANTIATE_TEST_SUITE_P(Table, SurfacePremultiply,
                                            PremultCase{"Opaque", 5121, {200, 100, 50, 255}, {200, 100, 50, 255}},
                                            PremultCase{"Clear", 5121, {200, 100, 50, 0}, {0, 0, 0, 0}},
                                            PremultCase{"Packed", 32819, {0xA8, 0xF8}, {0x58, 0x74}}),
-                         [](const ::testing::TestParamInfo<PremultCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<PremultCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(SurfacePremultiplyErrors, NullAndUnknownFormatAreReported)
 {
@@ -242,8 +237,7 @@ struct BadInput
 };
 
 class SurfaceBadInput : public SurfaceTest, public ::testing::WithParamInterface<BadInput>
-{
-};
+{};
 
 TEST_P(SurfaceBadInput, FailsCleanlyWithItsLogLines)
 {
@@ -266,16 +260,19 @@ std::vector<uint8_t> ContainerOf(int32_t format, bool alpha, std::vector<uint8_t
 }
 
 const char* const kJpegLine1 = "ERROR: Can't open .jpg files unless QV_JPG_SUPPORT is defined and";
-const char* const kJpegLine2 = "ERROR: we're compiled with the LibJPeg files included. Check QVSimpleApp for an example of "
-                               "how to do this.";
+const char* const kJpegLine2 =
+    "ERROR: we're compiled with the LibJPeg files included. Check QVSimpleApp for an example of "
+    "how to do this.";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SurfaceBadInput,
     ::testing::Values(
-        BadInput{"UnknownMagic", [] { return std::vector<uint8_t>{'G', 'I', 'F', '8', '9', 'a', 0, 0}; },
+        BadInput{"UnknownMagic",
+                 [] { return std::vector<uint8_t>{'G', 'I', 'F', '8', '9', 'a', 0, 0}; },
                  {"ERROR: Surface: Unknown file type"}},
         BadInput{"OneByte", [] { return std::vector<uint8_t>{'B'}; }, {"ERROR: Surface: Unknown file type"}},
-        BadInput{"Jpeg", [] { return std::vector<uint8_t>{0xFF, 0xD8, 0xFF, 0xE0, 0, 0}; },
+        BadInput{"Jpeg",
+                 [] { return std::vector<uint8_t>{0xFF, 0xD8, 0xFF, 0xE0, 0, 0}; },
                  {kJpegLine1, kJpegLine2, "(Failed to load jpg)"}},
         BadInput{"JpegInsideContainer",
                  [] {
@@ -286,13 +283,18 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  {kJpegLine1, kJpegLine2, "(Failed to load image inside of qvtex)"}},
         BadInput{"OtherImageInsideContainer",
-                 [] { return ContainerOf(20000000, false, std::vector<uint8_t>{0x89, 'P', 'N', 'G'}); },
+                 [] {
+                     return ContainerOf(20000000, false, std::vector<uint8_t>{0x89, 'P', 'N', 'G'});
+                 },
                  {"(Failed to load image inside of qvtex)"}},
-        BadInput{"CompressedFormat", [] { return ContainerOf(35840, true, std::vector<uint8_t>(8, 0)); },
+        BadInput{"CompressedFormat",
+                 [] { return ContainerOf(35840, true, std::vector<uint8_t>(8, 0)); },
                  {"pixel format 35840 is not supported"}},
-        BadInput{"PackedWithoutAlpha", [] { return ContainerOf(32819, false, std::vector<uint8_t>(32, 0)); },
+        BadInput{"PackedWithoutAlpha",
+                 [] { return ContainerOf(32819, false, std::vector<uint8_t>(32, 0)); },
                  {"pixel format 32819 is not supported"}},
-        BadInput{"UnknownFormat", [] { return ContainerOf(1234, true, std::vector<uint8_t>(64, 0)); },
+        BadInput{"UnknownFormat",
+                 [] { return ContainerOf(1234, true, std::vector<uint8_t>(64, 0)); },
                  {"pixel format 1234 is not supported"}},
         BadInput{"TruncatedContainer",
                  [] {
@@ -301,13 +303,18 @@ INSTANTIATE_TEST_SUITE_P(
                      return b;
                  },
                  {"Texture container rejected", "Surface: damaged texture container"}},
-        BadInput{"BmpNotPowerOfTwo", [] { return MakeBmp(100, 64, 24); },
+        BadInput{"BmpNotPowerOfTwo",
+                 [] { return MakeBmp(100, 64, 24); },
                  {"ERROR: Bitmap dimensions needs to be of a power of 2, use QVPack on it first, this way it can "
                   "still be used as if it was its original size",
                   "ERROR: Or, use SoftSurface which can do this and has a better bmp loader in it."}},
         BadInput{"BmpTopDown", [] { return MakeBmp(4, -4, 24); }, {"ERROR: Bitmap dimensions needs to be"}},
         BadInput{"Bmp8Bit", [] { return MakeBmp(4, 4, 8); }, {"ERROR: Don't handle 8 bit bmps yet"}},
-        BadInput{"BmpHeaderCut", [] { return std::vector<uint8_t>{'B', 'M', 0, 0, 0}; }, {"bitmap header is cut short"}},
+        BadInput{"BmpHeaderCut",
+                 [] {
+                     return std::vector<uint8_t>{'B', 'M', 0, 0, 0};
+                 },
+                 {"bitmap header is cut short"}},
         BadInput{"BmpPixelsCut",
                  [] {
                      std::vector<uint8_t> b = MakeBmp(64, 64, 32);
@@ -416,8 +423,7 @@ struct CullDraw
 };
 
 class SurfaceCulledDraw : public SurfaceTest, public ::testing::WithParamInterface<CullDraw>
-{
-};
+{};
 
 TEST_P(SurfaceCulledDraw, DrawsNothingAndDoesNotBind)
 {
@@ -480,4 +486,4 @@ TEST_F(SurfaceTest, BlankSurfaceIsRebuiltOnReload)
     EXPECT_EQ(AppTextureBytes(), 128 * 64 * 4);
 }
 
-} // namespace
+}  // namespace

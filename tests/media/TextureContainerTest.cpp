@@ -7,7 +7,8 @@
 #include "media/MediaTestSupport.h"
 #include "media/TextureContainer.h"
 
-namespace {
+namespace
+{
 
 void PutInt32(std::vector<uint8_t>& b, size_t offset, int32_t v)
 {
@@ -23,7 +24,7 @@ std::vector<uint8_t> ValidContainer()
     return BuildQVTexContainer(4, 2, 5121, 3, 2, true, 2, {l0, l1});
 }
 
-} // namespace
+}  // namespace
 
 TEST(TextureContainer, ParsesHeaderAndLevelsOfAValidFile)
 {
@@ -50,8 +51,7 @@ struct Damage
 };
 
 class TextureContainerDamage : public ::testing::TestWithParam<Damage>
-{
-};
+{};
 
 TEST_P(TextureContainerDamage, FailsWithALogLineAndReadsOnlyItsBuffer)
 {

@@ -10,104 +10,134 @@
 #include <cerrno>
 #include <cstdlib>
 
-LoopbackHttpServer::LoopbackHttpServer() {
-  m_listener = socket(AF_INET, SOCK_STREAM, 0);
-  if (m_listener < 0) return;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
-  socklen_t length = sizeof(address);
-  if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(m_listener, 16) != 0 ||
-      getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    close(m_listener);
-    m_listener = -1;
-    return;
-  }
-  fcntl(m_listener, F_SETFL, fcntl(m_listener, F_GETFL, 0) | O_NONBLOCK);
-  m_port = ntohs(address.sin_port);
+LoopbackHttpServer::LoopbackHttpServer()
+{
+    m_listener = socket(AF_INET, SOCK_STREAM, 0);
+    if (m_listener < 0)
+        return;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof(address);
+    if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(m_listener, 16) != 0 ||
+        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    {
+        close(m_listener);
+        m_listener = -1;
+        return;
+    }
+    fcntl(m_listener, F_SETFL, fcntl(m_listener, F_GETFL, 0) | O_NONBLOCK);
+    m_port = ntohs(address.sin_port);
 }
 
-LoopbackHttpServer::~LoopbackHttpServer() {
-  for (Connection& connection : m_connections) CloseConnection(connection);
-  if (m_listener >= 0) close(m_listener);
+LoopbackHttpServer::~LoopbackHttpServer()
+{
+    for (Connection& connection : m_connections)
+        CloseConnection(connection);
+    if (m_listener >= 0)
+        close(m_listener);
 }
 
-std::string LoopbackHttpServer::Url(const std::string& path) const {
-  return "http://127.0.0.1:" + std::to_string(m_port) + "/" + path;
+std::string LoopbackHttpServer::Url(const std::string& path) const
+{
+    return "http://127.0.0.1:" + std::to_string(m_port) + "/" + path;
 }
 
 void LoopbackHttpServer::AddReply(const std::string& bytes, bool keepOpen) { AddChunkedReply({bytes}, keepOpen); }
 
-void LoopbackHttpServer::AddChunkedReply(const std::vector<std::string>& chunks, bool keepOpen) {
-  Reply reply;
-  reply.chunks = chunks;
-  reply.keepOpen = keepOpen;
-  m_replies.push_back(reply);
+void LoopbackHttpServer::AddChunkedReply(const std::vector<std::string>& chunks, bool keepOpen)
+{
+    Reply reply;
+    reply.chunks = chunks;
+    reply.keepOpen = keepOpen;
+    m_replies.push_back(reply);
 }
 
-bool LoopbackHttpServer::RequestComplete(const std::string& request) const {
-  size_t end = request.find("\r\n\r\n");
-  size_t markerLength = 4;
-  if (end == std::string::npos) {
-    end = request.find("\n\n");
-    markerLength = 2;
-  }
-  if (end == std::string::npos) return false;
-  std::string header = request.substr(0, end);
-  size_t bodyLength = 0;
-  size_t pos = header.find("Content-Length: ");
-  if (pos != std::string::npos) bodyLength = strtoul(header.c_str() + pos + 16, nullptr, 10);
-  return request.size() >= end + markerLength + bodyLength;
+bool LoopbackHttpServer::RequestComplete(const std::string& request) const
+{
+    size_t end = request.find("\r\n\r\n");
+    size_t markerLength = 4;
+    if (end == std::string::npos)
+    {
+        end = request.find("\n\n");
+        markerLength = 2;
+    }
+    if (end == std::string::npos)
+        return false;
+    std::string header = request.substr(0, end);
+    size_t bodyLength = 0;
+    size_t pos = header.find("Content-Length: ");
+    if (pos != std::string::npos)
+        bodyLength = strtoul(header.c_str() + pos + 16, nullptr, 10);
+    return request.size() >= end + markerLength + bodyLength;
 }
 
-void LoopbackHttpServer::CloseConnection(Connection& connection) {
-  if (connection.handle >= 0) close(connection.handle);
-  connection.handle = -1;
+void LoopbackHttpServer::CloseConnection(Connection& connection)
+{
+    if (connection.handle >= 0)
+        close(connection.handle);
+    connection.handle = -1;
 }
 
-void LoopbackHttpServer::Pump() {
-  if (m_listener < 0) return;
-  for (;;) {
-    int handle = accept(m_listener, nullptr, nullptr);
-    if (handle < 0) break;
-    fcntl(handle, F_SETFL, fcntl(handle, F_GETFL, 0) | O_NONBLOCK);
-    Connection connection;
-    connection.handle = handle;
-    if (!m_replies.empty()) {
-      connection.reply = m_replies.front();
-      m_replies.pop_front();
+void LoopbackHttpServer::Pump()
+{
+    if (m_listener < 0)
+        return;
+    for (;;)
+    {
+        int handle = accept(m_listener, nullptr, nullptr);
+        if (handle < 0)
+            break;
+        fcntl(handle, F_SETFL, fcntl(handle, F_GETFL, 0) | O_NONBLOCK);
+        Connection connection;
+        connection.handle = handle;
+        if (!m_replies.empty())
+        {
+            connection.reply = m_replies.front();
+            m_replies.pop_front();
+        }
+        m_connections.push_back(connection);
+        m_connectionCount++;
     }
-    m_connections.push_back(connection);
-    m_connectionCount++;
-  }
 
-  for (Connection& connection : m_connections) {
-    if (connection.handle < 0) continue;
-    char block[4096];
-    for (;;) {
-      ssize_t received = recv(connection.handle, block, sizeof(block), 0);
-      if (received <= 0) break;
-      connection.request.append(block, static_cast<size_t>(received));
+    for (Connection& connection : m_connections)
+    {
+        if (connection.handle < 0)
+            continue;
+        char block[4096];
+        for (;;)
+        {
+            ssize_t received = recv(connection.handle, block, sizeof(block), 0);
+            if (received <= 0)
+                break;
+            connection.request.append(block, static_cast<size_t>(received));
+        }
+        if (!connection.requestComplete)
+        {
+            if (!RequestComplete(connection.request))
+                continue;
+            connection.requestComplete = true;
+            m_requests.push_back(connection.request);
+        }
+        if (connection.pending.empty() && connection.nextChunk < connection.reply.chunks.size())
+        {
+            connection.pending = connection.reply.chunks[connection.nextChunk++];
+        }
+        while (!connection.pending.empty())
+        {
+            ssize_t sent = send(connection.handle, connection.pending.data(), connection.pending.size(), MSG_NOSIGNAL);
+            if (sent <= 0)
+                break;
+            connection.pending.erase(0, static_cast<size_t>(sent));
+        }
+        bool allSent = connection.pending.empty() && connection.nextChunk >= connection.reply.chunks.size();
+        if (allSent && !connection.reply.keepOpen)
+            CloseConnection(connection);
     }
-    if (!connection.requestComplete) {
-      if (!RequestComplete(connection.request)) continue;
-      connection.requestComplete = true;
-      m_requests.push_back(connection.request);
-    }
-    if (connection.pending.empty() && connection.nextChunk < connection.reply.chunks.size()) {
-      connection.pending = connection.reply.chunks[connection.nextChunk++];
-    }
-    while (!connection.pending.empty()) {
-      ssize_t sent = send(connection.handle, connection.pending.data(), connection.pending.size(), MSG_NOSIGNAL);
-      if (sent <= 0) break;
-      connection.pending.erase(0, static_cast<size_t>(sent));
-    }
-    bool allSent = connection.pending.empty() && connection.nextChunk >= connection.reply.chunks.size();
-    if (allSent && !connection.reply.keepOpen) CloseConnection(connection);
-  }
 }
 
-std::string HttpReply(int status, const std::string& headers, const std::string& body) {
-  return "HTTP/1.1 " + std::to_string(status) + " Status\r\n" + headers + "\r\n" + body;
+std::string HttpReply(int status, const std::string& headers, const std::string& body)
+{
+    return "HTTP/1.1 " + std::to_string(status) + " Status\r\n" + headers + "\r\n" + body;
 }

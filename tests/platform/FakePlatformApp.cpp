@@ -5,15 +5,9 @@
 #include "platform/PlatformState.h"
 #include "platform/PreciseClock.h"
 
-FakePlatformApp::FakePlatformApp(std::vector<std::string>& log) : log_(log)
-{
-    InstallPlatformApp(this);
-}
+FakePlatformApp::FakePlatformApp(std::vector<std::string>& log) : log_(log) { InstallPlatformApp(this); }
 
-FakePlatformApp::~FakePlatformApp()
-{
-    InstallPlatformApp(nullptr);
-}
+FakePlatformApp::~FakePlatformApp() { InstallPlatformApp(nullptr); }
 
 void FakePlatformApp::Queue(int32_t type, float x, float y, bool fullscreen, float value)
 {
@@ -48,10 +42,7 @@ bool FakePlatformApp::Initialize()
     return initializeResult;
 }
 
-void FakePlatformApp::UpdateFrame()
-{
-    log_.push_back("UpdateFrame");
-}
+void FakePlatformApp::UpdateFrame() { log_.push_back("UpdateFrame"); }
 
 void FakePlatformApp::RenderFrame()
 {
@@ -59,15 +50,9 @@ void FakePlatformApp::RenderFrame()
     renderTimes.push_back(GetPreciseTickMs());
 }
 
-void FakePlatformApp::Suspend()
-{
-    log_.push_back("Suspend");
-}
+void FakePlatformApp::Suspend() { log_.push_back("Suspend"); }
 
-void FakePlatformApp::Resume()
-{
-    log_.push_back("Resume");
-}
+void FakePlatformApp::Resume() { log_.push_back("Resume"); }
 
 void FakePlatformApp::Shutdown()
 {
@@ -75,10 +60,7 @@ void FakePlatformApp::Shutdown()
     alive = false;
 }
 
-void FakePlatformApp::SetDefaultGLState()
-{
-    log_.push_back("SetDefaultGLState");
-}
+void FakePlatformApp::SetDefaultGLState() { log_.push_back("SetDefaultGLState"); }
 
 void FakePlatformApp::ApplyScreenSize(int32_t width, int32_t height, int32_t orientation)
 {
@@ -86,10 +68,7 @@ void FakePlatformApp::ApplyScreenSize(int32_t width, int32_t height, int32_t ori
                    std::to_string(orientation));
 }
 
-void FakePlatformApp::ReleaseAllTouches()
-{
-    log_.push_back("ReleaseAllTouches");
-}
+void FakePlatformApp::ReleaseAllTouches() { log_.push_back("ReleaseAllTouches"); }
 
 bool FakePlatformApp::PopPlatformRequest(PlatformRequest& request)
 {
@@ -103,9 +82,9 @@ bool FakePlatformApp::PopPlatformRequest(PlatformRequest& request)
 
 void FakePlatformApp::DropPlatformRequests(int32_t type)
 {
-    requests.erase(std::remove_if(requests.begin(), requests.end(),
-                                  [type](const PlatformRequest& r) { return r.type == type; }),
-                   requests.end());
+    requests.erase(
+        std::remove_if(requests.begin(), requests.end(), [type](const PlatformRequest& r) { return r.type == type; }),
+        requests.end());
 }
 
 void FakePlatformApp::RequestVideoMode(int32_t width, int32_t height, bool fullscreen, float aspect)
@@ -113,25 +92,16 @@ void FakePlatformApp::RequestVideoMode(int32_t width, int32_t height, bool fulls
     Queue(RequestSwitchVideoMode, static_cast<float>(width), static_cast<float>(height), fullscreen, aspect);
 }
 
-void FakePlatformApp::EmitUnloadSurfaces()
-{
-    log_.push_back("onUnloadSurfaces");
-}
+void FakePlatformApp::EmitUnloadSurfaces() { log_.push_back("onUnloadSurfaces"); }
 
-void FakePlatformApp::EmitReloadSurfaces()
-{
-    log_.push_back("onReloadSurfaces");
-}
+void FakePlatformApp::EmitReloadSurfaces() { log_.push_back("onReloadSurfaces"); }
 
 void FakePlatformApp::EmitNativeInputChanged(bool shown)
 {
     log_.push_back(std::string("onNativeInputChanged ") + (shown ? "1" : "0"));
 }
 
-void FakePlatformApp::NotifyLosingNativeFocus(Entity*)
-{
-    log_.push_back("OnLosingNativeGUIFocus");
-}
+void FakePlatformApp::NotifyLosingNativeFocus(Entity*) { log_.push_back("OnLosingNativeGUIFocus"); }
 
 void FakePlatformApp::PostGUI(int32_t type, float x, float y)
 {

@@ -28,9 +28,8 @@ TEST_F(MainLoopTest, OneIterationRunsItsStepsInOrder)
 
     EXPECT_TRUE(RunIteration());
 
-    EXPECT_EQ(LoopSteps(), (Strings{"IsKeyDown 81", "IsKeyDown 13", "GetCursorScreenPos", "UpdateFrame",
-                                    "RenderFrame", "Request 1", "SwapBuffers", "PollEvent", "PostGUI 46",
-                                    "PollEvent", "YieldCpu"}));
+    EXPECT_EQ(LoopSteps(), (Strings{"IsKeyDown 81", "IsKeyDown 13", "GetCursorScreenPos", "UpdateFrame", "RenderFrame",
+                                    "Request 1", "SwapBuffers", "PollEvent", "PostGUI 46", "PollEvent", "YieldCpu"}));
 }
 
 TEST_F(MainLoopTest, MinimisedWindowIsUpdatedButNeitherDrawnNorSwapped)

@@ -9,15 +9,11 @@ namespace
 using Strings = std::vector<std::string>;
 
 class ScreenTest : public PlatformTest
-{
-};
+{};
 
 std::vector<std::string> reported;
 
-void CaptureReport(const char* text)
-{
-    reported.push_back(text);
-}
+void CaptureReport(const char* text) { reported.push_back(text); }
 
 TEST_F(ScreenTest, VideoModeTableHasTheThirtyFiveModesInOrder)
 {
@@ -164,8 +160,8 @@ TEST_F(ScreenTest, LayoutConversionsOnBothReferenceScreens)
     const Case cases[] = {
         {1024, 768, 102400.0f / 480, 76800.0f / 320, 100, 100, Vector2(213, 240), Vector2(100, 100), 20.28125f, true},
         {480, 320, 100, 100, 48000.0f / 1024, 32000.0f / 768, Vector2(100, 100), Vector2(46, 41), 10, false},
-        {640, 480, 64000.0f / 480, 48000.0f / 320, 64000.0f / 1024, 48000.0f / 768, Vector2(133, 150),
-         Vector2(62, 62), 20.28125f, true},
+        {640, 480, 64000.0f / 480, 48000.0f / 320, 64000.0f / 1024, 48000.0f / 768, Vector2(133, 150), Vector2(62, 62),
+         20.28125f, true},
     };
     for (const Case& c : cases)
     {
@@ -204,10 +200,10 @@ TEST_F(ScreenTest, PixelsPerInchFollowsTheRuleOrder)
         bool tablet;
     };
     const Case cases[] = {
-        {1024, 768, 132, true},  {768, 1024, 132, true},  {320, 480, 235, false},  {480, 320, 163, false},
-        {854, 480, 235, false},  {1536, 2048, 163, true}, {2048, 1536, 264, true}, {1024, 600, 169, true},
-        {600, 1024, 169, true},  {640, 960, 326, false},  {1136, 640, 326, false},  {1280, 800, 149, true},
-        {800, 1280, 235, true},  {854, 300, 265, false},  {1920, 1080, 163, true},
+        {1024, 768, 132, true}, {768, 1024, 132, true},  {320, 480, 235, false},  {480, 320, 163, false},
+        {854, 480, 235, false}, {1536, 2048, 163, true}, {2048, 1536, 264, true}, {1024, 600, 169, true},
+        {600, 1024, 169, true}, {640, 960, 326, false},  {1136, 640, 326, false}, {1280, 800, 149, true},
+        {800, 1280, 235, true}, {854, 300, 265, false},  {1920, 1080, 163, true},
     };
     for (const Case& c : cases)
     {
@@ -262,8 +258,8 @@ TEST(DrawMath, TurnAngleTowardTakesTheShortWay)
         float from, target, step, expected;
     };
     const Case cases[] = {
-        {10, 350, 5, 5},  {350, 10, 30, 20}, {10, 20, 5, 15},   {20, 10, 50, 10},
-        {5, 350, 20, 345}, {355, 5, 3, 358}, {0, 359, 1, 359},
+        {10, 350, 5, 5},   {350, 10, 30, 20}, {10, 20, 5, 15},  {20, 10, 50, 10},
+        {5, 350, 20, 345}, {355, 5, 3, 358},  {0, 359, 1, 359},
     };
     for (const Case& c : cases)
     {

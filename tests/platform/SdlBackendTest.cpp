@@ -28,10 +28,7 @@ namespace fs = std::filesystem;
 
 // Mesa's software rasteriser allocates from the code it compiles at run time, which leak reports cannot
 // attribute to a library; this program's GL drawing tests therefore run without leak detection.
-extern "C" const char* __asan_default_options()
-{
-    return "detect_leaks=0";
-}
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
 namespace
 {
@@ -86,8 +83,8 @@ TEST(SdlBackendRun, WindowFramesSyntheticInputAndCleanShutDown)
     ASSERT_NE(app, nullptr);
     Received received;
     app->onRawKeyboard.Connect([&received](VariantList* list) {
-        received.rawKeys.push_back({list->Get(0).GetUint32(), list->Get(1).GetUint32(), list->Get(2).GetUint32(),
-                                    list->Get(3).GetUint32()});
+        received.rawKeys.push_back(
+            {list->Get(0).GetUint32(), list->Get(1).GetUint32(), list->Get(2).GetUint32(), list->Get(3).GetUint32()});
     });
     app->onInput.Connect([&received](VariantList* list) {
         float type = list->Get(0).GetFloat();
@@ -203,8 +200,7 @@ TEST(SdlBackendEvents, WheelNotchesBecomeSignedMultiplesOf120)
     ASSERT_TRUE(sdl.CreateAppWindow("wheel", 64, 48, false));
     PlatformEvent event;
     while (sdl.PollEvent(event))
-    {
-    }
+    {}
     ASSERT_TRUE(sdl.PushWheelEvent(1.0f, false));
     ASSERT_TRUE(sdl.PushWheelEvent(-2.0f, false));
     ASSERT_TRUE(sdl.PushWheelEvent(1.0f, true));

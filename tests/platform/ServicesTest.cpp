@@ -88,7 +88,8 @@ TEST_F(ServicesTest, MakeDirectoryResolvesRelativePathsAndFailsOnExistingOnes)
     EXPECT_TRUE(MakeDirectory("cache"));
     EXPECT_FALSE(MakeDirectory("cache"));
     EXPECT_TRUE(MakeDirectory("/abs/dir"));
-    EXPECT_EQ(Log({"CreateDir"}), (Strings{"CreateDir /fake/cwd/cache", "CreateDir /fake/cwd/cache", "CreateDir /abs/dir"}));
+    EXPECT_EQ(Log({"CreateDir"}),
+              (Strings{"CreateDir /fake/cwd/cache", "CreateDir /fake/cwd/cache", "CreateDir /abs/dir"}));
 }
 
 TEST_F(ServicesTest, MakeDirectoryPathCreatesEachLeadingPart)
@@ -96,10 +97,9 @@ TEST_F(ServicesTest, MakeDirectoryPathCreatesEachLeadingPart)
     MakeDirectoryPath("", "cache");
     MakeDirectoryPath("base\\root", "a\\b/c");
     MakeDirectoryPath("base/root/", "a/b");
-    EXPECT_EQ(Log({"CreateDir"}),
-              (Strings{"CreateDir /fake/cwd/cache", "CreateDir /fake/cwd/base/root/a", "CreateDir /fake/cwd/base/root/a/b",
-                       "CreateDir /fake/cwd/base/root/a/b/c", "CreateDir /fake/cwd/base/root/a",
-                       "CreateDir /fake/cwd/base/root/a/b"}));
+    EXPECT_EQ(Log({"CreateDir"}), (Strings{"CreateDir /fake/cwd/cache", "CreateDir /fake/cwd/base/root/a",
+                                           "CreateDir /fake/cwd/base/root/a/b", "CreateDir /fake/cwd/base/root/a/b/c",
+                                           "CreateDir /fake/cwd/base/root/a", "CreateDir /fake/cwd/base/root/a/b"}));
 }
 
 TEST_F(ServicesTest, MakeDirectoryPathRefusesToClimbOutOfItsBase)

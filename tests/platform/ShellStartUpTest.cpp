@@ -16,8 +16,7 @@ TEST(CommandLineSplit, SingleSpacesWithEmptyPieces)
 }
 
 class StartUpTest : public PlatformTest
-{
-};
+{};
 
 TEST_F(StartUpTest, SucceedsInOrderAndOpensTheGameWindow)
 {
@@ -49,41 +48,62 @@ struct FailureCase
     std::vector<std::string> shutdown;  // what shut-down releases, in order
 };
 
-void PrintTo(const FailureCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 const FailureCase kFailures[] = {
-    {"NoWindow", [](FakeBackend& b, FakePlatformApp&) { b.failCreateWindow = true; },
-     "Failed to create the device context", "Error", MessageBoxIcon::Warning, false,
+    {"NoWindow",
+     [](FakeBackend& b, FakePlatformApp&) { b.failCreateWindow = true; },
+     "Failed to create the device context",
+     "Error",
+     MessageBoxIcon::Warning,
+     false,
      {"Suspend", "Shutdown", "ShutdownNetworking"}},
-    {"NoPixelFormat", [](FakeBackend& b, FakePlatformApp&) { b.glSetupResult = GLSetupResult::NoPixelFormat; },
-     "Can't Find A Suitable PixelFormat.", "ERROR", MessageBoxIcon::Warning, false,
+    {"NoPixelFormat",
+     [](FakeBackend& b, FakePlatformApp&) { b.glSetupResult = GLSetupResult::NoPixelFormat; },
+     "Can't Find A Suitable PixelFormat.",
+     "ERROR",
+     MessageBoxIcon::Warning,
+     false,
      {"Suspend", "Shutdown", "DestroyAppWindow", "ShutdownNetworking"}},
     {"PixelFormatNotSet",
      [](FakeBackend& b, FakePlatformApp&) { b.glSetupResult = GLSetupResult::PixelFormatNotSet; },
-     "Can't Set The PixelFormat.", "ERROR", MessageBoxIcon::Warning, false,
+     "Can't Set The PixelFormat.",
+     "ERROR",
+     MessageBoxIcon::Warning,
+     false,
      {"Suspend", "Shutdown", "DestroyAppWindow", "ShutdownNetworking"}},
     {"ContextNotCreated",
      [](FakeBackend& b, FakePlatformApp&) { b.glSetupResult = GLSetupResult::ContextNotCreated; },
-     "Can't Create A GL Rendering Context.", "ERROR", MessageBoxIcon::Warning, false,
+     "Can't Create A GL Rendering Context.",
+     "ERROR",
+     MessageBoxIcon::Warning,
+     false,
      {"Suspend", "Shutdown", "DestroyAppWindow", "ShutdownNetworking"}},
     {"ContextNotCurrent",
      [](FakeBackend& b, FakePlatformApp&) { b.glSetupResult = GLSetupResult::ContextNotCurrent; },
-     "Can't Activate The GL Rendering Context.", "ERROR", MessageBoxIcon::Warning, false,
+     "Can't Activate The GL Rendering Context.",
+     "ERROR",
+     MessageBoxIcon::Warning,
+     false,
      {"Suspend", "Shutdown", "ReleaseGLContext", "DestroyAppWindow", "ShutdownNetworking"}},
-    {"InitializeFails", [](FakeBackend&, FakePlatformApp& a) { a.initializeResult = false; },
-     "Error initializing the game.  Did you unzip everything right?", "Unable to load stuff", MessageBoxIcon::None,
-     true, {"Suspend", "Shutdown", "ReleaseGLContext", "DestroyAppWindow", "ShutdownNetworking"}},
-    {"ExtensionsMissing", [](FakeBackend& b, FakePlatformApp&) { b.failExtensions = true; },
-     "Error initializing GL extensions. Update your GL drivers!", "Missing GL Extensions", MessageBoxIcon::None,
-     true, {"Suspend", "Shutdown", "ReleaseGLContext", "DestroyAppWindow", "ShutdownNetworking"}},
+    {"InitializeFails",
+     [](FakeBackend&, FakePlatformApp& a) { a.initializeResult = false; },
+     "Error initializing the game.  Did you unzip everything right?",
+     "Unable to load stuff",
+     MessageBoxIcon::None,
+     true,
+     {"Suspend", "Shutdown", "ReleaseGLContext", "DestroyAppWindow", "ShutdownNetworking"}},
+    {"ExtensionsMissing",
+     [](FakeBackend& b, FakePlatformApp&) { b.failExtensions = true; },
+     "Error initializing GL extensions. Update your GL drivers!",
+     "Missing GL Extensions",
+     MessageBoxIcon::None,
+     true,
+     {"Suspend", "Shutdown", "ReleaseGLContext", "DestroyAppWindow", "ShutdownNetworking"}},
 };
 
 class StartUpFailureTest : public PlatformTest, public ::testing::WithParamInterface<FailureCase>
-{
-};
+{};
 
 TEST_P(StartUpFailureTest, ShowsItsBoxStopsAndShutsDownWithNonZeroStatus)
 {
@@ -104,5 +124,7 @@ TEST_P(StartUpFailureTest, ShowsItsBoxStopsAndShutsDownWithNonZeroStatus)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StartUpFailureTest, ::testing::ValuesIn(kFailures),
-                         [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<FailureCase>& info) {
+                             return std::string(info.param.name);
+                         });
 }  // namespace

@@ -33,22 +33,13 @@ std::ostream& operator<<(std::ostream& os, const Post& p)
               << (p.withParms ? "parms" : "two") << "}";
 }
 
-Post RawDown(float key)
-{
-    return Post{GuiRawKey, key, 1, 0, 0, false};
-}
+Post RawDown(float key) { return Post{GuiRawKey, key, 1, 0, 0, false}; }
 
-Post Char(float ch, uint32_t mods = 0)
-{
-    return Post{GuiCharTyped, ch, 1, 0, mods, true};
-}
+Post Char(float ch, uint32_t mods = 0) { return Post{GuiCharTyped, ch, 1, 0, mods, true}; }
 
 std::vector<std::string> capturedLog;
 
-void CaptureLog(const char* text)
-{
-    capturedLog.push_back(text);
-}
+void CaptureLog(const char* text) { capturedLog.push_back(text); }
 
 class WindowProcTest : public PlatformTest
 {
@@ -99,10 +90,7 @@ struct KeyCase
     std::vector<Post> repeat;
 };
 
-void PrintTo(const KeyCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 const uint32_t kCtrl = ModifierCtrl;
 const uint32_t kShift = ModifierShift;
@@ -155,8 +143,7 @@ const KeyCase kKeys[] = {
 };
 
 class KeyTableTest : public WindowProcTest, public ::testing::WithParamInterface<KeyCase>
-{
-};
+{};
 
 TEST_P(KeyTableTest, FirstPressRepeatAndRelease)
 {
@@ -239,8 +226,8 @@ TEST_F(WindowProcTest, WheelPostsSignedDeltas)
     down.wheelDelta = -240;
     HandleWindowEvent(up);
     HandleWindowEvent(down);
-    EXPECT_EQ(Posts(), (std::vector<Post>{{GuiMouseWheel, 120, 0, 0, kCtrl, true},
-                                          {GuiMouseWheel, -240, 0, 0, kCtrl, true}}));
+    EXPECT_EQ(Posts(),
+              (std::vector<Post>{{GuiMouseWheel, 120, 0, 0, kCtrl, true}, {GuiMouseWheel, -240, 0, 0, kCtrl, true}}));
 }
 
 TEST_F(WindowProcTest, WhileTheWindowIsNotReadyOnlyKeyUpsAndTheWheelGetThrough)

@@ -6,15 +6,9 @@ namespace
 {
 FakeBackend* currentFake = nullptr;
 
-double FakeClock()
-{
-    return currentFake ? currentFake->nowMs : 0.0;
-}
+double FakeClock() { return currentFake ? currentFake->nowMs : 0.0; }
 
-void* LookupNothing(const char*)
-{
-    return nullptr;
-}
+void* LookupNothing(const char*) { return nullptr; }
 }  // namespace
 
 FakeBackend::FakeBackend()
@@ -90,15 +84,9 @@ bool FakeBackend::InitVideo()
     return initVideoResult;
 }
 
-void FakeBackend::ShutdownVideo()
-{
-    log.push_back("ShutdownVideo");
-}
+void FakeBackend::ShutdownVideo() { log.push_back("ShutdownVideo"); }
 
-std::string FakeBackend::GetExecutablePath()
-{
-    return executablePath;
-}
+std::string FakeBackend::GetExecutablePath() { return executablePath; }
 
 bool FakeBackend::SetWorkingDirectory(const std::string& path)
 {
@@ -112,15 +100,9 @@ bool FakeBackend::InitNetworking()
     return true;
 }
 
-void FakeBackend::ShutdownNetworking()
-{
-    log.push_back("ShutdownNetworking");
-}
+void FakeBackend::ShutdownNetworking() { log.push_back("ShutdownNetworking"); }
 
-uint32_t FakeBackend::TickCount()
-{
-    return static_cast<uint32_t>(nowMs);
-}
+uint32_t FakeBackend::TickCount() { return static_cast<uint32_t>(nowMs); }
 
 void FakeBackend::SleepMs(uint32_t ms)
 {
@@ -134,10 +116,7 @@ void FakeBackend::YieldCpu()
     nowMs += yieldStepMs;
 }
 
-bool FakeBackend::WindowExists()
-{
-    return windowExists;
-}
+bool FakeBackend::WindowExists() { return windowExists; }
 
 bool FakeBackend::ClientSizeIs(int32_t width, int32_t height)
 {
@@ -171,10 +150,7 @@ void FakeBackend::DestroyAppWindow()
     windowExists = false;
 }
 
-bool FakeBackend::GLContextExists()
-{
-    return contextExists;
-}
+bool FakeBackend::GLContextExists() { return contextExists; }
 
 GLSetupResult FakeBackend::CreateGLContext()
 {
@@ -191,20 +167,11 @@ bool FakeBackend::ReleaseGLContext()
     return !failReleaseContext;
 }
 
-void FakeBackend::SwapBuffers()
-{
-    log.push_back("SwapBuffers");
-}
+void FakeBackend::SwapBuffers() { log.push_back("SwapBuffers"); }
 
-PlatformBackend::GLProcLookup FakeBackend::GetGLProcLookup()
-{
-    return failExtensions ? &LookupNothing : nullptr;
-}
+PlatformBackend::GLProcLookup FakeBackend::GetGLProcLookup() { return failExtensions ? &LookupNothing : nullptr; }
 
-void FakeBackend::ShowAppWindow()
-{
-    log.push_back("ShowAppWindow");
-}
+void FakeBackend::ShowAppWindow() { log.push_back("ShowAppWindow"); }
 
 void FakeBackend::GetDesktopSize(int32_t& width, int32_t& height)
 {
@@ -231,10 +198,7 @@ bool FakeBackend::IsKeyDown(uint32_t virtualKey)
     return keysDown.count(virtualKey) != 0;
 }
 
-bool FakeBackend::IsAltOnlyDown()
-{
-    return altOnly;
-}
+bool FakeBackend::IsAltOnlyDown() { return altOnly; }
 
 bool FakeBackend::GetCursorScreenPos(int32_t& x, int32_t& y)
 {
@@ -284,10 +248,7 @@ bool FakeBackend::OpenUrl(const std::string& name)
     return openUrlResult;
 }
 
-std::string FakeBackend::ClipboardText()
-{
-    return clipboard;
-}
+std::string FakeBackend::ClipboardText() { return clipboard; }
 
 DeleteFileResult FakeBackend::DeleteFile(const std::string& path)
 {
@@ -309,10 +270,7 @@ bool FakeBackend::FullPath(const std::string& path, std::string& fullPath)
     return true;
 }
 
-int32_t FakeBackend::DeviceSerialCandidateCount()
-{
-    return static_cast<int32_t>(serialReadable.size());
-}
+int32_t FakeBackend::DeviceSerialCandidateCount() { return static_cast<int32_t>(serialReadable.size()); }
 
 bool FakeBackend::ReadDeviceSerial(int32_t candidate, uint32_t& serial)
 {

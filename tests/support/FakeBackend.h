@@ -26,8 +26,8 @@ public:
     ~FakeBackend() override;
 
     // --- What the tests set up ---
-    double nowMs = 0;            // the manual clock read by GetPreciseTickMs
-    double yieldStepMs = 0.25;   // how far one YieldCpu advances it
+    double nowMs = 0;           // the manual clock read by GetPreciseTickMs
+    double yieldStepMs = 0.25;  // how far one YieldCpu advances it
     bool initVideoResult = true;
     bool failCreateWindow = false;
     GLSetupResult glSetupResult = GLSetupResult::Ok;
@@ -40,7 +40,7 @@ public:
     std::string workingDirectory = "/fake/cwd";
     int32_t desktopWidth = 1920;
     int32_t desktopHeight = 1080;
-    int32_t frameWidth = 0;   // outer size minus client size
+    int32_t frameWidth = 0;  // outer size minus client size
     int32_t frameHeight = 0;
     int32_t cursorX = 10;
     int32_t cursorY = 10;

@@ -7,36 +7,40 @@
 #include "core/Logging.h"
 #include "support/LogCapture.h"
 
-TEST(LineScanner, FindValueTable) {
-  LineScanner scanner("\r\nserver|first\r\n\nport|17091\r\nserver|second\nflag\nempty|\nx|a|b\n");
-  struct Case {
-    const char* key;
-    uint32_t index;
-    const char* expected;
-  } cases[] = {
-      {"server", 1, "first"},  // first match wins, "\r" removed
-      {"port", 1, "17091"},    {"empty", 1, ""},  {"flag", 1, ""},  // no field 1
-      {"x", 2, "b"},           {"x", 9, ""},      {"missing", 1, ""},
-      {"serv", 1, ""},         {"port", 0, "port"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(scanner.FindValue(c.key, c.index, "|"), c.expected) << c.key;
+TEST(LineScanner, FindValueTable)
+{
+    LineScanner scanner("\r\nserver|first\r\n\nport|17091\r\nserver|second\nflag\nempty|\nx|a|b\n");
+    struct Case
+    {
+        const char* key;
+        uint32_t index;
+        const char* expected;
+    } cases[] = {
+        {"server", 1, "first"},                                     // first match wins, "\r" removed
+        {"port", 1, "17091"},   {"empty", 1, ""}, {"flag", 1, ""},  // no field 1
+        {"x", 2, "b"},          {"x", 9, ""},     {"missing", 1, ""}, {"serv", 1, ""}, {"port", 0, "port"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(scanner.FindValue(c.key, c.index, "|"), c.expected) << c.key;
 }
 
-TEST(LineScanner, LinesAndSplitLine) {
-  LineScanner scanner;
-  EXPECT_TRUE(scanner.SetText("a:b\r\nc\r\n"));
-  EXPECT_EQ(scanner.GetLines(), (std::vector<std::string>{"a:b", "c", ""}));
-  EXPECT_EQ(scanner.SplitLine(0, ":"), (std::vector<std::string>{"a", "b"}));
-  EXPECT_TRUE(scanner.SplitLine(3, ":").empty());
-  EXPECT_TRUE(scanner.SplitLine(1000000, ":").empty());
-  EXPECT_EQ(scanner.FindValue("a", 1, ":"), "b");
+TEST(LineScanner, LinesAndSplitLine)
+{
+    LineScanner scanner;
+    EXPECT_TRUE(scanner.SetText("a:b\r\nc\r\n"));
+    EXPECT_EQ(scanner.GetLines(), (std::vector<std::string>{"a:b", "c", ""}));
+    EXPECT_EQ(scanner.SplitLine(0, ":"), (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(scanner.SplitLine(3, ":").empty());
+    EXPECT_TRUE(scanner.SplitLine(1000000, ":").empty());
+    EXPECT_EQ(scanner.FindValue("a", 1, ":"), "b");
 }
 
-TEST(LineScanner, NoLinesReportsError) {
-  LineScanner scanner("");
-  EXPECT_EQ(scanner.GetLineCount(), 0u);
-  LogCapture log;
-  EXPECT_EQ(scanner.FindValue("server", 1, "|"), "");
-  EXPECT_NE(log.Output().find("ERROR: Load a file first"), std::string::npos) << log.Output();
-  EXPECT_TRUE(GetErrorOccurred());
+TEST(LineScanner, NoLinesReportsError)
+{
+    LineScanner scanner("");
+    EXPECT_EQ(scanner.GetLineCount(), 0u);
+    LogCapture log;
+    EXPECT_EQ(scanner.FindValue("server", 1, "|"), "");
+    EXPECT_NE(log.Output().find("ERROR: Load a file first"), std::string::npos) << log.Output();
+    EXPECT_TRUE(GetErrorOccurred());
 }

@@ -18,7 +18,7 @@ struct RenderedGlyph
     int left = 0;
     int top = 0;
     int advance = 0;
-    std::vector<uint8_t> coverage; // rows top first
+    std::vector<uint8_t> coverage;  // rows top first
     int atlasX = 0;
     int atlasY = 0;
 };
@@ -64,7 +64,7 @@ public:
     FT_Library library = nullptr;
     FT_Face face = nullptr;
 };
-} // namespace
+}  // namespace
 
 bool BuildFontData(const FontBuildOptions& options, const std::vector<QVFontColor>& colors, QVFontData* out,
                    std::string* error)
@@ -91,7 +91,7 @@ bool BuildFontData(const FontBuildOptions& options, const std::vector<QVFontColo
 
     const FT_Size_Metrics& metrics = ft.face->size->metrics;
     int ascender = static_cast<int>((metrics.ascender + 63) >> 6);
-    const int descender = static_cast<int>(metrics.descender >> 6); // negative below the baseline
+    const int descender = static_cast<int>(metrics.descender >> 6);  // negative below the baseline
     int lineHeight = static_cast<int>((metrics.height + 32) >> 6);
 
     std::vector<RenderedGlyph> glyphs;
@@ -140,7 +140,8 @@ bool BuildFontData(const FontBuildOptions& options, const std::vector<QVFontColo
         if (used < 0 || height > 4096)
             continue;
         if (bestWidth == 0 || int64_t(width) * height < int64_t(bestWidth) * bestHeight ||
-            (int64_t(width) * height == int64_t(bestWidth) * bestHeight && std::abs(width - height) < std::abs(bestWidth - bestHeight)))
+            (int64_t(width) * height == int64_t(bestWidth) * bestHeight &&
+             std::abs(width - height) < std::abs(bestWidth - bestHeight)))
         {
             bestWidth = width;
             bestHeight = height;

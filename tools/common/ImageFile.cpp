@@ -66,7 +66,7 @@ void AppendToVector(void* context, void* data, int size)
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
     out->insert(out->end(), bytes, bytes + size);
 }
-} // namespace
+}  // namespace
 
 bool SavePngFile(const std::string& path, const RasterImage& image, std::string* error)
 {
@@ -77,8 +77,8 @@ bool SavePngFile(const std::string& path, const RasterImage& image, std::string*
         return false;
     }
     std::vector<uint8_t> png;
-    if (!stbi_write_png_to_func(AppendToVector, &png, image.width, image.height, image.channels,
-                                image.pixels.data(), image.width * image.channels))
+    if (!stbi_write_png_to_func(AppendToVector, &png, image.width, image.height, image.channels, image.pixels.data(),
+                                image.width * image.channels))
     {
         if (error)
             *error = "can't encode PNG";

@@ -17,25 +17,25 @@ constexpr int32_t kQVFontColorSize = 8;
 
 struct QVFontGlyph
 {
-    int16_t x = 0;       // rectangle in the glyph image, y measured down from its top row
+    int16_t x = 0;  // rectangle in the glyph image, y measured down from its top row
     int16_t y = 0;
     int16_t width = 0;
     int16_t height = 0;
-    int16_t xOffset = 0; // drawn relative to the pen, whose y is the top of the line box
+    int16_t xOffset = 0;  // drawn relative to the pen, whose y is the top of the line box
     int16_t yOffset = 0;
-    int16_t advance = 0; // 0 means advance by the width
+    int16_t advance = 0;  // 0 means advance by the width
 };
 
 struct QVFontKerningPair
 {
     int16_t first = 0;
     int16_t second = 0;
-    int16_t amount = 0; // only the low byte is read, as a signed 8-bit pixel count
+    int16_t amount = 0;  // only the low byte is read, as a signed 8-bit pixel count
 };
 
 struct QVFontColor
 {
-    uint32_t color = 0; // colour word with alpha byte 0: R << 8 | G << 16 | B << 24
+    uint32_t color = 0;  // colour word with alpha byte 0: R << 8 | G << 16 | B << 24
     uint8_t code = 0;
 };
 
@@ -45,10 +45,10 @@ struct QVFontData
     int16_t firstChar = 32;
     int16_t endChar = 127;
     int16_t blankAdvance = 0;
-    std::vector<QVFontGlyph> glyphs; // one per code from firstChar up to endChar - 1
+    std::vector<QVFontGlyph> glyphs;  // one per code from firstChar up to endChar - 1
     std::vector<QVFontKerningPair> kerning;
     std::vector<QVFontColor> colors;
-    std::vector<uint8_t> glyphImage; // a complete .qvtex container
+    std::vector<uint8_t> glyphImage;  // a complete .qvtex container
 };
 
 // A colour word with alpha 0, as font colour entries store it.

@@ -5,8 +5,8 @@
 #include "common/ByteIO.h"
 
 std::vector<uint8_t> BuildQVTexContainer(int32_t textureWidth, int32_t textureHeight, int32_t pixelFormat,
-                                         int32_t imageWidth, int32_t imageHeight, bool hasAlpha,
-                                         int32_t mipCount, const std::vector<QVTexLevel>& levels)
+                                         int32_t imageWidth, int32_t imageHeight, bool hasAlpha, int32_t mipCount,
+                                         const std::vector<QVTexLevel>& levels)
 {
     std::vector<uint8_t> out;
     PutBytes(out, "QVTXTR", 6);

@@ -12,8 +12,8 @@
 //   then each level: int32 height, int32 width, int32 data size, 12 zero bytes, data (rows bottom first).
 constexpr int32_t kQVTexHeaderSize = 100;
 constexpr int32_t kQVTexLevelHeaderSize = 24;
-constexpr int32_t kQVTexFormatUnsignedByte = 5121;      // 8 bits per channel, RGB or RGBA
-constexpr int32_t kQVTexFormatUnsignedShort4444 = 32819; // 16-bit RGBA 4-4-4-4
+constexpr int32_t kQVTexFormatUnsignedByte = 5121;        // 8 bits per channel, RGB or RGBA
+constexpr int32_t kQVTexFormatUnsignedShort4444 = 32819;  // 16-bit RGBA 4-4-4-4
 constexpr int32_t kQVTexMaxSide = 8192;
 
 // One level exactly as stored: rows bottom first.
@@ -27,8 +27,8 @@ struct QVTexLevel
 // Writes a container from the given fields and levels as they are, with no checks (tests use it for
 // unusual and damaged files).
 std::vector<uint8_t> BuildQVTexContainer(int32_t textureWidth, int32_t textureHeight, int32_t pixelFormat,
-                                         int32_t imageWidth, int32_t imageHeight, bool hasAlpha,
-                                         int32_t mipCount, const std::vector<QVTexLevel>& levels);
+                                         int32_t imageWidth, int32_t imageHeight, bool hasAlpha, int32_t mipCount,
+                                         const std::vector<QVTexLevel>& levels);
 
 int32_t NextPowerOfTwo(int32_t value);
 

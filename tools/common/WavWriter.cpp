@@ -11,7 +11,7 @@ std::vector<uint8_t> BuildWav16(const std::vector<int16_t>& samples, int32_t sam
     PutBytes(out, "WAVE", 4);
     PutBytes(out, "fmt ", 4);
     PutU32(out, 16);
-    PutU16(out, 1); // PCM
+    PutU16(out, 1);  // PCM
     PutU16(out, static_cast<uint16_t>(channels));
     PutU32(out, static_cast<uint32_t>(sampleRate));
     PutU32(out, static_cast<uint32_t>(sampleRate * channels * 2));

@@ -10,14 +10,13 @@ namespace
 {
 int Usage()
 {
-    std::fprintf(stderr,
-                 "usage: fonttool --size PIXELS [--first CODE] [--end CODE] [--metrics FILE] [--pack]\n"
-                 "                input-font output.qvfont\n"
-                 "  Codes from --first (default 32) up to --end (exclusive, default 127).\n"
-                 "  --metrics attaches a metrics file (the kerning of a Type 1 font).\n");
+    std::fprintf(stderr, "usage: fonttool --size PIXELS [--first CODE] [--end CODE] [--metrics FILE] [--pack]\n"
+                         "                input-font output.qvfont\n"
+                         "  Codes from --first (default 32) up to --end (exclusive, default 127).\n"
+                         "  --metrics attaches a metrics file (the kerning of a Type 1 font).\n");
     return 2;
 }
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

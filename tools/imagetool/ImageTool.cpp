@@ -26,7 +26,7 @@ void DrawItemBox(RasterImage& image, int originX, int originY, Rgb border)
             const double px = x + 0.5, py = y + 0.5;
             const double cx = std::clamp(px, radius, size - radius);
             const double cy = std::clamp(py, radius, size - radius);
-            const double inside = radius - std::hypot(px - cx, py - cy); // depth below the outer edge
+            const double inside = radius - std::hypot(px - cx, py - cy);  // depth below the outer edge
             const double depth = (px > radius && px < size - radius) || (py > radius && py < size - radius)
                                      ? std::min(std::min(px, size - px), std::min(py, size - py))
                                      : inside;
@@ -34,7 +34,7 @@ void DrawItemBox(RasterImage& image, int originX, int originY, Rgb border)
             if (coverage <= 0.0)
                 continue;
             uint8_t* pixel = image.At(originX + x, originY + y);
-            const double frame = std::clamp(thickness - depth + 1.0, 0.0, 1.0); // 1 on the frame, 0 inside
+            const double frame = std::clamp(thickness - depth + 1.0, 0.0, 1.0);  // 1 on the frame, 0 inside
             // Lighter top edge, darker bottom edge: a slight bevel.
             const double shade = 1.0 + 0.25 * (20.0 - py) / 20.0 * frame;
             pixel[0] = static_cast<uint8_t>(std::clamp(frame * border.r * shade + (1.0 - frame) * 20.0, 0.0, 255.0));
@@ -56,7 +56,7 @@ RasterImage DrawItemBoxSheet()
         DrawItemBox(image, (frame % 3) * 40, (frame / 3) * 40, borders[frame]);
     return image;
 }
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -19,7 +19,7 @@ std::vector<int16_t> SynthesiseClick()
     const double pi = 3.14159265358979323846;
     const int count = kSampleRate * 45 / 1000;
     std::vector<int16_t> samples(count);
-    uint32_t noise = 12345; // fixed seed: the output is the same on every build
+    uint32_t noise = 12345;  // fixed seed: the output is the same on every build
     for (int i = 0; i < count; ++i)
     {
         const double t = double(i) / kSampleRate;
@@ -33,7 +33,7 @@ std::vector<int16_t> SynthesiseClick()
     }
     return samples;
 }
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

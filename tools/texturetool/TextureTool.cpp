@@ -10,13 +10,12 @@ namespace
 {
 int Usage()
 {
-    std::fprintf(stderr,
-                 "usage: texturetool [--mipmaps] [--rgb | --rgba] [--pack] input.png output.qvtex\n"
-                 "  RGBA when the image has any alpha below 255 (or with --rgba), else RGB.\n"
-                 "  Sides that are not powers of two are padded; the image sits in the top-left corner.\n");
+    std::fprintf(stderr, "usage: texturetool [--mipmaps] [--rgb | --rgba] [--pack] input.png output.qvtex\n"
+                         "  RGBA when the image has any alpha below 255 (or with --rgba), else RGB.\n"
+                         "  Sides that are not powers of two are padded; the image sits in the top-left corner.\n");
     return 2;
 }
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

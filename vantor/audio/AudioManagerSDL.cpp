@@ -188,8 +188,7 @@ void AudioManagerSDL::StopMusic()
     }
 }
 
-void AudioManagerSDL::ClearSoundCache(bool includeMusic, bool includeLooping, int32_t, int32_t,
-                                      bool includePlaying)
+void AudioManagerSDL::ClearSoundCache(bool includeMusic, bool includeLooping, int32_t, int32_t, bool includePlaying)
 {
     DebugLog("Killing sound cache");
     for (auto it = m_cache.begin(); it != m_cache.end();)

@@ -16,7 +16,7 @@ struct SoundCacheEntry
     std::string fileName;  // exactly as given, without the program directory
     bool looping = false;  // as cached; the cache-clearing rules read it
     bool isMusic = false;
-    bool repeat = false;   // how the stream plays when started
+    bool repeat = false;  // how the stream plays when started
     Mix_Chunk* chunk = nullptr;
     Mix_Music* music = nullptr;
     int channel = -1;
@@ -41,8 +41,8 @@ public:
                     bool forceStreaming = false) override;
     void EnableMusic(bool on) override;
     void StopMusic() override;
-    void ClearSoundCache(bool includeMusic = true, bool includeLooping = true, int32_t unusedA = 0,
-                         int32_t unusedB = 0, bool includePlaying = true) override;
+    void ClearSoundCache(bool includeMusic = true, bool includeLooping = true, int32_t unusedA = 0, int32_t unusedB = 0,
+                         bool includePlaying = true) override;
     void SetVolume(uint32_t handle, float volume) override;
     void SetMusicVolume(float volume) override;
     void Suspend() override;

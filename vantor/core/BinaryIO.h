@@ -28,5 +28,4 @@ bool CopyShortText(std::string& text, void* buffer, int32_t bufferSize, int32_t*
 // Copies size bytes from data to buffer + *offset (toBuffer) or back, and advances the offset by size.
 // Size 0 does nothing. Returns false (logged, nothing copied) when the block would pass bufferSize or the size
 // or offset is negative.
-bool CopyBlockAtOffset(void* data, void* buffer, int32_t size, int32_t bufferSize, int32_t* offset,
-                       bool toBuffer);
+bool CopyBlockAtOffset(void* data, void* buffer, int32_t size, int32_t bufferSize, int32_t* offset, bool toBuffer);

@@ -4,16 +4,20 @@
 
 EntityComponent::EntityComponent() = default;
 
-EntityComponent::~EntityComponent() {
-  if (!m_parent) EntityComponent::OnDetach();
-  // Nothing may reach a half-destroyed component through its handlers.
-  DisconnectAllSignals();
+EntityComponent::~EntityComponent()
+{
+    if (!m_parent)
+        EntityComponent::OnDetach();
+    // Nothing may reach a half-destroyed component through its handlers.
+    DisconnectAllSignals();
 }
 
 void EntityComponent::OnAttach(Entity* parent) { m_parent = parent; }
 
-void EntityComponent::OnDetach() {
-  if (!m_db.FindFunction("OnDelete")) return;
-  VariantList list{Variant(this)};
-  m_db.CallFunctionIfPresent("OnDelete", &list);
+void EntityComponent::OnDetach()
+{
+    if (!m_db.FindFunction("OnDelete"))
+        return;
+    VariantList list{Variant(this)};
+    m_db.CallFunctionIfPresent("OnDelete", &list);
 }

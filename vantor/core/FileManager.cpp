@@ -82,7 +82,7 @@ uint32_t ReadU32(const uint8_t* data)
 {
     return uint32_t(data[0]) | (uint32_t(data[1]) << 8) | (uint32_t(data[2]) << 16) | (uint32_t(data[3]) << 24);
 }
-} // namespace
+}  // namespace
 
 FileManager::FileManager() = default;
 
@@ -158,10 +158,7 @@ bool FileManager::HasFile(const std::string& fileName, bool addBasePath)
     return true;
 }
 
-bool IsFilePresent(const std::string& fileName)
-{
-    return FileManagerInstance()->HasFile(fileName, false);
-}
+bool IsFilePresent(const std::string& fileName) { return FileManagerInstance()->HasFile(fileName, false); }
 
 FileBuffer::FileBuffer() = default;
 

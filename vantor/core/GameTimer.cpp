@@ -4,7 +4,8 @@
 
 #include "platform/PreciseClock.h"
 
-namespace {
+namespace
+{
 
 const int32_t kMaxFrameMs = 100;
 const size_t kSampleCount = 8;
@@ -13,9 +14,10 @@ const size_t kSampleCount = 8;
 const int64_t kBalanceBandMs = 100;
 
 // The low 32 bits of the whole milliseconds; the uint32 ticks wrap safely.
-uint32_t ClockNow() {
-  const double now = GetPreciseTickMs();
-  return now > 0.0 ? static_cast<uint32_t>(static_cast<uint64_t>(now)) : 0u;
+uint32_t ClockNow()
+{
+    const double now = GetPreciseTickMs();
+    return now > 0.0 ? static_cast<uint32_t>(static_cast<uint64_t>(now)) : 0u;
 }
 
 }  // namespace
@@ -24,58 +26,71 @@ GameTimer::GameTimer() = default;
 
 GameTimer::~GameTimer() = default;
 
-void GameTimer::Reset() {
-  m_lastTick = m_systemTick = ClockNow();
-  m_paused = false;
-  m_frameCounter = 0;
-  m_fps = 0;
-  m_nextFpsTime = 0;
-  m_frameStep = 1.0f;
-  m_balanceMs = 0;
+void GameTimer::Reset()
+{
+    m_lastTick = m_systemTick = ClockNow();
+    m_paused = false;
+    m_frameCounter = 0;
+    m_fps = 0;
+    m_nextFpsTime = 0;
+    m_frameStep = 1.0f;
+    m_balanceMs = 0;
 }
 
-void GameTimer::Update() {
-  const uint32_t previousSystemTick = m_systemTick;
-  m_systemTick = ClockNow();
+void GameTimer::Update()
+{
+    const uint32_t previousSystemTick = m_systemTick;
+    m_systemTick = ClockNow();
 
-  int32_t raw = static_cast<int32_t>(m_systemTick - m_lastTick);
-  if (raw > kMaxFrameMs) raw = kMaxFrameMs;
+    int32_t raw = static_cast<int32_t>(m_systemTick - m_lastTick);
+    if (raw > kMaxFrameMs)
+        raw = kMaxFrameMs;
 
-  m_samples.push_back(static_cast<float>(raw));
-  if (m_samples.size() > kSampleCount) m_samples.pop_front();
-  float sum = 0.0f;
-  for (float sample : m_samples) sum += sample;
-  const float mean = sum / static_cast<float>(m_samples.size());
-  const int32_t smoothed = static_cast<int32_t>(mean);
+    m_samples.push_back(static_cast<float>(raw));
+    if (m_samples.size() > kSampleCount)
+        m_samples.pop_front();
+    float sum = 0.0f;
+    for (float sample : m_samples)
+        sum += sample;
+    const float mean = sum / static_cast<float>(m_samples.size());
+    const int32_t smoothed = static_cast<int32_t>(mean);
 
-  const int32_t difference = raw - smoothed;
-  int32_t delta = smoothed;
-  m_lastTick = m_systemTick;
-  if (difference >= 1 && difference <= 4) m_lastTick = m_systemTick - static_cast<uint32_t>(difference);
+    const int32_t difference = raw - smoothed;
+    int32_t delta = smoothed;
+    m_lastTick = m_systemTick;
+    if (difference >= 1 && difference <= 4)
+        m_lastTick = m_systemTick - static_cast<uint32_t>(difference);
 
-  // Truncation and the carry above make the smoothed time drift from real time when frames are a few
-  // milliseconds or shorter; keep the total within a band of the real (clamped) time by feeding the
-  // excess back.
-  int32_t real = static_cast<int32_t>(m_systemTick - previousSystemTick);
-  if (real > kMaxFrameMs) real = kMaxFrameMs;
-  if (real < 0) real = 0;
-  int64_t balance = m_balanceMs + real - delta;
-  if (balance > kBalanceBandMs) {
-    delta += static_cast<int32_t>(balance - kBalanceBandMs);
-  } else if (balance < -kBalanceBandMs) {
-    int64_t reduced = delta - (-kBalanceBandMs - balance);
-    delta = static_cast<int32_t>(reduced < 0 ? 0 : reduced);
-  }
-  m_balanceMs += real - delta;
+    // Truncation and the carry above make the smoothed time drift from real time when frames are a few
+    // milliseconds or shorter; keep the total within a band of the real (clamped) time by feeding the
+    // excess back.
+    int32_t real = static_cast<int32_t>(m_systemTick - previousSystemTick);
+    if (real > kMaxFrameMs)
+        real = kMaxFrameMs;
+    if (real < 0)
+        real = 0;
+    int64_t balance = m_balanceMs + real - delta;
+    if (balance > kBalanceBandMs)
+    {
+        delta += static_cast<int32_t>(balance - kBalanceBandMs);
+    }
+    else if (balance < -kBalanceBandMs)
+    {
+        int64_t reduced = delta - (-kBalanceBandMs - balance);
+        delta = static_cast<int32_t>(reduced < 0 ? 0 : reduced);
+    }
+    m_balanceMs += real - delta;
 
-  m_deltaMs = delta;
-  if (!m_paused) m_gameTick += static_cast<uint32_t>(m_deltaMs);
-  m_frameStep = static_cast<float>(m_deltaMs) / 20.0f;
+    m_deltaMs = delta;
+    if (!m_paused)
+        m_gameTick += static_cast<uint32_t>(m_deltaMs);
+    m_frameStep = static_cast<float>(m_deltaMs) / 20.0f;
 
-  if (m_nextFpsTime < m_systemTick) {
-    m_nextFpsTime = m_systemTick + 1000;
-    m_fps = m_frameCounter;
-    m_frameCounter = 0;
-  }
-  m_frameCounter++;
+    if (m_nextFpsTime < m_systemTick)
+    {
+        m_nextFpsTime = m_systemTick + 1000;
+        m_fps = m_frameCounter;
+        m_frameCounter = 0;
+    }
+    m_frameCounter++;
 }

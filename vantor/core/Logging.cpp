@@ -7,7 +7,8 @@
 #include "core/Console.h"
 #include "platform/ProgramPaths.h"
 
-namespace {
+namespace
+{
 
 const size_t kDebugLogBufferSize = 10240;
 const size_t kDebugLogMaxChars = 10236;
@@ -23,64 +24,76 @@ DebugOutputSink g_sink = StderrSink;
 
 bool AppAlive() { return g_isAppAlive != nullptr && g_isAppAlive(); }
 
-void LogFormatted(const char* text) {
-  WriteDebuggerOutput(text);
-  WriteDebuggerOutput("\n");
-  if (!AppAlive()) return;
-  if (g_appConsole != nullptr) {
-    Console* console = g_appConsole();
-    if (console != nullptr) console->AddLine(text);
-  }
-  // An empty line reaches the console but not the file.
-  if (text[0] != '\0') AppendTextToFile(std::string(text) + "\r\n", "log.txt");
+void LogFormatted(const char* text)
+{
+    WriteDebuggerOutput(text);
+    WriteDebuggerOutput("\n");
+    if (!AppAlive())
+        return;
+    if (g_appConsole != nullptr)
+    {
+        Console* console = g_appConsole();
+        if (console != nullptr)
+            console->AddLine(text);
+    }
+    // An empty line reaches the console but not the file.
+    if (text[0] != '\0')
+        AppendTextToFile(std::string(text) + "\r\n", "log.txt");
 }
 
 }  // namespace
 
-void DebugLog(const char* format, ...) {
-  char buffer[kDebugLogBufferSize];
-  std::memset(buffer, 0, sizeof(buffer));
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(buffer, kDebugLogMaxChars + 1, format, args);
-  va_end(args);
-  LogFormatted(buffer);
+void DebugLog(const char* format, ...)
+{
+    char buffer[kDebugLogBufferSize];
+    std::memset(buffer, 0, sizeof(buffer));
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, kDebugLogMaxChars + 1, format, args);
+    va_end(args);
+    LogFormatted(buffer);
 }
 
-void ReportError(const char* format, ...) {
-  char buffer[kReportErrorBufferSize];
-  std::memset(buffer, 0, sizeof(buffer));
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(buffer, sizeof(buffer), format, args);
-  va_end(args);
-  DebugLog("ERROR: %s", buffer);
-  g_errorOccurred = true;
+void ReportError(const char* format, ...)
+{
+    char buffer[kReportErrorBufferSize];
+    std::memset(buffer, 0, sizeof(buffer));
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof(buffer), format, args);
+    va_end(args);
+    DebugLog("ERROR: %s", buffer);
+    g_errorOccurred = true;
 }
 
-bool AppendTextToFile(const std::string& text, const std::string& fileName) {
-  if (text.empty()) return true;
-  const std::string path = GetProgramDirectory() + fileName;
-  FILE* file = std::fopen(path.c_str(), "ab");
-  if (file == nullptr) return false;
-  const size_t written = std::fwrite(text.data(), 1, text.size(), file);
-  const bool closed = std::fclose(file) == 0;
-  return written == text.size() && closed;
+bool AppendTextToFile(const std::string& text, const std::string& fileName)
+{
+    if (text.empty())
+        return true;
+    const std::string path = GetProgramDirectory() + fileName;
+    FILE* file = std::fopen(path.c_str(), "ab");
+    if (file == nullptr)
+        return false;
+    const size_t written = std::fwrite(text.data(), 1, text.size(), file);
+    const bool closed = std::fclose(file) == 0;
+    return written == text.size() && closed;
 }
 
 bool GetErrorOccurred() { return g_errorOccurred; }
 
 void SetErrorOccurred(bool value) { g_errorOccurred = value; }
 
-void SetLogAppHooks(bool (*isAppAlive)(), Console* (*appConsole)()) {
-  g_isAppAlive = isAppAlive;
-  g_appConsole = appConsole;
+void SetLogAppHooks(bool (*isAppAlive)(), Console* (*appConsole)())
+{
+    g_isAppAlive = isAppAlive;
+    g_appConsole = appConsole;
 }
 
-DebugOutputSink SetDebugOutputSink(DebugOutputSink sink) {
-  DebugOutputSink previous = g_sink;
-  g_sink = sink != nullptr ? sink : StderrSink;
-  return previous;
+DebugOutputSink SetDebugOutputSink(DebugOutputSink sink)
+{
+    DebugOutputSink previous = g_sink;
+    g_sink = sink != nullptr ? sink : StderrSink;
+    return previous;
 }
 
 void WriteDebuggerOutput(const char* text) { g_sink(text); }

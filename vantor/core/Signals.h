@@ -41,44 +41,44 @@ class Entity;
 
 using SignalConnection = boost::signals2::connection;
 
-template <typename... Args>
-class Signal {
- public:
-  using Impl = boost::signals2::signal<void(Args...), boost::signals2::optional_last_value<void>, int, std::less<int>,
-                                       boost::function<void(Args...)>,
-                                       boost::function<void(const boost::signals2::connection&, Args...)>,
-                                       boost::signals2::dummy_mutex>;
-  using SlotType = typename Impl::slot_type;
+template <typename... Args> class Signal
+{
+public:
+    using Impl = boost::signals2::signal<
+        void(Args...), boost::signals2::optional_last_value<void>, int, std::less<int>, boost::function<void(Args...)>,
+        boost::function<void(const boost::signals2::connection&, Args...)>, boost::signals2::dummy_mutex>;
+    using SlotType = typename Impl::slot_type;
 
-  Signal() : m_impl(std::make_shared<Impl>()) {}
-  ~Signal() { m_impl->disconnect_all_slots(); }
-  Signal(const Signal&) = delete;
-  Signal& operator=(const Signal&) = delete;
+    Signal() : m_impl(std::make_shared<Impl>()) {}
+    ~Signal() { m_impl->disconnect_all_slots(); }
+    Signal(const Signal&) = delete;
+    Signal& operator=(const Signal&) = delete;
 
-  // Ungrouped: runs after all grouped handlers.
-  SignalConnection Connect(const SlotType& slot) { return m_impl->connect(slot); }
-  // Grouped: lower groups run first; group 1 runs before ungrouped handlers.
-  SignalConnection Connect(int group, const SlotType& slot) { return m_impl->connect(group, slot); }
+    // Ungrouped: runs after all grouped handlers.
+    SignalConnection Connect(const SlotType& slot) { return m_impl->connect(slot); }
+    // Grouped: lower groups run first; group 1 runs before ungrouped handlers.
+    SignalConnection Connect(int group, const SlotType& slot) { return m_impl->connect(group, slot); }
 
-  // Emits through a local copy of the state, so a handler may destroy this signal.
-  void operator()(Args... args) const {
-    std::shared_ptr<Impl> keep = m_impl;
-    (*keep)(args...);
-  }
+    // Emits through a local copy of the state, so a handler may destroy this signal.
+    void operator()(Args... args) const
+    {
+        std::shared_ptr<Impl> keep = m_impl;
+        (*keep)(args...);
+    }
 
-  void DisconnectAll() { m_impl->disconnect_all_slots(); }
-  size_t SlotCount() const { return m_impl->num_slots(); }
-  bool Empty() const { return m_impl->empty(); }
+    void DisconnectAll() { m_impl->disconnect_all_slots(); }
+    size_t SlotCount() const { return m_impl->num_slots(); }
+    bool Empty() const { return m_impl->empty(); }
 
-  // Boost-style spellings, for code written against Boost.Signals2.
-  SignalConnection connect(const SlotType& slot) { return Connect(slot); }
-  SignalConnection connect(int group, const SlotType& slot) { return Connect(group, slot); }
-  void disconnect_all_slots() { DisconnectAll(); }
-  size_t num_slots() const { return SlotCount(); }
-  bool empty() const { return Empty(); }
+    // Boost-style spellings, for code written against Boost.Signals2.
+    SignalConnection connect(const SlotType& slot) { return Connect(slot); }
+    SignalConnection connect(int group, const SlotType& slot) { return Connect(group, slot); }
+    void disconnect_all_slots() { DisconnectAll(); }
+    size_t num_slots() const { return SlotCount(); }
+    bool empty() const { return Empty(); }
 
- private:
-  std::shared_ptr<Impl> m_impl;
+private:
+    std::shared_ptr<Impl> m_impl;
 };
 
 using FunctionSignal = Signal<VariantList*>;
@@ -88,37 +88,40 @@ using VoidSignal = Signal<>;
 
 // Owns the connections made through it and disconnects them when destroyed.
 // Copies start with no connections.
-class SignalReceiver {
- public:
-  SignalReceiver() = default;
-  SignalReceiver(const SignalReceiver&) {}
-  SignalReceiver& operator=(const SignalReceiver&) { return *this; }
-  virtual ~SignalReceiver() { DisconnectAllSignals(); }
+class SignalReceiver
+{
+public:
+    SignalReceiver() = default;
+    SignalReceiver(const SignalReceiver&) {}
+    SignalReceiver& operator=(const SignalReceiver&) { return *this; }
+    virtual ~SignalReceiver() { DisconnectAllSignals(); }
 
-  template <typename... Args, typename F>
-  SignalConnection Connect(Signal<Args...>& signal, F&& handler) {
-    return Keep(signal.Connect(typename Signal<Args...>::SlotType(std::forward<F>(handler))));
-  }
-  template <typename... Args, typename F>
-  SignalConnection Connect(Signal<Args...>& signal, int group, F&& handler) {
-    return Keep(signal.Connect(group, typename Signal<Args...>::SlotType(std::forward<F>(handler))));
-  }
-  // Member function of any object whose lifetime this receiver bounds (usually `this`).
-  template <typename... Args, typename T, typename U>
-  SignalConnection Connect(Signal<Args...>& signal, T* object, void (U::*method)(Args...)) {
-    return Connect(signal, [object, method](Args... args) { (object->*method)(args...); });
-  }
-  template <typename... Args, typename T, typename U>
-  SignalConnection Connect(Signal<Args...>& signal, int group, T* object, void (U::*method)(Args...)) {
-    return Connect(signal, group, [object, method](Args... args) { (object->*method)(args...); });
-  }
+    template <typename... Args, typename F> SignalConnection Connect(Signal<Args...>& signal, F&& handler)
+    {
+        return Keep(signal.Connect(typename Signal<Args...>::SlotType(std::forward<F>(handler))));
+    }
+    template <typename... Args, typename F> SignalConnection Connect(Signal<Args...>& signal, int group, F&& handler)
+    {
+        return Keep(signal.Connect(group, typename Signal<Args...>::SlotType(std::forward<F>(handler))));
+    }
+    // Member function of any object whose lifetime this receiver bounds (usually `this`).
+    template <typename... Args, typename T, typename U>
+    SignalConnection Connect(Signal<Args...>& signal, T* object, void (U::*method)(Args...))
+    {
+        return Connect(signal, [object, method](Args... args) { (object->*method)(args...); });
+    }
+    template <typename... Args, typename T, typename U>
+    SignalConnection Connect(Signal<Args...>& signal, int group, T* object, void (U::*method)(Args...))
+    {
+        return Connect(signal, group, [object, method](Args... args) { (object->*method)(args...); });
+    }
 
-  // Hands a connection made elsewhere to this receiver.
-  SignalConnection Track(const SignalConnection& connection) { return Keep(connection); }
+    // Hands a connection made elsewhere to this receiver.
+    SignalConnection Track(const SignalConnection& connection) { return Keep(connection); }
 
-  void DisconnectAllSignals();
+    void DisconnectAllSignals();
 
- private:
-  SignalConnection Keep(const SignalConnection& connection);
-  std::vector<SignalConnection> m_connections;
+private:
+    SignalConnection Keep(const SignalConnection& connection);
+    std::vector<SignalConnection> m_connections;
 };

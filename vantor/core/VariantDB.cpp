@@ -9,7 +9,8 @@
 #include "core/BinaryIO.h"
 #include "core/Logging.h"
 
-namespace {
+namespace
+{
 
 const uint32_t kFileVersion = 1;
 
@@ -18,20 +19,28 @@ std::string SaveDirectory() { return std::string(); }
 
 void DeleteFileQuietly(const std::string& path) { std::remove(path.c_str()); }
 
-void PutUint32(std::vector<uint8_t>& out, uint32_t value) {
-  for (int i = 0; i < 4; i++) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+void PutUint32(std::vector<uint8_t>& out, uint32_t value)
+{
+    for (int i = 0; i < 4; i++)
+        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
-void PutFloat(std::vector<uint8_t>& out, float value) {
-  uint32_t bits;
-  std::memcpy(&bits, &value, sizeof(bits));
-  PutUint32(out, bits);
+void PutFloat(std::vector<uint8_t>& out, float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    PutUint32(out, bits);
 }
 
-void PutBytes(std::vector<uint8_t>& out, const std::string& bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); }
+void PutBytes(std::vector<uint8_t>& out, const std::string& bytes)
+{
+    out.insert(out.end(), bytes.begin(), bytes.end());
+}
 
-bool IsFileKind(uint32_t kind) {
-  switch (static_cast<Variant::Kind>(kind)) {
+bool IsFileKind(uint32_t kind)
+{
+    switch (static_cast<Variant::Kind>(kind))
+    {
     case Variant::Kind::Float:
     case Variant::Kind::String:
     case Variant::Kind::Vector2:
@@ -39,162 +48,198 @@ bool IsFileKind(uint32_t kind) {
     case Variant::Kind::Uint32:
     case Variant::Kind::Rect:
     case Variant::Kind::Int32:
-      return true;
+        return true;
     default:
-      return false;
-  }
+        return false;
+    }
 }
 
 // Reads an open file without ever asking for more than the bytes left in it.
-class BoundedReader {
- public:
-  explicit BoundedReader(FILE* file) : m_file(file) {
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-      const long size = std::ftell(file);
-      if (size > 0) m_remaining = static_cast<uint64_t>(size);
+class BoundedReader
+{
+public:
+    explicit BoundedReader(FILE* file) : m_file(file)
+    {
+        if (std::fseek(file, 0, SEEK_END) == 0)
+        {
+            const long size = std::ftell(file);
+            if (size > 0)
+                m_remaining = static_cast<uint64_t>(size);
+        }
+        std::fseek(file, 0, SEEK_SET);
     }
-    std::fseek(file, 0, SEEK_SET);
-  }
 
-  uint64_t Remaining() const { return m_remaining; }
+    uint64_t Remaining() const { return m_remaining; }
 
-  bool Bytes(void* destination, size_t count) {
-    if (count > m_remaining) return false;
-    if (count > 0 && std::fread(destination, 1, count, m_file) != count) return false;
-    m_remaining -= count;
-    return true;
-  }
+    bool Bytes(void* destination, size_t count)
+    {
+        if (count > m_remaining)
+            return false;
+        if (count > 0 && std::fread(destination, 1, count, m_file) != count)
+            return false;
+        m_remaining -= count;
+        return true;
+    }
 
-  bool Uint32(uint32_t& value) {
-    uint8_t b[4];
-    if (!Bytes(b, 4)) return false;
-    value = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) | (static_cast<uint32_t>(b[2]) << 16) |
-            (static_cast<uint32_t>(b[3]) << 24);
-    return true;
-  }
+    bool Uint32(uint32_t& value)
+    {
+        uint8_t b[4];
+        if (!Bytes(b, 4))
+            return false;
+        value = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) | (static_cast<uint32_t>(b[2]) << 16) |
+                (static_cast<uint32_t>(b[3]) << 24);
+        return true;
+    }
 
-  bool Float(float& value) {
-    uint32_t bits;
-    if (!Uint32(bits)) return false;
-    std::memcpy(&value, &bits, sizeof(value));
-    return true;
-  }
+    bool Float(float& value)
+    {
+        uint32_t bits;
+        if (!Uint32(bits))
+            return false;
+        std::memcpy(&value, &bits, sizeof(value));
+        return true;
+    }
 
-  // int32 length, then that many bytes; a length below 1 is the empty text. A length past the end of the
-  // file or above the longest text a file may hold is damage.
-  bool Text(std::string& text) {
-    uint32_t raw;
-    if (!Uint32(raw)) return false;
-    const int32_t length = static_cast<int32_t>(raw);
-    text.clear();
-    if (length < 1) return true;
-    if (length > kMaxFileTextLength || static_cast<uint64_t>(length) > m_remaining) return false;
-    text.resize(static_cast<size_t>(length));
-    return Bytes(&text[0], text.size());
-  }
+    // int32 length, then that many bytes; a length below 1 is the empty text. A length past the end of the
+    // file or above the longest text a file may hold is damage.
+    bool Text(std::string& text)
+    {
+        uint32_t raw;
+        if (!Uint32(raw))
+            return false;
+        const int32_t length = static_cast<int32_t>(raw);
+        text.clear();
+        if (length < 1)
+            return true;
+        if (length > kMaxFileTextLength || static_cast<uint64_t>(length) > m_remaining)
+            return false;
+        text.resize(static_cast<size_t>(length));
+        return Bytes(&text[0], text.size());
+    }
 
- private:
-  FILE* m_file;
-  uint64_t m_remaining = 0;
+private:
+    FILE* m_file;
+    uint64_t m_remaining = 0;
 };
 
 // Reads one value of a file kind into `value`; false when the file ends inside it.
-bool ReadValue(BoundedReader& reader, Variant::Kind kind, Variant& value) {
-  switch (kind) {
-    case Variant::Kind::Float: {
-      float f;
-      if (!reader.Float(f)) return false;
-      value.Assign(f);
-      return true;
+bool ReadValue(BoundedReader& reader, Variant::Kind kind, Variant& value)
+{
+    switch (kind)
+    {
+    case Variant::Kind::Float:
+    {
+        float f;
+        if (!reader.Float(f))
+            return false;
+        value.Assign(f);
+        return true;
     }
-    case Variant::Kind::Uint32: {
-      uint32_t u;
-      if (!reader.Uint32(u)) return false;
-      value.Assign(u);
-      return true;
+    case Variant::Kind::Uint32:
+    {
+        uint32_t u;
+        if (!reader.Uint32(u))
+            return false;
+        value.Assign(u);
+        return true;
     }
-    case Variant::Kind::Int32: {
-      uint32_t u;
-      if (!reader.Uint32(u)) return false;
-      value.Assign(static_cast<int32_t>(u));
-      return true;
+    case Variant::Kind::Int32:
+    {
+        uint32_t u;
+        if (!reader.Uint32(u))
+            return false;
+        value.Assign(static_cast<int32_t>(u));
+        return true;
     }
-    case Variant::Kind::String: {
-      std::string text;
-      if (!reader.Text(text)) return false;
-      value.Assign(text);
-      return true;
+    case Variant::Kind::String:
+    {
+        std::string text;
+        if (!reader.Text(text))
+            return false;
+        value.Assign(text);
+        return true;
     }
-    case Variant::Kind::Vector2: {
-      Vector2 v;
-      if (!reader.Float(v.x) || !reader.Float(v.y)) return false;
-      value.Assign(v);
-      return true;
+    case Variant::Kind::Vector2:
+    {
+        Vector2 v;
+        if (!reader.Float(v.x) || !reader.Float(v.y))
+            return false;
+        value.Assign(v);
+        return true;
     }
-    case Variant::Kind::Vector3: {
-      Vector3 v;
-      if (!reader.Float(v.x) || !reader.Float(v.y) || !reader.Float(v.z)) return false;
-      value.Assign(v);
-      return true;
+    case Variant::Kind::Vector3:
+    {
+        Vector3 v;
+        if (!reader.Float(v.x) || !reader.Float(v.y) || !reader.Float(v.z))
+            return false;
+        value.Assign(v);
+        return true;
     }
-    case Variant::Kind::Rect: {
-      Rect r;
-      if (!reader.Float(r.left) || !reader.Float(r.top) || !reader.Float(r.right) || !reader.Float(r.bottom))
-        return false;
-      value.Assign(r);
-      return true;
+    case Variant::Kind::Rect:
+    {
+        Rect r;
+        if (!reader.Float(r.left) || !reader.Float(r.top) || !reader.Float(r.right) || !reader.Float(r.bottom))
+            return false;
+        value.Assign(r);
+        return true;
     }
     default:
-      return false;
-  }
+        return false;
+    }
 }
 
-void PutValue(std::vector<uint8_t>& out, const Variant& value) {
-  switch (value.GetKind()) {
+void PutValue(std::vector<uint8_t>& out, const Variant& value)
+{
+    switch (value.GetKind())
+    {
     case Variant::Kind::Float:
-      PutFloat(out, value.GetFloat());
-      break;
+        PutFloat(out, value.GetFloat());
+        break;
     case Variant::Kind::Uint32:
-      PutUint32(out, value.GetUint32());
-      break;
+        PutUint32(out, value.GetUint32());
+        break;
     case Variant::Kind::Int32:
-      PutUint32(out, static_cast<uint32_t>(value.GetInt32()));
-      break;
+        PutUint32(out, static_cast<uint32_t>(value.GetInt32()));
+        break;
     case Variant::Kind::String:
-      PutUint32(out, static_cast<uint32_t>(value.GetString().size()));
-      PutBytes(out, value.GetString());
-      break;
+        PutUint32(out, static_cast<uint32_t>(value.GetString().size()));
+        PutBytes(out, value.GetString());
+        break;
     case Variant::Kind::Vector2:
-      PutFloat(out, value.GetVector2().x);
-      PutFloat(out, value.GetVector2().y);
-      break;
+        PutFloat(out, value.GetVector2().x);
+        PutFloat(out, value.GetVector2().y);
+        break;
     case Variant::Kind::Vector3:
-      PutFloat(out, value.GetVector3().x);
-      PutFloat(out, value.GetVector3().y);
-      PutFloat(out, value.GetVector3().z);
-      break;
+        PutFloat(out, value.GetVector3().x);
+        PutFloat(out, value.GetVector3().y);
+        PutFloat(out, value.GetVector3().z);
+        break;
     case Variant::Kind::Rect:
-      PutFloat(out, value.GetRect().left);
-      PutFloat(out, value.GetRect().top);
-      PutFloat(out, value.GetRect().right);
-      PutFloat(out, value.GetRect().bottom);
-      break;
+        PutFloat(out, value.GetRect().left);
+        PutFloat(out, value.GetRect().top);
+        PutFloat(out, value.GetRect().right);
+        PutFloat(out, value.GetRect().bottom);
+        break;
     default:
-      break;
-  }
+        break;
+    }
 }
 
 // Writes the bytes to path + ".tmp" and renames that over path; the old file stays unless all went well.
-bool ReplaceFileWith(const std::string& path, const std::vector<uint8_t>& bytes) {
-  const std::string temporary = path + ".tmp";
-  FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (!file) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  ok = std::fflush(file) == 0 && ok;
-  ok = std::fclose(file) == 0 && ok;
-  if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) DeleteFileQuietly(temporary);
-  return ok;
+bool ReplaceFileWith(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    const std::string temporary = path + ".tmp";
+    FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (!file)
+        return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    ok = std::fflush(file) == 0 && ok;
+    ok = std::fclose(file) == 0 && ok;
+    if (ok)
+        ok = std::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok)
+        DeleteFileQuietly(temporary);
+    return ok;
 }
 
 }  // namespace
@@ -203,151 +248,182 @@ VariantDB::VariantDB() = default;
 
 VariantDB::~VariantDB() { DeleteAll(); }
 
-Variant* VariantDB::FindVariable(const std::string& name) {
-  auto it = m_variables.find(name);
-  return it == m_variables.end() ? nullptr : it->second.get();
+Variant* VariantDB::FindVariable(const std::string& name)
+{
+    auto it = m_variables.find(name);
+    return it == m_variables.end() ? nullptr : it->second.get();
 }
 
-Variant* VariantDB::GetOrCreateVariable(const std::string& name) {
-  std::unique_ptr<Variant>& slot = m_variables[name];
-  if (!slot) slot.reset(new Variant());
-  return slot.get();
+Variant* VariantDB::GetOrCreateVariable(const std::string& name)
+{
+    std::unique_ptr<Variant>& slot = m_variables[name];
+    if (!slot)
+        slot.reset(new Variant());
+    return slot.get();
 }
 
-Variant* VariantDB::GetOrCreateVariable(const std::string& name, const Variant& initial) {
-  std::unique_ptr<Variant>& slot = m_variables[name];
-  if (!slot) slot.reset(new Variant(initial));
-  return slot.get();
+Variant* VariantDB::GetOrCreateVariable(const std::string& name, const Variant& initial)
+{
+    std::unique_ptr<Variant>& slot = m_variables[name];
+    if (!slot)
+        slot.reset(new Variant(initial));
+    return slot.get();
 }
 
-FunctionSignal* VariantDB::FindFunction(const std::string& name) {
-  auto it = m_functions.find(name);
-  return it == m_functions.end() ? nullptr : it->second.get();
+FunctionSignal* VariantDB::FindFunction(const std::string& name)
+{
+    auto it = m_functions.find(name);
+    return it == m_functions.end() ? nullptr : it->second.get();
 }
 
-FunctionSignal* VariantDB::GetOrCreateFunction(const std::string& name) {
-  std::unique_ptr<FunctionSignal>& slot = m_functions[name];
-  if (!slot) slot.reset(new FunctionSignal());
-  return slot.get();
+FunctionSignal* VariantDB::GetOrCreateFunction(const std::string& name)
+{
+    std::unique_ptr<FunctionSignal>& slot = m_functions[name];
+    if (!slot)
+        slot.reset(new FunctionSignal());
+    return slot.get();
 }
 
-void VariantDB::CallFunctionIfPresent(const std::string& name, VariantList* list) {
-  // The signal keeps its state alive while it emits, even when a handler deletes this store.
-  if (FunctionSignal* function = FindFunction(name)) (*function)(list);
+void VariantDB::CallFunctionIfPresent(const std::string& name, VariantList* list)
+{
+    // The signal keeps its state alive while it emits, even when a handler deletes this store.
+    if (FunctionSignal* function = FindFunction(name))
+        (*function)(list);
 }
 
-void VariantDB::DeleteAll() {
-  // Emptied before the values go, so nothing reached while they are destroyed finds a dying entry.
-  auto variables = std::move(m_variables);
-  m_variables.clear();
-  variables.clear();
-  auto functions = std::move(m_functions);
-  m_functions.clear();
-  functions.clear();
+void VariantDB::DeleteAll()
+{
+    // Emptied before the values go, so nothing reached while they are destroyed finds a dying entry.
+    auto variables = std::move(m_variables);
+    m_variables.clear();
+    variables.clear();
+    auto functions = std::move(m_functions);
+    m_functions.clear();
+    functions.clear();
 }
 
-void VariantDB::SetFileTransform(const std::string& name, ValueTransform toFile, ValueTransform fromFile) {
-  m_fileTransforms[name] = FileTransform{std::move(toFile), std::move(fromFile)};
+void VariantDB::SetFileTransform(const std::string& name, ValueTransform toFile, ValueTransform fromFile)
+{
+    m_fileTransforms[name] = FileTransform{std::move(toFile), std::move(fromFile)};
 }
 
 void VariantDB::ClearFileTransform(const std::string& name) { m_fileTransforms.erase(name); }
 
-bool VariantDB::Save(const std::string& fileName, bool prefixSaveDirectory) {
-  const std::string path = prefixSaveDirectory ? SaveDirectory() + fileName : fileName;
+bool VariantDB::Save(const std::string& fileName, bool prefixSaveDirectory)
+{
+    const std::string path = prefixSaveDirectory ? SaveDirectory() + fileName : fileName;
 
-  std::vector<uint8_t> bytes;
-  PutUint32(bytes, kFileVersion);
-  // A snapshot, so a file transform that touches the store cannot disturb the walk.
-  std::vector<std::pair<std::string, Variant>> snapshot;
-  snapshot.reserve(m_variables.size());
-  for (const auto& entry : m_variables) snapshot.emplace_back(entry.first, *entry.second);
-  for (const auto& entry : snapshot) {
-    const std::string& name = entry.first;
-    Variant value(entry.second);
-    auto transform = m_fileTransforms.find(name);
-    if (transform != m_fileTransforms.end() && transform->second.toFile) value = transform->second.toFile(value);
+    std::vector<uint8_t> bytes;
+    PutUint32(bytes, kFileVersion);
+    // A snapshot, so a file transform that touches the store cannot disturb the walk.
+    std::vector<std::pair<std::string, Variant>> snapshot;
+    snapshot.reserve(m_variables.size());
+    for (const auto& entry : m_variables)
+        snapshot.emplace_back(entry.first, *entry.second);
+    for (const auto& entry : snapshot)
+    {
+        const std::string& name = entry.first;
+        Variant value(entry.second);
+        auto transform = m_fileTransforms.find(name);
+        if (transform != m_fileTransforms.end() && transform->second.toFile)
+            value = transform->second.toFile(value);
 
-    const uint32_t size = value.GetKind() == Variant::Kind::String ? static_cast<uint32_t>(value.GetString().size())
-                                                                    : Variant::PayloadSize(value.GetKind());
-    if (size == 0) {
-      DebugLog("Warning: Not going to save variant %s because it was never actually set a value", name.c_str());
-      continue;
+        const uint32_t size = value.GetKind() == Variant::Kind::String ? static_cast<uint32_t>(value.GetString().size())
+                                                                       : Variant::PayloadSize(value.GetKind());
+        if (size == 0)
+        {
+            DebugLog("Warning: Not going to save variant %s because it was never actually set a value", name.c_str());
+            continue;
+        }
+        PutUint32(bytes, static_cast<uint32_t>(value.GetKind()));
+        PutUint32(bytes, static_cast<uint32_t>(name.size()));
+        PutBytes(bytes, name);
+        PutValue(bytes, value);
     }
-    PutUint32(bytes, static_cast<uint32_t>(value.GetKind()));
-    PutUint32(bytes, static_cast<uint32_t>(name.size()));
-    PutBytes(bytes, name);
-    PutValue(bytes, value);
-  }
-  PutUint32(bytes, 0);
+    PutUint32(bytes, 0);
 
-  if (!ReplaceFileWith(path, bytes)) {
-    ReportError("Unable to save data");
-    return false;
-  }
-  return true;
+    if (!ReplaceFileWith(path, bytes))
+    {
+        ReportError("Unable to save data");
+        return false;
+    }
+    return true;
 }
 
-bool VariantDB::Load(const std::string& fileName, bool* fileExisted, bool prefixSaveDirectory) {
-  const std::string path = prefixSaveDirectory ? SaveDirectory() + fileName : fileName;
+bool VariantDB::Load(const std::string& fileName, bool* fileExisted, bool prefixSaveDirectory)
+{
+    const std::string path = prefixSaveDirectory ? SaveDirectory() + fileName : fileName;
 
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    if (fileExisted) *fileExisted = false;
-    return true;
-  }
-  if (fileExisted) *fileExisted = true;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+    {
+        if (fileExisted)
+            *fileExisted = false;
+        return true;
+    }
+    if (fileExisted)
+        *fileExisted = true;
 
-  BoundedReader reader(file);
-  uint32_t version = 0;
-  if (!reader.Uint32(version) || version != kFileVersion) {
-    DebugLog("%s - unexpected version. Deleting file", path.c_str());
+    BoundedReader reader(file);
+    uint32_t version = 0;
+    if (!reader.Uint32(version) || version != kFileVersion)
+    {
+        DebugLog("%s - unexpected version. Deleting file", path.c_str());
+        std::fclose(file);
+        DeleteFileQuietly(path);
+        return false;
+    }
+
+    // Records are read whole before any variable changes, so a damaged file leaves the store as it was.
+    std::vector<std::pair<std::string, Variant>> records;
+    bool damaged = false;
+    bool unknownKind = false;
+    // A file that ends before a whole kind word simply ends, as one without the end value does.
+    while (reader.Remaining() >= 4)
+    {
+        uint32_t kind = 0;
+        reader.Uint32(kind);
+        if (kind == 0)
+            break;
+        if (!IsFileKind(kind))
+        {
+            unknownKind = true;
+            break;
+        }
+        std::string name;
+        Variant value;
+        if (!reader.Text(name) || !ReadValue(reader, static_cast<Variant::Kind>(kind), value))
+        {
+            damaged = true;
+            break;
+        }
+        records.emplace_back(std::move(name), value);
+    }
     std::fclose(file);
-    DeleteFileQuietly(path);
-    return false;
-  }
 
-  // Records are read whole before any variable changes, so a damaged file leaves the store as it was.
-  std::vector<std::pair<std::string, Variant>> records;
-  bool damaged = false;
-  bool unknownKind = false;
-  // A file that ends before a whole kind word simply ends, as one without the end value does.
-  while (reader.Remaining() >= 4) {
-    uint32_t kind = 0;
-    reader.Uint32(kind);
-    if (kind == 0) break;
-    if (!IsFileKind(kind)) {
-      unknownKind = true;
-      break;
+    if (damaged)
+    {
+        DebugLog("%s - damaged file. Deleting file", path.c_str());
+        DeleteFileQuietly(path);
+        return false;
     }
-    std::string name;
-    Variant value;
-    if (!reader.Text(name) || !ReadValue(reader, static_cast<Variant::Kind>(kind), value)) {
-      damaged = true;
-      break;
+
+    for (auto& record : records)
+    {
+        Variant value(record.second);
+        auto transform = m_fileTransforms.find(record.first);
+        if (transform != m_fileTransforms.end() && transform->second.fromFile)
+            value = transform->second.fromFile(record.second);
+        if (value.IsNone())
+            continue;
+        // Replaces kind and value; the variable's listeners are called once.
+        *GetOrCreateVariable(record.first) = value;
     }
-    records.emplace_back(std::move(name), value);
-  }
-  std::fclose(file);
 
-  if (damaged) {
-    DebugLog("%s - damaged file. Deleting file", path.c_str());
-    DeleteFileQuietly(path);
-    return false;
-  }
-
-  for (auto& record : records) {
-    Variant value(record.second);
-    auto transform = m_fileTransforms.find(record.first);
-    if (transform != m_fileTransforms.end() && transform->second.fromFile)
-      value = transform->second.fromFile(record.second);
-    if (value.IsNone()) continue;
-    // Replaces kind and value; the variable's listeners are called once.
-    *GetOrCreateVariable(record.first) = value;
-  }
-
-  if (unknownKind) {
-    DebugLog("%s - unknown var type", path.c_str());
-    return false;
-  }
-  return true;
+    if (unknownKind)
+    {
+        DebugLog("%s - unknown var type", path.c_str());
+        return false;
+    }
+    return true;
 }

@@ -14,55 +14,57 @@
 #include "core/Signals.h"
 #include "core/Variant.h"
 
-class VariantDB {
- public:
-  // Turns a variable's value into the form kept in the file (on save) or back (on load).
-  using ValueTransform = std::function<Variant(const Variant&)>;
+class VariantDB
+{
+public:
+    // Turns a variable's value into the form kept in the file (on save) or back (on load).
+    using ValueTransform = std::function<Variant(const Variant&)>;
 
-  VariantDB();
-  virtual ~VariantDB();
-  VariantDB(const VariantDB&) = delete;
-  VariantDB& operator=(const VariantDB&) = delete;
+    VariantDB();
+    virtual ~VariantDB();
+    VariantDB(const VariantDB&) = delete;
+    VariantDB& operator=(const VariantDB&) = delete;
 
-  Variant* FindVariable(const std::string& name);
-  // The variable, created as None when missing; never null.
-  Variant* GetOrCreateVariable(const std::string& name);
-  // When missing, created as a copy of `initial` (without its signal); an existing one is returned unchanged.
-  Variant* GetOrCreateVariable(const std::string& name, const Variant& initial);
+    Variant* FindVariable(const std::string& name);
+    // The variable, created as None when missing; never null.
+    Variant* GetOrCreateVariable(const std::string& name);
+    // When missing, created as a copy of `initial` (without its signal); an existing one is returned unchanged.
+    Variant* GetOrCreateVariable(const std::string& name, const Variant& initial);
 
-  FunctionSignal* FindFunction(const std::string& name);
-  // Created empty when missing; never null.
-  FunctionSignal* GetOrCreateFunction(const std::string& name);
-  // Calls the function's handlers when it exists; creates nothing otherwise.
-  void CallFunctionIfPresent(const std::string& name, VariantList* list);
+    FunctionSignal* FindFunction(const std::string& name);
+    // Created empty when missing; never null.
+    FunctionSignal* GetOrCreateFunction(const std::string& name);
+    // Calls the function's handlers when it exists; creates nothing otherwise.
+    void CallFunctionIfPresent(const std::string& name, VariantList* list);
 
-  // Deletes every variable (disconnecting their listeners), then every function.
-  void DeleteAll();
+    // Deletes every variable (disconnecting their listeners), then every function.
+    void DeleteAll();
 
-  size_t GetVariableCount() const { return m_variables.size(); }
-  size_t GetFunctionCount() const { return m_functions.size(); }
+    size_t GetVariableCount() const { return m_variables.size(); }
+    size_t GetFunctionCount() const { return m_functions.size(); }
 
-  // Writes the variables into the variable file through a temporary file beside it, which replaces the old
-  // file only when every byte was written; on failure the old file is left as it was and false is returned.
-  bool Save(const std::string& fileName, bool prefixSaveDirectory = true);
-  // Reads the variable file into the variables. A missing file returns true (fileExisted false). A wrong
-  // version or a damaged file is logged, deleted and returns false with the variables unchanged; an unknown
-  // kind stops loading and returns false, keeping the records read before it.
-  bool Load(const std::string& fileName, bool* fileExisted = nullptr, bool prefixSaveDirectory = true);
+    // Writes the variables into the variable file through a temporary file beside it, which replaces the old
+    // file only when every byte was written; on failure the old file is left as it was and false is returned.
+    bool Save(const std::string& fileName, bool prefixSaveDirectory = true);
+    // Reads the variable file into the variables. A missing file returns true (fileExisted false). A wrong
+    // version or a damaged file is logged, deleted and returns false with the variables unchanged; an unknown
+    // kind stops loading and returns false, keeping the records read before it.
+    bool Load(const std::string& fileName, bool* fileExisted = nullptr, bool prefixSaveDirectory = true);
 
-  // Per-variable hook of the variable file: `toFile` gives the value written for `name` (an empty String or
-  // None result leaves the variable out of the file) and `fromFile` the value stored when it is read back.
-  // The file format does not change. Hooks survive DeleteAll.
-  void SetFileTransform(const std::string& name, ValueTransform toFile, ValueTransform fromFile);
-  void ClearFileTransform(const std::string& name);
+    // Per-variable hook of the variable file: `toFile` gives the value written for `name` (an empty String or
+    // None result leaves the variable out of the file) and `fromFile` the value stored when it is read back.
+    // The file format does not change. Hooks survive DeleteAll.
+    void SetFileTransform(const std::string& name, ValueTransform toFile, ValueTransform fromFile);
+    void ClearFileTransform(const std::string& name);
 
- private:
-  struct FileTransform {
-    ValueTransform toFile;
-    ValueTransform fromFile;
-  };
+private:
+    struct FileTransform
+    {
+        ValueTransform toFile;
+        ValueTransform fromFile;
+    };
 
-  std::unordered_map<std::string, std::unique_ptr<Variant>> m_variables;
-  std::unordered_map<std::string, std::unique_ptr<FunctionSignal>> m_functions;
-  std::unordered_map<std::string, FileTransform> m_fileTransforms;
+    std::unordered_map<std::string, std::unique_ptr<Variant>> m_variables;
+    std::unordered_map<std::string, std::unique_ptr<FunctionSignal>> m_functions;
+    std::unordered_map<std::string, FileTransform> m_fileTransforms;
 };

@@ -155,14 +155,10 @@ void Gamepad::SendDirection(int32_t degrees)
         int released[3];
     };
     static const Row kRows[] = {
-        {0, {DirUp, -1}, {DirDown, DirLeft, DirRight}},
-        {45, {DirUp, DirRight}, {DirDown, DirLeft, -1}},
-        {90, {DirRight, -1}, {DirDown, DirLeft, DirUp}},
-        {135, {DirDown, DirRight}, {DirUp, DirLeft, -1}},
-        {180, {DirDown, -1}, {DirUp, DirLeft, DirRight}},
-        {225, {DirLeft, DirDown}, {DirUp, DirRight, -1}},
-        {270, {DirLeft, -1}, {DirUp, DirRight, DirDown}},
-        {315, {DirLeft, DirUp}, {DirDown, DirRight, -1}},
+        {0, {DirUp, -1}, {DirDown, DirLeft, DirRight}},   {45, {DirUp, DirRight}, {DirDown, DirLeft, -1}},
+        {90, {DirRight, -1}, {DirDown, DirLeft, DirUp}},  {135, {DirDown, DirRight}, {DirUp, DirLeft, -1}},
+        {180, {DirDown, -1}, {DirUp, DirLeft, DirRight}}, {225, {DirLeft, DirDown}, {DirUp, DirRight, -1}},
+        {270, {DirLeft, -1}, {DirUp, DirRight, DirDown}}, {315, {DirLeft, DirUp}, {DirDown, DirRight, -1}},
         {-45, {DirLeft, DirUp}, {DirDown, DirRight, -1}},
     };
     for (const Row& row : kRows)

@@ -43,10 +43,8 @@ const int kAxisFromController[SDL_CONTROLLER_AXIS_MAX] = {
 };
 }  // namespace
 
-GamepadSDL::GamepadSDL(int deviceIndex, GamepadProviderSDL* provider)
-    : m_deviceIndex(deviceIndex), m_provider(provider)
-{
-}
+GamepadSDL::GamepadSDL(int deviceIndex, GamepadProviderSDL* provider) : m_deviceIndex(deviceIndex), m_provider(provider)
+{}
 
 GamepadSDL::~GamepadSDL() { Kill(); }
 
@@ -157,24 +155,24 @@ int32_t GamepadSDL::HatBitsToDegrees(uint8_t bits)
 {
     switch (bits)
     {
-        case SDL_HAT_UP:
-            return 0;
-        case SDL_HAT_RIGHTUP:
-            return 45;
-        case SDL_HAT_RIGHT:
-            return 90;
-        case SDL_HAT_RIGHTDOWN:
-            return 135;
-        case SDL_HAT_DOWN:
-            return 180;
-        case SDL_HAT_LEFTDOWN:
-            return 225;
-        case SDL_HAT_LEFT:
-            return 270;
-        case SDL_HAT_LEFTUP:
-            return 315;
-        default:
-            return -1;
+    case SDL_HAT_UP:
+        return 0;
+    case SDL_HAT_RIGHTUP:
+        return 45;
+    case SDL_HAT_RIGHT:
+        return 90;
+    case SDL_HAT_RIGHTDOWN:
+        return 135;
+    case SDL_HAT_DOWN:
+        return 180;
+    case SDL_HAT_LEFTDOWN:
+        return 225;
+    case SDL_HAT_LEFT:
+        return 270;
+    case SDL_HAT_LEFTUP:
+        return 315;
+    default:
+        return -1;
     }
 }
 

@@ -21,27 +21,29 @@
 class Variant;
 class VariantList;
 
-class FilterInputComponent : public FilterProtocolComponent {
- public:
-  enum Verdict : uint32_t {
-    kVerdictGoOn = 0,
-    kVerdictSkipEntity = 1,    // the entity and its subtree
-    kVerdictSkipChildren = 2,  // the entity is called, its children are not
-  };
+class FilterInputComponent : public FilterProtocolComponent
+{
+public:
+    enum Verdict : uint32_t
+    {
+        kVerdictGoOn = 0,
+        kVerdictSkipEntity = 1,    // the entity and its subtree
+        kVerdictSkipChildren = 2,  // the entity is called, its children are not
+    };
 
-  FilterInputComponent();
-  ~FilterInputComponent() override = default;
+    FilterInputComponent();
+    ~FilterInputComponent() override = default;
 
-  void OnAttach(Entity* parent) override;
+    void OnAttach(Entity* parent) override;
 
-  // The "FilterOnInput" handler: entry 0 message type (Float), entry 1 point in the parent entity's parent
-  // space (Vector2), entry 3 the verdict.
-  void OnFilterInput(VariantList* list);
+    // The "FilterOnInput" handler: entry 0 message type (Float), entry 1 point in the parent entity's parent
+    // space (Vector2), entry 3 the verdict.
+    void OnFilterInput(VariantList* list);
 
- private:
-  Variant* m_mode = nullptr;
-  Variant* m_clipRect = nullptr;
-  Vector2* m_pos2d = nullptr;
-  Vector2* m_size2d = nullptr;
-  uint32_t* m_alignment = nullptr;
+private:
+    Variant* m_mode = nullptr;
+    Variant* m_clipRect = nullptr;
+    Vector2* m_pos2d = nullptr;
+    Vector2* m_size2d = nullptr;
+    uint32_t* m_alignment = nullptr;
 };

@@ -6,16 +6,17 @@
 
 #include "core/EntityComponent.h"
 
-class FilterProtocolComponent : public EntityComponent {
- public:
-  FilterProtocolComponent() = default;
-  ~FilterProtocolComponent() override = default;
+class FilterProtocolComponent : public EntityComponent
+{
+public:
+    FilterProtocolComponent() = default;
+    ~FilterProtocolComponent() override = default;
 
-  // Base OnAttach, then raises the parent's filter count. Overrides call this first.
-  void OnAttach(Entity* parent) override;
-  // Lowers the filter count raised by OnAttach, then the base OnDetach.
-  void OnDetach() override;
+    // Base OnAttach, then raises the parent's filter count. Overrides call this first.
+    void OnAttach(Entity* parent) override;
+    // Lowers the filter count raised by OnAttach, then the base OnDetach.
+    void OnDetach() override;
 
- private:
-  Entity* m_countedEntity = nullptr;
+private:
+    Entity* m_countedEntity = nullptr;
 };

@@ -18,34 +18,37 @@
 class Entity;
 class VariantList;
 
-class FocusUpdateComponent : public EntityComponent {
- public:
-  FocusUpdateComponent();
-  void OnAttach(Entity* parent) override;
+class FocusUpdateComponent : public EntityComponent
+{
+public:
+    FocusUpdateComponent();
+    void OnAttach(Entity* parent) override;
 
- private:
-  void OnUpdate(VariantList* list);
+private:
+    void OnUpdate(VariantList* list);
 };
 
-class FocusRenderComponent : public EntityComponent {
- public:
-  FocusRenderComponent();
-  void OnAttach(Entity* parent) override;
+class FocusRenderComponent : public EntityComponent
+{
+public:
+    FocusRenderComponent();
+    void OnAttach(Entity* parent) override;
 
- private:
-  void OnRender(VariantList* list);
+private:
+    void OnRender(VariantList* list);
 };
 
-class FocusInputComponent : public EntityComponent {
- public:
-  FocusInputComponent();
-  void OnAttach(Entity* parent) override;
+class FocusInputComponent : public EntityComponent
+{
+public:
+    FocusInputComponent();
+    void OnAttach(Entity* parent) override;
 
- private:
-  void OnInput(VariantList* list);
-  void OnRawInput(VariantList* list);
-  void LinkMoveMessages(VariantList* list);
-  void LinkRawMessages(VariantList* list);
+private:
+    void OnInput(VariantList* list);
+    void OnRawInput(VariantList* list);
+    void LinkMoveMessages(VariantList* list);
+    void LinkRawMessages(VariantList* list);
 };
 
 // Adds to the entity whichever focus components neither it nor an ancestor has: update and render after

@@ -2,15 +2,13 @@
 
 #include "core/BaseApp.h"
 
-namespace {
+namespace
+{
 
 // Only an app that is alive: surfaces are also destroyed while the app itself goes away.
-BaseApp* AliveApp()
-{
-    return IsAppInstanceAlive() ? GetLiveBaseApp() : nullptr;
-}
+BaseApp* AliveApp() { return IsAppInstanceAlive() ? GetLiveBaseApp() : nullptr; }
 
-} // namespace
+}  // namespace
 
 bool MediaSnapToPixels()
 {

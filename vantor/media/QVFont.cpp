@@ -9,12 +9,10 @@
 #include "platform/DrawMath.h"
 #include "platform/Ortho2D.h"
 
-namespace {
-
-int16_t ReadInt16(const uint8_t* p)
+namespace
 {
-    return static_cast<int16_t>(uint16_t(p[0]) | (uint16_t(p[1]) << 8));
-}
+
+int16_t ReadInt16(const uint8_t* p) { return static_cast<int16_t>(uint16_t(p[0]) | (uint16_t(p[1]) << 8)); }
 
 uint32_t ReadUint32(const uint8_t* p)
 {
@@ -23,7 +21,7 @@ uint32_t ReadUint32(const uint8_t* p)
 
 constexpr uint32_t kWhiteNoAlpha = 0xFFFFFF00;
 
-} // namespace
+}  // namespace
 
 QVFont::QVFont() = default;
 QVFont::~QVFont() = default;
@@ -321,8 +319,8 @@ Vector2 QVFont::MeasureTextSize(const std::string& text, float scale) const
     return Vector2(r.right - r.left, r.bottom - r.top);
 }
 
-void QVFont::DrawString(float x, float y, const std::string& text, float scale, uint32_t color,
-                        ColorCodeStack* stack, RenderBatcher* batcher)
+void QVFont::DrawString(float x, float y, const std::string& text, float scale, uint32_t color, ColorCodeStack* stack,
+                        RenderBatcher* batcher)
 {
     DrawStringInternal(x, y, text, scale, color, stack, batcher, false);
 }
@@ -542,9 +540,8 @@ std::string QVFont::TakeWrappedLine(const std::string& text, size_t& cursor, flo
     return line;
 }
 
-void QVFont::MeasureTextAndAddByLinesIntoDeque(float boundsX, const std::string& text,
-                                               std::deque<std::string>* lines, float scale,
-                                               Vector2& sizeOut) const
+void QVFont::MeasureTextAndAddByLinesIntoDeque(float boundsX, const std::string& text, std::deque<std::string>* lines,
+                                               float scale, Vector2& sizeOut) const
 {
     sizeOut = Vector2(0, 0);
     if (boundsX == 0)

@@ -18,10 +18,10 @@ class RenderBatcher;
 // One glyph record of a .qvfont file.
 struct FontGlyph
 {
-    int16_t x = 0, y = 0;           // rectangle in the glyph image, y down from its top row
+    int16_t x = 0, y = 0;  // rectangle in the glyph image, y down from its top row
     int16_t width = 0, height = 0;
-    int16_t xOffset = 0, yOffset = 0; // where the rectangle is drawn relative to the pen
-    int16_t advance = 0;            // 0: advance by the width
+    int16_t xOffset = 0, yOffset = 0;  // where the rectangle is drawn relative to the pen
+    int16_t advance = 0;               // 0: advance by the width
 };
 
 // A bitmap font read from a .qvfont file; measures, word-wraps and draws text (always through a batcher).
@@ -112,7 +112,7 @@ private:
     int32_t m_firstChar = 0;
     int32_t m_endChar = 0;
     int32_t m_blankAdvance = 0;
-    int32_t m_fileColorCount = 0; // as in the header; the table may hold a default entry instead
+    int32_t m_fileColorCount = 0;  // as in the header; the table may hold a default entry instead
     int32_t m_fileKerningCount = 0;
     std::vector<FontGlyph> m_glyphs;
     bool m_hasSpaceGlyph = false;

@@ -12,12 +12,10 @@
 
 RenderBatcher g_sharedBatcher;
 
-RenderBatcher& GetSharedBatcher()
-{
-    return g_sharedBatcher;
-}
+RenderBatcher& GetSharedBatcher() { return g_sharedBatcher; }
 
-namespace {
+namespace
+{
 
 // Every batcher alive, so a dying surface can be taken out of all queues. A plain pointer list head keeps
 // this safe whatever the order of static construction and destruction.
@@ -28,10 +26,7 @@ struct BatcherLink
 };
 BatcherLink* s_links = nullptr;
 
-void RegisterBatcher(RenderBatcher* b)
-{
-    s_links = new BatcherLink{b, s_links};
-}
+void RegisterBatcher(RenderBatcher* b) { s_links = new BatcherLink{b, s_links}; }
 
 void UnregisterBatcher(RenderBatcher* b)
 {
@@ -53,17 +48,11 @@ uint32_t ColorWordOf(const BatchVertex& v)
            (uint32_t(v.color[2]) << 24);
 }
 
-} // namespace
+}  // namespace
 
-RenderBatcher::RenderBatcher()
-{
-    RegisterBatcher(this);
-}
+RenderBatcher::RenderBatcher() { RegisterBatcher(this); }
 
-RenderBatcher::~RenderBatcher()
-{
-    UnregisterBatcher(this);
-}
+RenderBatcher::~RenderBatcher() { UnregisterBatcher(this); }
 
 void RenderBatcher::AddQuad(Surface* surface, const Rect& dst, const Rect& src, uint32_t color)
 {
@@ -205,7 +194,7 @@ void RenderBatcher::Flush(int32_t mode)
         glDisable(GL_BLEND);
         glDisableClientState(GL_COLOR_ARRAY);
         glColor4f(1, 1, 1, 1);
-        m_vertices.clear(); // keeps its capacity for the next frame
+        m_vertices.clear();  // keeps its capacity for the next frame
         m_lastSurface = nullptr;
     }
 }

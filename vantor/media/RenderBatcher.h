@@ -20,7 +20,7 @@ struct BatchVertex
 struct BatchRun
 {
     Surface* surface;
-    int32_t count; // vertices, a multiple of 6
+    int32_t count;  // vertices, a multiple of 6
 };
 
 // Collects textured quads into one vertex array and draws them run by run on Flush.

@@ -5,10 +5,7 @@
 
 ResourceManager::ResourceManager() = default;
 
-ResourceManager::~ResourceManager()
-{
-    RemoveAllResources();
-}
+ResourceManager::~ResourceManager() { RemoveAllResources(); }
 
 SurfaceAnim* ResourceManager::GetSurfaceResource(const std::string& fileName, int32_t textureMode, bool addBasePath)
 {

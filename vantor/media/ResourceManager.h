@@ -14,7 +14,7 @@ struct ResourceEntry
         KindSurface = 1
     };
 
-    Surface* surface = nullptr; // owned; always a SurfaceAnim
+    Surface* surface = nullptr;  // owned; always a SurfaceAnim
     int32_t kind = KindSurface;
 };
 

@@ -14,7 +14,4 @@ bool SoftSurface::LoadFromMemory(const uint8_t* /*data*/, int32_t /*size*/)
     return false;
 }
 
-bool IsJpegData(const uint8_t* data, int32_t size)
-{
-    return data && size >= 2 && data[0] == 0xFF && data[1] == 0xD8;
-}
+bool IsJpegData(const uint8_t* data, int32_t size) { return data && size >= 2 && data[0] == 0xFF && data[1] == 0xD8; }

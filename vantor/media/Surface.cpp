@@ -19,7 +19,8 @@
 #define GL_GENERATE_MIPMAP 0x8191
 #endif
 
-namespace {
+namespace
+{
 
 // The texture GL has bound, as far as the surfaces know; binding it again is skipped.
 uint32_t s_boundTexture = Surface::kNoTexture;
@@ -30,10 +31,7 @@ int32_t ReadInt32(const uint8_t* p)
     return static_cast<int32_t>(v);
 }
 
-bool IsPowerOfTwo(int32_t v)
-{
-    return v > 0 && (v & (v - 1)) == 0;
-}
+bool IsPowerOfTwo(int32_t v) { return v > 0 && (v & (v - 1)) == 0; }
 
 int32_t NextPowerOfTwo(int32_t v)
 {
@@ -56,7 +54,7 @@ void DrawTexturedFan(const float* xy, const float* uv)
     glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
 }
 
-} // namespace
+}  // namespace
 
 Surface::Surface() = default;
 
@@ -67,15 +65,9 @@ Surface::~Surface()
     ReleaseTexture();
 }
 
-uint32_t Surface::GetBoundTexture()
-{
-    return s_boundTexture;
-}
+uint32_t Surface::GetBoundTexture() { return s_boundTexture; }
 
-void Surface::ResetBoundTexture()
-{
-    s_boundTexture = kNoTexture;
-}
+void Surface::ResetBoundTexture() { s_boundTexture = kNoTexture; }
 
 void Surface::CountTextureBytes(int32_t bytes)
 {
@@ -246,7 +238,7 @@ bool Surface::LoadQVTexData(const uint8_t* data, int32_t size)
 
     const bool ownTexture = m_textureMode != TextureNoOwnTexture;
     if (!ownTexture)
-        return true; // nothing of its own to upload into
+        return true;  // nothing of its own to upload into
 
     GenerateTexture();
     glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, generateMips ? GL_TRUE : GL_FALSE);
@@ -265,8 +257,7 @@ bool Surface::LoadQVTexData(const uint8_t* data, int32_t size)
         std::vector<uint8_t> pixels(level.data, level.data + level.dataSize);
         if (m_blendMode == BlendPremultiplied && m_hasAlpha)
             PremultiplyAlpha(pixels.data(), level.width, level.height, format);
-        glTexImage2D(GL_TEXTURE_2D, GLint(i), internal, level.width, level.height, 0, glFormat, type,
-                     pixels.data());
+        glTexImage2D(GL_TEXTURE_2D, GLint(i), internal, level.width, level.height, 0, glFormat, type, pixels.data());
         totalBytes += level.dataSize;
     }
 
@@ -306,7 +297,7 @@ bool Surface::LoadBmpData(const uint8_t* data, int32_t size)
     }
     const int32_t pixelOffset = int32_t(data[10]) | (int32_t(data[11]) << 8);
     const int32_t bpp = bits / 8;
-    const int64_t rowBytes = (int64_t(width) * bpp + 3) & ~int64_t(3); // rows are padded to 4 bytes
+    const int64_t rowBytes = (int64_t(width) * bpp + 3) & ~int64_t(3);  // rows are padded to 4 bytes
     if (pixelOffset < 14 || int64_t(pixelOffset) + rowBytes * height > size)
     {
         DebugLog("Surface: bitmap pixels run past the end of the file");

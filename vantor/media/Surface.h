@@ -20,7 +20,7 @@ public:
     enum TextureMode
     {
         TextureLinearRepeat = 0,
-        TextureLinearClamp = 1, // an image with alpha is premultiplied on load and blended with BlendPremultiplied
+        TextureLinearClamp = 1,  // an image with alpha is premultiplied on load and blended with BlendPremultiplied
         TextureNoOwnTexture = 2,
         TextureNearestClamp = 3
     };
@@ -45,8 +45,8 @@ public:
     // Pixel formats of the texture container.
     enum PixelFormat
     {
-        FormatBytes = 5121,      // 8 bits per channel
-        FormatPacked4444 = 32819, // R in the top nibble, then G, B, A
+        FormatBytes = 5121,        // 8 bits per channel
+        FormatPacked4444 = 32819,  // R in the top nibble, then G, B, A
         FormatEmbeddedImage = 20000000
     };
 
@@ -139,13 +139,13 @@ protected:
     int32_t m_blendMode = BlendNormal;
     int32_t m_mipLevels = 0;
     int32_t m_textureBytes = 0;
-    int32_t m_appCountedBytes = 0; // the part of m_textureBytes that reached the app's counter
+    int32_t m_appCountedBytes = 0;  // the part of m_textureBytes that reached the app's counter
     std::string m_fileName;
-    bool m_addBasePath = true; // how m_fileName was opened, reused by Reload
+    bool m_addBasePath = true;  // how m_fileName was opened, reused by Reload
     bool m_generateMipMaps = false;
     int32_t m_origin = OriginNone;
     bool m_linearFiltering = true;
-    bool m_filteringChosen = false; // SetLinearFiltering was called by a user of the surface
+    bool m_filteringChosen = false;  // SetLinearFiltering was called by a user of the surface
 
 private:
     boost::signals2::scoped_connection m_unloadConnection;

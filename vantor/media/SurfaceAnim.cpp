@@ -131,10 +131,10 @@ void SurfaceAnim::DrawFrameScaled(float x, float y, int32_t frameX, int32_t fram
     DrawRegion(dst, src, color, rotation, centerX, centerY);
 }
 
-void SurfaceAnim::DrawFrameScaledRelPivot(float x, float y, int32_t frameX, int32_t frameY, float scaleX,
-                                          float scaleY, int32_t alignment, uint32_t color, float rotation,
-                                          float centerX, float centerY, bool flipX, bool flipY)
+void SurfaceAnim::DrawFrameScaledRelPivot(float x, float y, int32_t frameX, int32_t frameY, float scaleX, float scaleY,
+                                          int32_t alignment, uint32_t color, float rotation, float centerX,
+                                          float centerY, bool flipX, bool flipY)
 {
-    DrawFrameScaled(x, y, frameX, frameY, scaleX, scaleY, alignment, color, rotation, centerX + x, centerY + y,
-                    flipX, flipY);
+    DrawFrameScaled(x, y, frameX, frameY, scaleX, scaleY, alignment, color, rotation, centerX + x, centerY + y, flipX,
+                    flipY);
 }

@@ -23,15 +23,15 @@ public:
     float GetFrameWidth() const { return m_frameWidth; }
     float GetFrameHeight() const { return m_frameHeight; }
 
-    void DrawFrame(float x, float y, int32_t frameX, int32_t frameY, uint32_t color = 0xFFFFFFFF,
-                   float rotation = 0, float centerX = 0, float centerY = 0);
+    void DrawFrame(float x, float y, int32_t frameX, int32_t frameY, uint32_t color = 0xFFFFFFFF, float rotation = 0,
+                   float centerX = 0, float centerY = 0);
     void DrawFrameScaled(float x, float y, int32_t frameX, int32_t frameY, float scaleX, float scaleY,
                          int32_t alignment, uint32_t color = 0xFFFFFFFF, float rotation = 0, float centerX = 0,
                          float centerY = 0, bool flipX = false, bool flipY = false);
     // As DrawFrameScaled with the rotation centre given relative to (x, y).
     void DrawFrameScaledRelPivot(float x, float y, int32_t frameX, int32_t frameY, float scaleX, float scaleY,
-                                 int32_t alignment, uint32_t color = 0xFFFFFFFF, float rotation = 0,
-                                 float centerX = 0, float centerY = 0, bool flipX = false, bool flipY = false);
+                                 int32_t alignment, uint32_t color = 0xFFFFFFFF, float rotation = 0, float centerX = 0,
+                                 float centerY = 0, bool flipX = false, bool flipY = false);
 
 private:
     int32_t m_framesX = 1;

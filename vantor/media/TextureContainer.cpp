@@ -4,7 +4,8 @@
 
 #include "core/Logging.h"
 
-namespace {
+namespace
+{
 
 int32_t ReadInt32(const uint8_t* p)
 {
@@ -12,10 +13,7 @@ int32_t ReadInt32(const uint8_t* p)
     return static_cast<int32_t>(v);
 }
 
-bool IsPowerOfTwo(int32_t v)
-{
-    return v > 0 && (v & (v - 1)) == 0;
-}
+bool IsPowerOfTwo(int32_t v) { return v > 0 && (v & (v - 1)) == 0; }
 
 bool Fail(const char* reason)
 {
@@ -23,7 +21,7 @@ bool Fail(const char* reason)
     return false;
 }
 
-} // namespace
+}  // namespace
 
 bool IsTextureContainerData(const uint8_t* data, int32_t size)
 {
@@ -76,8 +74,7 @@ bool ParseTextureContainer(const uint8_t* data, int32_t size, TextureContainer& 
         level.width = ReadInt32(data + offset + 4);
         level.dataSize = ReadInt32(data + offset + 8);
         offset += kTextureLevelHeaderSize;
-        if (level.width < 1 || level.height < 1 || level.width > out.textureWidth ||
-            level.height > out.textureHeight)
+        if (level.width < 1 || level.height < 1 || level.width > out.textureWidth || level.height > out.textureHeight)
             return Fail("level size outside its texture");
         if (level.dataSize < 0 || level.dataSize > size - offset)
             return Fail("level data past the end of the file");

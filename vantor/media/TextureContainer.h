@@ -15,7 +15,7 @@ struct TextureContainerLevel
     int32_t width = 0;
     int32_t height = 0;
     int32_t dataSize = 0;
-    const uint8_t* data = nullptr; // inside the parsed buffer
+    const uint8_t* data = nullptr;  // inside the parsed buffer
 };
 
 struct TextureContainer

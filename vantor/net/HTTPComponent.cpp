@@ -11,94 +11,115 @@ HTTPComponent::HTTPComponent() { SetName("HTTP"); }
 
 HTTPComponent::~HTTPComponent() = default;
 
-void HTTPComponent::OnAttach(Entity* parent) {
-  EntityComponent::OnAttach(parent);
-  m_state = Attached;
-  m_retries = 0;
-  Connect(*GetFunction("Init"), this, &HTTPComponent::OnInit);
-  Connect(*GetFunction("AddPostData"), this, &HTTPComponent::OnAddPostData);
-  Connect(*GetFunction("SetFileOutput"), this, &HTTPComponent::OnSetFileOutput);
-  Connect(*GetFunction("PrepareConnection"), this, &HTTPComponent::OnPrepareConnection);
-  Connect(*parent->GetFunction("OnUpdate"), this, &HTTPComponent::OnUpdate);
-  Connect(BaseAppInstance()->onConnectionResult, this, &HTTPComponent::OnConnectionResult);
+void HTTPComponent::OnAttach(Entity* parent)
+{
+    EntityComponent::OnAttach(parent);
+    m_state = Attached;
+    m_retries = 0;
+    Connect(*GetFunction("Init"), this, &HTTPComponent::OnInit);
+    Connect(*GetFunction("AddPostData"), this, &HTTPComponent::OnAddPostData);
+    Connect(*GetFunction("SetFileOutput"), this, &HTTPComponent::OnSetFileOutput);
+    Connect(*GetFunction("PrepareConnection"), this, &HTTPComponent::OnPrepareConnection);
+    Connect(*parent->GetFunction("OnUpdate"), this, &HTTPComponent::OnUpdate);
+    Connect(BaseAppInstance()->onConnectionResult, this, &HTTPComponent::OnConnectionResult);
 }
 
-void HTTPComponent::OnInit(VariantList* list) {
-  if (!list) return;
-  if (m_state == Done) m_http.Reset(true);
-  m_http.SetTarget(list->Get(0).GetString(), static_cast<int32_t>(list->Get(1).GetUint32()),
-                   list->Get(2).GetString());
-  m_state = WaitingForLink;
-  m_retries = 0;
-  OnPrepareConnection(nullptr);
+void HTTPComponent::OnInit(VariantList* list)
+{
+    if (!list)
+        return;
+    if (m_state == Done)
+        m_http.Reset(true);
+    m_http.SetTarget(list->Get(0).GetString(), static_cast<int32_t>(list->Get(1).GetUint32()),
+                     list->Get(2).GetString());
+    m_state = WaitingForLink;
+    m_retries = 0;
+    OnPrepareConnection(nullptr);
 }
 
-void HTTPComponent::OnAddPostData(VariantList* list) {
-  if (!list) return;
-  m_http.AppendFormField(list->Get(0).GetString(), list->Get(1).GetString());
+void HTTPComponent::OnAddPostData(VariantList* list)
+{
+    if (!list)
+        return;
+    m_http.AppendFormField(list->Get(0).GetString(), list->Get(1).GetString());
 }
 
-void HTTPComponent::OnSetFileOutput(VariantList* list) {
-  if (!list) return;
-  m_outputFileName = list->Get(0).GetString();
+void HTTPComponent::OnSetFileOutput(VariantList* list)
+{
+    if (!list)
+        return;
+    m_outputFileName = list->Get(0).GetString();
 }
 
-void HTTPComponent::OnPrepareConnection(VariantList*) {
-  PlatformMessage message;
-  message.type = PlatformMessage::RequestConnection;
-  BaseAppInstance()->PostPlatformMessage(message);
+void HTTPComponent::OnPrepareConnection(VariantList*)
+{
+    PlatformMessage message;
+    message.type = PlatformMessage::RequestConnection;
+    BaseAppInstance()->PostPlatformMessage(message);
 }
 
-void HTTPComponent::OnConnectionResult(VariantList* list) {
-  // Answers carry no sender: only a component waiting for one takes it, so a running or finished transfer
-  // is never restarted by another component's answer.
-  if (!list || m_state != WaitingForLink) return;
-  if (static_cast<int32_t>(list->Get(0).GetFloat()) != kConnectionResultType) return;
-  int32_t result = static_cast<int32_t>(list->Get(1).GetVector2().x);
+void HTTPComponent::OnConnectionResult(VariantList* list)
+{
+    // Answers carry no sender: only a component waiting for one takes it, so a running or finished transfer
+    // is never restarted by another component's answer.
+    if (!list || m_state != WaitingForLink)
+        return;
+    if (static_cast<int32_t>(list->Get(0).GetFloat()) != kConnectionResultType)
+        return;
+    int32_t result = static_cast<int32_t>(list->Get(1).GetVector2().x);
 
-  if (result == kLinkUp) {
-    m_state = Transferring;
-    // The file is opened first, so that a failed open sends nothing; the next update reports the error.
-    if (!m_outputFileName.empty() && !m_http.OpenOutputFile(m_outputFileName)) return;
-    m_http.Start();
-    return;
-  }
-  if (result == kLinkNotReady && m_retries < kMaxRetries) {
-    m_retries++;
-    MessageManagerInstance()->CallComponentFunctionLater(this, kRetryDelayMs, "PrepareConnection", nullptr,
-                                                         GetPreferredTiming());
-    return;
-  }
-  ReportFailure(result == kLinkNotReady ? kLinkUnavailable : static_cast<uint32_t>(result));
+    if (result == kLinkUp)
+    {
+        m_state = Transferring;
+        // The file is opened first, so that a failed open sends nothing; the next update reports the error.
+        if (!m_outputFileName.empty() && !m_http.OpenOutputFile(m_outputFileName))
+            return;
+        m_http.Start();
+        return;
+    }
+    if (result == kLinkNotReady && m_retries < kMaxRetries)
+    {
+        m_retries++;
+        MessageManagerInstance()->CallComponentFunctionLater(this, kRetryDelayMs, "PrepareConnection", nullptr,
+                                                             GetPreferredTiming());
+        return;
+    }
+    ReportFailure(result == kLinkNotReady ? kLinkUnavailable : static_cast<uint32_t>(result));
 }
 
-void HTTPComponent::OnUpdate(VariantList*) {
-  m_http.Update();
-  if (m_state != Transferring) return;
+void HTTPComponent::OnUpdate(VariantList*)
+{
+    m_http.Update();
+    if (m_state != Transferring)
+        return;
 
-  if (m_http.GetError() != NetHTTP::None) {
-    ReportFailure(static_cast<uint32_t>(m_http.GetError()));
-    return;
-  }
-  if (m_http.GetState() == NetHTTP::Active) {
-    VariantList status(Variant(static_cast<uint32_t>(m_http.GetContentLength())),
-                       Variant(static_cast<uint32_t>(m_http.GetReceivedByteCount())), Variant(this));
-    GetVariantDB()->CallFunctionIfPresent("OnStatusUpdate", &status);
-    return;
-  }
-  if (m_http.GetState() == NetHTTP::Finished) {
-    DebugLog("Downloaded %d bytes", m_http.GetReceivedByteCount());
+    if (m_http.GetError() != NetHTTP::None)
+    {
+        ReportFailure(static_cast<uint32_t>(m_http.GetError()));
+        return;
+    }
+    if (m_http.GetState() == NetHTTP::Active)
+    {
+        VariantList status(Variant(static_cast<uint32_t>(m_http.GetContentLength())),
+                           Variant(static_cast<uint32_t>(m_http.GetReceivedByteCount())), Variant(this));
+        GetVariantDB()->CallFunctionIfPresent("OnStatusUpdate", &status);
+        return;
+    }
+    if (m_http.GetState() == NetHTTP::Finished)
+    {
+        DebugLog("Downloaded %d bytes", m_http.GetReceivedByteCount());
+        m_state = Done;
+        const uint8_t* body = m_http.GetBody();
+        std::string text = body ? std::string(reinterpret_cast<const char*>(body)) : std::string();
+        VariantList finish(Variant(text), Variant(this));
+        // Last use of this component here: the owner may delete it from the handler.
+        GetVariantDB()->CallFunctionIfPresent("OnFinish", &finish);
+    }
+}
+
+void HTTPComponent::ReportFailure(uint32_t code)
+{
     m_state = Done;
-    const uint8_t* body = m_http.GetBody();
-    std::string text = body ? std::string(reinterpret_cast<const char*>(body)) : std::string();
-    VariantList finish(Variant(text), Variant(this));
-    // Last use of this component here: the owner may delete it from the handler.
-    GetVariantDB()->CallFunctionIfPresent("OnFinish", &finish);
-  }
-}
-
-void HTTPComponent::ReportFailure(uint32_t code) {
-  m_state = Done;
-  VariantList error(Variant(code), Variant(this));
-  GetVariantDB()->CallFunctionIfPresent("OnError", &error);
+    VariantList error(Variant(code), Variant(this));
+    GetVariantDB()->CallFunctionIfPresent("OnError", &error);
 }

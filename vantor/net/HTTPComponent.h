@@ -14,39 +14,46 @@ class VariantList;
 // received, [2] component), fills in the request with "SetFileOutput" and "AddPostData", and calls "Init"
 // ([0] host, [1] port, [2] path) last. The transfer starts when the platform answers the connection request,
 // and is driven by the parent's "OnUpdate".
-class HTTPComponent : public EntityComponent {
+class HTTPComponent : public EntityComponent
+{
 public:
-  enum ComponentState : int32_t { Attached = 0, WaitingForLink = 1, Transferring = 2, Done = 3 };
+    enum ComponentState : int32_t
+    {
+        Attached = 0,
+        WaitingForLink = 1,
+        Transferring = 2,
+        Done = 3
+    };
 
-  static constexpr int32_t kMaxRetries = 16;
-  static constexpr uint32_t kRetryDelayMs = 1000;
-  // Error reported when the link stayed unavailable through every retry.
-  static constexpr uint32_t kLinkUnavailable = 8;
-  // Connection answers: the type of the message and the results.
-  static constexpr int32_t kConnectionResultType = 17;
-  static constexpr int32_t kLinkUp = 1;
-  static constexpr int32_t kLinkNotReady = 8;
+    static constexpr int32_t kMaxRetries = 16;
+    static constexpr uint32_t kRetryDelayMs = 1000;
+    // Error reported when the link stayed unavailable through every retry.
+    static constexpr uint32_t kLinkUnavailable = 8;
+    // Connection answers: the type of the message and the results.
+    static constexpr int32_t kConnectionResultType = 17;
+    static constexpr int32_t kLinkUp = 1;
+    static constexpr int32_t kLinkNotReady = 8;
 
-  HTTPComponent();
-  ~HTTPComponent() override;
+    HTTPComponent();
+    ~HTTPComponent() override;
 
-  void OnAttach(Entity* parent) override;
+    void OnAttach(Entity* parent) override;
 
-  NetHTTP& GetNetHTTP() { return m_http; }
-  int32_t GetComponentState() const { return m_state; }
-  int32_t GetRetryCount() const { return m_retries; }
+    NetHTTP& GetNetHTTP() { return m_http; }
+    int32_t GetComponentState() const { return m_state; }
+    int32_t GetRetryCount() const { return m_retries; }
 
 private:
-  void OnInit(VariantList* list);
-  void OnAddPostData(VariantList* list);
-  void OnSetFileOutput(VariantList* list);
-  void OnPrepareConnection(VariantList* list);
-  void OnUpdate(VariantList* list);
-  void OnConnectionResult(VariantList* list);
-  void ReportFailure(uint32_t code);
+    void OnInit(VariantList* list);
+    void OnAddPostData(VariantList* list);
+    void OnSetFileOutput(VariantList* list);
+    void OnPrepareConnection(VariantList* list);
+    void OnUpdate(VariantList* list);
+    void OnConnectionResult(VariantList* list);
+    void ReportFailure(uint32_t code);
 
-  NetHTTP m_http;
-  int32_t m_state = Attached;
-  int32_t m_retries = 0;
-  std::string m_outputFileName;
+    NetHTTP m_http;
+    int32_t m_state = Attached;
+    int32_t m_retries = 0;
+    std::string m_outputFileName;
 };

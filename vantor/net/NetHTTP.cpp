@@ -8,327 +8,409 @@
 #include "net/NetClock.h"
 #include "platform/PlatformServices.h"
 
-namespace {
+namespace
+{
 
-bool HasControlCharacters(const std::string& text) {
-  return std::any_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 32 || c == 0x7F; });
+bool HasControlCharacters(const std::string& text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 32 || c == 0x7F; });
 }
 
 // Position of the first occurrence of pattern at or after from, or npos.
-size_t FindInBuffer(const std::vector<uint8_t>& buffer, size_t from, const char* pattern) {
-  size_t length = strlen(pattern);
-  if (from > buffer.size()) return std::string::npos;
-  auto found = std::search(buffer.begin() + static_cast<std::ptrdiff_t>(from), buffer.end(), pattern,
-                           pattern + length);
-  if (found == buffer.end()) return std::string::npos;
-  return static_cast<size_t>(found - buffer.begin());
+size_t FindInBuffer(const std::vector<uint8_t>& buffer, size_t from, const char* pattern)
+{
+    size_t length = strlen(pattern);
+    if (from > buffer.size())
+        return std::string::npos;
+    auto found =
+        std::search(buffer.begin() + static_cast<std::ptrdiff_t>(from), buffer.end(), pattern, pattern + length);
+    if (found == buffer.end())
+        return std::string::npos;
+    return static_cast<size_t>(found - buffer.begin());
 }
 
 // Content length from the header lines; the name is matched without regard to case, as HTTP defines.
-int32_t FindContentLength(const LineScanner& header) {
-  for (const std::string& line : header.GetLines()) {
-    std::vector<std::string> fields = SplitText(line, ":");
-    if (fields.size() < 2 || LowerCased(fields[0]) != "content-length") continue;
-    return std::max(0, ParseIntText(fields[1]));
-  }
-  return 0;
+int32_t FindContentLength(const LineScanner& header)
+{
+    for (const std::string& line : header.GetLines())
+    {
+        std::vector<std::string> fields = SplitText(line, ":");
+        if (fields.size() < 2 || LowerCased(fields[0]) != "content-length")
+            continue;
+        return std::max(0, ParseIntText(fields[1]));
+    }
+    return 0;
 }
 
 }  // namespace
 
-void AppendHexByte(uint8_t byte, std::string& output) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  output += kDigits[byte >> 4];
-  output += kDigits[byte & 15];
+void AppendHexByte(uint8_t byte, std::string& output)
+{
+    static const char kDigits[] = "0123456789ABCDEF";
+    output += kDigits[byte >> 4];
+    output += kDigits[byte & 15];
 }
 
-void UrlEncode(const char* data, int32_t length, std::string& output) {
-  if (!data) return;
-  size_t count = length < 0 ? strlen(data) : static_cast<size_t>(length);
-  for (size_t i = 0; i < count; i++) {
-    unsigned char c = static_cast<unsigned char>(data[i]);
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
-      output += static_cast<char>(c);
-    } else if (c == ' ') {
-      output += '+';
-    } else {
-      output += '%';
-      AppendHexByte(c, output);
+void UrlEncode(const char* data, int32_t length, std::string& output)
+{
+    if (!data)
+        return;
+    size_t count = length < 0 ? strlen(data) : static_cast<size_t>(length);
+    for (size_t i = 0; i < count; i++)
+    {
+        unsigned char c = static_cast<unsigned char>(data[i]);
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+        {
+            output += static_cast<char>(c);
+        }
+        else if (c == ' ')
+        {
+            output += '+';
+        }
+        else
+        {
+            output += '%';
+            AppendHexByte(c, output);
+        }
     }
-  }
 }
 
-std::string TextBeforeSlash(const std::string& text) {
-  size_t slash = text.find('/');
-  return slash == std::string::npos ? text : text.substr(0, slash);
+std::string TextBeforeSlash(const std::string& text)
+{
+    size_t slash = text.find('/');
+    return slash == std::string::npos ? text : text.substr(0, slash);
 }
 
-void SplitUrl(const std::string& url, std::string& host, std::string& path, int32_t& port) {
-  port = 80;
-  std::string text = url;
-  ReplaceAll("http://", "", text);
-  if (StartsWithText(text, "www.")) ReplaceAll("www.", "", text);
+void SplitUrl(const std::string& url, std::string& host, std::string& path, int32_t& port)
+{
+    port = 80;
+    std::string text = url;
+    ReplaceAll("http://", "", text);
+    if (StartsWithText(text, "www."))
+        ReplaceAll("www.", "", text);
 
-  size_t slash = text.find('/');
-  size_t colon = text.find(':');
-  if (colon != std::string::npos && (slash == std::string::npos || colon < slash)) {
-    size_t digitsEnd = colon + 1;
-    while (digitsEnd < text.size() && text[digitsEnd] >= '0' && text[digitsEnd] <= '9') digitsEnd++;
-    port = ParseIntText(text.substr(colon + 1, digitsEnd - colon - 1));
-    text.erase(colon, digitsEnd - colon);
-  }
+    size_t slash = text.find('/');
+    size_t colon = text.find(':');
+    if (colon != std::string::npos && (slash == std::string::npos || colon < slash))
+    {
+        size_t digitsEnd = colon + 1;
+        while (digitsEnd < text.size() && text[digitsEnd] >= '0' && text[digitsEnd] <= '9')
+            digitsEnd++;
+        port = ParseIntText(text.substr(colon + 1, digitsEnd - colon - 1));
+        text.erase(colon, digitsEnd - colon);
+    }
 
-  host = TextBeforeSlash(text);
-  path = host.size() < text.size() ? text.substr(host.size() + 1) : "";
+    host = TextBeforeSlash(text);
+    path = host.size() < text.size() ? text.substr(host.size() + 1) : "";
 }
 
 NetHTTP::NetHTTP() { Reset(true); }
 
 NetHTTP::~NetHTTP() { CloseAndDeleteOutputFile(); }
 
-void NetHTTP::SetTarget(const std::string& host, int32_t port, const std::string& path) {
-  m_host = host;
-  m_port = port;
-  m_path = path;
+void NetHTTP::SetTarget(const std::string& host, int32_t port, const std::string& path)
+{
+    m_host = host;
+    m_port = port;
+    m_path = path;
 }
 
-void NetHTTP::AppendFormField(const std::string& name, const char* value, int32_t valueLength) {
-  if (!m_formData.empty()) m_formData += '&';
-  UrlEncode(name.data(), static_cast<int32_t>(name.size()), m_formData);
-  m_formData += '=';
-  UrlEncode(value ? value : "", value ? valueLength : 0, m_formData);
+void NetHTTP::AppendFormField(const std::string& name, const char* value, int32_t valueLength)
+{
+    if (!m_formData.empty())
+        m_formData += '&';
+    UrlEncode(name.data(), static_cast<int32_t>(name.size()), m_formData);
+    m_formData += '=';
+    UrlEncode(value ? value : "", value ? valueLength : 0, m_formData);
 }
 
-void NetHTTP::AppendFormField(const std::string& name, const std::string& value) {
-  AppendFormField(name, value.data(), static_cast<int32_t>(value.size()));
+void NetHTTP::AppendFormField(const std::string& name, const std::string& value)
+{
+    AppendFormField(name, value.data(), static_cast<int32_t>(value.size()));
 }
 
-bool NetHTTP::OpenOutputFile(const std::string& fileName) {
-  CloseAndDeleteOutputFile();
-  m_outputFileName = fileName;
-  m_outputFile = fopen(fileName.c_str(), "wb");
-  if (!m_outputFile) {
-    Fail(FileError);
-    return false;
-  }
-  m_usedFile = true;
-  return true;
-}
-
-std::string NetHTTP::BuildRequest() const {
-  std::string path = m_path;
-  ReplaceAll(" ", "+", path);
-  std::string request = m_formData.empty() ? "GET" : "POST";
-  request += " /" + path + " HTTP/1.0\n";
-  request += "Accept: */*\n";
-  request += "Host: " + m_host + "\n";
-  if (!m_formData.empty()) {
-    request += "Content-Type: application/x-www-form-urlencoded\n";
-    request += "Content-Length: " + std::to_string(m_formData.size()) + "\n";
-  }
-  request += "\n";
-  return request;
-}
-
-bool NetHTTP::Start() {
-  m_redirectCount = 0;
-  return StartRequest();
-}
-
-bool NetHTTP::StartRequest() {
-  m_bytesWritten = 0;
-  m_error = None;
-  m_body.clear();
-  m_header.clear();
-  m_bodyStart = 0;
-  m_contentLength = 0;
-  // A host or path with control characters would split the request or inject header lines.
-  if (HasControlCharacters(m_host) || HasControlCharacters(m_path) || !m_socket.Connect(m_host, m_port)) {
-    Fail(ConnectFailed);
-    return false;
-  }
-  m_state = Active;
-  m_socket.QueueWrite(BuildRequest());
-  m_socket.QueueWrite(m_formData);
-  return true;
-}
-
-void NetHTTP::Update() {
-  m_socket.Update();
-  if (m_state != Active) return;
-  uint32_t now = GetNetPollTick();
-  if (m_nextPollTime < now) {
-    m_nextPollTime = now + kPollIntervalMs;
-    PollStep();
-    if (m_state != Active) return;
-  }
-  if (m_socket.GetIdleMs() > static_cast<uint32_t>(m_idleTimeoutMs)) Fail(TimedOut);
-}
-
-void NetHTTP::PollStep() {
-  std::vector<uint8_t>& received = m_socket.GetIncoming();
-  if (m_header.empty()) {
-    size_t end = FindInBuffer(received, 0, "\r\n\r\n");
-    size_t markerLength = 4;
-    if (end == std::string::npos) {
-      end = FindInBuffer(received, 0, "\n\n");
-      markerLength = 2;
-    }
-    if (end == std::string::npos) {
-      if (m_socket.IsPeerClosed()) Complete();  // closed before any header: ConnectFailed
-      return;
-    }
-    end += markerLength;
-    m_header.assign(received.begin(), received.begin() + static_cast<std::ptrdiff_t>(end));
-    if (!HandleReplyHeader()) return;
-    if (m_outputFile) {
-      received.erase(received.begin(), received.begin() + static_cast<std::ptrdiff_t>(end));
-      m_bodyStart = 0;
-    } else {
-      m_bodyStart = end;
-    }
-  }
-
-  if (m_contentLength > 0) {
-    if (m_outputFile) {
-      size_t wanted = static_cast<size_t>(m_contentLength - m_bytesWritten);
-      size_t count = std::min(received.size(), wanted);
-      bool written = WriteToFile(received.data(), count);
-      received.clear();
-      if (!written) return;
-      if (m_bytesWritten >= m_contentLength) Complete();
-    } else if (received.size() - m_bodyStart >= static_cast<size_t>(m_contentLength)) {
-      Complete();
-    }
-    return;
-  }
-
-  // No length: the body ends with the end marker, or when the server closes the connection.
-  size_t marker = FindInBuffer(received, m_bodyStart, kEndMarker);
-  bool ended = marker != std::string::npos || m_socket.IsPeerClosed();
-  if (m_outputFile) {
-    // Hold back what could be the start of a marker that is still arriving.
-    size_t keep = marker != std::string::npos ? marker
-                  : ended                     ? received.size()
-                                              : received.size() - std::min(received.size(), kEndMarkerLength - 1);
-    if (!WriteToFile(received.data(), keep)) return;
-    received.erase(received.begin(), received.begin() + static_cast<std::ptrdiff_t>(keep));
-  }
-  if (ended) Complete();
-}
-
-bool NetHTTP::HandleReplyHeader() {
-  LineScanner header(m_header);
-  m_contentLength = FindContentLength(header);
-  std::vector<std::string> statusLine = header.SplitLine(0, " ");
-  int32_t status = statusLine.size() > 1 ? ParseIntText(statusLine[1]) : 0;
-
-  if (status == 301 || status == 302) {
-    std::string location = header.FindValue("Location:", 1, " ");
-    if (!location.empty()) {
-      if (m_redirectCount >= kMaxRedirects) {
-        Fail(TooManyRedirects);
+bool NetHTTP::OpenOutputFile(const std::string& fileName)
+{
+    CloseAndDeleteOutputFile();
+    m_outputFileName = fileName;
+    m_outputFile = fopen(fileName.c_str(), "wb");
+    if (!m_outputFile)
+    {
+        Fail(FileError);
         return false;
-      }
-      int redirects = m_redirectCount + 1;
-      std::string host, path;
-      int32_t port = 80;
-      SplitUrl(location, host, path, port);
-      std::string fileName = m_outputFileName;
-      Reset(false);  // deletes a partly written file
-      m_redirectCount = redirects;
-      if (!fileName.empty() && !OpenOutputFile(fileName)) return false;
-      SetTarget(host, port, path);
-      StartRequest();
-      return false;
+    }
+    m_usedFile = true;
+    return true;
+}
+
+std::string NetHTTP::BuildRequest() const
+{
+    std::string path = m_path;
+    ReplaceAll(" ", "+", path);
+    std::string request = m_formData.empty() ? "GET" : "POST";
+    request += " /" + path + " HTTP/1.0\n";
+    request += "Accept: */*\n";
+    request += "Host: " + m_host + "\n";
+    if (!m_formData.empty())
+    {
+        request += "Content-Type: application/x-www-form-urlencoded\n";
+        request += "Content-Length: " + std::to_string(m_formData.size()) + "\n";
+    }
+    request += "\n";
+    return request;
+}
+
+bool NetHTTP::Start()
+{
+    m_redirectCount = 0;
+    return StartRequest();
+}
+
+bool NetHTTP::StartRequest()
+{
+    m_bytesWritten = 0;
+    m_error = None;
+    m_body.clear();
+    m_header.clear();
+    m_bodyStart = 0;
+    m_contentLength = 0;
+    // A host or path with control characters would split the request or inject header lines.
+    if (HasControlCharacters(m_host) || HasControlCharacters(m_path) || !m_socket.Connect(m_host, m_port))
+    {
+        Fail(ConnectFailed);
+        return false;
+    }
+    m_state = Active;
+    m_socket.QueueWrite(BuildRequest());
+    m_socket.QueueWrite(m_formData);
+    return true;
+}
+
+void NetHTTP::Update()
+{
+    m_socket.Update();
+    if (m_state != Active)
+        return;
+    uint32_t now = GetNetPollTick();
+    if (m_nextPollTime < now)
+    {
+        m_nextPollTime = now + kPollIntervalMs;
+        PollStep();
+        if (m_state != Active)
+            return;
+    }
+    if (m_socket.GetIdleMs() > static_cast<uint32_t>(m_idleTimeoutMs))
+        Fail(TimedOut);
+}
+
+void NetHTTP::PollStep()
+{
+    std::vector<uint8_t>& received = m_socket.GetIncoming();
+    if (m_header.empty())
+    {
+        size_t end = FindInBuffer(received, 0, "\r\n\r\n");
+        size_t markerLength = 4;
+        if (end == std::string::npos)
+        {
+            end = FindInBuffer(received, 0, "\n\n");
+            markerLength = 2;
+        }
+        if (end == std::string::npos)
+        {
+            if (m_socket.IsPeerClosed())
+                Complete();  // closed before any header: ConnectFailed
+            return;
+        }
+        end += markerLength;
+        m_header.assign(received.begin(), received.begin() + static_cast<std::ptrdiff_t>(end));
+        if (!HandleReplyHeader())
+            return;
+        if (m_outputFile)
+        {
+            received.erase(received.begin(), received.begin() + static_cast<std::ptrdiff_t>(end));
+            m_bodyStart = 0;
+        }
+        else
+        {
+            m_bodyStart = end;
+        }
+    }
+
+    if (m_contentLength > 0)
+    {
+        if (m_outputFile)
+        {
+            size_t wanted = static_cast<size_t>(m_contentLength - m_bytesWritten);
+            size_t count = std::min(received.size(), wanted);
+            bool written = WriteToFile(received.data(), count);
+            received.clear();
+            if (!written)
+                return;
+            if (m_bytesWritten >= m_contentLength)
+                Complete();
+        }
+        else if (received.size() - m_bodyStart >= static_cast<size_t>(m_contentLength))
+        {
+            Complete();
+        }
+        return;
+    }
+
+    // No length: the body ends with the end marker, or when the server closes the connection.
+    size_t marker = FindInBuffer(received, m_bodyStart, kEndMarker);
+    bool ended = marker != std::string::npos || m_socket.IsPeerClosed();
+    if (m_outputFile)
+    {
+        // Hold back what could be the start of a marker that is still arriving.
+        size_t keep = marker != std::string::npos ? marker
+                      : ended                     ? received.size()
+                                                  : received.size() - std::min(received.size(), kEndMarkerLength - 1);
+        if (!WriteToFile(received.data(), keep))
+            return;
+        received.erase(received.begin(), received.begin() + static_cast<std::ptrdiff_t>(keep));
+    }
+    if (ended)
+        Complete();
+}
+
+bool NetHTTP::HandleReplyHeader()
+{
+    LineScanner header(m_header);
+    m_contentLength = FindContentLength(header);
+    std::vector<std::string> statusLine = header.SplitLine(0, " ");
+    int32_t status = statusLine.size() > 1 ? ParseIntText(statusLine[1]) : 0;
+
+    if (status == 301 || status == 302)
+    {
+        std::string location = header.FindValue("Location:", 1, " ");
+        if (!location.empty())
+        {
+            if (m_redirectCount >= kMaxRedirects)
+            {
+                Fail(TooManyRedirects);
+                return false;
+            }
+            int redirects = m_redirectCount + 1;
+            std::string host, path;
+            int32_t port = 80;
+            SplitUrl(location, host, path, port);
+            std::string fileName = m_outputFileName;
+            Reset(false);  // deletes a partly written file
+            m_redirectCount = redirects;
+            if (!fileName.empty() && !OpenOutputFile(fileName))
+                return false;
+            SetTarget(host, port, path);
+            StartRequest();
+            return false;
+        }
+        return true;
+    }
+    if (status == 404)
+    {
+        Fail(NotFound);
+        return false;
+    }
+    if (status >= 400)
+    {
+        Fail(BadStatus);
+        return false;
     }
     return true;
-  }
-  if (status == 404) {
-    Fail(NotFound);
-    return false;
-  }
-  if (status >= 400) {
-    Fail(BadStatus);
-    return false;
-  }
-  return true;
 }
 
-void NetHTTP::Complete() {
-  if (m_header.empty()) {
-    Fail(ConnectFailed);
-    return;
-  }
-  if (m_outputFile) {
-    fclose(m_outputFile);  // the finished file stays on disk
-    m_outputFile = nullptr;
-  } else {
-    const std::vector<uint8_t>& received = m_socket.GetIncoming();
-    size_t end = received.size();
-    if (m_contentLength > 0) {
-      end = std::min(end, m_bodyStart + static_cast<size_t>(m_contentLength));
-    } else {
-      size_t marker = FindInBuffer(received, m_bodyStart, kEndMarker);
-      if (marker != std::string::npos) end = marker;
+void NetHTTP::Complete()
+{
+    if (m_header.empty())
+    {
+        Fail(ConnectFailed);
+        return;
     }
-    m_body.assign(received.begin() + static_cast<std::ptrdiff_t>(m_bodyStart),
-                  received.begin() + static_cast<std::ptrdiff_t>(end));
-    m_body.push_back(0);
-  }
-  m_state = Finished;
-  m_socket.Close();
+    if (m_outputFile)
+    {
+        fclose(m_outputFile);  // the finished file stays on disk
+        m_outputFile = nullptr;
+    }
+    else
+    {
+        const std::vector<uint8_t>& received = m_socket.GetIncoming();
+        size_t end = received.size();
+        if (m_contentLength > 0)
+        {
+            end = std::min(end, m_bodyStart + static_cast<size_t>(m_contentLength));
+        }
+        else
+        {
+            size_t marker = FindInBuffer(received, m_bodyStart, kEndMarker);
+            if (marker != std::string::npos)
+                end = marker;
+        }
+        m_body.assign(received.begin() + static_cast<std::ptrdiff_t>(m_bodyStart),
+                      received.begin() + static_cast<std::ptrdiff_t>(end));
+        m_body.push_back(0);
+    }
+    m_state = Finished;
+    m_socket.Close();
 }
 
-bool NetHTTP::WriteToFile(const uint8_t* data, size_t size) {
-  if (size == 0) return true;
-  size_t written = fwrite(data, 1, size, m_outputFile);
-  m_bytesWritten += static_cast<int32_t>(written);
-  if (written != size) {
-    Fail(FileError);
-    return false;
-  }
-  return true;
+bool NetHTTP::WriteToFile(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return true;
+    size_t written = fwrite(data, 1, size, m_outputFile);
+    m_bytesWritten += static_cast<int32_t>(written);
+    if (written != size)
+    {
+        Fail(FileError);
+        return false;
+    }
+    return true;
 }
 
-void NetHTTP::Reset(bool clearFormData) {
-  CloseAndDeleteOutputFile();
-  m_socket.Close();
-  m_state = Idle;
-  m_error = None;
-  m_nextPollTime = 0;
-  m_idleTimeoutMs = kIdleTimeoutMs;
-  m_contentLength = 0;
-  m_body.clear();
-  m_header.clear();
-  m_bodyStart = 0;
-  m_path.clear();
-  if (clearFormData) m_formData.clear();
-  m_bytesWritten = 0;
-  m_outputFileName.clear();
-  m_usedFile = false;
-  m_redirectCount = 0;
+void NetHTTP::Reset(bool clearFormData)
+{
+    CloseAndDeleteOutputFile();
+    m_socket.Close();
+    m_state = Idle;
+    m_error = None;
+    m_nextPollTime = 0;
+    m_idleTimeoutMs = kIdleTimeoutMs;
+    m_contentLength = 0;
+    m_body.clear();
+    m_header.clear();
+    m_bodyStart = 0;
+    m_path.clear();
+    if (clearFormData)
+        m_formData.clear();
+    m_bytesWritten = 0;
+    m_outputFileName.clear();
+    m_usedFile = false;
+    m_redirectCount = 0;
 }
 
-void NetHTTP::Fail(Error error) {
-  m_error = error;
-  m_state = Failed;
-  m_socket.Close();
-  // A failed transfer leaves no partial or error-page file behind.
-  CloseAndDeleteOutputFile();
+void NetHTTP::Fail(Error error)
+{
+    m_error = error;
+    m_state = Failed;
+    m_socket.Close();
+    // A failed transfer leaves no partial or error-page file behind.
+    CloseAndDeleteOutputFile();
 }
 
 const uint8_t* NetHTTP::GetBody() const { return m_body.empty() ? nullptr : m_body.data(); }
 
-int32_t NetHTTP::GetReceivedByteCount() const {
-  if (m_usedFile) return m_bytesWritten;
-  return m_body.empty() ? 0 : static_cast<int32_t>(m_body.size() - 1);
+int32_t NetHTTP::GetReceivedByteCount() const
+{
+    if (m_usedFile)
+        return m_bytesWritten;
+    return m_body.empty() ? 0 : static_cast<int32_t>(m_body.size() - 1);
 }
 
-void NetHTTP::CloseAndDeleteOutputFile() {
-  if (!m_outputFile) return;
-  fclose(m_outputFile);
-  m_outputFile = nullptr;
-  DeleteLocalFile(m_outputFileName, false);
+void NetHTTP::CloseAndDeleteOutputFile()
+{
+    if (!m_outputFile)
+        return;
+    fclose(m_outputFile);
+    m_outputFile = nullptr;
+    DeleteLocalFile(m_outputFileName, false);
 }

@@ -5,44 +5,45 @@
 #include <vector>
 
 // A non-blocking TCP stream polled by its owner: sends and receives never wait.
-class NetSocket {
+class NetSocket
+{
 public:
-  // Error number set when the host name does not resolve (connection refused).
-  static constexpr int kRefusedError = 10061;
+    // Error number set when the host name does not resolve (connection refused).
+    static constexpr int kRefusedError = 10061;
 
-  NetSocket() = default;
-  virtual ~NetSocket();
+    NetSocket() = default;
+    virtual ~NetSocket();
 
-  // Closes any previous socket, resolves the host (the only blocking step) and starts connecting without
-  // waiting. False when the name does not resolve or no socket could be created.
-  bool Connect(const std::string& host, int32_t port);
+    // Closes any previous socket, resolves the host (the only blocking step) and starts connecting without
+    // waiting. False when the name does not resolve or no socket could be created.
+    bool Connect(const std::string& host, int32_t port);
 
-  void QueueWrite(const std::string& bytes);
-  void QueueWrite(const char* bytes, size_t length);
-  void PumpWrite();
-  // Reads 1024-byte blocks while full blocks arrive. A peer that closed (or a refused or reset connection)
-  // reads like no data yet, and is noted.
-  void PumpRead();
-  void Update();
-  void Close();
+    void QueueWrite(const std::string& bytes);
+    void QueueWrite(const char* bytes, size_t length);
+    void PumpWrite();
+    // Reads 1024-byte blocks while full blocks arrive. A peer that closed (or a refused or reset connection)
+    // reads like no data yet, and is noted.
+    void PumpRead();
+    void Update();
+    void Close();
 
-  uint32_t GetIdleMs() const;
-  bool IsOpen() const { return m_handle >= 0; }
-  bool IsPeerClosed() const { return m_peerClosed; }
-  int GetErrorNumber() const { return m_errorNumber; }
+    uint32_t GetIdleMs() const;
+    bool IsOpen() const { return m_handle >= 0; }
+    bool IsPeerClosed() const { return m_peerClosed; }
+    int GetErrorNumber() const { return m_errorNumber; }
 
-  std::vector<uint8_t>& GetIncoming() { return m_incoming; }
-  const std::vector<uint8_t>& GetIncoming() const { return m_incoming; }
-  const std::vector<uint8_t>& GetOutgoing() const { return m_outgoing; }
+    std::vector<uint8_t>& GetIncoming() { return m_incoming; }
+    const std::vector<uint8_t>& GetIncoming() const { return m_incoming; }
+    const std::vector<uint8_t>& GetOutgoing() const { return m_outgoing; }
 
-  NetSocket(const NetSocket&) = delete;
-  NetSocket& operator=(const NetSocket&) = delete;
+    NetSocket(const NetSocket&) = delete;
+    NetSocket& operator=(const NetSocket&) = delete;
 
 private:
-  int m_handle = -1;
-  std::vector<uint8_t> m_incoming;
-  std::vector<uint8_t> m_outgoing;
-  uint32_t m_lastActivity = 0;
-  bool m_peerClosed = false;
-  int m_errorNumber = 0;
+    int m_handle = -1;
+    std::vector<uint8_t> m_incoming;
+    std::vector<uint8_t> m_outgoing;
+    uint32_t m_lastActivity = 0;
+    bool m_peerClosed = false;
+    int m_errorNumber = 0;
 };

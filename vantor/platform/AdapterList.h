@@ -3,14 +3,15 @@
 #include <cstdint>
 
 // One IPv4 adapter of the machine; zero-filled when created.
-struct AdapterRecord {
-  char friendlyName[129];
-  char addressText[40];   // dotted decimal
-  char hardwareText[24];  // "aa:bb:cc:dd:ee:ff", empty when the adapter has no hardware address
-  uint32_t address;       // as the system gives it: most significant byte first in memory
-  uint8_t hardwareAddress[6];
-  char description[257];
-  char dnsServerText[40];  // set only on the adapter that carries the default route
+struct AdapterRecord
+{
+    char friendlyName[129];
+    char addressText[40];   // dotted decimal
+    char hardwareText[24];  // "aa:bb:cc:dd:ee:ff", empty when the adapter has no hardware address
+    uint32_t address;       // as the system gives it: most significant byte first in memory
+    uint8_t hardwareAddress[6];
+    char description[257];
+    char dnsServerText[40];  // set only on the adapter that carries the default route
 };
 
 // Fills a record from one adapter's data. hardwareLength 0 leaves the hardware fields empty; at most 6 bytes

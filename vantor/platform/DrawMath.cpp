@@ -4,13 +4,9 @@
 
 #include "core/BaseApp.h"
 
-
 namespace
 {
-uint32_t ByteOf(uint32_t word, int index)
-{
-    return (word >> (index * 8)) & 0xFF;
-}
+uint32_t ByteOf(uint32_t word, int index) { return (word >> (index * 8)) & 0xFF; }
 
 uint32_t ClampByte(float value)
 {
@@ -22,10 +18,7 @@ uint32_t ClampByte(float value)
 }
 }  // namespace
 
-float SineToUnitRange(float value)
-{
-    return (value + 1.0f) * 0.5f;
-}
+float SineToUnitRange(float value) { return (value + 1.0f) * 0.5f; }
 
 float SineWaveByPeriodMs(int32_t periodMs)
 {
@@ -33,8 +26,7 @@ float SineWaveByPeriodMs(int32_t periodMs)
         return 0.0f;
     uint32_t tick = GetTickMs(TimingSystem::System);
     uint32_t phase = tick % static_cast<uint32_t>(periodMs);
-    return static_cast<float>(
-        std::sin(2.0 * 3.141592 * static_cast<double>(phase) / static_cast<double>(periodMs)));
+    return static_cast<float>(std::sin(2.0 * 3.141592 * static_cast<double>(phase) / static_cast<double>(periodMs)));
 }
 
 float FadeInOutRamp(int32_t t, int32_t total, int32_t fadeIn, int32_t fadeOut)
@@ -104,19 +96,25 @@ Vector2 ComputeAlignmentOffset(const Vector2& size, int32_t alignment)
     float h = size.y;
     switch (alignment)
     {
-    case 0: return Vector2(0, 0);
-    case 1: return Vector2(w / 2, h / 2);
-    case 2: return Vector2(w / 2, h);
-    case 3: return Vector2(w, 0);
-    case 4: return Vector2(0, h);
-    case 5: return Vector2(w / 2, 0);
-    case 6: return Vector2(0, h / 2);
-    case 7: return Vector2(w, h);
-    default: return Vector2(0, 0);
+    case 0:
+        return Vector2(0, 0);
+    case 1:
+        return Vector2(w / 2, h / 2);
+    case 2:
+        return Vector2(w / 2, h);
+    case 3:
+        return Vector2(w, 0);
+    case 4:
+        return Vector2(0, h);
+    case 5:
+        return Vector2(w / 2, 0);
+    case 6:
+        return Vector2(0, h / 2);
+    case 7:
+        return Vector2(w, h);
+    default:
+        return Vector2(0, 0);
     }
 }
 
-float RoundUpCoordinate(float value)
-{
-    return std::ceil(value);
-}
+float RoundUpCoordinate(float value) { return std::ceil(value); }

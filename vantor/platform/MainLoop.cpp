@@ -44,10 +44,7 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine)
     return SplitText(commandLine, " ");
 }
 
-bool ShellFailed()
-{
-    return shellFailed;
-}
+bool ShellFailed() { return shellFailed; }
 
 bool StartUp(const std::string& commandLine)
 {
@@ -79,8 +76,8 @@ bool StartUp(const std::string& commandLine)
     }
     if (!app.Initialize())
     {
-        backend.ShowMessageBox("Error initializing the game.  Did you unzip everything right?",
-                               "Unable to load stuff", MessageBoxIcon::None);
+        backend.ShowMessageBox("Error initializing the game.  Did you unzip everything right?", "Unable to load stuff",
+                               MessageBoxIcon::None);
         shellFailed = true;
         return false;
     }
@@ -228,8 +225,7 @@ int RunProgram(const std::string& commandLine)
     if (StartUp(commandLine))
     {
         while (RunIteration())
-        {
-        }
+        {}
     }
     ShutDown();
     return ShellFailed() ? 1 : 0;

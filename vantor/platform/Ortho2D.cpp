@@ -34,10 +34,7 @@ void SetGLColor(uint32_t color)
 }
 }  // namespace
 
-void SetEnterOrtho2DHook(void (*hook)())
-{
-    State().enterHook = hook;
-}
+void SetEnterOrtho2DHook(void (*hook)()) { State().enterHook = hook; }
 
 void EnterOrtho2D()
 {
@@ -89,10 +86,7 @@ void LeaveOrtho2D()
     s.in3D = true;
 }
 
-bool IsIn3DMode()
-{
-    return State().in3D;
-}
+bool IsIn3DMode() { return State().in3D; }
 
 void ResetOrtho2DState()
 {
@@ -100,15 +94,9 @@ void ResetOrtho2DState()
     s.in3D = true;
 }
 
-float GetOrtho2DWidth()
-{
-    return State().viewWidth;
-}
+float GetOrtho2DWidth() { return State().viewWidth; }
 
-float GetOrtho2DHeight()
-{
-    return State().viewHeight;
-}
+float GetOrtho2DHeight() { return State().viewHeight; }
 
 void ApplyOrientationRotation()
 {
@@ -133,8 +121,8 @@ void SetPerspectiveProjection(float fovDegrees, float aspect, float nearPlane, f
     projection.Identity();
     PlatformApp& app = GetPlatformApp();
     if (app.IsAlive() && app.RotateByOrientation())
-        projection.Rotation(AngleValue(GetOrientationAngle(CurrentScreenOrientation()), AngleValue::UNIT_DEGREES),
-                            0, 0, 1, false);
+        projection.Rotation(AngleValue(GetOrientationAngle(CurrentScreenOrientation()), AngleValue::UNIT_DEGREES), 0, 0,
+                            1, false);
     Matrix4 frustum;
     frustum.Frustum(left, right, bottom, top, nearPlane, farPlane);
     projection.MultiplyBy(frustum);

@@ -7,10 +7,7 @@ namespace
 PlatformApp* installedApp = nullptr;
 }
 
-void InstallPlatformApp(PlatformApp* app)
-{
-    installedApp = app;
-}
+void InstallPlatformApp(PlatformApp* app) { installedApp = app; }
 
 PlatformApp& GetPlatformApp()
 {

@@ -7,10 +7,7 @@ namespace
 PlatformBackend* installedBackend = nullptr;
 }
 
-void InstallPlatformBackend(PlatformBackend* backend)
-{
-    installedBackend = backend;
-}
+void InstallPlatformBackend(PlatformBackend* backend) { installedBackend = backend; }
 
 PlatformBackend& GetPlatformBackend()
 {

@@ -18,7 +18,7 @@ enum ModifierBits : uint32_t
 enum class PlatformEventKind
 {
     None,
-    Close,        // the window's close box, SIGINT/SIGTERM, or our own close request
+    Close,  // the window's close box, SIGINT/SIGTERM, or our own close request
     Minimized,
     Restored,
     SizeChanged,  // x, y = new client size
@@ -26,12 +26,12 @@ enum class PlatformEventKind
     Exposed,
     FocusGained,
     FocusLost,
-    KeyDown,      // virtualKey, repeat, sysKey, mods, capsLock
-    KeyUp,        // virtualKey, sysKey, mods
-    MouseMove,    // x, y, mods
-    ButtonDown,   // button (0 left, 1 right), x, y, mods
-    ButtonUp,     // button, x, y, mods
-    Wheel         // wheelDelta (120 per notch, positive away from the user), mods
+    KeyDown,     // virtualKey, repeat, sysKey, mods, capsLock
+    KeyUp,       // virtualKey, sysKey, mods
+    MouseMove,   // x, y, mods
+    ButtonDown,  // button (0 left, 1 right), x, y, mods
+    ButtonUp,    // button, x, y, mods
+    Wheel        // wheelDelta (120 per notch, positive away from the user), mods
 };
 
 struct PlatformEvent
@@ -41,7 +41,7 @@ struct PlatformEvent
     bool repeat = false;      // key auto-repeat
     bool sysKey = false;      // a key Windows would deliver as a system key (F10, or Alt held without Ctrl)
     bool capsLock = false;
-    uint32_t mods = 0;        // ModifierBits at the time of the event
+    uint32_t mods = 0;  // ModifierBits at the time of the event
     int32_t button = 0;
     float x = 0;
     float y = 0;
@@ -86,7 +86,7 @@ public:
     virtual ~PlatformBackend() = default;
 
     // Process.
-    virtual bool InitVideo() = 0;      // before the video-mode table reads the desktop size
+    virtual bool InitVideo() = 0;  // before the video-mode table reads the desktop size
     virtual void ShutdownVideo() = 0;
     virtual std::string GetExecutablePath() = 0;
     virtual bool SetWorkingDirectory(const std::string& path) = 0;

@@ -7,25 +7,13 @@
 #include "platform/PlatformBackend.h"
 #include "platform/PlatformState.h"
 
-std::string GetCacheRootDirectory()
-{
-    return GetPlatformState().cacheRootDirectory;
-}
+std::string GetCacheRootDirectory() { return GetPlatformState().cacheRootDirectory; }
 
-std::string GetNativeKeyboardText()
-{
-    return GetPlatformState().nativeKeyboardText;
-}
+std::string GetNativeKeyboardText() { return GetPlatformState().nativeKeyboardText; }
 
-void SetNativeKeyboardText(const std::string& text)
-{
-    GetPlatformState().nativeKeyboardText = text;
-}
+void SetNativeKeyboardText(const std::string& text) { GetPlatformState().nativeKeyboardText = text; }
 
-std::string GetSaveDirectory()
-{
-    return std::string();
-}
+std::string GetSaveDirectory() { return std::string(); }
 
 void OpenWithShell(const std::string& name)
 {
@@ -37,10 +25,7 @@ void OpenWithShell(const std::string& name)
                                         name, MessageBoxIcon::Error);
 }
 
-std::string ReadClipboardText()
-{
-    return GetPlatformBackend().ClipboardText();
-}
+std::string ReadClipboardText() { return GetPlatformBackend().ClipboardText(); }
 
 void DeleteLocalFile(const std::string& name, bool prefixSaveDirectory)
 {
@@ -65,10 +50,7 @@ std::string GetVolumeSerialText()
     return std::string();
 }
 
-std::string GetLocaleText()
-{
-    return "en_us";
-}
+std::string GetLocaleText() { return "en_us"; }
 
 bool MakeDirectory(const std::string& path)
 {

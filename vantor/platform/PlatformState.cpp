@@ -11,15 +11,9 @@ PlatformState& StateInstance()
 }
 }  // namespace
 
-PlatformState& GetPlatformState()
-{
-    return StateInstance();
-}
+PlatformState& GetPlatformState() { return StateInstance(); }
 
-void ResetPlatformState()
-{
-    StateInstance() = PlatformState();
-}
+void ResetPlatformState() { StateInstance() = PlatformState(); }
 
 int32_t GetActivePlatformId()
 {
@@ -27,10 +21,7 @@ int32_t GetActivePlatformId()
     return id == -1 ? kNativePlatformId : id;
 }
 
-void OverridePlatformId(int32_t id)
-{
-    StateInstance().emulatedPlatformId = id;
-}
+void OverridePlatformId(int32_t id) { StateInstance().emulatedPlatformId = id; }
 
 bool IsDesktopPlatform()
 {
@@ -38,10 +29,7 @@ bool IsDesktopPlatform()
     return id == 0 || id == 2 || id == 3;
 }
 
-float GetDeviceVersionNumber()
-{
-    return GetActivePlatformId() == 6 ? 3.05f : 0.0f;
-}
+float GetDeviceVersionNumber() { return GetActivePlatformId() == 6 ? 3.05f : 0.0f; }
 
 bool HasDimension960()
 {
@@ -49,15 +37,9 @@ bool HasDimension960()
     return state.windowWidth == 960 || state.windowHeight == 960;
 }
 
-int32_t GetWindowPixelWidth()
-{
-    return StateInstance().windowWidth;
-}
+int32_t GetWindowPixelWidth() { return StateInstance().windowWidth; }
 
-int32_t GetWindowPixelHeight()
-{
-    return StateInstance().windowHeight;
-}
+int32_t GetWindowPixelHeight() { return StateInstance().windowHeight; }
 
 void SetWindowPixelSize(int32_t width, int32_t height)
 {
@@ -65,12 +47,6 @@ void SetWindowPixelSize(int32_t width, int32_t height)
     StateInstance().windowHeight = height;
 }
 
-bool IsWindowFullscreen()
-{
-    return StateInstance().fullscreen;
-}
+bool IsWindowFullscreen() { return StateInstance().fullscreen; }
 
-void GetDesktopPixelSize(int32_t& width, int32_t& height)
-{
-    GetPlatformBackend().GetDesktopSize(width, height);
-}
+void GetDesktopPixelSize(int32_t& width, int32_t& height) { GetPlatformBackend().GetDesktopSize(width, height); }

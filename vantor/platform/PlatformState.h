@@ -19,8 +19,8 @@ struct PlatformState
     bool quitRequested = false;
     bool mouseInsideWindow = true;
 
-    int32_t frameRateCap = 0;     // frames per second, 0 = no cap
-    double nextFrameTimeMs = 0;   // on the GetPreciseTickMs clock; double so it neither wraps nor coarsens
+    int32_t frameRateCap = 0;    // frames per second, 0 = no cap
+    double nextFrameTimeMs = 0;  // on the GetPreciseTickMs clock; double so it neither wraps nor coarsens
 
     int32_t emulatedPlatformId = -1;  // -1 = none
     std::string nativeKeyboardText;

@@ -25,16 +25,10 @@ ScreenState& Screen()
     return state;
 }
 
-float Truncate(float v)
-{
-    return static_cast<float>(static_cast<int64_t>(v));
-}
+float Truncate(float v) { return static_cast<float>(static_cast<int64_t>(v)); }
 }  // namespace
 
-void ResetScreenState()
-{
-    Screen() = ScreenState();
-}
+void ResetScreenState() { Screen() = ScreenState(); }
 
 void SetScreenSizeAndOrientation(int32_t width, int32_t height, int32_t orientation)
 {
@@ -49,69 +43,40 @@ void SetScreenSizeAndOrientation(int32_t width, int32_t height, int32_t orientat
         app.ApplyScreenSize(width, height, orientation);
 }
 
-int32_t GetScreenWidth()
-{
-    return Screen().width;
-}
+int32_t GetScreenWidth() { return Screen().width; }
 
-int32_t GetScreenHeight()
-{
-    return Screen().height;
-}
+int32_t GetScreenHeight() { return Screen().height; }
 
-float GetScreenWidthF()
-{
-    return static_cast<float>(Screen().width);
-}
+float GetScreenWidthF() { return static_cast<float>(Screen().width); }
 
-float GetScreenHeightF()
-{
-    return static_cast<float>(Screen().height);
-}
+float GetScreenHeightF() { return static_cast<float>(Screen().height); }
 
-Vector2 GetScreenSizeF()
-{
-    return Vector2(GetScreenWidthF(), GetScreenHeightF());
-}
+Vector2 GetScreenSizeF() { return Vector2(GetScreenWidthF(), GetScreenHeightF()); }
 
-Rect GetScreenRect()
-{
-    return Rect(0, 0, GetScreenWidthF(), GetScreenHeightF());
-}
+Rect GetScreenRect() { return Rect(0, 0, GetScreenWidthF(), GetScreenHeightF()); }
 
-bool IsScreenOver480()
-{
-    return Screen().width > 480 || Screen().height > 480;
-}
+bool IsScreenOver480() { return Screen().width > 480 || Screen().height > 480; }
 
-int32_t CurrentScreenOrientation()
-{
-    return Screen().orientation;
-}
+int32_t CurrentScreenOrientation() { return Screen().orientation; }
 
-void SetOrientationOverride(int32_t orientation)
-{
-    Screen().orientationOverride = orientation;
-}
+void SetOrientationOverride(int32_t orientation) { Screen().orientationOverride = orientation; }
 
-int32_t GetOrientationOverride()
-{
-    return Screen().orientationOverride;
-}
+int32_t GetOrientationOverride() { return Screen().orientationOverride; }
 
-bool IsOrientationLandscape(int32_t orientation)
-{
-    return orientation == 3 || orientation == 4;
-}
+bool IsOrientationLandscape(int32_t orientation) { return orientation == 3 || orientation == 4; }
 
 float GetOrientationAngle(int32_t orientation)
 {
     switch (orientation)
     {
-    case 2: return 180.0f;
-    case 3: return -90.0f;
-    case 4: return 90.0f;
-    default: return 0.0f;
+    case 2:
+        return 180.0f;
+    case 3:
+        return -90.0f;
+    case 4:
+        return 90.0f;
+    default:
+        return 0.0f;
     }
 }
 
@@ -182,50 +147,29 @@ void ConvertWindowToScreenInt(int32_t& x, int32_t& y)
     y = static_cast<int32_t>(fy);
 }
 
-Rect VirtualToWindowRect(const Rect& rect)
-{
-    return rect;
-}
+Rect VirtualToWindowRect(const Rect& rect) { return rect; }
 
-float MapXFrom480(float v)
-{
-    return Truncate(GetScreenWidthF() * v) / 480.0f;
-}
+float MapXFrom480(float v) { return Truncate(GetScreenWidthF() * v) / 480.0f; }
 
-float MapYFrom320(float v)
-{
-    return Truncate(GetScreenHeightF() * v) / 320.0f;
-}
+float MapYFrom320(float v) { return Truncate(GetScreenHeightF() * v) / 320.0f; }
 
-float MapXFrom1024(float v)
-{
-    return Truncate(GetScreenWidthF() * v) / 1024.0f;
-}
+float MapXFrom1024(float v) { return Truncate(GetScreenWidthF() * v) / 1024.0f; }
 
-float MapYFrom768(float v)
-{
-    return Truncate(GetScreenHeightF() * v) / 768.0f;
-}
+float MapYFrom768(float v) { return Truncate(GetScreenHeightF() * v) / 768.0f; }
 
 Vector2 MapFrom480x320(float x, float y)
 {
     return Vector2(Truncate(GetScreenWidthF() * x / 480.0f), Truncate(GetScreenHeightF() * y / 320.0f));
 }
 
-Vector2 MapFrom480x320XY(const Vector2& v)
-{
-    return MapFrom480x320(v.x, v.y);
-}
+Vector2 MapFrom480x320XY(const Vector2& v) { return MapFrom480x320(v.x, v.y); }
 
 Vector2 MapFrom1024x768(float x, float y)
 {
     return Vector2(Truncate(GetScreenWidthF() * x / 1024.0f), Truncate(GetScreenHeightF() * y / 768.0f));
 }
 
-Vector2 MapFrom1024x768XY(const Vector2& v)
-{
-    return MapFrom1024x768(v.x, v.y);
-}
+Vector2 MapFrom1024x768XY(const Vector2& v) { return MapFrom1024x768(v.x, v.y); }
 
 float ScaleForLargeScreen(float v)
 {
@@ -242,10 +186,7 @@ void SetNativeInputShown(bool shown)
     GetPlatformApp().EmitNativeInputChanged(shown);
 }
 
-bool IsNativeInputShown()
-{
-    return Screen().nativeInputShown;
-}
+bool IsNativeInputShown() { return Screen().nativeInputShown; }
 
 void SetNativeInputFocusEntity(Entity* entity, bool notify)
 {
@@ -257,7 +198,4 @@ void SetNativeInputFocusEntity(Entity* entity, bool notify)
     s.nativeInputFocus = entity;
 }
 
-Entity* GetNativeInputFocusEntity()
-{
-    return Screen().nativeInputFocus;
-}
+Entity* GetNativeInputFocusEntity() { return Screen().nativeInputFocus; }

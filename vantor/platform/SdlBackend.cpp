@@ -34,23 +34,40 @@ uint32_t KeypadKey(int32_t keycode, bool numLock)
     // With NumLock off the keypad is the navigation block, as on Windows.
     switch (keycode)
     {
-    case SDLK_KP_0: return numLock ? 96 : 45;
-    case SDLK_KP_1: return numLock ? 97 : 35;
-    case SDLK_KP_2: return numLock ? 98 : 40;
-    case SDLK_KP_3: return numLock ? 99 : 34;
-    case SDLK_KP_4: return numLock ? 100 : 37;
-    case SDLK_KP_5: return numLock ? 101 : 12;
-    case SDLK_KP_6: return numLock ? 102 : 39;
-    case SDLK_KP_7: return numLock ? 103 : 36;
-    case SDLK_KP_8: return numLock ? 104 : 38;
-    case SDLK_KP_9: return numLock ? 105 : 33;
-    case SDLK_KP_PERIOD: return numLock ? 110 : 46;
-    case SDLK_KP_MULTIPLY: return 106;
-    case SDLK_KP_PLUS: return 107;
-    case SDLK_KP_MINUS: return 109;
-    case SDLK_KP_DIVIDE: return 111;
-    case SDLK_KP_ENTER: return 13;
-    default: return 0;
+    case SDLK_KP_0:
+        return numLock ? 96 : 45;
+    case SDLK_KP_1:
+        return numLock ? 97 : 35;
+    case SDLK_KP_2:
+        return numLock ? 98 : 40;
+    case SDLK_KP_3:
+        return numLock ? 99 : 34;
+    case SDLK_KP_4:
+        return numLock ? 100 : 37;
+    case SDLK_KP_5:
+        return numLock ? 101 : 12;
+    case SDLK_KP_6:
+        return numLock ? 102 : 39;
+    case SDLK_KP_7:
+        return numLock ? 103 : 36;
+    case SDLK_KP_8:
+        return numLock ? 104 : 38;
+    case SDLK_KP_9:
+        return numLock ? 105 : 33;
+    case SDLK_KP_PERIOD:
+        return numLock ? 110 : 46;
+    case SDLK_KP_MULTIPLY:
+        return 106;
+    case SDLK_KP_PLUS:
+        return 107;
+    case SDLK_KP_MINUS:
+        return 109;
+    case SDLK_KP_DIVIDE:
+        return 111;
+    case SDLK_KP_ENTER:
+        return 13;
+    default:
+        return 0;
     }
 }
 
@@ -66,47 +83,85 @@ uint32_t KeyFromKeycode(int32_t keycode)
         return static_cast<uint32_t>(keycode - SDLK_F13 + 124);
     switch (keycode)
     {
-    case SDLK_BACKSPACE: return 8;
-    case SDLK_TAB: return 9;
-    case SDLK_RETURN: return 13;
+    case SDLK_BACKSPACE:
+        return 8;
+    case SDLK_TAB:
+        return 9;
+    case SDLK_RETURN:
+        return 13;
     case SDLK_LSHIFT:
-    case SDLK_RSHIFT: return 16;
+    case SDLK_RSHIFT:
+        return 16;
     case SDLK_LCTRL:
-    case SDLK_RCTRL: return 17;
+    case SDLK_RCTRL:
+        return 17;
     case SDLK_LALT:
-    case SDLK_RALT: return 18;
-    case SDLK_PAUSE: return 19;
-    case SDLK_CAPSLOCK: return 20;
-    case SDLK_ESCAPE: return 27;
-    case SDLK_SPACE: return 32;
-    case SDLK_PAGEUP: return 33;
-    case SDLK_PAGEDOWN: return 34;
-    case SDLK_END: return 35;
-    case SDLK_HOME: return 36;
-    case SDLK_LEFT: return 37;
-    case SDLK_UP: return 38;
-    case SDLK_RIGHT: return 39;
-    case SDLK_DOWN: return 40;
-    case SDLK_PRINTSCREEN: return 44;
-    case SDLK_INSERT: return 45;
-    case SDLK_DELETE: return 46;
-    case SDLK_LGUI: return 91;
-    case SDLK_RGUI: return 92;
-    case SDLK_APPLICATION: return 93;
-    case SDLK_NUMLOCKCLEAR: return 144;
-    case SDLK_SCROLLLOCK: return 145;
-    case SDLK_SEMICOLON: return 186;
-    case SDLK_EQUALS: return 187;
-    case SDLK_COMMA: return 188;
-    case SDLK_MINUS: return 189;
-    case SDLK_PERIOD: return 190;
-    case SDLK_SLASH: return 191;
-    case SDLK_BACKQUOTE: return 192;
-    case SDLK_LEFTBRACKET: return 219;
-    case SDLK_BACKSLASH: return 220;
-    case SDLK_RIGHTBRACKET: return 221;
-    case SDLK_QUOTE: return 222;
-    default: return 0;
+    case SDLK_RALT:
+        return 18;
+    case SDLK_PAUSE:
+        return 19;
+    case SDLK_CAPSLOCK:
+        return 20;
+    case SDLK_ESCAPE:
+        return 27;
+    case SDLK_SPACE:
+        return 32;
+    case SDLK_PAGEUP:
+        return 33;
+    case SDLK_PAGEDOWN:
+        return 34;
+    case SDLK_END:
+        return 35;
+    case SDLK_HOME:
+        return 36;
+    case SDLK_LEFT:
+        return 37;
+    case SDLK_UP:
+        return 38;
+    case SDLK_RIGHT:
+        return 39;
+    case SDLK_DOWN:
+        return 40;
+    case SDLK_PRINTSCREEN:
+        return 44;
+    case SDLK_INSERT:
+        return 45;
+    case SDLK_DELETE:
+        return 46;
+    case SDLK_LGUI:
+        return 91;
+    case SDLK_RGUI:
+        return 92;
+    case SDLK_APPLICATION:
+        return 93;
+    case SDLK_NUMLOCKCLEAR:
+        return 144;
+    case SDLK_SCROLLLOCK:
+        return 145;
+    case SDLK_SEMICOLON:
+        return 186;
+    case SDLK_EQUALS:
+        return 187;
+    case SDLK_COMMA:
+        return 188;
+    case SDLK_MINUS:
+        return 189;
+    case SDLK_PERIOD:
+        return 190;
+    case SDLK_SLASH:
+        return 191;
+    case SDLK_BACKQUOTE:
+        return 192;
+    case SDLK_LEFTBRACKET:
+        return 219;
+    case SDLK_BACKSLASH:
+        return 220;
+    case SDLK_RIGHTBRACKET:
+        return 221;
+    case SDLK_QUOTE:
+        return 222;
+    default:
+        return 0;
     }
 }
 
@@ -120,19 +175,32 @@ uint32_t KeyFromScancode(int32_t scancode)
         return static_cast<uint32_t>(scancode - SDL_SCANCODE_1 + 49);
     switch (scancode)
     {
-    case SDL_SCANCODE_0: return 48;
-    case SDL_SCANCODE_SEMICOLON: return 186;
-    case SDL_SCANCODE_EQUALS: return 187;
-    case SDL_SCANCODE_COMMA: return 188;
-    case SDL_SCANCODE_MINUS: return 189;
-    case SDL_SCANCODE_PERIOD: return 190;
-    case SDL_SCANCODE_SLASH: return 191;
-    case SDL_SCANCODE_GRAVE: return 192;
-    case SDL_SCANCODE_LEFTBRACKET: return 219;
-    case SDL_SCANCODE_BACKSLASH: return 220;
-    case SDL_SCANCODE_RIGHTBRACKET: return 221;
-    case SDL_SCANCODE_APOSTROPHE: return 222;
-    default: return 0;
+    case SDL_SCANCODE_0:
+        return 48;
+    case SDL_SCANCODE_SEMICOLON:
+        return 186;
+    case SDL_SCANCODE_EQUALS:
+        return 187;
+    case SDL_SCANCODE_COMMA:
+        return 188;
+    case SDL_SCANCODE_MINUS:
+        return 189;
+    case SDL_SCANCODE_PERIOD:
+        return 190;
+    case SDL_SCANCODE_SLASH:
+        return 191;
+    case SDL_SCANCODE_GRAVE:
+        return 192;
+    case SDL_SCANCODE_LEFTBRACKET:
+        return 219;
+    case SDL_SCANCODE_BACKSLASH:
+        return 220;
+    case SDL_SCANCODE_RIGHTBRACKET:
+        return 221;
+    case SDL_SCANCODE_APOSTROPHE:
+        return 222;
+    default:
+        return 0;
     }
 }
 
@@ -148,13 +216,29 @@ void ScancodesForKey(uint32_t virtualKey, SDL_Scancode& first, SDL_Scancode& sec
     }
     switch (virtualKey)
     {
-    case 13: first = SDL_SCANCODE_RETURN; second = SDL_SCANCODE_KP_ENTER; return;
-    case 16: first = SDL_SCANCODE_LSHIFT; second = SDL_SCANCODE_RSHIFT; return;
-    case 17: first = SDL_SCANCODE_LCTRL; second = SDL_SCANCODE_RCTRL; return;
-    case 18: first = SDL_SCANCODE_LALT; return;  // right Alt is AltGr on many layouts
-    case 27: first = SDL_SCANCODE_ESCAPE; return;
-    case 32: first = SDL_SCANCODE_SPACE; return;
-    default: return;
+    case 13:
+        first = SDL_SCANCODE_RETURN;
+        second = SDL_SCANCODE_KP_ENTER;
+        return;
+    case 16:
+        first = SDL_SCANCODE_LSHIFT;
+        second = SDL_SCANCODE_RSHIFT;
+        return;
+    case 17:
+        first = SDL_SCANCODE_LCTRL;
+        second = SDL_SCANCODE_RCTRL;
+        return;
+    case 18:
+        first = SDL_SCANCODE_LALT;
+        return;  // right Alt is AltGr on many layouts
+    case 27:
+        first = SDL_SCANCODE_ESCAPE;
+        return;
+    case 32:
+        first = SDL_SCANCODE_SPACE;
+        return;
+    default:
+        return;
     }
 }
 
@@ -230,10 +314,7 @@ std::string SdlBackend::GetExecutablePath()
     return std::string(buffer, static_cast<size_t>(length));
 }
 
-bool SdlBackend::SetWorkingDirectory(const std::string& path)
-{
-    return !path.empty() && chdir(path.c_str()) == 0;
-}
+bool SdlBackend::SetWorkingDirectory(const std::string& path) { return !path.empty() && chdir(path.c_str()) == 0; }
 
 bool SdlBackend::InitNetworking()
 {
@@ -242,9 +323,7 @@ bool SdlBackend::InitNetworking()
     return true;
 }
 
-void SdlBackend::ShutdownNetworking()
-{
-}
+void SdlBackend::ShutdownNetworking() {}
 
 uint32_t SdlBackend::TickCount()
 {
@@ -254,20 +333,11 @@ uint32_t SdlBackend::TickCount()
     return static_cast<uint32_t>(ms);
 }
 
-void SdlBackend::SleepMs(uint32_t ms)
-{
-    SDL_Delay(ms);
-}
+void SdlBackend::SleepMs(uint32_t ms) { SDL_Delay(ms); }
 
-void SdlBackend::YieldCpu()
-{
-    sched_yield();
-}
+void SdlBackend::YieldCpu() { sched_yield(); }
 
-bool SdlBackend::WindowExists()
-{
-    return window_ != nullptr;
-}
+bool SdlBackend::WindowExists() { return window_ != nullptr; }
 
 bool SdlBackend::ClientSizeIs(int32_t width, int32_t height)
 {
@@ -319,10 +389,7 @@ void SdlBackend::DestroyAppWindow()
     window_ = nullptr;
 }
 
-bool SdlBackend::GLContextExists()
-{
-    return context_ != nullptr;
-}
+bool SdlBackend::GLContextExists() { return context_ != nullptr; }
 
 GLSetupResult SdlBackend::CreateGLContext()
 {
@@ -373,10 +440,7 @@ void SdlBackend::SwapBuffers()
         SDL_GL_SwapWindow(window_);
 }
 
-PlatformBackend::GLProcLookup SdlBackend::GetGLProcLookup()
-{
-    return &SDL_GL_GetProcAddress;
-}
+PlatformBackend::GLProcLookup SdlBackend::GetGLProcLookup() { return &SDL_GL_GetProcAddress; }
 
 void SdlBackend::ShowAppWindow()
 {
@@ -495,8 +559,8 @@ bool SdlBackend::PollEvent(PlatformEvent& event)
 bool SdlBackend::TranslateEvent(const SDL_Event& in, PlatformEvent& out)
 {
     out = PlatformEvent();
-    if (in.type == SDL_QUIT || (closeEventType_ != 0 && in.type == closeEventType_ &&
-                                closeEventType_ != static_cast<uint32_t>(-1)))
+    if (in.type == SDL_QUIT ||
+        (closeEventType_ != 0 && in.type == closeEventType_ && closeEventType_ != static_cast<uint32_t>(-1)))
     {
         out.kind = PlatformEventKind::Close;
         return true;
@@ -510,19 +574,34 @@ bool SdlBackend::TranslateEvent(const SDL_Event& in, PlatformEvent& out)
             return false;
         switch (in.window.event)
         {
-        case SDL_WINDOWEVENT_CLOSE: out.kind = PlatformEventKind::Close; return true;
-        case SDL_WINDOWEVENT_MINIMIZED: out.kind = PlatformEventKind::Minimized; return true;
-        case SDL_WINDOWEVENT_RESTORED: out.kind = PlatformEventKind::Restored; return true;
-        case SDL_WINDOWEVENT_LEAVE: out.kind = PlatformEventKind::MouseLeave; return true;
-        case SDL_WINDOWEVENT_EXPOSED: out.kind = PlatformEventKind::Exposed; return true;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: out.kind = PlatformEventKind::FocusGained; return true;
-        case SDL_WINDOWEVENT_FOCUS_LOST: out.kind = PlatformEventKind::FocusLost; return true;
+        case SDL_WINDOWEVENT_CLOSE:
+            out.kind = PlatformEventKind::Close;
+            return true;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            out.kind = PlatformEventKind::Minimized;
+            return true;
+        case SDL_WINDOWEVENT_RESTORED:
+            out.kind = PlatformEventKind::Restored;
+            return true;
+        case SDL_WINDOWEVENT_LEAVE:
+            out.kind = PlatformEventKind::MouseLeave;
+            return true;
+        case SDL_WINDOWEVENT_EXPOSED:
+            out.kind = PlatformEventKind::Exposed;
+            return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            out.kind = PlatformEventKind::FocusGained;
+            return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            out.kind = PlatformEventKind::FocusLost;
+            return true;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             out.kind = PlatformEventKind::SizeChanged;
             out.x = static_cast<float>(in.window.data1);
             out.y = static_cast<float>(in.window.data2);
             return true;
-        default: return false;
+        default:
+            return false;
         }
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -597,18 +676,22 @@ void SdlBackend::ShowMessageBox(const std::string& text, const std::string& capt
     Uint32 flags = 0;
     switch (icon)
     {
-    case MessageBoxIcon::Warning: flags = SDL_MESSAGEBOX_WARNING; break;
-    case MessageBoxIcon::Information: flags = SDL_MESSAGEBOX_INFORMATION; break;
-    case MessageBoxIcon::Error: flags = SDL_MESSAGEBOX_ERROR; break;
-    case MessageBoxIcon::None: break;
+    case MessageBoxIcon::Warning:
+        flags = SDL_MESSAGEBOX_WARNING;
+        break;
+    case MessageBoxIcon::Information:
+        flags = SDL_MESSAGEBOX_INFORMATION;
+        break;
+    case MessageBoxIcon::Error:
+        flags = SDL_MESSAGEBOX_ERROR;
+        break;
+    case MessageBoxIcon::None:
+        break;
     }
     SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), nullptr);
 }
 
-bool SdlBackend::OpenUrl(const std::string& name)
-{
-    return SDL_OpenURL(name.c_str()) == 0;
-}
+bool SdlBackend::OpenUrl(const std::string& name) { return SDL_OpenURL(name.c_str()) == 0; }
 
 std::string SdlBackend::ClipboardText()
 {
@@ -656,10 +739,7 @@ bool SdlBackend::FullPath(const std::string& path, std::string& fullPath)
     return true;
 }
 
-int32_t SdlBackend::DeviceSerialCandidateCount()
-{
-    return 2;
-}
+int32_t SdlBackend::DeviceSerialCandidateCount() { return 2; }
 
 bool SdlBackend::ReadDeviceSerial(int32_t candidate, uint32_t& serial)
 {

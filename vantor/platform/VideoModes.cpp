@@ -90,12 +90,6 @@ bool SelectVideoMode(const std::string& name)
     return false;
 }
 
-const std::vector<VideoModeRecord>& GetVideoModeTable()
-{
-    return Table();
-}
+const std::vector<VideoModeRecord>& GetVideoModeTable() { return Table(); }
 
-void ClearVideoModeTable()
-{
-    Table().clear();
-}
+void ClearVideoModeTable() { Table().clear(); }

@@ -10,21 +10,12 @@
 
 namespace
 {
-bool IsArrowKey(uint32_t vk)
-{
-    return vk >= 37 && vk <= 40;
-}
+bool IsArrowKey(uint32_t vk) { return vk >= 37 && vk <= 40; }
 
-bool IsFunctionKey(uint32_t vk)
-{
-    return vk >= 112 && vk <= 135;
-}
+bool IsFunctionKey(uint32_t vk) { return vk >= 112 && vk <= 135; }
 
 // Navigation keys give no character; posting their key code as one made Delete type "." and Insert "-".
-bool TypesNoCharacter(uint32_t vk)
-{
-    return vk == 12 || (vk >= 33 && vk <= 36) || vk == 45 || vk == 46;
-}
+bool TypesNoCharacter(uint32_t vk) { return vk == 12 || (vk >= 33 && vk <= 36) || vk == 45 || vk == 46; }
 
 void PostCharTyped(PlatformApp& app, int32_t ch, uint32_t mods)
 {
@@ -91,14 +82,22 @@ uint32_t TranslateVirtualKey(uint32_t virtualKey)
 {
     switch (virtualKey)
     {
-    case 16: return 500011;
-    case 17: return 500013;
-    case 27: return 500000;
-    case 37: return 500006;
-    case 38: return 500004;
-    case 39: return 500007;
-    case 40: return 500005;
-    default: break;
+    case 16:
+        return 500011;
+    case 17:
+        return 500013;
+    case 27:
+        return 500000;
+    case 37:
+        return 500006;
+    case 38:
+        return 500004;
+    case 39:
+        return 500007;
+    case 40:
+        return 500005;
+    default:
+        break;
     }
     if (virtualKey >= 112 && virtualKey <= 123)
         return virtualKey + 499907;
@@ -120,14 +119,22 @@ int32_t TranslateKeyToChar(int32_t virtualKey, bool shift, bool ctrl, bool alt, 
             return vk - 64;
         switch (vk)
         {
-        case 219: return 27;
-        case 220: return 28;
-        case 221: return 29;
-        case 13: return 10;
-        case 8: return 127;
-        case 32: return 32;
-        case 27: return 27;
-        default: return vk;
+        case 219:
+            return 27;
+        case 220:
+            return 28;
+        case 221:
+            return 29;
+        case 13:
+            return 10;
+        case 8:
+            return 127;
+        case 32:
+            return 32;
+        case 27:
+            return 27;
+        default:
+            return vk;
         }
     }
     if (letter)
@@ -147,17 +154,28 @@ int32_t TranslateKeyToChar(int32_t virtualKey, bool shift, bool ctrl, bool alt, 
         return '0' + (vk - 96);
     switch (vk)
     {
-    case 106: return '*';
-    case 107: return '+';
-    case 109: return '-';
-    case 110: return '.';
-    case 111: return '/';
-    case 32: return 32;
-    case 13: return 13;
-    case 8: return 8;
-    case 9: return 9;
-    case 27: return 27;
-    default: return vk;
+    case 106:
+        return '*';
+    case 107:
+        return '+';
+    case 109:
+        return '-';
+    case 110:
+        return '.';
+    case 111:
+        return '/';
+    case 32:
+        return 32;
+    case 13:
+        return 13;
+    case 8:
+        return 8;
+    case 9:
+        return 9;
+    case 27:
+        return 27;
+    default:
+        return vk;
     }
 }
 
@@ -201,8 +219,7 @@ void HandleWindowEvent(const PlatformEvent& event)
     case PlatformEventKind::KeyUp:
         if (event.sysKey)
             return;
-        app.PostGUIWithParms(GuiRawKey, static_cast<float>(TranslateVirtualKey(event.virtualKey)), 0.0f, 0,
-                             event.mods);
+        app.PostGUIWithParms(GuiRawKey, static_cast<float>(TranslateVirtualKey(event.virtualKey)), 0.0f, 0, event.mods);
         return;
     case PlatformEventKind::MouseMove:
     {

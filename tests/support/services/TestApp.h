@@ -17,11 +17,12 @@
 class AudioManager;
 
 // BaseApp without GL state changes.
-class TestApp : public BaseApp {
- public:
-  TestApp();
-  ~TestApp() override;
-  void SetDefaultGLState() override;
+class TestApp : public BaseApp
+{
+public:
+    TestApp();
+    ~TestApp() override;
+    void SetDefaultGLState() override;
 };
 
 // The current test app, or null. Never creates one.
@@ -45,19 +46,20 @@ void RemoveManualClock();
 // A fresh test app for the scope's lifetime, with the program directory pointed at a private temporary
 // directory (the log writes "log.txt" there), a manual clock at 1000 ms, and the silent audio manager.
 // Everything is undone at the end of the scope. Set your own program directory afterwards if you need one.
-class TestAppScope {
- public:
-  TestAppScope();
-  ~TestAppScope();
-  TestAppScope(const TestAppScope&) = delete;
-  TestAppScope& operator=(const TestAppScope&) = delete;
+class TestAppScope
+{
+public:
+    TestAppScope();
+    ~TestAppScope();
+    TestAppScope(const TestAppScope&) = delete;
+    TestAppScope& operator=(const TestAppScope&) = delete;
 
-  TestApp* operator->() const { return m_app; }
-  TestApp* Get() const { return m_app; }
-  // The private program directory, ending in "/".
-  const std::string& GetDirectory() const { return m_directory; }
+    TestApp* operator->() const { return m_app; }
+    TestApp* Get() const { return m_app; }
+    // The private program directory, ending in "/".
+    const std::string& GetDirectory() const { return m_directory; }
 
- private:
-  TestApp* m_app = nullptr;
-  std::string m_directory;
+private:
+    TestApp* m_app = nullptr;
+    std::string m_directory;
 };

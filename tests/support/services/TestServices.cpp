@@ -14,7 +14,8 @@
 #include "platform/ProgramPaths.h"
 #include "support/services/TestApp.h"
 
-namespace {
+namespace
+{
 
 // Program-wide objects, constructed in this order before main and destroyed in reverse after it.
 MessageManager g_messageManager;
@@ -29,9 +30,10 @@ double g_manualClockMs = 0.0;
 double ManualClockSource() { return g_manualClockMs; }
 
 // Shuts down an app that a test left behind, while every other program-wide object still exists.
-class TestAppEnvironment : public ::testing::Environment {
- public:
-  void TearDown() override { DestroyTestApp(); }
+class TestAppEnvironment : public ::testing::Environment
+{
+public:
+    void TearDown() override { DestroyTestApp(); }
 };
 
 const ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new TestAppEnvironment);
@@ -41,17 +43,20 @@ const ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvi
 // ---------------------------------------------------------------------------------------------------------
 // Service accessors
 
-BaseApp* BaseAppInstance() {
-  static bool creating = false;
-  if (g_testApp == nullptr) {
-    // A call made while the app is being built gets the half-built app instead of building a second one.
-    if (creating) return GetLiveBaseApp();
-    creating = true;
-    TestApp* app = new TestApp();
-    creating = false;
-    g_testApp = app;
-  }
-  return g_testApp;
+BaseApp* BaseAppInstance()
+{
+    static bool creating = false;
+    if (g_testApp == nullptr)
+    {
+        // A call made while the app is being built gets the half-built app instead of building a second one.
+        if (creating)
+            return GetLiveBaseApp();
+        creating = true;
+        TestApp* app = new TestApp();
+        creating = false;
+        g_testApp = app;
+    }
+    return g_testApp;
 }
 
 MessageManager* MessageManagerInstance() { return &g_messageManager; }
@@ -69,33 +74,39 @@ std::string GetAppTitle() { return "Quillmoor"; }
 
 TestApp::TestApp() = default;
 
-TestApp::~TestApp() {
-  // The tree goes while this class still exists, as a program's App does it.
-  DestroyEntityTree();
-  if (g_testApp == this) g_testApp = nullptr;
+TestApp::~TestApp()
+{
+    // The tree goes while this class still exists, as a program's App does it.
+    DestroyEntityTree();
+    if (g_testApp == this)
+        g_testApp = nullptr;
 }
 
 void TestApp::SetDefaultGLState() {}
 
 TestApp* GetTestApp() { return g_testApp; }
 
-TestApp* CreateTestApp() {
-  DestroyTestApp();
-  BaseAppInstance();
-  return g_testApp;
+TestApp* CreateTestApp()
+{
+    DestroyTestApp();
+    BaseAppInstance();
+    return g_testApp;
 }
 
-void DestroyTestApp() {
-  g_messageManager.DeleteAllMessages();
-  if (g_testApp != nullptr) g_testApp->Shutdown();
-  g_testApp = nullptr;
+void DestroyTestApp()
+{
+    g_messageManager.DeleteAllMessages();
+    if (g_testApp != nullptr)
+        g_testApp->Shutdown();
+    g_testApp = nullptr;
 }
 
 void SetTestAudioManager(AudioManager* audio) { g_audioOverride = audio; }
 
-void InstallManualClock(double startMs) {
-  g_manualClockMs = startMs;
-  SetPreciseClockOverride(&ManualClockSource);
+void InstallManualClock(double startMs)
+{
+    g_manualClockMs = startMs;
+    SetPreciseClockOverride(&ManualClockSource);
 }
 
 void SetManualClock(double ms) { g_manualClockMs = ms; }
@@ -109,26 +120,30 @@ void RemoveManualClock() { SetPreciseClockOverride(nullptr); }
 // ---------------------------------------------------------------------------------------------------------
 // TestAppScope
 
-TestAppScope::TestAppScope() {
-  char pattern[] = "/tmp/vantor_app_XXXXXX";
-  const char* made = mkdtemp(pattern);
-  EXPECT_TRUE(made != nullptr) << "no temporary directory";
-  if (made != nullptr) {
-    m_directory = std::string(made) + "/";
-    SetProgramDirectoryOverride(m_directory);
-  }
-  InstallManualClock(1000.0);
-  SetTestAudioManager(nullptr);
-  m_app = CreateTestApp();
+TestAppScope::TestAppScope()
+{
+    char pattern[] = "/tmp/vantor_app_XXXXXX";
+    const char* made = mkdtemp(pattern);
+    EXPECT_TRUE(made != nullptr) << "no temporary directory";
+    if (made != nullptr)
+    {
+        m_directory = std::string(made) + "/";
+        SetProgramDirectoryOverride(m_directory);
+    }
+    InstallManualClock(1000.0);
+    SetTestAudioManager(nullptr);
+    m_app = CreateTestApp();
 }
 
-TestAppScope::~TestAppScope() {
-  DestroyTestApp();
-  SetTestAudioManager(nullptr);
-  RemoveManualClock();
-  if (!m_directory.empty()) {
-    SetProgramDirectoryOverride("");
-    std::error_code error;
-    std::filesystem::remove_all(m_directory, error);
-  }
+TestAppScope::~TestAppScope()
+{
+    DestroyTestApp();
+    SetTestAudioManager(nullptr);
+    RemoveManualClock();
+    if (!m_directory.empty())
+    {
+        SetProgramDirectoryOverride("");
+        std::error_code error;
+        std::filesystem::remove_all(m_directory, error);
+    }
 }
