@@ -549,8 +549,12 @@ TEST(BaseAppLifetime, LogReachesTheConsoleAndFileOnlyWhileTheAppLives)
         EXPECT_FALSE(IsAppInstanceAlive());
         EXPECT_EQ(GetTestApp(), nullptr);
         EXPECT_EQ(GetLiveBaseApp(), nullptr);
-        // Only the debugger output now; nothing touches the deleted console.
+        // Only the debugger output now; nothing touches the deleted console, and asking whether the app
+        // lives does not bring it back.
         DebugLog("after");
+        EXPECT_FALSE(IsAppInstanceAlive());
+        EXPECT_EQ(GetTestApp(), nullptr);
+        EXPECT_EQ(GetLiveBaseApp(), nullptr);
     }
 }
 

@@ -464,3 +464,57 @@ TEST(GamepadManagerTest, SdlProviderFindsTheAttachedControllers)
     EXPECT_EQ(manager.GetGamepadCount(), SDL_NumJoysticks());
     manager.Update();
 }
+
+TEST(GamepadManagerTest, SdlControllerReportsInOurNumbering)
+{
+    // A virtual controller with SDL's standard layout, so SDL knows its mapping.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER), 0);
+    SDL_VirtualJoystickDesc desc;
+    SDL_zero(desc);
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_DPAD_RIGHT + 1;
+    desc.name = "Virtual Pad";
+    int device = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    SDL_Joystick* joystick = SDL_JoystickOpen(device);
+    ASSERT_NE(joystick, nullptr);
+    {
+        FakeArcade arcade;  // outlives the pad attached to it
+        GamepadManager manager;
+        ASSERT_NE(manager.AddProvider(new GamepadProviderSDL(&manager)), nullptr);
+        Gamepad* pad = manager.GetGamepad(device);
+        ASSERT_NE(pad, nullptr);
+        pad->AttachToArcadeComponent(&arcade, true, true);
+        std::vector<uint32_t> codes;
+        pad->onButton.Connect([&](VariantList* l) { codes.push_back(l->Get(0).GetUint32()); });
+
+        // Back is the game's Back button (9, key code 500045); A is button 0 (500039).
+        SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_BACK, 1);
+        SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, 1);
+        SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_RIGHTX, 32767);
+        SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, -32768);
+        manager.Update();
+        EXPECT_TRUE(pad->IsButtonPressed(9));
+        EXPECT_TRUE(pad->IsButtonPressed(0));
+        EXPECT_EQ(codes, (std::vector<uint32_t>{500039, 500045}));
+        EXPECT_FLOAT_EQ(pad->GetAxis(5), 1.0f);
+        EXPECT_FLOAT_EQ(pad->GetAxis(1), -1.0f);
+        // Left stick pushed up: the up direction key.
+        EXPECT_EQ(arcade.Down(), (std::vector<bool>{false, false, true, false}));
+
+        SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, 0);
+        manager.Update();
+        EXPECT_EQ(arcade.Down(), (std::vector<bool>{false, false, false, false}));
+
+        // The d-pad is hat 0: right and down give 135 degrees.
+        SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 1);
+        SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 1);
+        manager.Update();
+        EXPECT_EQ(arcade.Down(), (std::vector<bool>{false, true, false, true}));
+    }
+    SDL_JoystickClose(joystick);
+    SDL_JoystickDetachVirtual(device);
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
+}

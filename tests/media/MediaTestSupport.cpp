@@ -4,89 +4,16 @@
 #include <GL/gl.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 
 #include "common/QVTexWriter.h"
-#include "core/Logging.h"
 #include "platform/Ortho2D.h"
 #include "platform/ProgramPaths.h"
 #include "platform/ScreenScaling.h"
 #include "support/services/TestApp.h"
 
-namespace
-{
-
-std::vector<std::string> g_lines;
-std::string g_partial;
-DebugOutputSink g_previousSink = nullptr;
-
-void CaptureSink(const char* text)
-{
-    // DebugLog writes the text and then "\n" separately.
-    if (strcmp(text, "\n") == 0)
-    {
-        g_lines.push_back(g_partial);
-        g_partial.clear();
-        return;
-    }
-    g_partial += text;
-}
-
-}  // namespace
-
-LogCapture::LogCapture()
-{
-    g_lines.clear();
-    g_partial.clear();
-    g_previousSink = SetDebugOutputSink(CaptureSink);
-}
-
-LogCapture::~LogCapture() { SetDebugOutputSink(g_previousSink); }
-
-bool LogCapture::Contains(const std::string& text) const { return Count(text) > 0; }
-
-int LogCapture::Count(const std::string& text) const
-{
-    int n = 0;
-    for (const std::string& line : g_lines)
-        if (line.find(text) != std::string::npos)
-            n++;
-    return n;
-}
-
-const std::vector<std::string>& LogCapture::Lines() const { return g_lines; }
-
-void LogCapture::Clear() { g_lines.clear(); }
-
-TempDir::TempDir()
-{
-    char pattern[] = "/tmp/media_test_XXXXXX";
-    const char* made = mkdtemp(pattern);
-    m_path = made ? std::string(made) + "/" : std::string("/tmp/");
-}
-
-TempDir::~TempDir()
-{
-    std::error_code ec;
-    if (m_path != "/tmp/")
-        std::filesystem::remove_all(m_path, ec);
-}
-
-std::string TempDir::Write(const std::string& name, const std::vector<uint8_t>& bytes) const
-{
-    const std::string path = m_path + name;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return path;
-}
-
 void GLTest::SetUp()
 {
-    SetProgramDirectoryOverride(m_dir.Path());
+    SetProgramDirectoryOverride(m_dir.Dir());
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
@@ -101,7 +28,7 @@ void GLTest::SetUp()
     glViewport(0, 0, kSize, kSize);
     glDisable(GL_CULL_FACE);
     CreateTestApp();
-    SetProgramDirectoryOverride(m_dir.Path());
+    SetProgramDirectoryOverride(m_dir.Dir());
     ResetOrtho2DState();
     SetScreenSizeAndOrientation(kSize, kSize, 1);
     EnterOrtho2D();

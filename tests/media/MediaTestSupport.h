@@ -7,34 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "common/RasterImage.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 struct SDL_Window;
-
-// Collects every line written through DebugLog / ReportError while it lives.
-class LogCapture
-{
-public:
-    LogCapture();
-    ~LogCapture();
-    bool Contains(const std::string& text) const;
-    int Count(const std::string& text) const;
-    const std::vector<std::string>& Lines() const;
-    void Clear();
-};
-
-// A private temporary directory, removed with its files at the end.
-class TempDir
-{
-public:
-    TempDir();
-    ~TempDir();
-    const std::string& Path() const { return m_path; }
-    // Writes the bytes to Path() + name and returns the full path.
-    std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) const;
-
-private:
-    std::string m_path;
-};
 
 // A hidden window with a fixed-function GL context, the 2D mode entered over a 128 x 128 screen, and the
 // program directory pointed at a temporary directory.

@@ -1,4 +1,5 @@
 #include <deque>
+#include <filesystem>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include "media/MediaTestSupport.h"
 #include "media/QVFont.h"
 #include "media/RenderBatcher.h"
+#include "support/LogCapture.h"
 #include "support/services/TestApp.h"
 
 namespace
@@ -22,6 +24,7 @@ protected:
     void SetUp() override
     {
         GLTest::SetUp();
+        std::filesystem::create_directory(m_dir.Path("interface"));
         m_dir.Write("interface/test.qvfont", MakeTestFont());
         ASSERT_TRUE(font.Load("interface/test.qvfont"));
     }
@@ -372,6 +375,10 @@ INSTANTIATE_TEST_SUITE_P(
         FontDamage{"GlyphRangePastFile", [](std::vector<uint8_t>& b) { PutInt16(b, 20, 32000); },
                    "Font tables run past the end of the file"},
         FontDamage{"ColourCountNegative", [](std::vector<uint8_t>& b) { PutInt16(b, 24, -1); },
+                   "bad glyph range or count"},
+        FontDamage{"ColourCountPastFile", [](std::vector<uint8_t>& b) { PutInt16(b, 24, 30000); },
+                   "Font tables run past the end of the file"},
+        FontDamage{"KerningCountNegative", [](std::vector<uint8_t>& b) { PutInt16(b, 26, -1); },
                    "bad glyph range or count"},
         FontDamage{"KerningCountPastFile", [](std::vector<uint8_t>& b) { PutInt16(b, 26, 30000); },
                    "Font tables run past the end of the file"},

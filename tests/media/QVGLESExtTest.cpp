@@ -7,6 +7,7 @@
 
 #include "media/MediaTestSupport.h"
 #include "media/QVGLESExt.h"
+#include "support/LogCapture.h"
 
 namespace
 {

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 #include "media/MediaTestSupport.h"
 #include "media/ResourceManager.h"
 #include "media/SurfaceAnim.h"
+#include "support/LogCapture.h"
 #include "support/services/TestApp.h"
 
 namespace
@@ -19,6 +21,7 @@ protected:
     void SetUp() override
     {
         GLTest::SetUp();
+        std::filesystem::create_directory(m_dir.Path("interface"));
         m_dir.Write("interface/checkbox.qvtex", MakeQVTex(MakeImage(4, 4, 4, White)));
     }
     ResourceManager& Cache() { return GetTestApp()->GetResourceManager(); }
@@ -31,7 +34,7 @@ TEST_F(ResourceManagerTest, SameNameGivesTheSameImageReadOnce)
     EXPECT_EQ(first->GetWidth(), 4);
     EXPECT_EQ(first->GetTextureMode(), Surface::TextureLinearClamp);
     // The file is not read again: gone from disk, the cached image is still returned.
-    std::remove((m_dir.Path() + "interface/checkbox.qvtex").c_str());
+    std::remove(m_dir.Path("interface/checkbox.qvtex").c_str());
     EXPECT_EQ(Cache().GetCachedSurfaceAnim("interface/checkbox.qvtex"), first);
     ASSERT_NE(Cache().FindResource("interface/checkbox.qvtex"), nullptr);
     EXPECT_EQ(Cache().FindResource("interface/checkbox.qvtex")->kind, 1);
@@ -42,7 +45,7 @@ TEST_F(ResourceManagerTest, MissingFileIsNotCachedAndLogsEveryTime)
     LogCapture log;
     EXPECT_EQ(Cache().GetCachedSurfaceAnim("interface/missing.qvtex"), nullptr);
     EXPECT_EQ(Cache().GetCachedSurfaceAnim("interface/missing.qvtex"), nullptr);
-    EXPECT_EQ(log.Count("ResourceManager::GetSurfaceResource: Unable to load interface/missing.qvtex"), 2);
+    EXPECT_EQ(log.Count("ResourceManager::GetSurfaceResource: Unable to load interface/missing.qvtex"), 2u);
     EXPECT_EQ(Cache().FindResource("interface/missing.qvtex"), nullptr);
 
     // Once the file exists a later request loads it.
@@ -54,7 +57,7 @@ TEST_F(ResourceManagerTest, EmptyNameGivesNullAndLogsNothing)
 {
     LogCapture log;
     EXPECT_EQ(Cache().GetCachedSurfaceAnim(""), nullptr);
-    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_TRUE(log.Output().empty());
 }
 
 TEST_F(ResourceManagerTest, FirstRequestsTextureModeWins)

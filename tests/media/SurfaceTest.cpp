@@ -1,6 +1,7 @@
 #include <GL/gl.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "media/MediaTestSupport.h"
 #include "media/Surface.h"
 #include "media/SurfaceAnim.h"
+#include "support/LogCapture.h"
 #include "support/services/TestApp.h"
 
 namespace
@@ -100,6 +102,8 @@ TEST_P(SurfaceRoundTrip, ToolWrittenContainerLoadsWithItsSizesFlagsAndPixels)
 INSTANTIATE_TEST_SUITE_P(Table, SurfaceRoundTrip,
                          ::testing::Values(RoundTrip{"NonSquareRGBA", 4, 2, 4, false, 4, 2, 1},
                                            RoundTrip{"RGB", 8, 4, 3, false, 8, 4, 1},
+                                           // 6-byte rows: tight, not padded to 4 bytes
+                                           RoundTrip{"RGBNarrowRows", 2, 2, 3, false, 2, 2, 1},
                                            RoundTrip{"NonPowerOfTwo", 3, 5, 4, false, 4, 8, 1},
                                            RoundTrip{"TwoLevelChain", 2, 1, 4, true, 2, 1, 2}),
                          [](const ::testing::TestParamInfo<RoundTrip>& info) { return std::string(info.param.name); });
@@ -227,6 +231,22 @@ TEST_F(SurfaceTest, BmpLoadsPowerOfTwoAndSwapsToRGBA)
     EXPECT_EQ(texels[1], 20);
     EXPECT_EQ(texels[2], 10);
     EXPECT_EQ(texels[3], 40);
+}
+
+TEST_F(SurfaceTest, BmpRowsStayPaddedAfterATightContainer)
+{
+    // The container upload leaves rows tight; a 24-bit BMP of width 2 has 6-byte rows padded to 8.
+    Surface tight;
+    ASSERT_TRUE(Load(tight, MakeQVTex(MakeImage(2, 2, 3, Opaque))));
+    std::vector<uint8_t> bmp = MakeBmp(2, 2, 24, 0);
+    const uint8_t bgr[3] = {10, 20, 30};
+    memcpy(bmp.data() + 54 + 8, bgr, 3);  // first pixel of the second stored row
+    Surface s;
+    ASSERT_TRUE(Load(s, bmp));
+    const std::vector<uint8_t> texels = ReadTexture(s, 3);
+    EXPECT_EQ(texels[6], 30);
+    EXPECT_EQ(texels[7], 20);
+    EXPECT_EQ(texels[8], 10);
 }
 
 struct BadInput
@@ -445,6 +465,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SurfaceCulledDraw,
 
 TEST_F(SurfaceTest, FileSurfaceSurvivesAContextReload)
 {
+    std::filesystem::create_directory(m_dir.Path("game"));
     m_dir.Write("game/tiles.qvtex", MakeQVTex(MakeImage(8, 4, 3, Quadrants)));
     SurfaceAnim s;
     s.SetTextureMode(Surface::TextureNearestClamp);

@@ -6,6 +6,7 @@
 #include "common/QVTexWriter.h"
 #include "media/MediaTestSupport.h"
 #include "media/TextureContainer.h"
+#include "support/LogCapture.h"
 
 namespace
 {

@@ -15,6 +15,7 @@
 #include "LoopbackHttpServer.h"
 #include "NetTestSupport.h"
 #include "net/NetHTTP.h"
+#include "net/NetSocket.h"
 
 namespace
 {
@@ -495,4 +496,38 @@ TEST_F(NetHttpTest, ShortWriteFailsWithFileError)
     bool exists = true;
     ReadFileText(path, &exists);
     EXPECT_FALSE(exists);
+}
+
+TEST(NetSocketTest, WritingToAResetPeerDoesNotKillTheProcess)
+{
+    // With the default SIGPIPE action, a plain send to a reset peer ends the process.
+    sighandler_t previous = signal(SIGPIPE, SIG_DFL);
+    int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+
+    NetSocket client;
+    ASSERT_TRUE(client.Connect("127.0.0.1", ntohs(address.sin_port)));
+    int peer = accept(listener, nullptr, nullptr);
+    ASSERT_GE(peer, 0);
+    linger abort{1, 0};
+    setsockopt(peer, SOL_SOCKET, SO_LINGER, &abort, sizeof(abort));
+    close(peer);  // sends a reset
+    close(listener);
+
+    for (int i = 0; i < 20; i++)
+    {
+        client.QueueWrite("more bytes");
+        client.Update();
+        usleep(1000);
+    }
+    EXPECT_TRUE(client.IsPeerClosed());
+    client.Close();
+    signal(SIGPIPE, previous);
 }

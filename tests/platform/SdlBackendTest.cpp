@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
+#include <SDL_keyboard.h>
 #include <SDL_keycode.h>
 #include <SDL_scancode.h>
 #include <SDL_mouse.h>
@@ -212,6 +213,61 @@ TEST(SdlBackendEvents, WheelNotchesBecomeSignedMultiplesOf120)
     EXPECT_EQ(deltas, (std::vector<int32_t>{120, -240, -120, 60}));
     InstallPlatformBackend(nullptr);
     sdl.ShutdownVideo();
+}
+
+TEST(SdlBackendEvents, AltCombinationsFollowWindows)
+{
+    ResetPlatformState();
+    SdlBackend sdl;
+    InstallPlatformBackend(&sdl);
+    ASSERT_TRUE(sdl.InitVideo());
+    ASSERT_TRUE(sdl.CreateAppWindow("alt", 64, 48, false));
+
+    // The hot keys want Alt alone: AltGr (which types "@" with Q on many layouts) or Ctrl+Alt must not count.
+    const struct
+    {
+        uint16_t mods;
+        bool altOnly;
+    } hotKeyCases[] = {
+        {KMOD_NONE, false},
+        {KMOD_LALT, true},
+        {KMOD_LALT | KMOD_LSHIFT, true},
+        {KMOD_LALT | KMOD_LCTRL, false},
+        {KMOD_MODE, false},
+        {KMOD_LALT | KMOD_MODE, false},
+    };
+    for (const auto& c : hotKeyCases)
+    {
+        SDL_SetModState(static_cast<SDL_Keymod>(c.mods));
+        EXPECT_EQ(sdl.IsAltOnlyDown(), c.altOnly) << c.mods;
+    }
+    SDL_SetModState(KMOD_NONE);
+
+    // F10, and keys with Alt held but not Ctrl, are system keys, which the window procedure leaves alone.
+    PlatformEvent event;
+    while (sdl.PollEvent(event))
+    {}
+    ASSERT_TRUE(sdl.PushKeyEvent(SDLK_a, true, KMOD_LALT));
+    ASSERT_TRUE(sdl.PushKeyEvent(SDLK_a, true, KMOD_LALT | KMOD_LCTRL));
+    ASSERT_TRUE(sdl.PushKeyEvent(SDLK_F10, true, KMOD_NONE));
+    ASSERT_TRUE(sdl.PushKeyEvent(SDLK_a, false, KMOD_NONE));
+    std::vector<bool> sysKeys;
+    while (sdl.PollEvent(event))
+        if (event.kind == PlatformEventKind::KeyDown || event.kind == PlatformEventKind::KeyUp)
+            sysKeys.push_back(event.sysKey);
+    EXPECT_EQ(sysKeys, (std::vector<bool>{true, false, true, false}));
+    InstallPlatformBackend(nullptr);
+    sdl.ShutdownVideo();
+}
+
+TEST(SdlBackendServices, MessageBoxesAlsoGoToStandardError)
+{
+    // Scripts and the test display see why start-up failed even when no box can be shown.
+    SdlBackend sdl;
+    sdl.SetMessageBoxesShown(false);
+    ::testing::internal::CaptureStderr();
+    sdl.ShowMessageBox("Can't Find A Suitable PixelFormat.", "ERROR", MessageBoxIcon::Warning);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "ERROR: Can't Find A Suitable PixelFormat.\n");
 }
 
 TEST(SdlKeyTranslation, KeycodesBecomeWindowsVirtualKeys)
