@@ -185,6 +185,26 @@ TEST_F(QVFontTest, GlyphsArePlacedAtThePenWithOffsetsAndScale)
     batcher.Flush();
 }
 
+TEST_F(QVFontTest, DrawAdvancesBlanksSkipsMissingGlyphsKernsAndBreaksLines)
+{
+    RenderBatcher batcher;
+    // The blank advances 4 and breaks the "ab" pair; \x01 has no glyph; after "`4" the code character kerns.
+    font.DrawString(10, 20,
+                    "a b\n\x01"
+                    "ab`4b",
+                    1, 0xFFFFFFFF, nullptr, &batcher);
+    const std::vector<BatchVertex>& v = batcher.GetVertices();
+    ASSERT_EQ(v.size(), 30u);
+    const float lefts[] = {10, 20, 10, 15, 18};
+    const float tops[] = {22, 22, 34, 34, 34};
+    for (size_t i = 0; i < 5; i++)
+    {
+        EXPECT_FLOAT_EQ(v[i * 6].x, lefts[i]) << "glyph " << i;
+        EXPECT_FLOAT_EQ(v[i * 6].y, tops[i]) << "glyph " << i;
+    }
+    batcher.Flush();
+}
+
 TEST_F(QVFontTest, AlignedDrawCentresATwoLineBlock)
 {
     RenderBatcher batcher;

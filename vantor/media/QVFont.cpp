@@ -244,6 +244,46 @@ bool QVFont::ConsumeColorCode(const char*& p, const char* end, ColorCodeStack& s
     return false;
 }
 
+// The one place text is walked for layout: colour codes go to the stack, "\n" starts a new line, a blank
+// without a glyph advances by the blank advance, bytes without a glyph are skipped, and a glyph that follows a
+// glyph (colour codes between them do not break the pair) kerns with the byte just before it.
+template <typename OnGlyph, typename OnLineEnd>
+void QVFont::LayOutText(const char* p, const char* end, float x, float y, float scale, ColorCodeStack& stack,
+                        OnGlyph&& onGlyph, OnLineEnd&& onLineEnd) const
+{
+    float penX = x, penY = y;
+    int32_t line = 0;
+    bool previousGlyph = false;
+    while (p < end)
+    {
+        if (ConsumeColorCode(p, end, stack))
+            continue;
+        const uint8_t c = uint8_t(*p);
+        const FontGlyph* glyph = nullptr;
+        if (c == '\n')
+        {
+            onLineEnd(penX);
+            penX = x;
+            penY += float(m_lineHeight) * scale;
+            line++;
+        }
+        else if (c == ' ' && !m_hasSpaceGlyph)
+        {
+            penX += float(m_blankAdvance) * scale;
+        }
+        else if ((glyph = GetGlyph(c)) != nullptr)
+        {
+            if (previousGlyph)
+                penX += float(GetKerning(uint8_t(p[-1]), c)) * scale;
+            onGlyph(*glyph, penX, penY, line);
+            penX += GlyphAdvance(*glyph) * scale;
+        }
+        previousGlyph = glyph != nullptr;
+        p++;
+    }
+    onLineEnd(penX);
+}
+
 void QVFont::MeasureText(Rect* out, const char* text, int32_t length, float scale) const
 {
     if (!out)
@@ -259,51 +299,18 @@ void QVFont::MeasureText(Rect* out, const char* text, int32_t length, float scal
 
     ColorCodeStack stack;
     stack.Push(m_colors[0]);
-    float penX = 0, width = 0, height = 0;
-    int32_t line = 0;
-    bool previousGlyph = false;
-    const char* p = text;
-    const char* end = text + length;
-    while (p < end)
-    {
-        if (ConsumeColorCode(p, end, stack))
-            continue;
-        const uint8_t c = uint8_t(*p);
-        if (c == '\n')
-        {
-            if (penX > width)
-                width = penX;
-            penX = 0;
-            line++;
-            previousGlyph = false;
-            p++;
-            continue;
-        }
-        if (c == ' ' && !m_hasSpaceGlyph)
-        {
-            penX += float(m_blankAdvance) * scale;
-            previousGlyph = false;
-            p++;
-            continue;
-        }
-        const FontGlyph* glyph = GetGlyph(c);
-        if (!glyph)
-        {
-            previousGlyph = false;
-            p++;
-            continue;
-        }
-        if (previousGlyph)
-            penX += float(GetKerning(uint8_t(p[-1]), c)) * scale;
-        const float bottom = float(line * m_lineHeight + glyph->height + glyph->yOffset) * scale;
-        if (bottom > height)
-            height = bottom;
-        penX += GlyphAdvance(*glyph) * scale;
-        previousGlyph = true;
-        p++;
-    }
-    if (penX > width)
-        width = penX;
+    float width = 0, height = 0;
+    LayOutText(
+        text, text + length, 0, 0, scale, stack,
+        [&](const FontGlyph& glyph, float, float, int32_t line) {
+            const float bottom = float(line * m_lineHeight + glyph.height + glyph.yOffset) * scale;
+            if (bottom > height)
+                height = bottom;
+        },
+        [&](float lineEnd) {
+            if (lineEnd > width)
+                width = lineEnd;
+        });
     *out = Rect(0, 0, width, height);
 }
 
@@ -381,51 +388,18 @@ void QVFont::DrawStringInternal(float x, float y, const std::string& text, float
     PushStartColor(colors, m_colors, color);
     RenderBatcher& target = batcher ? *batcher : g_sharedBatcher;
 
-    float penX = x, penY = y;
-    bool previousGlyph = false;
-    const char* p = text.data();
-    const char* end = p + text.size();
-    while (p < end)
-    {
-        if (ConsumeColorCode(p, end, colors))
-            continue;
-        const uint8_t c = uint8_t(*p);
-        if (c == '\n')
-        {
-            penX = x;
-            penY += float(m_lineHeight) * scale;
-            previousGlyph = false;
-            p++;
-            continue;
-        }
-        if (c == ' ' && !m_hasSpaceGlyph)
-        {
-            penX += float(m_blankAdvance) * scale;
-            previousGlyph = false;
-            p++;
-            continue;
-        }
-        const FontGlyph* glyph = GetGlyph(c);
-        if (!glyph)
-        {
-            previousGlyph = false;
-            p++;
-            continue;
-        }
-        if (previousGlyph)
-            penX += float(GetKerning(uint8_t(p[-1]), c)) * scale;
-
-        const float left = penX + float(glyph->xOffset) * scale;
-        const float top = penY + float(glyph->yOffset) * scale;
-        const uint32_t quadColor = solid ? color : colors.Top().color + alpha;
-        target.AddQuad(&m_surface, left, top, left + float(glyph->width) * scale, top + float(glyph->height) * scale,
-                       float(glyph->x), float(glyph->y), float(glyph->x + glyph->width),
-                       float(glyph->y + glyph->height), quadColor);
-
-        penX += GlyphAdvance(*glyph) * scale;
-        previousGlyph = true;
-        p++;
-    }
+    const char* begin = text.data();
+    LayOutText(
+        begin, begin + text.size(), x, y, scale, colors,
+        [&](const FontGlyph& glyph, float penX, float penY, int32_t) {
+            const float left = penX + float(glyph.xOffset) * scale;
+            const float top = penY + float(glyph.yOffset) * scale;
+            const uint32_t quadColor = solid ? color : colors.Top().color + alpha;
+            target.AddQuad(&m_surface, left, top, left + float(glyph.width) * scale, top + float(glyph.height) * scale,
+                           float(glyph.x), float(glyph.y), float(glyph.x + glyph.width), float(glyph.y + glyph.height),
+                           quadColor);
+        },
+        [](float) {});
 }
 
 void QVFont::AdvanceColorState(const std::string& text, uint32_t color, ColorCodeStack* stack) const

@@ -103,6 +103,11 @@ private:
     void Clear();
     const FontGlyph* GetGlyph(uint8_t c) const;
     float GlyphAdvance(const FontGlyph& glyph) const;
+    // Lays out text from the pen (x, y): calls onGlyph(glyph, penX, penY, line) for each glyph placed and
+    // onLineEnd(penX) where each line ends. Only used inside QVFont.cpp, where it is defined.
+    template <typename OnGlyph, typename OnLineEnd>
+    void LayOutText(const char* p, const char* end, float x, float y, float scale, ColorCodeStack& stack,
+                    OnGlyph&& onGlyph, OnLineEnd&& onLineEnd) const;
     void DrawStringInternal(float x, float y, const std::string& text, float scale, uint32_t color,
                             ColorCodeStack* stack, RenderBatcher* batcher, bool solid);
     void ConnectSignals();
