@@ -338,27 +338,28 @@ void QVFont::DrawStringSolid(float x, float y, const std::string& text, float sc
     DrawStringInternal(x, y, text, scale, color, stack, batcher, true);
 }
 
+// Moves (x, y) from the alignment's anchor point of the text to its top-left corner.
+static void MoveToTopLeft(const QVFont& font, float& x, float& y, const std::string& text, int32_t alignment,
+                          float scale)
+{
+    if (alignment == 0)
+        return;
+    const Vector2 offset = ComputeAlignmentOffset(font.MeasureTextSize(text, scale), alignment);
+    x -= offset.x;
+    y -= offset.y;
+}
+
 void QVFont::DrawStringAligned(float x, float y, const std::string& text, int32_t alignment, float scale,
                                uint32_t color, ColorCodeStack* stack, RenderBatcher* batcher)
 {
-    if (alignment != 0)
-    {
-        const Vector2 offset = ComputeAlignmentOffset(MeasureTextSize(text, scale), alignment);
-        x -= offset.x;
-        y -= offset.y;
-    }
+    MoveToTopLeft(*this, x, y, text, alignment, scale);
     DrawString(x, y, text, scale, color, stack, batcher);
 }
 
 void QVFont::DrawStringAlignedSolid(float x, float y, const std::string& text, int32_t alignment, float scale,
                                     uint32_t color, ColorCodeStack* stack, RenderBatcher* batcher)
 {
-    if (alignment != 0)
-    {
-        const Vector2 offset = ComputeAlignmentOffset(MeasureTextSize(text, scale), alignment);
-        x -= offset.x;
-        y -= offset.y;
-    }
+    MoveToTopLeft(*this, x, y, text, alignment, scale);
     DrawStringSolid(x, y, text, scale, color, stack, batcher);
 }
 
