@@ -1,27 +1,34 @@
 include(GoogleTest)
-# Every folder tests/<name>/ becomes one test executable test_<name>.
+# Every folder under tests/ that holds .cpp files becomes one test executable: tests/core/ is test_core,
+# tests/game/net/ is test_game_net. tests/support/ and tests/fuzz/ are not test programs.
 # tests/support/*.cpp is shared test code linked into every test executable.
-# Tests in folders named game* link the game library, whose App module defines the program-wide objects and
+# The test programs in GAME_TEST_DIRS link the game library, whose App module defines the program-wide objects and
 # service accessors; the other tests link tests/support/services/*.cpp, which defines them for the framework.
-file(GLOB TEST_DIRS LIST_DIRECTORIES true "${CMAKE_SOURCE_DIR}/tests/*")
-foreach(dir ${TEST_DIRS})
-  get_filename_component(name "${dir}" NAME)
-  if(NOT IS_DIRECTORY "${dir}" OR name STREQUAL "support")
-    continue()
+set(GAME_TEST_DIRS game)
+file(GLOB_RECURSE ALL_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/*.cpp")
+set(TEST_DIRS "")
+foreach(source ${ALL_TEST_SOURCES})
+  get_filename_component(dir "${source}" DIRECTORY)
+  file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}/tests" "${dir}")
+  if(NOT rel MATCHES "^(support|fuzz)(/|$)")
+    list(APPEND TEST_DIRS "${rel}")
   endif()
+endforeach()
+list(REMOVE_DUPLICATES TEST_DIRS)
+foreach(rel ${TEST_DIRS})
+  set(dir "${CMAKE_SOURCE_DIR}/tests/${rel}")
+  string(REPLACE "/" "_" name "${rel}")
   file(GLOB test_sources CONFIGURE_DEPENDS "${dir}/*.cpp")
-  if(NOT test_sources)
-    continue()
-  endif()
   file(GLOB support_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/support/*.cpp")
-  if(NOT name MATCHES "^game")
+  list(FIND GAME_TEST_DIRS "${rel}" game_index)
+  if(game_index EQUAL -1)
     file(GLOB service_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/support/services/*.cpp")
     list(APPEND support_sources ${service_sources})
   endif()
   add_executable(test_${name} ${test_sources} ${support_sources})
-  target_include_directories(test_${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests" "${STB_INCLUDE_DIR}")
+  target_include_directories(test_${name} PRIVATE "${CMAKE_SOURCE_DIR}" "${STB_INCLUDE_DIR}")
   target_link_libraries(test_${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main vantor)
-  if(TARGET game AND name MATCHES "^game")
+  if(TARGET game AND NOT game_index EQUAL -1)
     target_link_libraries(test_${name} PRIVATE game)
     if(TARGET cobbin)
       # Some game tests run the program itself.

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <string>
 
-#include "core/BaseApp.h"
-#include "core/Console.h"
-#include "core/VariantDB.h"
-#include "media/SurfaceAnim.h"
-#include "PasswordVault.h"
+#include "vantor/core/BaseApp.h"
+#include "vantor/core/Console.h"
+#include "vantor/core/VariantDB.h"
+#include "vantor/media/SurfaceAnim.h"
+#include "source/PasswordVault.h"
 
 class AudioManager;
 

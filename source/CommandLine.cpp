@@ -1,15 +1,15 @@
-#include "CommandLine.h"
+#include "source/CommandLine.h"
 
 #include <cstdlib>
 #include <limits>
 
-#include "App.h"
-#include "audio/AudioManager.h"
-#include "core/Logging.h"
-#include "core/MessageManager.h"
-#include "core/Services.h"
-#include "core/TextUtils.h"
-#include "platform/PlatformBackend.h"
+#include "source/App.h"
+#include "vantor/audio/AudioManager.h"
+#include "vantor/core/Logging.h"
+#include "vantor/core/MessageManager.h"
+#include "vantor/core/Services.h"
+#include "vantor/core/TextUtils.h"
+#include "vantor/platform/PlatformBackend.h"
 
 uint32_t DieDelayMs(int32_t seconds)
 {

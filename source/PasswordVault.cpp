@@ -1,7 +1,7 @@
-#include "PasswordVault.h"
+#include "source/PasswordVault.h"
 
-#include "core/Logging.h"
-#include "platform/UserKeyFile.h"
+#include "vantor/core/Logging.h"
+#include "vantor/platform/UserKeyFile.h"
 
 #include <sodium.h>
 #include <vector>

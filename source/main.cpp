@@ -1,8 +1,8 @@
-#include "audio/AudioManager.h"
-#include "core/Services.h"
-#include "gamepad/GamepadManager.h"
-#include "platform/MainLoop.h"
-#include "platform/SdlBackend.h"
+#include "vantor/audio/AudioManager.h"
+#include "vantor/core/Services.h"
+#include "vantor/gamepad/GamepadManager.h"
+#include "vantor/platform/MainLoop.h"
+#include "vantor/platform/SdlBackend.h"
 
 int main(int argc, char** argv)
 {

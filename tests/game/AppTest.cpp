@@ -3,17 +3,17 @@
 #include <fstream>
 #include <sys/stat.h>
 
-#include "App.h"
-#include "CommandLine.h"
-#include "GameTestSupport.h"
-#include "audio/AudioManager.h"
-#include "audio/AudioManagerSDL.h"
-#include "core/MessageManager.h"
-#include "core/VariantDB.h"
-#include "platform/PlatformBackend.h"
-#include "platform/ScreenScaling.h"
-#include "support/FakeBackend.h"
-#include "support/FileText.h"
+#include "source/App.h"
+#include "source/CommandLine.h"
+#include "tests/game/GameTestSupport.h"
+#include "vantor/audio/AudioManager.h"
+#include "vantor/audio/AudioManagerSDL.h"
+#include "vantor/core/MessageManager.h"
+#include "vantor/core/VariantDB.h"
+#include "vantor/platform/PlatformBackend.h"
+#include "vantor/platform/ScreenScaling.h"
+#include "tests/support/FakeBackend.h"
+#include "tests/support/FileText.h"
 
 namespace
 {

@@ -4,11 +4,11 @@
 #include <string>
 #include <unistd.h>
 
-#include "App.h"
-#include "core/Services.h"
-#include "platform/PreciseClock.h"
-#include "platform/ProgramPaths.h"
-#include "support/TempDir.h"
+#include "source/App.h"
+#include "vantor/core/Services.h"
+#include "vantor/platform/PreciseClock.h"
+#include "vantor/platform/ProgramPaths.h"
+#include "tests/support/TempDir.h"
 
 // A fresh App in a private program directory (also the working directory) with a private password key and a
 // hand-moved clock. The App is deleted at the end of the scope.

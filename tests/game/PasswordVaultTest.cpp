@@ -1,4 +1,4 @@
-#include "PasswordVault.h"
+#include "source/PasswordVault.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "support/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace
 {

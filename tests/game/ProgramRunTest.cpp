@@ -7,9 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "core/VariantDB.h"
-#include "support/FileText.h"
-#include "support/TempDir.h"
+#include "vantor/core/VariantDB.h"
+#include "tests/support/FileText.h"
+#include "tests/support/TempDir.h"
 
 extern "C" const char* __lsan_default_suppressions();
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "media/MediaTestSupport.h"
-#include "media/QVFont.h"
-#include "platform/ProgramPaths.h"
+#include "tests/media/MediaTestSupport.h"
+#include "vantor/media/QVFont.h"
+#include "vantor/platform/ProgramPaths.h"
 
 namespace
 {

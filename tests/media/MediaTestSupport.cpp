@@ -1,15 +1,15 @@
-#include "media/MediaTestSupport.h"
+#include "tests/media/MediaTestSupport.h"
 
 #include <SDL.h>
 #include <GL/gl.h>
 
 #include <cstdio>
 
-#include "common/QVTexWriter.h"
-#include "platform/Ortho2D.h"
-#include "platform/ProgramPaths.h"
-#include "platform/ScreenScaling.h"
-#include "support/services/TestApp.h"
+#include "tools/common/QVTexWriter.h"
+#include "vantor/platform/Ortho2D.h"
+#include "vantor/platform/ProgramPaths.h"
+#include "vantor/platform/ScreenScaling.h"
+#include "tests/support/services/TestApp.h"
 
 void GLTest::SetUp()
 {
@@ -94,7 +94,7 @@ std::vector<uint8_t> MakeQVTex(const RasterImage& image, bool mipmaps)
     return out;
 }
 
-#include "common/QVFontWriter.h"
+#include "tools/common/QVFontWriter.h"
 
 std::vector<uint8_t> MakeTestFont(const TestFontOptions& options)
 {

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "common/RasterImage.h"
-#include "support/LogCapture.h"
-#include "support/TempDir.h"
+#include "tools/common/RasterImage.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempDir.h"
 
 struct SDL_Window;
 

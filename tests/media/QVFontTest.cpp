@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "core/BaseApp.h"
-#include "media/MediaTestSupport.h"
-#include "media/QVFont.h"
-#include "media/RenderBatcher.h"
-#include "support/LogCapture.h"
-#include "support/services/TestApp.h"
+#include "vantor/core/BaseApp.h"
+#include "tests/media/MediaTestSupport.h"
+#include "vantor/media/QVFont.h"
+#include "vantor/media/RenderBatcher.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/services/TestApp.h"
 
 namespace
 {

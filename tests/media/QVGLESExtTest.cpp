@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "media/MediaTestSupport.h"
-#include "media/QVGLESExt.h"
-#include "support/LogCapture.h"
+#include "tests/media/MediaTestSupport.h"
+#include "vantor/media/QVGLESExt.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "media/MediaTestSupport.h"
-#include "media/RenderBatcher.h"
-#include "media/Surface.h"
-#include "support/services/TestApp.h"
+#include "tests/media/MediaTestSupport.h"
+#include "vantor/media/RenderBatcher.h"
+#include "vantor/media/Surface.h"
+#include "tests/support/services/TestApp.h"
 
 namespace
 {

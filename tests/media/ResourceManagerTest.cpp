@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "core/BaseApp.h"
-#include "media/MediaTestSupport.h"
-#include "media/ResourceManager.h"
-#include "media/SurfaceAnim.h"
-#include "support/LogCapture.h"
-#include "support/services/TestApp.h"
+#include "vantor/core/BaseApp.h"
+#include "tests/media/MediaTestSupport.h"
+#include "vantor/media/ResourceManager.h"
+#include "vantor/media/SurfaceAnim.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/services/TestApp.h"
 
 namespace
 {

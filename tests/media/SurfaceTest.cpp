@@ -6,14 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include "common/QVPackWriter.h"
-#include "common/QVTexWriter.h"
-#include "core/BaseApp.h"
-#include "media/MediaTestSupport.h"
-#include "media/Surface.h"
-#include "media/SurfaceAnim.h"
-#include "support/LogCapture.h"
-#include "support/services/TestApp.h"
+#include "tools/common/QVPackWriter.h"
+#include "tools/common/QVTexWriter.h"
+#include "vantor/core/BaseApp.h"
+#include "tests/media/MediaTestSupport.h"
+#include "vantor/media/Surface.h"
+#include "vantor/media/SurfaceAnim.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/services/TestApp.h"
 
 namespace
 {

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "common/QVTexWriter.h"
-#include "media/MediaTestSupport.h"
-#include "media/TextureContainer.h"
-#include "support/LogCapture.h"
+#include "tools/common/QVTexWriter.h"
+#include "tests/media/MediaTestSupport.h"
+#include "vantor/media/TextureContainer.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "LoopbackHttpServer.h"
-#include "NetTestSupport.h"
-#include "core/BaseApp.h"
-#include "core/Entity.h"
-#include "core/Logging.h"
-#include "core/MessageManager.h"
-#include "core/Services.h"
-#include "net/HTTPComponent.h"
-#include "support/LogCapture.h"
-#include "support/services/TestApp.h"
+#include "tests/net/LoopbackHttpServer.h"
+#include "tests/net/NetTestSupport.h"
+#include "vantor/core/BaseApp.h"
+#include "vantor/core/Entity.h"
+#include "vantor/core/Logging.h"
+#include "vantor/core/MessageManager.h"
+#include "vantor/core/Services.h"
+#include "vantor/net/HTTPComponent.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/services/TestApp.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "LoopbackHttpServer.h"
+#include "tests/net/LoopbackHttpServer.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

@@ -12,10 +12,10 @@
 #include <sstream>
 #include <string>
 
-#include "LoopbackHttpServer.h"
-#include "NetTestSupport.h"
-#include "net/NetHTTP.h"
-#include "net/NetSocket.h"
+#include "tests/net/LoopbackHttpServer.h"
+#include "tests/net/NetTestSupport.h"
+#include "vantor/net/NetHTTP.h"
+#include "vantor/net/NetSocket.h"
 
 namespace
 {

@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "LoopbackHttpServer.h"
-#include "net/NetClock.h"
-#include "support/FileText.h"
-#include "support/TempDir.h"
+#include "tests/net/LoopbackHttpServer.h"
+#include "vantor/net/NetClock.h"
+#include "tests/support/FileText.h"
+#include "tests/support/TempDir.h"
 
 // The manual clock that the HTTP client reads during these tests.
 inline uint32_t& ManualNow()

@@ -1,9 +1,9 @@
-#include "platform/FakePlatformApp.h"
+#include "tests/platform/FakePlatformApp.h"
 
 #include <algorithm>
 
-#include "platform/PlatformState.h"
-#include "platform/PreciseClock.h"
+#include "vantor/platform/PlatformState.h"
+#include "vantor/platform/PreciseClock.h"
 
 FakePlatformApp::FakePlatformApp(std::vector<std::string>& log) : log_(log) { InstallPlatformApp(this); }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/PlatformApp.h"
+#include "vantor/platform/PlatformApp.h"
 
 // A recording app for the platform tests: every call goes into a log (the fake backend's, so the two
 // interleave in call order), GUI posts are kept, and the request queue is a plain deque.

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "platform/GLWindow.h"
-#include "platform/MainLoop.h"
-#include "platform/PlatformTestFixture.h"
+#include "vantor/platform/GLWindow.h"
+#include "vantor/platform/MainLoop.h"
+#include "tests/platform/PlatformTestFixture.h"
 
 namespace
 {

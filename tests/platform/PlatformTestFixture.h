@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/FakePlatformApp.h"
-#include "platform/Ortho2D.h"
-#include "platform/PlatformState.h"
-#include "platform/ScreenScaling.h"
-#include "platform/VideoModes.h"
-#include "support/FakeBackend.h"
+#include "tests/platform/FakePlatformApp.h"
+#include "vantor/platform/Ortho2D.h"
+#include "vantor/platform/PlatformState.h"
+#include "vantor/platform/ScreenScaling.h"
+#include "vantor/platform/VideoModes.h"
+#include "tests/support/FakeBackend.h"
 
 // A fake backend and a recording app installed, the platform's program-wide state back at its start
 // values, and EnterOrtho2D recorded instead of drawn.

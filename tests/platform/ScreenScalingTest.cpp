@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "core/Logging.h"
-#include "platform/DrawMath.h"
-#include "platform/PlatformTestFixture.h"
+#include "vantor/core/Logging.h"
+#include "vantor/platform/DrawMath.h"
+#include "tests/platform/PlatformTestFixture.h"
 
 namespace
 {

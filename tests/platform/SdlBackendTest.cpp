@@ -11,19 +11,19 @@
 
 #include <filesystem>
 
-#include "core/BaseApp.h"
-#include "core/Services.h"
-#include "core/Variant.h"
-#include "platform/FakePlatformApp.h"
-#include "platform/MainLoop.h"
-#include "platform/Ortho2D.h"
-#include "platform/PlatformState.h"
-#include "platform/ProgramPaths.h"
-#include "platform/ScreenScaling.h"
-#include "platform/SdlBackend.h"
-#include "platform/VideoModes.h"
-#include "support/TempDir.h"
-#include "support/services/TestApp.h"
+#include "vantor/core/BaseApp.h"
+#include "vantor/core/Services.h"
+#include "vantor/core/Variant.h"
+#include "tests/platform/FakePlatformApp.h"
+#include "vantor/platform/MainLoop.h"
+#include "vantor/platform/Ortho2D.h"
+#include "vantor/platform/PlatformState.h"
+#include "vantor/platform/ProgramPaths.h"
+#include "vantor/platform/ScreenScaling.h"
+#include "vantor/platform/SdlBackend.h"
+#include "vantor/platform/VideoModes.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/services/TestApp.h"
 
 namespace fs = std::filesystem;
 

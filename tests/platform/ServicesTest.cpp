@@ -2,11 +2,11 @@
 
 #include <filesystem>
 
-#include "core/Logging.h"
-#include "platform/PlatformServices.h"
-#include "platform/PlatformTestFixture.h"
-#include "platform/SdlBackend.h"
-#include "support/TempDir.h"
+#include "vantor/core/Logging.h"
+#include "vantor/platform/PlatformServices.h"
+#include "tests/platform/PlatformTestFixture.h"
+#include "vantor/platform/SdlBackend.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/MainLoop.h"
-#include "platform/PlatformTestFixture.h"
-#include "platform/ProgramPaths.h"
+#include "vantor/platform/MainLoop.h"
+#include "tests/platform/PlatformTestFixture.h"
+#include "vantor/platform/ProgramPaths.h"
 
 namespace
 {

@@ -2,9 +2,9 @@
 
 #include <ostream>
 
-#include "core/Logging.h"
-#include "platform/PlatformTestFixture.h"
-#include "platform/WindowProc.h"
+#include "vantor/core/Logging.h"
+#include "tests/platform/PlatformTestFixture.h"
+#include "vantor/platform/WindowProc.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
-#include "support/FakeBackend.h"
+#include "tests/support/FakeBackend.h"
 
-#include "platform/PreciseClock.h"
+#include "vantor/platform/PreciseClock.h"
 
 namespace
 {

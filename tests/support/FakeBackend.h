@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/PlatformBackend.h"
+#include "vantor/platform/PlatformBackend.h"
 
 // A platform backend for tests: a manual clock (each yield or sleep advances it), scripted events and
 // failures, and a log of every call in order. While it exists it is the platform's installed backend and

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -40,3 +41,5 @@ template <typename Byte> inline bool WriteFileText(const std::string& path, cons
 {
     return WriteFileText(path, std::string(bytes.begin(), bytes.end()));
 }
+
+inline bool FileExists(const std::string& path) { return std::filesystem::exists(path); }

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "core/Logging.h"
+#include "vantor/core/Logging.h"
 
 // Collects the debugger output (DebugLog, ReportError) while alive and clears the error flag at both ends.
 // One capture at a time.

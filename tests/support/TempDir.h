@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/FileText.h"
+#include "tests/support/FileText.h"
 
 // A fresh private directory for one test, removed with its files at the end of the scope.
 class TempDir

@@ -1,4 +1,4 @@
-#include "common/ByteIO.h"
+#include "tools/common/ByteIO.h"
 
 #include <cstdio>
 #include <filesystem>

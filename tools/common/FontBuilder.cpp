@@ -1,4 +1,4 @@
-#include "common/FontBuilder.h"
+#include "tools/common/FontBuilder.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -6,7 +6,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include "common/QVTexWriter.h"
+#include "tools/common/QVTexWriter.h"
 
 namespace
 {

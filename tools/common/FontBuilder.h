@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "common/QVFontWriter.h"
+#include "tools/common/QVFontWriter.h"
 
 struct FontBuildOptions
 {

@@ -1,4 +1,4 @@
-#include "common/FontColorTable.h"
+#include "tools/common/FontColorTable.h"
 
 namespace
 {

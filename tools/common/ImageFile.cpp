@@ -1,9 +1,9 @@
-#include "common/ImageFile.h"
+#include "tools/common/ImageFile.h"
 
 #include <cstring>
 #include <limits>
 
-#include "common/ByteIO.h"
+#include "tools/common/ByteIO.h"
 
 // Static definitions so that no other copy of stb in the same program can clash with these.
 #define STB_IMAGE_STATIC

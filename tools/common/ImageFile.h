@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "common/RasterImage.h"
+#include "tools/common/RasterImage.h"
 
 // Reads a PNG (or any image stb_image knows) as RGBA, rows top first.
 bool LoadImageFile(const std::string& path, RasterImage* out, std::string* error);

@@ -1,6 +1,6 @@
-#include "common/QVFontWriter.h"
+#include "tools/common/QVFontWriter.h"
 
-#include "common/ByteIO.h"
+#include "tools/common/ByteIO.h"
 
 uint32_t FontColorWord(uint8_t red, uint8_t green, uint8_t blue)
 {

@@ -1,8 +1,8 @@
-#include "common/QVPackWriter.h"
+#include "tools/common/QVPackWriter.h"
 
 #include <zlib.h>
 
-#include "common/ByteIO.h"
+#include "tools/common/ByteIO.h"
 
 bool BuildQVPack(const uint8_t* data, size_t size, std::vector<uint8_t>* out, std::string* error, int level)
 {

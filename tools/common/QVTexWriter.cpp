@@ -1,8 +1,8 @@
-#include "common/QVTexWriter.h"
+#include "tools/common/QVTexWriter.h"
 
 #include <cstring>
 
-#include "common/ByteIO.h"
+#include "tools/common/ByteIO.h"
 
 std::vector<uint8_t> BuildQVTexContainer(int32_t textureWidth, int32_t textureHeight, int32_t pixelFormat,
                                          int32_t imageWidth, int32_t imageHeight, bool hasAlpha, int32_t mipCount,

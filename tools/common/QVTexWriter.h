@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "common/RasterImage.h"
+#include "tools/common/RasterImage.h"
 
 // The .qvtex texture container, little-endian:
 //   header (100 bytes): "QVTXTR", 2 zero bytes, int32 texture height, int32 texture width, int32 pixel format,

@@ -1,4 +1,4 @@
-#include "common/ToolArgs.h"
+#include "tools/common/ToolArgs.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "common/WavWriter.h"
+#include "tools/common/WavWriter.h"
 
-#include "common/ByteIO.h"
+#include "tools/common/ByteIO.h"
 
 std::vector<uint8_t> BuildWav16(const std::vector<int16_t>& samples, int32_t sampleRate, int32_t channels)
 {

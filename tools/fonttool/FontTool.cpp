@@ -1,10 +1,10 @@
 // TrueType/OpenType/Type 1 to .qvfont with FreeType.
 #include <cstdio>
 
-#include "common/FontBuilder.h"
-#include "common/FontColorTable.h"
-#include "common/QVPackWriter.h"
-#include "common/ToolArgs.h"
+#include "tools/common/FontBuilder.h"
+#include "tools/common/FontColorTable.h"
+#include "tools/common/QVPackWriter.h"
+#include "tools/common/ToolArgs.h"
 
 namespace
 {

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "common/ImageFile.h"
-#include "common/ToolArgs.h"
+#include "tools/common/ImageFile.h"
+#include "tools/common/ToolArgs.h"
 
 namespace
 {

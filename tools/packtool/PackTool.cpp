@@ -1,9 +1,9 @@
 // Wraps any file in a QVPACK container (zlib).
 #include <cstdio>
 
-#include "common/ByteIO.h"
-#include "common/QVPackWriter.h"
-#include "common/ToolArgs.h"
+#include "tools/common/ByteIO.h"
+#include "tools/common/QVPackWriter.h"
+#include "tools/common/ToolArgs.h"
 
 int main(int argc, char** argv)
 {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "common/ByteIO.h"
-#include "common/ToolArgs.h"
-#include "common/WavWriter.h"
+#include "tools/common/ByteIO.h"
+#include "tools/common/ToolArgs.h"
+#include "tools/common/WavWriter.h"
 
 namespace
 {

@@ -1,10 +1,10 @@
 // PNG to .qvtex: 8 bits per channel RGB or RGBA, rows bottom first, optional mip chain, optional QVPACK.
 #include <cstdio>
 
-#include "common/ImageFile.h"
-#include "common/QVPackWriter.h"
-#include "common/QVTexWriter.h"
-#include "common/ToolArgs.h"
+#include "tools/common/ImageFile.h"
+#include "tools/common/QVPackWriter.h"
+#include "tools/common/QVTexWriter.h"
+#include "tools/common/ToolArgs.h"
 
 namespace
 {

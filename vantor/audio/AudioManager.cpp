@@ -1,6 +1,6 @@
-#include "audio/AudioManager.h"
+#include "vantor/audio/AudioManager.h"
 
-#include "core/Logging.h"
+#include "vantor/core/Logging.h"
 
 AudioManager::AudioManager() {}
 

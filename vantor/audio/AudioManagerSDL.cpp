@@ -1,4 +1,4 @@
-#include "audio/AudioManagerSDL.h"
+#include "vantor/audio/AudioManagerSDL.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -6,8 +6,8 @@
 #include <cmath>
 #include <set>
 
-#include "core/Logging.h"
-#include "platform/ProgramPaths.h"
+#include "vantor/core/Logging.h"
+#include "vantor/platform/ProgramPaths.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "audio/AudioManager.h"
+#include "vantor/audio/AudioManager.h"
 
 struct Mix_Chunk;
 typedef struct _Mix_Music Mix_Music;

@@ -1,19 +1,19 @@
-#include "core/BaseApp.h"
+#include "vantor/core/BaseApp.h"
 
 #include <GL/gl.h>
 
 #include <cstdio>
 
-#include "audio/AudioManager.h"
-#include "core/Logging.h"
-#include "core/Services.h"
-#include "core/TextUtils.h"
-#include "media/QVFont.h"
-#include "media/RenderBatcher.h"
-#include "media/ResourceManager.h"
-#include "platform/Ortho2D.h"
-#include "platform/PlatformState.h"
-#include "platform/ScreenScaling.h"
+#include "vantor/audio/AudioManager.h"
+#include "vantor/core/Logging.h"
+#include "vantor/core/Services.h"
+#include "vantor/core/TextUtils.h"
+#include "vantor/media/QVFont.h"
+#include "vantor/media/RenderBatcher.h"
+#include "vantor/media/ResourceManager.h"
+#include "vantor/platform/Ortho2D.h"
+#include "vantor/platform/PlatformState.h"
+#include "vantor/platform/ScreenScaling.h"
 
 namespace
 {

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "core/Console.h"
-#include "core/Entity.h"
-#include "core/GameTimer.h"
-#include "core/MathTypes.h"
-#include "core/MessageManager.h"
-#include "core/Signals.h"
+#include "vantor/core/Console.h"
+#include "vantor/core/Entity.h"
+#include "vantor/core/GameTimer.h"
+#include "vantor/core/MathTypes.h"
+#include "vantor/core/MessageManager.h"
+#include "vantor/core/Signals.h"
 
 class Message;
 class QVFont;

@@ -1,8 +1,8 @@
-#include "core/BinaryIO.h"
+#include "vantor/core/BinaryIO.h"
 
 #include <cstring>
 
-#include "core/Logging.h"
+#include "vantor/core/Logging.h"
 
 namespace
 {

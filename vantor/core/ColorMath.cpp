@@ -1,4 +1,4 @@
-#include "core/ColorMath.h"
+#include "vantor/core/ColorMath.h"
 
 uint32_t InterpolateColor(uint32_t a, uint32_t b, float t)
 {

@@ -1,4 +1,4 @@
-#include "core/Console.h"
+#include "vantor/core/Console.h"
 
 Console::Console() = default;
 

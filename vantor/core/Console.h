@@ -4,7 +4,7 @@
 #include <deque>
 #include <string>
 
-#include "core/Signals.h"
+#include "vantor/core/Signals.h"
 
 // A bounded list of recent text lines, oldest first.
 class Console

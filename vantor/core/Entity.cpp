@@ -1,13 +1,13 @@
-#include "core/Entity.h"
+#include "vantor/core/Entity.h"
 
 #include <algorithm>
 
-#include "core/BaseApp.h"
-#include "core/Logging.h"
-#include "core/MessageManager.h"
-#include "core/Services.h"
-#include "core/Variant.h"
-#include "platform/DrawMath.h"
+#include "vantor/core/BaseApp.h"
+#include "vantor/core/Logging.h"
+#include "vantor/core/MessageManager.h"
+#include "vantor/core/Services.h"
+#include "vantor/core/Variant.h"
+#include "vantor/platform/DrawMath.h"
 
 namespace
 {

@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/EntityComponent.h"
-#include "core/MathTypes.h"
-#include "core/Signals.h"
-#include "core/VariantDB.h"
+#include "vantor/core/EntityComponent.h"
+#include "vantor/core/MathTypes.h"
+#include "vantor/core/Signals.h"
+#include "vantor/core/VariantDB.h"
 
 class Entity : public SignalReceiver
 {

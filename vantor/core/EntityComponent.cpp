@@ -1,6 +1,6 @@
-#include "core/EntityComponent.h"
+#include "vantor/core/EntityComponent.h"
 
-#include "core/Variant.h"
+#include "vantor/core/Variant.h"
 
 EntityComponent::EntityComponent() = default;
 

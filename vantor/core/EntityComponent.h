@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "core/Signals.h"
-#include "core/VariantDB.h"
+#include "vantor/core/Signals.h"
+#include "vantor/core/VariantDB.h"
 
 class Entity;
 

@@ -1,4 +1,4 @@
-#include "core/FileManager.h"
+#include "vantor/core/FileManager.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,8 +9,8 @@
 
 #include <zlib.h>
 
-#include "core/Logging.h"
-#include "platform/ProgramPaths.h"
+#include "vantor/core/Logging.h"
+#include "vantor/platform/ProgramPaths.h"
 
 namespace
 {

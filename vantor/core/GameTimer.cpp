@@ -1,8 +1,8 @@
-#include "core/GameTimer.h"
+#include "vantor/core/GameTimer.h"
 
 #include <cstddef>
 
-#include "platform/PreciseClock.h"
+#include "vantor/platform/PreciseClock.h"
 
 namespace
 {

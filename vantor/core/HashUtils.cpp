@@ -1,6 +1,6 @@
-#include "core/HashUtils.h"
+#include "vantor/core/HashUtils.h"
 
-#include "core/FileManager.h"
+#include "vantor/core/FileManager.h"
 
 uint32_t ComputeStringHash(const void* data, int32_t length)
 {

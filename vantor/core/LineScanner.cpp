@@ -1,7 +1,7 @@
-#include "core/LineScanner.h"
+#include "vantor/core/LineScanner.h"
 
-#include "core/Logging.h"
-#include "core/TextUtils.h"
+#include "vantor/core/Logging.h"
+#include "vantor/core/TextUtils.h"
 
 LineScanner::LineScanner(const std::string& text) { SetText(text); }
 

@@ -1,11 +1,11 @@
-#include "core/Logging.h"
+#include "vantor/core/Logging.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
-#include "core/Console.h"
-#include "platform/ProgramPaths.h"
+#include "vantor/core/Console.h"
+#include "vantor/platform/ProgramPaths.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
-#include "core/MathTypes.h"
+#include "vantor/core/MathTypes.h"
 
 #include <cmath>
 
-#include "core/Logging.h"
+#include "vantor/core/Logging.h"
 
 AngleValue::AngleValue(float value, int32_t unit)
 {

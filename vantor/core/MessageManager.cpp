@@ -1,10 +1,10 @@
-#include "core/MessageManager.h"
+#include "vantor/core/MessageManager.h"
 
-#include "core/BaseApp.h"
-#include "core/Entity.h"
-#include "core/EntityComponent.h"
-#include "core/Logging.h"
-#include "core/Services.h"
+#include "vantor/core/BaseApp.h"
+#include "vantor/core/Entity.h"
+#include "vantor/core/EntityComponent.h"
+#include "vantor/core/Logging.h"
+#include "vantor/core/Services.h"
 
 // ---------------------------------------------------------------------------------------------------------
 // Message

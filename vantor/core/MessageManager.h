@@ -14,8 +14,8 @@
 
 #include <boost/signals2/connection.hpp>
 
-#include "core/Signals.h"
-#include "core/Variant.h"
+#include "vantor/core/Signals.h"
+#include "vantor/core/Variant.h"
 
 class Entity;
 class EntityComponent;

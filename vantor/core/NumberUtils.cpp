@@ -1,4 +1,4 @@
-#include "core/NumberUtils.h"
+#include "vantor/core/NumberUtils.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "core/Signals.h"
+#include "vantor/core/Signals.h"
 
 #include <algorithm>
 

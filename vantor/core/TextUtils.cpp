@@ -1,4 +1,4 @@
-#include "core/TextUtils.h"
+#include "vantor/core/TextUtils.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/PlatformServices.h"
-#include "platform/PlatformState.h"
-#include "platform/ScreenScaling.h"
+#include "vantor/platform/PlatformServices.h"
+#include "vantor/platform/PlatformState.h"
+#include "vantor/platform/ScreenScaling.h"
 
 std::string Vector2ToText(float x, float y)
 {

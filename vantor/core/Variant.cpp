@@ -1,11 +1,11 @@
-#include "core/Variant.h"
+#include "vantor/core/Variant.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
-#include "core/ColorMath.h"
-#include "core/Logging.h"
+#include "vantor/core/ColorMath.h"
+#include "vantor/core/Logging.h"
 
 namespace
 {

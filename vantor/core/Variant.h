@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "core/MathTypes.h"
-#include "core/Signals.h"
+#include "vantor/core/MathTypes.h"
+#include "vantor/core/Signals.h"
 
 class Entity;
 class EntityComponent;

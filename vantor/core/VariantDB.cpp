@@ -1,4 +1,4 @@
-#include "core/VariantDB.h"
+#include "vantor/core/VariantDB.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/BinaryIO.h"
-#include "core/Logging.h"
+#include "vantor/core/BinaryIO.h"
+#include "vantor/core/Logging.h"
 
 namespace
 {

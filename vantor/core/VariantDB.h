@@ -11,8 +11,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "core/Signals.h"
-#include "core/Variant.h"
+#include "vantor/core/Signals.h"
+#include "vantor/core/Variant.h"
 
 class VariantDB
 {

@@ -1,10 +1,10 @@
-#include "gamepad/Gamepad.h"
+#include "vantor/gamepad/Gamepad.h"
 
 #include <cmath>
 
-#include "core/Logging.h"
-#include "core/NumberUtils.h"
-#include "core/Variant.h"
+#include "vantor/core/Logging.h"
+#include "vantor/core/NumberUtils.h"
+#include "vantor/core/Variant.h"
 
 namespace
 {

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "core/MathTypes.h"
-#include "core/Signals.h"
-#include "gamepad/GamepadArcadeTarget.h"
+#include "vantor/core/MathTypes.h"
+#include "vantor/core/Signals.h"
+#include "vantor/gamepad/GamepadArcadeTarget.h"
 
 // One game controller: turns its axes, hats and buttons into signals and, when attached to an arcade
 // input component, into that component's raw keys and direction keys.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Signals.h"
+#include "vantor/core/Signals.h"
 
 // What a gamepad needs from the arcade input component it drives: its four direction keys, its handler
 // of raw key events and its "OnDelete" function. The arcade input component implements this.

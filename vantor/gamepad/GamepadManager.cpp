@@ -1,8 +1,8 @@
-#include "gamepad/GamepadManager.h"
+#include "vantor/gamepad/GamepadManager.h"
 
-#include "core/Logging.h"
-#include "gamepad/Gamepad.h"
-#include "gamepad/GamepadProvider.h"
+#include "vantor/core/Logging.h"
+#include "vantor/gamepad/Gamepad.h"
+#include "vantor/gamepad/GamepadProvider.h"
 
 GamepadManager::GamepadManager() {}
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/Signals.h"
+#include "vantor/core/Signals.h"
 
 // One input API that finds controllers and hands them to the GamepadManager.
 class GamepadProvider : public SignalReceiver

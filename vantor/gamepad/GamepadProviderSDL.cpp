@@ -1,10 +1,10 @@
-#include "gamepad/GamepadProviderSDL.h"
+#include "vantor/gamepad/GamepadProviderSDL.h"
 
 #include <SDL.h>
 
-#include "core/Logging.h"
-#include "gamepad/GamepadManager.h"
-#include "gamepad/GamepadSDL.h"
+#include "vantor/core/Logging.h"
+#include "vantor/gamepad/GamepadManager.h"
+#include "vantor/gamepad/GamepadSDL.h"
 
 GamepadProviderSDL::GamepadProviderSDL(GamepadManager* manager) : m_manager(manager) {}
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/Services.h"
-#include "gamepad/GamepadProvider.h"
+#include "vantor/core/Services.h"
+#include "vantor/gamepad/GamepadProvider.h"
 
 // Finds the controllers attached at start-up through SDL's game controller and joystick API and hands each
 // to the manager as a GamepadSDL. Controllers attached later are not found.

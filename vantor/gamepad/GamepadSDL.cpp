@@ -1,9 +1,9 @@
-#include "gamepad/GamepadSDL.h"
+#include "vantor/gamepad/GamepadSDL.h"
 
 #include <SDL.h>
 
-#include "core/Logging.h"
-#include "gamepad/GamepadProviderSDL.h"
+#include "vantor/core/Logging.h"
+#include "vantor/gamepad/GamepadProviderSDL.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "gamepad/Gamepad.h"
+#include "vantor/gamepad/Gamepad.h"
 
 struct _SDL_GameController;
 struct _SDL_Joystick;

@@ -1,9 +1,9 @@
-#include "gui/FilterInputComponent.h"
+#include "vantor/gui/FilterInputComponent.h"
 
-#include "core/Entity.h"
-#include "core/Logging.h"
-#include "core/Variant.h"
-#include "platform/DrawMath.h"
+#include "vantor/core/Entity.h"
+#include "vantor/core/Logging.h"
+#include "vantor/core/Variant.h"
+#include "vantor/platform/DrawMath.h"
 
 FilterInputComponent::FilterInputComponent() { SetName("FilterInput"); }
 

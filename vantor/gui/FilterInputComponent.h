@@ -15,8 +15,8 @@
 
 #include <cstdint>
 
-#include "core/MathTypes.h"
-#include "gui/FilterProtocolComponent.h"
+#include "vantor/core/MathTypes.h"
+#include "vantor/gui/FilterProtocolComponent.h"
 
 class Variant;
 class VariantList;

@@ -1,6 +1,6 @@
-#include "gui/FilterProtocolComponent.h"
+#include "vantor/gui/FilterProtocolComponent.h"
 
-#include "core/Entity.h"
+#include "vantor/core/Entity.h"
 
 void FilterProtocolComponent::OnAttach(Entity* parent)
 {

@@ -4,7 +4,7 @@
 // before an entity, "Post" + name after it): attaching raises the parent's filter count, detaching lowers it
 // again, so that the tree calls run the protocol only for entities that carry such a component.
 
-#include "core/EntityComponent.h"
+#include "vantor/core/EntityComponent.h"
 
 class FilterProtocolComponent : public EntityComponent
 {

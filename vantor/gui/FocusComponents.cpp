@@ -1,10 +1,10 @@
-#include "gui/FocusComponents.h"
+#include "vantor/gui/FocusComponents.h"
 
-#include "core/BaseApp.h"
-#include "core/Entity.h"
-#include "core/MessageManager.h"
-#include "core/Services.h"
-#include "core/Variant.h"
+#include "vantor/core/BaseApp.h"
+#include "vantor/core/Entity.h"
+#include "vantor/core/MessageManager.h"
+#include "vantor/core/Services.h"
+#include "vantor/core/Variant.h"
 
 FocusUpdateComponent::FocusUpdateComponent() { SetName("FocusUpdate"); }
 

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "core/EntityComponent.h"
+#include "vantor/core/EntityComponent.h"
 
 class Entity;
 class VariantList;

@@ -1,6 +1,6 @@
-#include "media/MediaAppLink.h"
+#include "vantor/media/MediaAppLink.h"
 
-#include "core/BaseApp.h"
+#include "vantor/core/BaseApp.h"
 
 namespace
 {

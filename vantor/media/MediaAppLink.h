@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "core/Signals.h"
+#include "vantor/core/Signals.h"
 
 // What the media classes need from the app, in one place. Every function is safe to call while no app is
 // alive (during start-up and shut-down): it then does nothing or returns null.

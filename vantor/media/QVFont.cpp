@@ -1,13 +1,13 @@
-#include "media/QVFont.h"
+#include "vantor/media/QVFont.h"
 
 #include <cstring>
 
-#include "core/FileManager.h"
-#include "core/Logging.h"
-#include "media/MediaAppLink.h"
-#include "media/RenderBatcher.h"
-#include "platform/DrawMath.h"
-#include "platform/Ortho2D.h"
+#include "vantor/core/FileManager.h"
+#include "vantor/core/Logging.h"
+#include "vantor/media/MediaAppLink.h"
+#include "vantor/media/RenderBatcher.h"
+#include "vantor/platform/DrawMath.h"
+#include "vantor/platform/Ortho2D.h"
 
 namespace
 {

@@ -8,10 +8,10 @@
 
 #include <boost/signals2/connection.hpp>
 
-#include "media/ColorCodeStack.h"
-#include "media/Surface.h"
+#include "vantor/media/ColorCodeStack.h"
+#include "vantor/media/Surface.h"
 
-#include "core/MathTypes.h"
+#include "vantor/core/MathTypes.h"
 
 class RenderBatcher;
 

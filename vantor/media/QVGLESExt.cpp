@@ -1,8 +1,8 @@
-#include "media/QVGLESExt.h"
+#include "vantor/media/QVGLESExt.h"
 
 #include <GL/gl.h>
 
-#include "core/Logging.h"
+#include "vantor/core/Logging.h"
 
 QVGLESExt g_glesExt;
 

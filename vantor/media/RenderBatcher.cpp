@@ -1,14 +1,14 @@
-#include "media/RenderBatcher.h"
+#include "vantor/media/RenderBatcher.h"
 
 #include <GL/gl.h>
 
 #include <cmath>
 #include <cstddef>
 
-#include "media/MediaAppLink.h"
-#include "media/Surface.h"
-#include "platform/DrawMath.h"
-#include "platform/Ortho2D.h"
+#include "vantor/media/MediaAppLink.h"
+#include "vantor/media/Surface.h"
+#include "vantor/platform/DrawMath.h"
+#include "vantor/platform/Ortho2D.h"
 
 RenderBatcher g_sharedBatcher;
 

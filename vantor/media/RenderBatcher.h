@@ -4,7 +4,7 @@
 #include <deque>
 #include <vector>
 
-#include "core/MathTypes.h"
+#include "vantor/core/MathTypes.h"
 
 class Surface;
 

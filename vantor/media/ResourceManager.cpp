@@ -1,7 +1,7 @@
-#include "media/ResourceManager.h"
+#include "vantor/media/ResourceManager.h"
 
-#include "core/Logging.h"
-#include "media/SurfaceAnim.h"
+#include "vantor/core/Logging.h"
+#include "vantor/media/SurfaceAnim.h"
 
 ResourceManager::ResourceManager() = default;
 

@@ -1,6 +1,6 @@
-#include "media/SoftSurface.h"
+#include "vantor/media/SoftSurface.h"
 
-#include "core/Logging.h"
+#include "vantor/core/Logging.h"
 
 SoftSurface::SoftSurface() = default;
 SoftSurface::~SoftSurface() = default;

@@ -1,4 +1,4 @@
-#include "media/Surface.h"
+#include "vantor/media/Surface.h"
 
 #include <GL/gl.h>
 
@@ -6,14 +6,14 @@
 #include <cstring>
 #include <vector>
 
-#include "core/FileManager.h"
-#include "core/Logging.h"
-#include "media/MediaAppLink.h"
-#include "media/RenderBatcher.h"
-#include "media/SoftSurface.h"
-#include "media/TextureContainer.h"
-#include "platform/DrawMath.h"
-#include "platform/Ortho2D.h"
+#include "vantor/core/FileManager.h"
+#include "vantor/core/Logging.h"
+#include "vantor/media/MediaAppLink.h"
+#include "vantor/media/RenderBatcher.h"
+#include "vantor/media/SoftSurface.h"
+#include "vantor/media/TextureContainer.h"
+#include "vantor/platform/DrawMath.h"
+#include "vantor/platform/Ortho2D.h"
 
 #ifndef GL_GENERATE_MIPMAP
 #define GL_GENERATE_MIPMAP 0x8191

@@ -5,7 +5,7 @@
 
 #include <boost/signals2/connection.hpp>
 
-#include "core/MathTypes.h"
+#include "vantor/core/MathTypes.h"
 
 class RenderBatcher;
 class SoftSurface;

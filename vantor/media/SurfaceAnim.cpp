@@ -1,8 +1,8 @@
-#include "media/SurfaceAnim.h"
+#include "vantor/media/SurfaceAnim.h"
 
-#include "core/Logging.h"
-#include "media/SoftSurface.h"
-#include "platform/DrawMath.h"
+#include "vantor/core/Logging.h"
+#include "vantor/media/SoftSurface.h"
+#include "vantor/platform/DrawMath.h"
 
 SurfaceAnim::SurfaceAnim() = default;
 SurfaceAnim::~SurfaceAnim() = default;

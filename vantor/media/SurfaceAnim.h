@@ -1,6 +1,6 @@
 #pragma once
 
-#include "media/Surface.h"
+#include "vantor/media/Surface.h"
 
 // A Surface cut into a grid of equal frames; every cached image is one.
 class SurfaceAnim : public Surface

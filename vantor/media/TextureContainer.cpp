@@ -1,8 +1,8 @@
-#include "media/TextureContainer.h"
+#include "vantor/media/TextureContainer.h"
 
 #include <cstring>
 
-#include "core/Logging.h"
+#include "vantor/core/Logging.h"
 
 namespace
 {

@@ -1,11 +1,11 @@
-#include "net/HTTPComponent.h"
+#include "vantor/net/HTTPComponent.h"
 
-#include "core/BaseApp.h"
-#include "core/Entity.h"
-#include "core/Logging.h"
-#include "core/MessageManager.h"
-#include "core/Services.h"
-#include "core/Variant.h"
+#include "vantor/core/BaseApp.h"
+#include "vantor/core/Entity.h"
+#include "vantor/core/Logging.h"
+#include "vantor/core/MessageManager.h"
+#include "vantor/core/Services.h"
+#include "vantor/core/Variant.h"
 
 HTTPComponent::HTTPComponent() { SetName("HTTP"); }
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/EntityComponent.h"
-#include "net/NetHTTP.h"
+#include "vantor/core/EntityComponent.h"
+#include "vantor/net/NetHTTP.h"
 
 class Entity;
 class VariantList;

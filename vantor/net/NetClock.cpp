@@ -1,7 +1,7 @@
-#include "net/NetClock.h"
+#include "vantor/net/NetClock.h"
 
-#include "core/BaseApp.h"
-#include "platform/PreciseClock.h"
+#include "vantor/core/BaseApp.h"
+#include "vantor/platform/PreciseClock.h"
 
 namespace
 {

@@ -1,12 +1,12 @@
-#include "net/NetHTTP.h"
+#include "vantor/net/NetHTTP.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "core/LineScanner.h"
-#include "core/TextUtils.h"
-#include "net/NetClock.h"
-#include "platform/PlatformServices.h"
+#include "vantor/core/LineScanner.h"
+#include "vantor/core/TextUtils.h"
+#include "vantor/net/NetClock.h"
+#include "vantor/platform/PlatformServices.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "net/NetSocket.h"
+#include "vantor/net/NetSocket.h"
 
 // Appends the bytes URL-encoded: ASCII letters and digits unchanged, a space as "+", every other byte as "%"
 // and two upper-case hex digits. Length -1 reads up to the terminating 0.

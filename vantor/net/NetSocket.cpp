@@ -1,4 +1,4 @@
-#include "net/NetSocket.h"
+#include "vantor/net/NetSocket.h"
 
 #include <fcntl.h>
 #include <netdb.h>
@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "net/NetClock.h"
+#include "vantor/net/NetClock.h"
 
 namespace
 {

@@ -1,10 +1,10 @@
-#include "core/BaseApp.h"
-#include "core/Entity.h"
-#include "core/MessageManager.h"
-#include "core/Services.h"
-#include "core/Variant.h"
-#include "core/VariantDB.h"
-#include "platform/PlatformApp.h"
+#include "vantor/core/BaseApp.h"
+#include "vantor/core/Entity.h"
+#include "vantor/core/MessageManager.h"
+#include "vantor/core/Services.h"
+#include "vantor/core/Variant.h"
+#include "vantor/core/VariantDB.h"
+#include "vantor/platform/PlatformApp.h"
 
 // The platform layer's view of the program's app (BaseAppInstance) and message manager.
 namespace

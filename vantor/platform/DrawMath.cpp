@@ -1,8 +1,8 @@
-#include "platform/DrawMath.h"
+#include "vantor/platform/DrawMath.h"
 
 #include <cmath>
 
-#include "core/BaseApp.h"
+#include "vantor/core/BaseApp.h"
 
 namespace
 {

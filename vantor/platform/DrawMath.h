@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "core/ColorMath.h"
-#include "core/MathTypes.h"
+#include "vantor/core/ColorMath.h"
+#include "vantor/core/MathTypes.h"
 
 // Small colour, wave and geometry helpers shared by the drawing code.
 // Colour words: byte 0 alpha, byte 1 red, byte 2 green, byte 3 blue.

@@ -1,11 +1,11 @@
-#include "platform/GLWindow.h"
+#include "vantor/platform/GLWindow.h"
 
-#include "core/Logging.h"
-#include "platform/Ortho2D.h"
-#include "platform/PlatformApp.h"
-#include "platform/PlatformBackend.h"
-#include "platform/PlatformState.h"
-#include "platform/ScreenScaling.h"
+#include "vantor/core/Logging.h"
+#include "vantor/platform/Ortho2D.h"
+#include "vantor/platform/PlatformApp.h"
+#include "vantor/platform/PlatformBackend.h"
+#include "vantor/platform/PlatformState.h"
+#include "vantor/platform/ScreenScaling.h"
 
 bool SetupGLWindow(int32_t width, int32_t height, bool fullscreen, float aspect)
 {

@@ -1,20 +1,20 @@
-#include "platform/MainLoop.h"
+#include "vantor/platform/MainLoop.h"
 
 #include <cmath>
 
-#include "core/Logging.h"
-#include "core/NumberUtils.h"
-#include "core/TextUtils.h"
-#include "media/QVGLESExt.h"
-#include "platform/GLWindow.h"
-#include "platform/Ortho2D.h"
-#include "platform/PlatformServices.h"
-#include "platform/PlatformState.h"
-#include "platform/PreciseClock.h"
-#include "platform/ProgramPaths.h"
-#include "platform/ScreenScaling.h"
-#include "platform/VideoModes.h"
-#include "platform/WindowProc.h"
+#include "vantor/core/Logging.h"
+#include "vantor/core/NumberUtils.h"
+#include "vantor/core/TextUtils.h"
+#include "vantor/media/QVGLESExt.h"
+#include "vantor/platform/GLWindow.h"
+#include "vantor/platform/Ortho2D.h"
+#include "vantor/platform/PlatformServices.h"
+#include "vantor/platform/PlatformState.h"
+#include "vantor/platform/PreciseClock.h"
+#include "vantor/platform/ProgramPaths.h"
+#include "vantor/platform/ScreenScaling.h"
+#include "vantor/platform/VideoModes.h"
+#include "vantor/platform/WindowProc.h"
 
 namespace
 {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/PlatformApp.h"
-#include "platform/PlatformBackend.h"
+#include "vantor/platform/PlatformApp.h"
+#include "vantor/platform/PlatformBackend.h"
 
 // The program shell: start-up, the main loop and shut-down, written once above the platform backend.
 

@@ -1,14 +1,14 @@
-#include "platform/Ortho2D.h"
+#include "vantor/platform/Ortho2D.h"
 
 #include <GL/gl.h>
 
 #include <cmath>
 
-#include "media/RenderBatcher.h"
-#include "media/SurfaceAnim.h"
-#include "platform/DrawMath.h"
-#include "platform/PlatformApp.h"
-#include "platform/ScreenScaling.h"
+#include "vantor/media/RenderBatcher.h"
+#include "vantor/media/SurfaceAnim.h"
+#include "vantor/platform/DrawMath.h"
+#include "vantor/platform/PlatformApp.h"
+#include "vantor/platform/ScreenScaling.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "platform/PlatformApp.h"
+#include "vantor/platform/PlatformApp.h"
 
 PlatformApp& GetBaseAppLink();
 

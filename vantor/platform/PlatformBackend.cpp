@@ -1,6 +1,6 @@
-#include "platform/PlatformBackend.h"
+#include "vantor/platform/PlatformBackend.h"
 
-#include "platform/SdlBackend.h"
+#include "vantor/platform/SdlBackend.h"
 
 namespace
 {

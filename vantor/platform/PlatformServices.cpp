@@ -1,11 +1,11 @@
-#include "platform/PlatformServices.h"
+#include "vantor/platform/PlatformServices.h"
 
 #include <cstdio>
 #include <vector>
 
-#include "core/Logging.h"
-#include "platform/PlatformBackend.h"
-#include "platform/PlatformState.h"
+#include "vantor/core/Logging.h"
+#include "vantor/platform/PlatformBackend.h"
+#include "vantor/platform/PlatformState.h"
 
 std::string GetCacheRootDirectory() { return GetPlatformState().cacheRootDirectory; }
 

@@ -1,6 +1,6 @@
-#include "platform/PlatformState.h"
+#include "vantor/platform/PlatformState.h"
 
-#include "platform/PlatformBackend.h"
+#include "vantor/platform/PlatformBackend.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "platform/PreciseClock.h"
+#include "vantor/platform/PreciseClock.h"
 
 #include <time.h>
 

@@ -1,4 +1,4 @@
-#include "platform/ProgramPaths.h"
+#include "vantor/platform/ProgramPaths.h"
 
 #include <unistd.h>
 

@@ -1,7 +1,7 @@
-#include "platform/ScreenScaling.h"
+#include "vantor/platform/ScreenScaling.h"
 
-#include "platform/PlatformApp.h"
-#include "platform/PlatformState.h"
+#include "vantor/platform/PlatformApp.h"
+#include "vantor/platform/PlatformState.h"
 
 namespace
 {

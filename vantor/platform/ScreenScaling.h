@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "core/MathTypes.h"
+#include "vantor/core/MathTypes.h"
 
 class Entity;
 

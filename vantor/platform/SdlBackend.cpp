@@ -1,4 +1,4 @@
-#include "platform/SdlBackend.h"
+#include "vantor/platform/SdlBackend.h"
 
 #include <SDL.h>
 #include <errno.h>

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/PlatformBackend.h"
+#include "vantor/platform/PlatformBackend.h"
 
 struct SDL_Window;
 union SDL_Event;

@@ -1,4 +1,4 @@
-#include "platform/UserKeyFile.h"
+#include "vantor/platform/UserKeyFile.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,10 +1,10 @@
-#include "platform/VideoModes.h"
+#include "vantor/platform/VideoModes.h"
 
-#include "core/Logging.h"
-#include "platform/PlatformApp.h"
-#include "platform/PlatformBackend.h"
-#include "platform/PlatformState.h"
-#include "platform/ScreenScaling.h"
+#include "vantor/core/Logging.h"
+#include "vantor/platform/PlatformApp.h"
+#include "vantor/platform/PlatformBackend.h"
+#include "vantor/platform/PlatformState.h"
+#include "vantor/platform/ScreenScaling.h"
 
 namespace
 {

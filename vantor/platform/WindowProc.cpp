@@ -1,12 +1,12 @@
-#include "platform/WindowProc.h"
+#include "vantor/platform/WindowProc.h"
 
 #include <string>
 
-#include "core/Logging.h"
-#include "platform/PlatformApp.h"
-#include "platform/PlatformServices.h"
-#include "platform/PlatformState.h"
-#include "platform/ScreenScaling.h"
+#include "vantor/core/Logging.h"
+#include "vantor/platform/PlatformApp.h"
+#include "vantor/platform/PlatformServices.h"
+#include "vantor/platform/PlatformState.h"
+#include "vantor/platform/ScreenScaling.h"
 
 namespace
 {

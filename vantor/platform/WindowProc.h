@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/PlatformBackend.h"
+#include "vantor/platform/PlatformBackend.h"
 
 // The window procedure: turns window, mouse and keyboard events into GUI messages (posted through the
 // platform app, no delay, system clock) and keeps the quit and minimised flags. The left button is finger

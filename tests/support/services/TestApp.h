@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "core/BaseApp.h"
+#include "vantor/core/BaseApp.h"
 
 class AudioManager;
 

@@ -5,14 +5,14 @@
 #include <string>
 #include <system_error>
 
-#include "audio/AudioManager.h"
-#include "core/FileManager.h"
-#include "core/MessageManager.h"
-#include "core/Services.h"
-#include "gamepad/GamepadManager.h"
-#include "platform/PreciseClock.h"
-#include "platform/ProgramPaths.h"
-#include "support/services/TestApp.h"
+#include "vantor/audio/AudioManager.h"
+#include "vantor/core/FileManager.h"
+#include "vantor/core/MessageManager.h"
+#include "vantor/core/Services.h"
+#include "vantor/gamepad/GamepadManager.h"
+#include "vantor/platform/PreciseClock.h"
+#include "vantor/platform/ProgramPaths.h"
+#include "tests/support/services/TestApp.h"
 
 namespace
 {

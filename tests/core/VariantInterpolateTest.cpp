@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "core/Variant.h"
-#include "support/LogCapture.h"
+#include "vantor/core/Variant.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {

@@ -12,8 +12,12 @@
 
 #include <gtest/gtest.h>
 
-#include "EntityTestSupport.h"
-#include "core/VariantDB.h"
+#include "tests/support/FileText.h"
+
+#include "tests/support/LogCapture.h"
+
+#include "tests/support/TempDir.h"
+#include "vantor/core/VariantDB.h"
 
 // Lets a test make the rename that replaces the variable file fail.
 static bool g_failRename = false;

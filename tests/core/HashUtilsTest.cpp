@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "support/TempDir.h"
-#include "core/HashUtils.h"
+#include "tests/support/TempDir.h"
+#include "vantor/core/HashUtils.h"
 
 TEST(StringHash, KnownValues)
 {

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "core/BaseApp.h"
-#include "core/Entity.h"
-#include "core/EntityComponent.h"
-#include "core/Logging.h"
-#include "core/MessageManager.h"
-#include "core/Services.h"
-#include "support/services/TestApp.h"
+#include "vantor/core/BaseApp.h"
+#include "vantor/core/Entity.h"
+#include "vantor/core/EntityComponent.h"
+#include "vantor/core/Logging.h"
+#include "vantor/core/MessageManager.h"
+#include "vantor/core/Services.h"
+#include "tests/support/services/TestApp.h"
 
 namespace
 {

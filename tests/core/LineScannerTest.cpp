@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "core/LineScanner.h"
-#include "core/Logging.h"
-#include "support/LogCapture.h"
+#include "vantor/core/LineScanner.h"
+#include "vantor/core/Logging.h"
+#include "tests/support/LogCapture.h"
 
 TEST(LineScanner, FindValueTable)
 {

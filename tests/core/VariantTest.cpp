@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "core/Logging.h"
-#include "core/Variant.h"
-#include "support/LogCapture.h"
+#include "vantor/core/Logging.h"
+#include "vantor/core/Variant.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {

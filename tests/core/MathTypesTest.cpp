@@ -3,9 +3,9 @@
 #include <cmath>
 #include <vector>
 
-#include "core/ColorMath.h"
-#include "core/MathTypes.h"
-#include "support/LogCapture.h"
+#include "vantor/core/ColorMath.h"
+#include "vantor/core/MathTypes.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {

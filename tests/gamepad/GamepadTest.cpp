@@ -7,14 +7,14 @@
 
 #include <gtest/gtest.h>
 
-#include "support/LogCapture.h"
-#include "support/TempDir.h"
-#include "core/Variant.h"
-#include "gamepad/Gamepad.h"
-#include "gamepad/GamepadManager.h"
-#include "gamepad/GamepadProvider.h"
-#include "gamepad/GamepadProviderSDL.h"
-#include "gamepad/GamepadSDL.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempDir.h"
+#include "vantor/core/Variant.h"
+#include "vantor/gamepad/Gamepad.h"
+#include "vantor/gamepad/GamepadManager.h"
+#include "vantor/gamepad/GamepadProvider.h"
+#include "vantor/gamepad/GamepadProviderSDL.h"
+#include "vantor/gamepad/GamepadSDL.h"
 
 namespace
 {

@@ -4,16 +4,18 @@
 #include <cstring>
 #include <set>
 
-#include "common/ByteIO.h"
-#include "common/FontBuilder.h"
-#include "common/FontColorTable.h"
-#include "common/ImageFile.h"
-#include "common/QVFontWriter.h"
-#include "common/QVPackWriter.h"
-#include "common/QVTexWriter.h"
-#include "common/WavWriter.h"
-#include "core/FileManager.h"
-#include "files/FilesTestSupport.h"
+#include "tools/common/ByteIO.h"
+#include "tools/common/FontBuilder.h"
+#include "tools/common/FontColorTable.h"
+#include "tools/common/ImageFile.h"
+#include "tools/common/QVFontWriter.h"
+#include "tools/common/QVPackWriter.h"
+#include "tools/common/QVTexWriter.h"
+#include "tools/common/WavWriter.h"
+#include "vantor/core/FileManager.h"
+#include "tests/support/Bytes.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempDir.h"
 
 namespace
 {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Signals.h"
-#include "core/Variant.h"
+#include "vantor/core/Signals.h"
+#include "vantor/core/Variant.h"
 
 namespace
 {

@@ -7,12 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/Console.h"
-#include "core/Logging.h"
-#include "platform/ProgramPaths.h"
-#include "support/FileText.h"
-#include "support/LogCapture.h"
-#include "support/TempDir.h"
+#include "vantor/core/Console.h"
+#include "vantor/core/Logging.h"
+#include "vantor/platform/ProgramPaths.h"
+#include "tests/support/FileText.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempDir.h"
 
 namespace
 {
@@ -186,7 +186,7 @@ TEST(ProgramPaths, DirectoryOfTheExecutableEndsWithSlash)
     const std::string dir = GetProgramDirectory();
     ASSERT_FALSE(dir.empty());
     EXPECT_EQ(dir.back(), '/');
-    EXPECT_EQ(access((dir + "test_values").c_str(), X_OK), 0) << dir;
+    EXPECT_EQ(access((dir + "test_core").c_str(), X_OK), 0) << dir;
     SetProgramDirectoryOverride("/tmp/somewhere");
     EXPECT_EQ(GetProgramDirectory(), "/tmp/somewhere/");
     SetProgramDirectoryOverride("");

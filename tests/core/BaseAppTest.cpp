@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "audio/AudioManager.h"
-#include "core/BaseApp.h"
-#include "core/Entity.h"
-#include "core/Logging.h"
-#include "core/MessageManager.h"
-#include "core/Services.h"
-#include "platform/PlatformState.h"
-#include "platform/ScreenScaling.h"
-#include "support/services/TestApp.h"
+#include "vantor/audio/AudioManager.h"
+#include "vantor/core/BaseApp.h"
+#include "vantor/core/Entity.h"
+#include "vantor/core/Logging.h"
+#include "vantor/core/MessageManager.h"
+#include "vantor/core/Services.h"
+#include "vantor/platform/PlatformState.h"
+#include "vantor/platform/ScreenScaling.h"
+#include "tests/support/services/TestApp.h"
 
 namespace
 {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Variant.h"
-#include "support/LogCapture.h"
+#include "vantor/core/Variant.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "EntityTestSupport.h"
-#include "core/Entity.h"
+#include "tests/support/FileText.h"
+
+#include "tests/support/LogCapture.h"
+
+#include "tests/support/TempDir.h"
+#include "vantor/core/Entity.h"
 
 namespace
 {

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "support/LogCapture.h"
-#include "support/TempDir.h"
-#include "audio/AudioManagerSDL.h"
-#include "platform/ProgramPaths.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempDir.h"
+#include "vantor/audio/AudioManagerSDL.h"
+#include "vantor/platform/ProgramPaths.h"
 
 namespace
 {

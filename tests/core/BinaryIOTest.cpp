@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "support/TempDir.h"
-#include "core/BinaryIO.h"
+#include "tests/support/TempDir.h"
+#include "vantor/core/BinaryIO.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include <climits>
 #include <set>
 
-#include "core/NumberUtils.h"
+#include "vantor/core/NumberUtils.h"
 
 TEST(Numbers, BitTests)
 {

@@ -5,8 +5,8 @@
 #include <deque>
 #include <vector>
 
-#include "core/GameTimer.h"
-#include "platform/PreciseClock.h"
+#include "vantor/core/GameTimer.h"
+#include "vantor/platform/PreciseClock.h"
 
 namespace
 {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "core/TextUtils.h"
-#include "platform/PlatformState.h"
-#include "platform/ScreenScaling.h"
+#include "vantor/core/TextUtils.h"
+#include "vantor/platform/PlatformState.h"
+#include "vantor/platform/ScreenScaling.h"
 
 TEST(TextFormatting, VectorsAndRects)
 {

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/AdapterList.h"
+#include "vantor/platform/AdapterList.h"
 
 TEST(AdapterList, FillsRecordFields)
 {

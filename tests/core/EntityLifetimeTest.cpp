@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include "EntityTestSupport.h"
-#include "core/Entity.h"
-#include "core/MessageManager.h"
-#include "core/Services.h"
-#include "support/services/TestApp.h"
+#include "tests/support/FileText.h"
+
+#include "tests/support/LogCapture.h"
+
+#include "tests/support/TempDir.h"
+#include "vantor/core/Entity.h"
+#include "vantor/core/MessageManager.h"
+#include "vantor/core/Services.h"
+#include "tests/support/services/TestApp.h"
 
 namespace
 {

@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include "EntityTestSupport.h"
-#include "core/Entity.h"
-#include "core/MessageManager.h"
-#include "gui/FilterInputComponent.h"
-#include "gui/FocusComponents.h"
-#include "support/services/TestApp.h"
+#include "tests/support/FileText.h"
+
+#include "tests/support/LogCapture.h"
+
+#include "tests/support/TempDir.h"
+#include "vantor/core/Entity.h"
+#include "vantor/core/MessageManager.h"
+#include "vantor/gui/FilterInputComponent.h"
+#include "vantor/gui/FocusComponents.h"
+#include "tests/support/services/TestApp.h"
 
 namespace
 {

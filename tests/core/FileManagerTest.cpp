@@ -5,10 +5,12 @@
 
 #include <zlib.h>
 
-#include "common/QVPackWriter.h"
-#include "core/FileManager.h"
-#include "files/FilesTestSupport.h"
-#include "platform/ProgramPaths.h"
+#include "tools/common/QVPackWriter.h"
+#include "vantor/core/FileManager.h"
+#include "tests/support/Bytes.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempDir.h"
+#include "vantor/platform/ProgramPaths.h"
 
 namespace
 {
