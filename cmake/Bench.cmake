@@ -1,0 +1,16 @@
+# Every bench/*.cpp is one benchmark program bench_<name>, linked with the game (and so the framework). They print
+# their figures as ratios against a reference measured in the same run; scripts/bench builds and runs them.
+file(GLOB BENCH_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/bench/*.cpp")
+foreach(source ${BENCH_SOURCES})
+  get_filename_component(name "${source}" NAME_WE)
+  add_executable(bench_${name} "${source}")
+  target_link_libraries(bench_${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,game>")
+  target_compile_definitions(bench_${name} PRIVATE VANTOR_BIN_DIR="${VANTOR_BIN_DIR}")
+  if(TARGET assets)
+    add_dependencies(bench_${name} assets)
+  endif()
+  if(TARGET cobbin)
+    add_dependencies(bench_${name} cobbin)
+    target_compile_definitions(bench_${name} PRIVATE VANTOR_PROGRAM="$<TARGET_FILE:cobbin>")
+  endif()
+endforeach()
