@@ -38,6 +38,7 @@ std::vector<uint8_t> MakeGuiTestFont(int16_t lineHeight)
         g.advance = 8;
         font.glyphs.push_back(g);
     }
+    font.colors.push_back(QVFontColor{FontColorWord(255, 255, 255), '0'});
     font.colors.push_back(QVFontColor{FontColorWord(255, 0, 0), '4'});
     RasterImage image(32, 32, 4);
     for (uint8_t& byte : image.pixels)

@@ -17,7 +17,7 @@ class Entity;
 struct SDL_Window;
 
 // A font with codes 32 to 126, every glyph 8 wide and lineHeight - 4 high with advance 8 (the space too), and
-// the colour code "`4" (red). The glyph image is opaque white.
+// the colour codes "`0" (white, the default) and "`4" (red). The glyph image is opaque white.
 std::vector<uint8_t> MakeGuiTestFont(int16_t lineHeight);
 // Loads that font into the app's slot (0 to 2).
 void LoadAppTestFont(int32_t slot, int16_t lineHeight);
