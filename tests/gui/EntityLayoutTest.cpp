@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/gui/GuiTestSupport.h"
+#include "tests/gui/WidgetTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/services/TestApp.h"
 #include "vantor/core/BaseApp.h"
@@ -40,8 +40,8 @@ protected:
 
 TEST_F(EntityLayoutTest, FontAndScaleForScreenLines)
 {
-    LoadAppTestFont(0, 40);
-    LoadAppTestFont(1, 48);
+    LoadWidgetTestFont(0, 40);
+    LoadWidgetTestFont(1, 48);
     EXPECT_FLOAT_EQ(FitFontScaleToScreenLines(0, 1.0f, 20), 0.96f);
     EXPECT_FLOAT_EQ(FitFontScaleToScreenLines(0, 1.0f, 10), 1.0f);
     EXPECT_FLOAT_EQ(FitFontScaleToScreenLines(0, 0.5f, 40), 0.48f);
@@ -51,7 +51,7 @@ TEST_F(EntityLayoutTest, FontAndScaleForScreenLines)
     ChooseFontForScreenLines(font, scale, 30);  // 768 / 30 / 40 = 0.64
     EXPECT_EQ(font, 0u);
     EXPECT_FLOAT_EQ(scale, 0.64f);
-    LoadAppTestFont(0, 30);
+    LoadWidgetTestFont(0, 30);
     ChooseFontForScreenLines(font, scale, 10);  // 2.56 for font 0: font 1 instead
     EXPECT_EQ(font, 1u);
     EXPECT_FLOAT_EQ(scale, 1.6f);
@@ -66,7 +66,7 @@ TEST_F(EntityLayoutTest, NoLinesOrNoLineHeightChangeNothing)
     EXPECT_EQ(font, 0u);
     EXPECT_EQ(scale, 1.0f);
     EXPECT_EQ(FitFontScaleToScreenLines(0, 0.7f, 10), 0.7f);
-    LoadAppTestFont(0, 40);
+    LoadWidgetTestFont(0, 40);
     ChooseFontForScreenLines(font, scale, 0);
     EXPECT_EQ(scale, 1.0f);
     EXPECT_EQ(FitFontScaleToScreenLines(0, 0.7f, 0), 0.7f);

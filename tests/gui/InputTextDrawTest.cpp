@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/gui/GuiTestSupport.h"
+#include "tests/gui/WidgetTestSupport.h"
 #include "tests/support/FakeBackend.h"
 #include "tests/support/services/TestApp.h"
 #include "vantor/core/BaseApp.h"
@@ -27,15 +27,15 @@ const uint32_t kCaret = 0xD1B589FF;  // the caret colour word 0x89B5D1FF: red 20
 
 // Fields at (100, 100) of 200 pixels width drawn with a font whose glyphs are solid 8 x 16 boxes, 2 pixels
 // below the text's top, 8 apart: the text starts at (103, 103).
-class InputTextDrawTest : public GuiGLTest
+class InputTextDrawTest : public WidgetGLTest
 {
 protected:
     void SetUp() override
     {
-        GuiGLTest::SetUp();
+        WidgetGLTest::SetUp();
         ResetScreenState();
         SetScreenSizeAndOrientation(kWidth, kHeight, 1);
-        LoadAppTestFont(0, 20);
+        LoadWidgetTestFont(0, 20);
         // The caret's sine is at its top when the system tick is 125 past a multiple of 500.
         InstallManualClock(1125);
         BaseAppInstance()->GetGameTimer().Update();
@@ -44,7 +44,7 @@ protected:
     {
         BaseAppInstance()->GetEntityRoot()->DeleteAllChildren();
         RemoveManualClock();
-        GuiGLTest::TearDown();
+        WidgetGLTest::TearDown();
     }
     InputTextRenderComponent* AddField(const std::string& text)
     {
@@ -74,16 +74,16 @@ TEST_F(InputTextDrawTest, MaskedFieldDrawsOneStarPerCharacterWithTheCaretAfterTh
     field->GetFunction("ActivateKeyboard")->operator()(nullptr);
     EXPECT_EQ(field->GetParent()->GetVar("size2d")->GetVector2(), Vector2(200, 26));
     Draw(field);
-    EXPECT_TRUE(NearRgba(ReadPixel(104, 112), kWhite));
-    EXPECT_TRUE(NearRgba(ReadPixel(158, 112), kWhite));
-    EXPECT_TRUE(NearRgba(ReadPixel(159, 104), kCaret));
-    EXPECT_TRUE(NearRgba(ReadPixel(160, 121), kCaret));
-    EXPECT_TRUE(NearRgba(ReadPixel(162, 112), kBlack));
-    EXPECT_TRUE(NearRgba(ReadPixel(166, 112), kBlack));
+    EXPECT_TRUE(NearPixel(ReadPixel(104, 112), kWhite));
+    EXPECT_TRUE(NearPixel(ReadPixel(158, 112), kWhite));
+    EXPECT_TRUE(NearPixel(ReadPixel(159, 104), kCaret));
+    EXPECT_TRUE(NearPixel(ReadPixel(160, 121), kCaret));
+    EXPECT_TRUE(NearPixel(ReadPixel(162, 112), kBlack));
+    EXPECT_TRUE(NearPixel(ReadPixel(166, 112), kBlack));
     // The one-pixel border.
-    EXPECT_TRUE(NearRgba(ReadPixel(100, 110), kWhite));
-    EXPECT_TRUE(NearRgba(ReadPixel(200, 125), kWhite));
-    EXPECT_TRUE(NearRgba(ReadPixel(200, 124), kBlack));
+    EXPECT_TRUE(NearPixel(ReadPixel(100, 110), kWhite));
+    EXPECT_TRUE(NearPixel(ReadPixel(200, 125), kWhite));
+    EXPECT_TRUE(NearPixel(ReadPixel(200, 124), kBlack));
 }
 
 TEST_F(InputTextDrawTest, CaretTouchesTheTextAtDoubleScale)
@@ -94,11 +94,11 @@ TEST_F(InputTextDrawTest, CaretTouchesTheTextAtDoubleScale)
     field->GetFunction("ActivateKeyboard")->operator()(nullptr);
     Draw(field);
     // Text from x 106 (offset 3 x 2), seven glyphs 16 apart: it ends at 218, where the caret starts.
-    EXPECT_TRUE(NearRgba(ReadPixel(107, 120), kWhite));
-    EXPECT_TRUE(NearRgba(ReadPixel(217, 120), kWhite));
-    EXPECT_TRUE(NearRgba(ReadPixel(218, 120), kCaret));
-    EXPECT_TRUE(NearRgba(ReadPixel(219, 140), kCaret));
-    EXPECT_TRUE(NearRgba(ReadPixel(221, 120), kBlack));
+    EXPECT_TRUE(NearPixel(ReadPixel(107, 120), kWhite));
+    EXPECT_TRUE(NearPixel(ReadPixel(217, 120), kWhite));
+    EXPECT_TRUE(NearPixel(ReadPixel(218, 120), kCaret));
+    EXPECT_TRUE(NearPixel(ReadPixel(219, 140), kCaret));
+    EXPECT_TRUE(NearPixel(ReadPixel(221, 120), kBlack));
 }
 
 TEST_F(InputTextDrawTest, PlaceholderShowsOnlyWithoutFocus)
@@ -106,14 +106,14 @@ TEST_F(InputTextDrawTest, PlaceholderShowsOnlyWithoutFocus)
     InputTextRenderComponent* field = AddField("");
     field->GetVar("placeHolderText")->Assign(std::string("name"));
     Draw(field);
-    EXPECT_TRUE(NearRgba(ReadPixel(104, 112), kWhite));
-    EXPECT_TRUE(NearRgba(ReadPixel(133, 112), kWhite));
-    EXPECT_TRUE(NearRgba(ReadPixel(137, 112), kBlack));
+    EXPECT_TRUE(NearPixel(ReadPixel(104, 112), kWhite));
+    EXPECT_TRUE(NearPixel(ReadPixel(133, 112), kWhite));
+    EXPECT_TRUE(NearPixel(ReadPixel(137, 112), kBlack));
 
     field->GetFunction("ActivateKeyboard")->operator()(nullptr);
     Draw(field);
-    EXPECT_TRUE(NearRgba(ReadPixel(110, 112), kBlack));
-    EXPECT_TRUE(NearRgba(ReadPixel(103, 112), kCaret));
+    EXPECT_TRUE(NearPixel(ReadPixel(110, 112), kBlack));
+    EXPECT_TRUE(NearPixel(ReadPixel(103, 112), kCaret));
 }
 
 TEST_F(InputTextDrawTest, DisabledFieldDrawsAtHalfOpacityAtMost)

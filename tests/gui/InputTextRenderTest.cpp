@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/gui/GuiTestSupport.h"
+#include "tests/gui/WidgetTestSupport.h"
 #include "tests/support/FakeBackend.h"
 #include "tests/support/FileText.h"
 #include "tests/support/LogCapture.h"

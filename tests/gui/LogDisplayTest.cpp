@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/gui/GuiTestSupport.h"
+#include "tests/gui/WidgetTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/services/TestApp.h"
 #include "vantor/core/BaseApp.h"
@@ -34,7 +34,7 @@ Placement Place(float& position, uint32_t lines, float lineHeight = 20)
 class LogDisplayTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { LoadAppTestFont(0, 20); }
+    void SetUp() override { LoadWidgetTestFont(0, 20); }
 
     LogDisplayComponent* AddDisplay(bool scrolling, Console* console = nullptr)
     {
@@ -222,13 +222,13 @@ TEST_F(LogDisplayTest, WrapsAddedLinesIntoTheWidthAtItsScale)
 
 namespace
 {
-class LogDisplayDrawTest : public GuiGLTest
+class LogDisplayDrawTest : public WidgetGLTest
 {};
 }  // namespace
 
 TEST_F(LogDisplayDrawTest, AColourCodeLeftOpenColoursTheNextLinesOfThatFrameOnly)
 {
-    LoadAppTestFont(0, 20);
+    LoadWidgetTestFont(0, 20);
     Console console;
     console.AddLine("`4ab");
     console.AddLine("cd");
@@ -247,13 +247,13 @@ TEST_F(LogDisplayDrawTest, AColourCodeLeftOpenColoursTheNextLinesOfThatFrameOnly
     };
     // Line 0 sits above the display (drawn, only a scissor would hide it); its code colours "cd" and "ef".
     draw();
-    EXPECT_TRUE(NearRgba(ReadPixel(104, 92), 0xFF0000FF));   // "ab", above the top edge
-    EXPECT_TRUE(NearRgba(ReadPixel(104, 112), 0xFF0000FF));  // "cd"
-    EXPECT_TRUE(NearRgba(ReadPixel(104, 132), 0xFF0000FF));  // "ef"
+    EXPECT_TRUE(NearPixel(ReadPixel(104, 92), 0xFF0000FF));   // "ab", above the top edge
+    EXPECT_TRUE(NearPixel(ReadPixel(104, 112), 0xFF0000FF));  // "cd"
+    EXPECT_TRUE(NearPixel(ReadPixel(104, 132), 0xFF0000FF));  // "ef"
 
     // Without the line that opened it, the next frame draws in the display's colour.
     console.Clear();
     console.AddLine("cd");
     draw();
-    EXPECT_TRUE(NearRgba(ReadPixel(104, 132), 0xFFFFFFFF));
+    EXPECT_TRUE(NearPixel(ReadPixel(104, 132), 0xFFFFFFFF));
 }

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/gui/GuiTestSupport.h"
+#include "tests/gui/WidgetTestSupport.h"
 #include "vantor/core/Entity.h"
 #include "vantor/gui/RenderScissorComponent.h"
 #include "vantor/media/RenderBatcher.h"
@@ -45,7 +45,7 @@ void Render(Entity& root)
     root.CallFunctionRecursivelyWithUpdatedVar("OnRender", &list, "pos2d", 0, Entity::kOpAddAligned);
 }
 
-class RenderScissorTest : public GuiGLTest
+class RenderScissorTest : public WidgetGLTest
 {};
 
 }  // namespace
@@ -132,12 +132,12 @@ TEST_F(RenderScissorTest, QuadsQueuedBeforeThePanelAreNotClipped)
     Render(root);
     GetSharedBatcher().Flush();
 
-    EXPECT_TRUE(NearRgba(ReadPixel(50, 40), 0xFF0000FF));
-    EXPECT_TRUE(NearRgba(ReadPixel(600, 400), 0xFF0000FF));
-    EXPECT_TRUE(NearRgba(ReadPixel(101, 51), 0x00FF00FF));
-    EXPECT_TRUE(NearRgba(ReadPixel(398, 248), 0x00FF00FF));
-    EXPECT_TRUE(NearRgba(ReadPixel(400, 150), 0xFF0000FF));
-    EXPECT_TRUE(NearRgba(ReadPixel(200, 250), 0xFF0000FF));
+    EXPECT_TRUE(NearPixel(ReadPixel(50, 40), 0xFF0000FF));
+    EXPECT_TRUE(NearPixel(ReadPixel(600, 400), 0xFF0000FF));
+    EXPECT_TRUE(NearPixel(ReadPixel(101, 51), 0x00FF00FF));
+    EXPECT_TRUE(NearPixel(ReadPixel(398, 248), 0x00FF00FF));
+    EXPECT_TRUE(NearPixel(ReadPixel(400, 150), 0xFF0000FF));
+    EXPECT_TRUE(NearPixel(ReadPixel(200, 250), 0xFF0000FF));
 }
 
 TEST_F(RenderScissorTest, AttachAndDetachKeepTheFilterCount)

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/gui/GuiTestSupport.h"
+#include "tests/gui/WidgetTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/services/TestApp.h"
 #include "vantor/core/BaseApp.h"
@@ -78,12 +78,12 @@ namespace
 {
 
 // An area at (100, 100) of 200 x 100 whose content is 400 high, with a 16 x 16 white caps image.
-class ScrollBarDrawTest : public GuiGLTest
+class ScrollBarDrawTest : public WidgetGLTest
 {
 protected:
     void SetUp() override
     {
-        GuiGLTest::SetUp();
+        WidgetGLTest::SetUp();
         std::filesystem::create_directories(m_dir.Path("interface"));
         m_dir.Write("interface/scroll_bar_caps.qvtex", MakeSolidQVTex(16, 16, 0xFFFFFFFF));
         m_dir.Write("interface/other_caps.qvtex", MakeSolidQVTex(16, 16, 0xFFFFFFFF));
@@ -98,7 +98,7 @@ protected:
     void TearDown() override
     {
         BaseAppInstance()->GetEntityRoot()->DeleteAllChildren();
-        GuiGLTest::TearDown();
+        WidgetGLTest::TearDown();
     }
     void Draw()
     {
@@ -119,15 +119,15 @@ const uint32_t kBarColor = 0xE0BC82FF;  // the colour word 0x82BCE0FF: red 224, 
 TEST_F(ScrollBarDrawTest, DrawsCapsAndFillInItsColourRightOfTheArea)
 {
     Draw();
-    EXPECT_TRUE(NearRgba(ReadPixel(308, 101), kBarColor));  // top cap
-    EXPECT_TRUE(NearRgba(ReadPixel(308, 112), kBarColor));  // fill
-    EXPECT_TRUE(NearRgba(ReadPixel(308, 123), kBarColor));  // bottom cap
-    EXPECT_TRUE(NearRgba(ReadPixel(308, 127), 0x000000FF));
-    EXPECT_TRUE(NearRgba(ReadPixel(298, 112), 0x000000FF));
+    EXPECT_TRUE(NearPixel(ReadPixel(308, 101), kBarColor));  // top cap
+    EXPECT_TRUE(NearPixel(ReadPixel(308, 112), kBarColor));  // fill
+    EXPECT_TRUE(NearPixel(ReadPixel(308, 123), kBarColor));  // bottom cap
+    EXPECT_TRUE(NearPixel(ReadPixel(308, 127), 0x000000FF));
+    EXPECT_TRUE(NearPixel(ReadPixel(298, 112), 0x000000FF));
 
     area->GetVar("alpha")->Assign(0.07f);
     Draw();
-    EXPECT_TRUE(NearRgba(ReadPixel(308, 112), 0x000000FF));
+    EXPECT_TRUE(NearPixel(ReadPixel(308, 112), 0x000000FF));
 }
 
 TEST_F(ScrollBarDrawTest, SwitchesAClipOffForTheBarAndBackOn)
@@ -140,7 +140,7 @@ TEST_F(ScrollBarDrawTest, SwitchesAClipOffForTheBarAndBackOn)
     glGetIntegerv(GL_SCISSOR_BOX, box);
     EXPECT_EQ(box[2], 50);
     glDisable(GL_SCISSOR_TEST);
-    EXPECT_TRUE(NearRgba(ReadPixel(308, 112), kBarColor));
+    EXPECT_TRUE(NearPixel(ReadPixel(308, 112), kBarColor));
 }
 
 TEST_F(ScrollBarDrawTest, ChangingTheImageKeepsTheOldOneCached)
@@ -150,5 +150,5 @@ TEST_F(ScrollBarDrawTest, ChangingTheImageKeepsTheOldOneCached)
     EXPECT_NE(cache->FindResource("interface/scroll_bar_caps.qvtex"), nullptr);
     EXPECT_NE(cache->FindResource("interface/other_caps.qvtex"), nullptr);
     Draw();
-    EXPECT_TRUE(NearRgba(ReadPixel(308, 112), kBarColor));
+    EXPECT_TRUE(NearPixel(ReadPixel(308, 112), kBarColor));
 }

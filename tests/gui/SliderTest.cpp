@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/gui/GuiTestSupport.h"
+#include "tests/gui/WidgetTestSupport.h"
 #include "tests/support/services/TestApp.h"
 #include "vantor/core/BaseApp.h"
 #include "vantor/core/Entity.h"

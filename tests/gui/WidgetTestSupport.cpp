@@ -1,4 +1,4 @@
-#include "tests/gui/GuiTestSupport.h"
+#include "tests/gui/WidgetTestSupport.h"
 
 #include <SDL.h>
 #include <GL/gl.h>
@@ -22,7 +22,7 @@
 #include "vantor/platform/ProgramPaths.h"
 #include "vantor/platform/ScreenScaling.h"
 
-std::vector<uint8_t> MakeGuiTestFont(int16_t lineHeight)
+std::vector<uint8_t> MakeWidgetTestFont(int16_t lineHeight)
 {
     QVFontData font;
     font.lineHeight = lineHeight;
@@ -68,9 +68,9 @@ std::vector<uint8_t> MakeSolidQVTex(int32_t width, int32_t height, uint32_t rgba
     return out;
 }
 
-void LoadAppTestFont(int32_t slot, int16_t lineHeight)
+void LoadWidgetTestFont(int32_t slot, int16_t lineHeight)
 {
-    const std::vector<uint8_t> data = MakeGuiTestFont(lineHeight);
+    const std::vector<uint8_t> data = MakeWidgetTestFont(lineHeight);
     ASSERT_TRUE(BaseAppInstance()->GetFont(slot)->LoadFromMemory(data.data(), static_cast<int32_t>(data.size())));
 }
 
@@ -109,7 +109,7 @@ void PauseLeakChecks(bool pause)
 }
 }  // namespace
 
-void GuiGLTest::SetUp()
+void WidgetGLTest::SetUp()
 {
     PauseLeakChecks(true);
     SetProgramDirectoryOverride(m_dir.Dir());
@@ -136,7 +136,7 @@ void GuiGLTest::SetUp()
     ClearScreen();
 }
 
-void GuiGLTest::TearDown()
+void WidgetGLTest::TearDown()
 {
     DestroyTestApp();
     ResetOrtho2DState();
@@ -151,13 +151,13 @@ void GuiGLTest::TearDown()
     PauseLeakChecks(false);
 }
 
-void GuiGLTest::ClearScreen()
+void WidgetGLTest::ClearScreen()
 {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
-uint32_t GuiGLTest::ReadPixel(int x, int y)
+uint32_t WidgetGLTest::ReadPixel(int x, int y)
 {
     uint8_t p[4] = {};
     glFinish();
@@ -167,7 +167,7 @@ uint32_t GuiGLTest::ReadPixel(int x, int y)
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
 }
 
-::testing::AssertionResult NearRgba(uint32_t actual, uint32_t expected, int tolerance)
+::testing::AssertionResult NearPixel(uint32_t actual, uint32_t expected, int tolerance)
 {
     for (int shift = 0; shift < 32; shift += 8)
     {

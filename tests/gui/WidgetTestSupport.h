@@ -18,9 +18,9 @@ struct SDL_Window;
 
 // A font with codes 32 to 126, every glyph 8 wide and lineHeight - 4 high with advance 8 (the space too), and
 // the colour codes "`0" (white, the default) and "`4" (red). The glyph image is opaque white.
-std::vector<uint8_t> MakeGuiTestFont(int16_t lineHeight);
+std::vector<uint8_t> MakeWidgetTestFont(int16_t lineHeight);
 // Loads that font into the app's slot (0 to 2).
-void LoadAppTestFont(int32_t slot, int16_t lineHeight);
+void LoadWidgetTestFont(int32_t slot, int16_t lineHeight);
 
 // A whole .qvtex file of one colour (0xRRGGBBAA).
 std::vector<uint8_t> MakeSolidQVTex(int32_t width, int32_t height, uint32_t rgba);
@@ -37,7 +37,7 @@ VariantList PasteInput(const std::string& text);
 
 // A hidden window with a fixed-function GL context of 1024 x 768, the 2D mode entered, a fresh test app and
 // the program directory pointed at a temporary directory.
-class GuiGLTest : public ::testing::Test
+class WidgetGLTest : public ::testing::Test
 {
 protected:
     static constexpr int kWidth = 1024;
@@ -56,4 +56,4 @@ protected:
 };
 
 // Each byte of two 0xRRGGBBAA values within tolerance.
-::testing::AssertionResult NearRgba(uint32_t actual, uint32_t expected, int tolerance = 3);
+::testing::AssertionResult NearPixel(uint32_t actual, uint32_t expected, int tolerance = 3);
