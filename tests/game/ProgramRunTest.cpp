@@ -1,6 +1,7 @@
 // Runs the real program (under the test run's X display) in a private copy of the program directory.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <signal.h>
 #include <sys/stat.h>
@@ -35,7 +36,7 @@ protected:
     }
 
     // Exit status, or -1 when it did not end by itself within the limit (then it is killed).
-    int Run(const std::vector<std::string>& args)
+    int Run(const std::vector<std::string>& args, int limitMs = 120000)
     {
         const pid_t pid = fork();
         if (pid == 0)
@@ -55,7 +56,7 @@ protected:
             execv(program.c_str(), argv.data());
             _exit(127);
         }
-        for (int waited = 0; waited < 1200; waited++)
+        for (int waited = 0; waited < limitMs / 100; waited++)
         {
             int status = 0;
             if (waitpid(pid, &status, WNOHANG) == pid)
@@ -112,4 +113,21 @@ TEST_F(ProgramRun, FailedStartUpExitsNonZeroAndKeepsTheSaveFile)
 
     EXPECT_NE(Run({"die=1"}), 0);
     EXPECT_EQ(ReadFileText(m_dir + "save.dat"), original);
+}
+
+TEST_F(ProgramRun, LongDieDelaysKeepTheProgramRunning)
+{
+    // The largest delays a die time can ask for; neither may wrap around to "now".
+    for (const char* arg : {"die=4294967", "die=99999999"})
+    {
+        SCOPED_TRACE(arg);
+        EXPECT_EQ(Run({arg}, 5000), -1);  // still running after 5 s, then stopped
+        const std::string log = ReadFileText(m_dir + "log.txt");
+        EXPECT_NE(log.find("Save path is"), std::string::npos);
+        EXPECT_EQ(log.find("Exiting the app"), std::string::npos);
+    }
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Run({"die=2"}), 0);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1900));
 }
