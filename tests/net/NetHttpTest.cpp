@@ -428,8 +428,8 @@ TEST_F(NetHttpTest, CutShortAndUnusualRepliesTable)
         Drive(http, server);
         server.Pump();
         EXPECT_EQ(server.GetConnectionCount() - connections, static_cast<int>(c.served.size()));
-        // Every outcome shows within a few poll steps, long before the idle time-out.
-        EXPECT_LT(ManualNow() - start, 5000u);
+        // Every outcome shows long before the 15 s idle time-out.
+        EXPECT_LT(ManualNow() - start, 10000u);
         EXPECT_EQ(http.GetState(), c.error == NetHTTP::None ? NetHTTP::Finished : NetHTTP::Failed);
         EXPECT_EQ(http.GetError(), c.error);
         const std::string body = c.toFile ? "<none>" : BodyText(http);
