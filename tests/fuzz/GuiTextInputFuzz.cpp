@@ -5,11 +5,14 @@
 // an operation byte and its data: 0 a typed character (uint32), 1 a paste (uint16 length and bytes), 2 a log
 // line (the same), 3 a frame update, 4 a drag step on the log display (float), 5 new display width (float).
 
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
-#include "tests/support/services/TestApp.h"
 #include "vantor/core/BaseApp.h"
 #include "vantor/core/ByteReader.h"
 #include "vantor/core/Console.h"
@@ -17,12 +20,36 @@
 #include "vantor/core/MessageManager.h"
 #include "vantor/gui/InputTextRenderComponent.h"
 #include "vantor/gui/LogDisplayComponent.h"
+#include "vantor/core/Services.h"
 #include "vantor/platform/PlatformState.h"
+#include "vantor/platform/ProgramPaths.h"
 #include "vantor/platform/ScreenScaling.h"
+
+namespace
+{
+std::string g_folder;
+
+void RemoveFolder() { std::filesystem::remove_all(g_folder); }
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // A private program folder for the log.
+    char folder[] = "/tmp/vantor-fuzz-XXXXXX";
+    if (!mkdtemp(folder))
+        abort();
+    g_folder = folder;
+    atexit(RemoveFolder);
+    SetProgramDirectoryOverride(g_folder + "/");
+    BaseAppInstance();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    TestApp* app = CreateTestApp();
+    if (size > 1 << 16)
+        return 0;
+    BaseApp* app = BaseAppInstance();
     ResetScreenState();
     ResetPlatformState();
     ByteReader in(data, size);
@@ -89,6 +116,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     root->DeleteAllChildren();
-    DestroyTestApp();
+    app->GetPlatformMessages().clear();
     return 0;
 }

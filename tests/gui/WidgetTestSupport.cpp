@@ -5,7 +5,15 @@
 
 #include <cstdio>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define WIDGET_TESTS_WITH_ASAN 1
+#endif
+#endif
 #if defined(__SANITIZE_ADDRESS__)
+#define WIDGET_TESTS_WITH_ASAN 1
+#endif
+#if defined(WIDGET_TESTS_WITH_ASAN)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -98,7 +106,7 @@ namespace
 // program keep it).
 void PauseLeakChecks(bool pause)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(WIDGET_TESTS_WITH_ASAN)
     if (pause)
         __lsan_disable();
     else
