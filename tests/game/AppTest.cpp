@@ -134,7 +134,7 @@ TEST(GameApp, FirstFrameBuildsTheEntityRootsOnce)
     std::vector<std::string> names;
     for (Entity* child : root->GetChildren())
         names.push_back(child->GetName());
-    EXPECT_EQ(names, std::vector<std::string>{"GUI"});
+    EXPECT_EQ(names, (std::vector<std::string>{"GameLogic", "GUI"}));
     Entity* gui = root->FindEntityByName("GUI");
     ASSERT_NE(gui, nullptr);
     ASSERT_EQ(gui->GetChildren().size(), 1u);
