@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -97,6 +101,25 @@ TEST_F(ClientTest, LossAfterConnectSchedulesReconnectAndTheNextLogonSaysSo)
     EXPECT_EQ(server().ReceivedOfKind(2).back().Text().find("reconnect|"), std::string::npos);
 }
 
+TEST_F(ClientTest, RefusedConnectionIsDisconnectedWithoutReconnectThenTimesOut)
+{
+    server().SetRefuseConnections(true);
+    ASSERT_TRUE(client().Connect(servers.GetAddress(), server().GetPort()));
+    const uint32_t start = Tick(TimingSystem::System);
+    ASSERT_TRUE(Drive("the refusal", [&] { return client().GetState() == ENetClientState::Disconnected; }));
+    EXPECT_EQ(server().GetRefusedCount(), 1);
+    EXPECT_FALSE(client().connected);
+    EXPECT_FALSE(client().reconnecting);
+    EXPECT_FALSE(log.Contains("Disconnected?!"));
+    EXPECT_FALSE(log.Contains("Connection succeeded."));
+    EXPECT_EQ(MessageManagerInstance()->GetPendingCount(app()->GetPreferredTiming()), 0u);
+
+    ASSERT_TRUE(Drive("the time-out", [&] { return client().GetState() == ENetClientState::TimedOut; }));
+    EXPECT_GT(Tick(TimingSystem::System), start + 5000);
+    EXPECT_TRUE(log.HasLine("ERROR: Connection timed out"));
+    EXPECT_EQ(MessageManagerInstance()->GetPendingCount(app()->GetPreferredTiming()), 1u);
+}
+
 TEST_F(ClientTest, DisconnectSendsQuitAndDropsTheHostHalfASecondLater)
 {
     ASSERT_TRUE(ConnectToServer());
@@ -174,6 +197,35 @@ TEST_F(ClientTest, ConnectRefusesBadPortsAndServerTextsAndChangesNothing)
     std::string signal;
     client().onSignalText.Connect([&](VariantList* list) { signal = list->Get(1).GetString(); });
     ASSERT_TRUE(Drive("the signal text", [&] { return !signal.empty(); }));
+}
+
+TEST_F(ClientTest, FailedHostCreationLeavesNoDanglingPeer)
+{
+    ASSERT_TRUE(ConnectToServer());
+    // No descriptor left for the new host's socket, not even the one the old host gives back: every
+    // descriptor from 3 on lies beyond the limit.
+    rlimit original{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &original), 0);
+    rlimit low = original;
+    low.rlim_cur = 3;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> held;
+    for (int fd = open("/dev/null", O_RDONLY); fd >= 0; fd = open("/dev/null", O_RDONLY))
+        held.push_back(fd);
+    const bool connectedAgain = client().Connect(servers.GetAddress(), server().GetPort());
+    for (int fd : held)
+        close(fd);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &original), 0);
+
+    EXPECT_FALSE(connectedAgain);
+    EXPECT_TRUE(log.HasLine("An error occurred while trying to create an ENet client host."));
+    EXPECT_EQ(client().GetPeer(), nullptr);
+    EXPECT_FALSE(client().connected);
+    // Every sender passes the peer; the old one must not be reached.
+    SendTextPacket(NetMessageKind::ActionText, "action|respawn\n", client().GetPeer());
+    client().Disconnect();
+    Step();
+    ASSERT_TRUE(ConnectToServer());
 }
 
 TEST_F(ClientTest, DispatchByKind)

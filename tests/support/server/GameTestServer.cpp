@@ -1,11 +1,20 @@
 #include "tests/support/server/GameTestServer.h"
 
+#include <enet/protocol.h>
+
+#include <cstring>
+
 #include "tests/support/server/LoopbackAddress.h"
 
 namespace
 {
 const size_t kMaxPeers = 8;
 const size_t kChannelLimit = 2;
+
+// The server being pumped, for ENet's intercept hook (which carries no user data).
+GameTestServer* g_pumping = nullptr;
+
+uint16_t ReadU16BigEndian(const uint8_t* data) { return uint16_t(data[0] << 8 | data[1]); }
 
 uint32_t KindOf(const std::vector<uint8_t>& bytes)
 {
@@ -35,6 +44,8 @@ GameTestServer::GameTestServer(const std::string& bindAddress) : m_address(bindA
         return;
     m_host->checksum = enet_crc32;
     enet_host_compress_with_range_coder(m_host);
+    m_host->intercept = &GameTestServer::Intercept;
+    m_decoder = enet_range_coder_create();
     ENetAddress bound{};
     enet_socket_get_address(m_host->socket, &bound);
     m_port = bound.port;
@@ -47,12 +58,69 @@ GameTestServer::~GameTestServer()
         enet_host_flush(m_host);
         enet_host_destroy(m_host);
     }
+    if (m_decoder)
+        enet_range_coder_destroy(m_decoder);
+}
+
+int ENET_CALLBACK GameTestServer::Intercept(ENetHost*, ENetEvent*)
+{
+    if (!g_pumping || !g_pumping->m_refuse)
+        return 0;
+    return g_pumping->RefuseIfConnectRequest() ? 1 : 0;
+}
+
+bool GameTestServer::RefuseIfConnectRequest()
+{
+    // The datagram: peer id (big-endian, with flags), sent time when flagged, the checksum, then the commands,
+    // range-coded when flagged.
+    const uint8_t* data = m_host->receivedData;
+    const size_t size = m_host->receivedDataLength;
+    if (size < 2)
+        return false;
+    const uint16_t flags = ReadU16BigEndian(data);
+    size_t offset = 2 + ((flags & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? 2 : 0) + 4;
+    if (size <= offset)
+        return false;
+    uint8_t commands[4096];
+    const uint8_t* command = data + offset;
+    size_t commandSize = size - offset;
+    if (flags & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED)
+    {
+        commandSize = enet_range_coder_decompress(m_decoder, data + offset, size - offset, commands, sizeof(commands));
+        command = commands;
+    }
+    // The connect command: header (4), the client's peer id (big-endian u16), two session bytes, eight u32s,
+    // then the connect id as the client stores it.
+    const size_t kPeerIdOffset = 4;
+    const size_t kConnectIdOffset = 40;
+    if (commandSize < kConnectIdOffset + 4 || (command[0] & 0x0F) != ENET_PROTOCOL_COMMAND_CONNECT)
+        return false;
+    const uint16_t clientPeerId = ReadU16BigEndian(command + kPeerIdOffset);
+    uint8_t connectId[4];
+    std::memcpy(connectId, command + kConnectIdOffset, 4);
+
+    // An unsequenced disconnect to the client's peer; its checksum is taken with the connect id in its place.
+    uint8_t reply[14] = {};
+    reply[0] = uint8_t(clientPeerId >> 8);
+    reply[1] = uint8_t(clientPeerId);
+    std::memcpy(reply + 2, connectId, 4);
+    reply[6] = ENET_PROTOCOL_COMMAND_DISCONNECT | ENET_PROTOCOL_COMMAND_FLAG_UNSEQUENCED;
+    reply[7] = 0xFF;
+    ENetBuffer buffer;
+    buffer.data = reply;
+    buffer.dataLength = sizeof(reply);
+    const enet_uint32 checksum = enet_crc32(&buffer, 1);
+    std::memcpy(reply + 2, &checksum, 4);
+    enet_socket_send(m_host->socket, &m_host->receivedAddress, &buffer, 1);
+    m_refused++;
+    return true;
 }
 
 void GameTestServer::Pump()
 {
     if (!m_host)
         return;
+    g_pumping = this;
     ENetEvent event;
     while (enet_host_service(m_host, &event, 0) > 0)
     {
@@ -84,6 +152,7 @@ void GameTestServer::Pump()
             break;
         }
     }
+    g_pumping = nullptr;
 }
 
 std::vector<ReceivedGamePacket> GameTestServer::ReceivedOfKind(uint32_t kind) const

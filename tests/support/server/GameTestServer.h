@@ -39,6 +39,10 @@ public:
     // Services the host with no wait and records its events.
     void Pump();
 
+    // While set, a connecting client is refused: its connect request is answered with a disconnect at once,
+    // so it sees a disconnect before it was ever connected.
+    void SetRefuseConnections(bool refuse) { m_refuse = refuse; }
+    int GetRefusedCount() const { return m_refused; }
     bool HasPeer() const { return m_peer != nullptr; }
     // True once the peer has acknowledged every reliable packet sent to it (so it has received them).
     bool AllSentAcknowledged() const;
@@ -65,7 +69,14 @@ public:
     void DisconnectPeer();
 
 private:
+    static int ENET_CALLBACK Intercept(ENetHost* host, ENetEvent* event);
+    // Answers a connect request with a disconnect; false when the datagram is no connect request.
+    bool RefuseIfConnectRequest();
+
     std::string m_address;
+    bool m_refuse = false;
+    int m_refused = 0;
+    void* m_decoder = nullptr;
     ENetHost* m_host = nullptr;
     ENetPeer* m_peer = nullptr;
     uint16_t m_port = 0;
