@@ -2,7 +2,7 @@
 // a person can play against. It writes the address service's port to a file for the starter script, logs what
 // it receives to "localserver.log" in the working directory (never a password), and ends on SIGINT or SIGTERM.
 //
-// Usage: localserver [--port-file NAME] [--log NAME]
+// Usage: localserver [--port-file NAME] [--log NAME] [--address 127.x.y.z]
 
 #include <signal.h>
 #include <unistd.h>
@@ -22,7 +22,7 @@ volatile sig_atomic_t g_stop = 0;
 
 void OnSignal(int) { g_stop = 1; }
 
-const char* const kServiceAddress = "127.0.0.1";
+const char* const kDefaultAddress = "127.0.0.1";
 const char* const kServicePath = "/quillmoor/server_data.php";
 const useconds_t kPumpIntervalUs = 5000;
 
@@ -84,19 +84,22 @@ int main(int argc, char** argv)
 {
     std::string portFile;
     std::string logName = "localserver.log";
+    std::string address = kDefaultAddress;
     for (int i = 1; i + 1 < argc; i += 2)
     {
         if (std::strcmp(argv[i], "--port-file") == 0)
             portFile = argv[i + 1];
         else if (std::strcmp(argv[i], "--log") == 0)
             logName = argv[i + 1];
+        else if (std::strcmp(argv[i], "--address") == 0)
+            address = argv[i + 1];
     }
     signal(SIGINT, OnSignal);
     signal(SIGTERM, OnSignal);
     ServerLog log(logName);
 
     TestServers::Options options;
-    options.address = kServiceAddress;
+    options.address = address;
     options.contentHost = true;
     TestServers servers(options);
     if (!servers.IsReady())
@@ -108,14 +111,13 @@ int main(int argc, char** argv)
     }
     if (!servers.IsReady())
     {
-        log.Line("could not listen on " + std::string(kServiceAddress));
+        log.Line("could not listen on " + address);
         return 1;
     }
 
     GameTestServer& game = servers.Game();
     LoopbackHttpServer& service = servers.AddressService();
-    const std::string body =
-        std::string("server|") + kServiceAddress + "\nport|" + std::to_string(game.GetPort()) + "\nmaint|\n";
+    const std::string body = "server|" + address + "\nport|" + std::to_string(game.GetPort()) + "\nmaint|\n";
     service.RouteReply(kServicePath,
                        {"HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body});
 
