@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/server/AddressServiceReplies.h"
 #include "tests/support/server/ServerPackets.h"
 #include "tests/support/server/TestServers.h"
 
@@ -23,7 +24,6 @@ volatile sig_atomic_t g_stop = 0;
 void OnSignal(int) { g_stop = 1; }
 
 const char* const kDefaultAddress = "127.0.0.1";
-const char* const kServicePath = "/quillmoor/server_data.php";
 const useconds_t kPumpIntervalUs = 5000;
 
 class ServerLog
@@ -117,9 +117,7 @@ int main(int argc, char** argv)
 
     GameTestServer& game = servers.Game();
     LoopbackHttpServer& service = servers.AddressService();
-    const std::string body = "server|" + address + "\nport|" + std::to_string(game.GetPort()) + "\nmaint|\n";
-    service.RouteReply(kServicePath,
-                       {"HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body});
+    service.RouteReply(kAddressServicePath, {AddressServiceReply(AddressServiceBody(address, game.GetPort()))});
 
     log.Line("listening: address service " + servers.ServiceOption() + ", game server port " +
              std::to_string(game.GetPort()) +

@@ -19,6 +19,7 @@
 #include "tests/support/FileText.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/server/AddressServiceReplies.h"
 #include "tests/support/server/LoopbackAddress.h"
 #include "tests/support/server/ManualClock.h"
 
@@ -119,10 +120,7 @@ TEST(LocalServer, GivesItsAddressAndTakesTheLogonWithoutLoggingThePassword)
     const int servicePort = server.WaitForPort();
     ASSERT_GT(servicePort, 0) << ReadFileText(dir + "server.log");
 
-    const std::string reply = Exchange(
-        address, servicePort,
-        "POST /quillmoor/server_data.php HTTP/1.0\nAccept: */*\nHost: " + address +
-            "\nContent-Type: application/x-www-form-urlencoded\nContent-Length: 31\n\nversion=0%2E01&platform=0&api=1");
+    const std::string reply = Exchange(address, servicePort, ExpectedAddressRequest(address));
     ASSERT_EQ(reply.rfind("HTTP/1.0 200 OK\r\nContent-Length: ", 0), 0u) << reply;
     std::string host;
     int32_t gamePort = 0;

@@ -36,7 +36,9 @@ public:
     void AddChunkedReply(const std::vector<std::string>& chunks, bool keepOpen = false);
     // A connection that is accepted and read but never answered nor closed.
     void AddSilence();
-    // Every request for this path (as in the request line, e.g. "/items/a.qvtex") gets this reply.
+    // Every request for this path (as in the request line, e.g. "/items/a.qvtex") gets this reply. A content host
+    // serves files this way, and scripts its faults: a 404 (StatusReply), other bytes, a cut body (a
+    // Content-Length beyond the bytes sent, then the close), or silence (no chunks, kept open).
     void RouteReply(const std::string& path, const std::vector<std::string>& chunks, bool keepOpen = false);
 
     void Pump();
