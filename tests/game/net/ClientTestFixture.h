@@ -45,8 +45,12 @@ protected:
     {
         if (!client().Connect(servers.GetAddress(), server().GetPort()))
             return ::testing::AssertionFailure() << "Connect refused";
-        return Drive("the connection on both sides",
-                     [this] { return client().GetState() == ENetClientState::Connected && server().HasPeer(); });
+        // 1 ms per step keeps the 5000 ms connect deadline far beyond what a loaded machine needs.
+        DriveLimits limits;
+        limits.advanceMs = 1.0;
+        return Drive(
+            "the connection on both sides",
+            [this] { return client().GetState() == ENetClientState::Connected && server().HasPeer(); }, limits);
     }
 
     uint32_t Tick(TimingSystem timing) { return app()->GetTickMs(timing); }
