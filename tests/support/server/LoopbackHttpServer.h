@@ -9,7 +9,8 @@
 // A non-blocking HTTP server on a loopback address (127.0.0.1 and an ephemeral port unless given), pumped
 // from the caller's own loop. Each complete request (header and announced body) takes the reply routed to its
 // path, else the next scripted reply, else none (the connection stays silent). A reply goes out one chunk per
-// Pump, and the connection is closed afterwards unless the reply says to keep it open.
+// Pump, and the connection is closed afterwards unless the reply says to keep it open; a reset reply ends with a
+// connection reset instead of an orderly close.
 class LoopbackHttpServer
 {
 public:
@@ -17,6 +18,7 @@ public:
     {
         std::vector<std::string> chunks;
         bool keepOpen = false;
+        bool reset = false;
     };
 
     // Only loopback addresses (127.x.y.z) are accepted; anything else leaves the server not listening.
@@ -34,6 +36,7 @@ public:
 
     void AddReply(const std::string& bytes, bool keepOpen = false);
     void AddChunkedReply(const std::vector<std::string>& chunks, bool keepOpen = false);
+    void AddResetReply(const std::vector<std::string>& chunks);
     // A connection that is accepted and read but never answered nor closed.
     void AddSilence();
     // Every request for this path (as in the request line, e.g. "/items/a.qvtex") gets this reply. A content host
