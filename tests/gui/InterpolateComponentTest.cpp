@@ -1,5 +1,3 @@
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -8,26 +6,27 @@
 #include "tests/gui/GuiTestSupport.h"
 #include "vantor/gui/InterpolateComponent.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// From the sanitizer runtime's allocator interface.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, size_t),
+                                                         void (*freeHook)(const volatile void*));
+#define VANTOR_COUNT_ALLOCATIONS 1
+#endif
+
 // Counts allocations while g_countAllocations is set, to show that a running animation allocates nothing.
 namespace
 {
 bool g_countAllocations = false;
 size_t g_allocations = 0;
-}  // namespace
-
-void* operator new(std::size_t size)
+#if VANTOR_COUNT_ALLOCATIONS
+void OnMalloc(const volatile void*, size_t)
 {
     if (g_countAllocations)
         g_allocations++;
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    std::abort();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void OnFree(const volatile void*) {}
+#endif
+}  // namespace
 
 namespace
 {
@@ -287,6 +286,11 @@ TEST_F(InterpolateTest, ComponentTarget)
 
 TEST_F(InterpolateTest, RunningAnimationAllocatesNothing)
 {
+#if !VANTOR_COUNT_ALLOCATIONS
+    GTEST_SKIP() << "allocations are counted through the address sanitizer";
+#else
+    __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
+#endif
     Entity bare("bare");
     bare.GetVar("alpha")->Assign(0.0f);
     entity = &bare;
@@ -304,6 +308,12 @@ TEST_F(InterpolateTest, RunningAnimationAllocatesNothing)
     }
     EXPECT_GT(Alpha(), 0.0f);
     EXPECT_EQ(allocations, 0u);
+    // The counter does see allocations.
+    g_allocations = 0;
+    g_countAllocations = true;
+    std::vector<float> probe(64, 1.0f);
+    g_countAllocations = false;
+    EXPECT_EQ(g_allocations, 1u);
 }
 
 }  // namespace
