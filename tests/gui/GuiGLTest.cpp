@@ -48,8 +48,9 @@ void GuiGLTest::SetUp()
     EnterOrtho2D();
     ClearScreen();
     const std::vector<uint8_t> font = MakeGuiTestFont();
-    for (int slot : {0, 1})
-        ASSERT_TRUE(App()->GetFont(slot)->LoadFromMemory(font.data(), int32_t(font.size())));
+    ASSERT_TRUE(App()->GetFont(0)->LoadFromMemory(font.data(), int32_t(font.size())));
+    const std::vector<uint8_t> wide = MakeGuiTestFont(16, 30);
+    ASSERT_TRUE(App()->GetFont(1)->LoadFromMemory(wide.data(), int32_t(wide.size())));
 }
 
 void GuiGLTest::TearDown()
@@ -120,20 +121,20 @@ std::string GuiGLTest::WriteImage(const std::string& name, int w, int h, uint32_
     return path;
 }
 
-std::vector<uint8_t> MakeGuiTestFont()
+std::vector<uint8_t> MakeGuiTestFont(int advance, int lineHeight)
 {
     QVFontData font;
-    font.lineHeight = 20;
+    font.lineHeight = int16_t(lineHeight);
     font.firstChar = 32;
     font.endChar = 123;
-    font.blankAdvance = 10;
+    font.blankAdvance = int16_t(advance);
     for (int c = font.firstChar; c < font.endChar; c++)
     {
         QVFontGlyph g;
         g.width = c == ' ' ? 0 : 10;
         g.height = c == ' ' ? 0 : 14;
         g.yOffset = 3;
-        g.advance = 10;
+        g.advance = int16_t(advance);
         font.glyphs.push_back(g);
     }
     font.colors.push_back(QVFontColor{FontColorWord(250, 240, 230), 'o'});

@@ -37,7 +37,8 @@ protected:
 
 // The GUI test font: codes ' ' to 'z', line height 20, every glyph 10 x 14 at y offset 3 advancing 10
 // (the space too), colour codes 'o' (250, 240, 230), '4' red, 'w' blue; the glyph image is opaque white.
-std::vector<uint8_t> MakeGuiTestFont();
+// Slot 1 gets the same font with glyphs advancing 16 and a line height of 30.
+std::vector<uint8_t> MakeGuiTestFont(int advance = 10, int lineHeight = 20);
 
 // Each byte of two 0xRRGGBBAA values within tolerance.
 ::testing::AssertionResult NearRgba(uint32_t actual, uint32_t expected, int tolerance = 2);

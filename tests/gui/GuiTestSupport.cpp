@@ -54,6 +54,8 @@ void GuiAppTest::SetUp()
     m_app = std::make_unique<TestAppScope>();
     SetScreenSizeAndOrientation(1024, 768, 3);
     EnsureEntityFocus(Root(), false, 0, 0);
+    // The clocks start with the first frame.
+    Frame(0);
 }
 
 void GuiAppTest::TearDown()
