@@ -297,6 +297,40 @@ TEST_F(RectRenderTest, Underline)
     }
 }
 
+// A box framed by the white border image: the frame takes its opacity from "alpha", the image is cut once.
+TEST_F(RectRenderTest, FramedBox)
+{
+    const std::string white = std::string(VANTOR_BIN_DIR) + "/game/gui_box_white.qvtex";
+    Entity* e = Box(Word(0, 0, 255, 255), 0.5f);
+    rect->GetVar("borderColor")->Assign(Word(255, 255, 255, 0));
+    rect->GetVar("bmpBorderFileName")->Assign(white);
+    SurfaceAnim* frames = App()->GetResourceManager().GetCachedSurfaceAnim(white, false);
+    ASSERT_NE(frames, nullptr);
+    EXPECT_EQ(frames->GetFramesAcross(), 3);
+    EXPECT_EQ(frames->GetFramesDown(), 3);
+    EXPECT_FLOAT_EQ(frames->GetFrameWidth(), 10);
+    EXPECT_FLOAT_EQ(frames->GetFrameHeight(), 10);
+    Render();
+    EXPECT_TRUE(NearRgba(ReadPixel(102, 150), 0x7F7F7FFF, 3));  // frame: white at alpha byte 127
+    EXPECT_TRUE(NearRgba(ReadPixel(200, 104), 0x7F7F7FFF, 3));
+    EXPECT_TRUE(NearRgba(ReadPixel(200, 150), 0x00007FFF, 3));  // fill
+    EXPECT_TRUE(NearRgba(ReadPixel(100, 100), 0x000000FF, 3));  // rounded corner
+
+    // A second box on the file keeps the cut; so does a box on an image another user cut differently.
+    Entity* second = AddBox(Root(), "second", 400, 100, 100, 100);
+    auto* secondRect = new RectRenderComponent();
+    second->AttachComponent(secondRect);
+    secondRect->GetVar("bmpBorderFileName")->Assign(white);
+    EXPECT_EQ(frames->GetFramesAcross(), 3);
+    const std::string raised = std::string(VANTOR_BIN_DIR) + "/game/gui_box_upwhite.qvtex";
+    SurfaceAnim* other = App()->GetResourceManager().GetCachedSurfaceAnim(raised, false);
+    ASSERT_NE(other, nullptr);
+    other->SetupFrameGrid(2, 2);
+    secondRect->GetVar("bmpBorderFileName")->Assign(raised);
+    EXPECT_EQ(other->GetFramesAcross(), 2);
+    (void)e;
+}
+
 // A pressed Dim button shows its box at half its alpha.
 TEST_F(RectRenderTest, PressedDimButton)
 {
