@@ -10,6 +10,7 @@
 #include "vantor/gui/Button2DComponent.h"
 #include "vantor/gui/EntityHelpers.h"
 #include "vantor/gui/EntityUtils.h"
+#include "vantor/gui/OverlayRenderComponent.h"
 #include "vantor/gui/TouchHandlerComponent.h"
 
 namespace
@@ -235,6 +236,20 @@ TEST_F(ButtonTest, PressDuringFadeIn)
     EXPECT_FLOAT_EQ(e->GetVar("alpha")->GetFloat(), 1.0f);
     Frame(1);
     EXPECT_EQ(selected, 1);
+}
+
+TEST_F(ButtonTest, OverImage)
+{
+    Entity* e = MakeButton(Trigger::OnRelease);
+    auto* overlay = new OverlayRenderComponent();
+    e->AttachComponent(overlay);
+    button->GetVar("fileName")->Assign("interface/up.qvtex");
+    button->GetVar("overFileName")->Assign("interface/down.qvtex");
+    EXPECT_EQ(overlay->GetVar("fileName")->GetString(), "interface/up.qvtex");
+    Touch(MessageType::TouchStart, 150, 120);
+    EXPECT_EQ(overlay->GetVar("fileName")->GetString(), "interface/down.qvtex");
+    Touch(MessageType::TouchMove, 500, 500);
+    EXPECT_EQ(overlay->GetVar("fileName")->GetString(), "interface/up.qvtex");
 }
 
 TEST_F(ButtonTest, EntityDeletedBeforeTheClickArrives)

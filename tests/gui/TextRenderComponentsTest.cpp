@@ -215,6 +215,20 @@ TEST_F(TextTest, TextBoxReveal)
     EXPECT_EQ(Draw(e).size(), 21u);  // the space is a glyph too
 }
 
+// Lines the reveal has finished look as they do in a plain box: centred, with colours carried on.
+TEST_F(TextTest, RevealedLinesLookPlain)
+{
+    Entity* e = TextBox(200, "`4aaaaaaaaaa bbbbbbbbbb cc", 1);
+    box->GetVar("textAlignment")->Assign(uint32_t(5));
+    Frame(1000);
+    const std::vector<Quad> quads = Draw(e);
+    ASSERT_EQ(quads.size(), 23u);  // "aaaaaaaaaa", then "bbbbbbbbbb cc" (130 wide)
+    EXPECT_FLOAT_EQ(quads[0].x, 150);
+    EXPECT_FLOAT_EQ(quads[10].x, 135);
+    EXPECT_EQ(quads[10].r, 255);
+    EXPECT_EQ(quads[10].g, 0);
+}
+
 TEST_F(TextTest, WrapWidthsOfZeroAndBelow)
 {
     struct Case
