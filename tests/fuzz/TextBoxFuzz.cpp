@@ -4,14 +4,11 @@
 // Input: int16 wrap width, uint16 milliseconds since the text was set, uint8 style, uint8 text alignment,
 // then the text.
 
-#include <SDL.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "tests/support/services/TestApp.h"
 #include "tools/common/QVFontWriter.h"
 #include "tools/common/QVTexWriter.h"
 #include "tools/common/RasterImage.h"
@@ -19,11 +16,18 @@
 #include "vantor/core/ByteReader.h"
 #include "vantor/core/Entity.h"
 #include "vantor/core/Logging.h"
+#include "vantor/core/MessageManager.h"
+#include "vantor/core/Services.h"
 #include "vantor/gui/TextBoxRenderComponent.h"
 #include "vantor/media/QVFont.h"
 #include "vantor/media/RenderBatcher.h"
-#include "vantor/platform/Ortho2D.h"
+#include "vantor/platform/PreciseClock.h"
 #include "vantor/platform/ScreenScaling.h"
+
+// Fuzz programs link the game alone; the font is built with our asset tools' writers, compiled in here.
+#include "tools/common/ByteIO.cpp"
+#include "tools/common/QVFontWriter.cpp"
+#include "tools/common/QVTexWriter.cpp"
 
 namespace
 {
@@ -57,31 +61,28 @@ std::vector<uint8_t> MakeFont()
 
 void DiscardLog(const char*) {}
 
-// A hidden window's GL context for the font's texture; without a display the text is still wrapped.
-bool SetUpOnce()
+double g_clockMs = 1000.0;
+double FuzzClock() { return g_clockMs; }
+
+// No GL context: drawing calls do nothing, while wrapping, revealing and batching run as in the program.
+BaseApp* SetUpOnce()
 {
     SetDebugOutputSink(&DiscardLog);
-    InstallManualClock(1000.0);
-    if (SDL_Init(SDL_INIT_VIDEO) == 0)
-    {
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-        if (SDL_Window* window = SDL_CreateWindow("fuzz", 0, 0, 256, 256, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN))
-            SDL_GL_CreateContext(window);
-    }
-    BaseApp* app = CreateTestApp();
+    SetPreciseClockOverride(&FuzzClock);
+    BaseApp* app = BaseAppInstance();
     SetScreenSizeAndOrientation(256, 256, 3);
-    EnterOrtho2D();
     const std::vector<uint8_t> font = MakeFont();
     app->GetFont(0)->LoadFromMemory(font.data(), int32_t(font.size()));
     app->UpdateFrame();
-    return true;
+    return app;
 }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool ready = SetUpOnce();
-    (void)ready;
+    if (size > 1 << 16)
+        return 0;
+    static BaseApp* app = SetUpOnce();
     ByteReader reader(data, size);
     const int16_t width = static_cast<int16_t>(reader.ReadU16());
     const uint16_t elapsedMs = reader.ReadU16();
@@ -91,7 +92,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const std::string text(reinterpret_cast<const char*>(data) + reader.Offset(), reader.Remaining());
 
-    TestApp* app = GetTestApp();
     Entity entity("fuzz");
     entity.GetVar("size2d")->Assign(Vector2(static_cast<float>(width), 0));
     entity.GetVar("timingSystem")->Assign(uint32_t(0));
@@ -101,13 +101,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     entity.AttachComponent(box);
     box->GetVar("text")->Assign(text);
 
-    AdvanceManualClock(elapsedMs / 2);
+    g_clockMs += elapsedMs / 2;
     app->UpdateFrame();
     VariantList list{Variant(Vector2(0, 0))};
     (*entity.GetFunction("OnRender"))(&list);
-    AdvanceManualClock(elapsedMs - elapsedMs / 2);
+    g_clockMs += elapsedMs - elapsedMs / 2;
     app->UpdateFrame();
     (*entity.GetFunction("OnRender"))(&list);
     GetSharedBatcher().Flush();
+    MessageManagerInstance()->DeleteAllMessages();
     return 0;
 }
