@@ -7,10 +7,16 @@
 #include "vantor/gui/InterpolateComponent.h"
 
 #if defined(__SANITIZE_ADDRESS__)
+#define VANTOR_COUNT_ALLOCATIONS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VANTOR_COUNT_ALLOCATIONS 1
+#endif
+#endif
+#if VANTOR_COUNT_ALLOCATIONS
 // From the sanitizer runtime's allocator interface.
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, size_t),
                                                          void (*freeHook)(const volatile void*));
-#define VANTOR_COUNT_ALLOCATIONS 1
 #endif
 
 // Counts allocations while g_countAllocations is set, to show that a running animation allocates nothing.
