@@ -13,6 +13,7 @@
 #include "vantor/gui/RenderScissorComponent.h"
 #include "vantor/gui/ScrollBarRenderComponent.h"
 #include "vantor/gui/TouchDragComponent.h"
+#include "vantor/gui/TouchHandlerComponent.h"
 #include "vantor/media/ColorCodeStack.h"
 #include "vantor/media/QVFont.h"
 #include "vantor/platform/DrawMath.h"
@@ -158,6 +159,7 @@ void LogDisplayComponent::SetUpScrolling()
     if (m_scrollBar)
         return;
     Entity* parent = GetParent();
+    parent->AttachComponent(new TouchHandlerComponent());
     parent->AttachComponent(new TouchDragComponent());
     parent->AttachComponent(new RenderScissorComponent());
     EntityComponent* drag = parent->FindComponentByName("TouchDrag");

@@ -8,6 +8,7 @@
 #include "vantor/core/Entity.h"
 #include "vantor/core/Logging.h"
 #include "vantor/core/Variant.h"
+#include "vantor/gui/EntityUtils.h"
 #include "vantor/media/RenderBatcher.h"
 #include "vantor/media/ResourceManager.h"
 #include "vantor/media/SurfaceAnim.h"
@@ -24,9 +25,6 @@ const uint32_t kIdleFadeMs = 1000;
 const float kMinDrawnAlpha = 0.07f;
 const uint32_t kDefaultColor = 0x82BCE0FF;
 const char* const kCapsFile = "interface/scroll_bar_caps.qvtex";
-
-// Stands in for the entity fade until the animation helpers exist.
-void FadeEntityToHook(Entity*, float, uint32_t) {}
 }  // namespace
 
 ScrollBarPieces LayOutVerticalScrollBar(const Vector2& base, const Vector2& size, const Rect& bounds, float progress,
@@ -119,9 +117,15 @@ void ScrollBarRenderComponent::OnFileNameChanged(Variant* fileName)
     m_caps->SetupFrameGrid(1, 2);
 }
 
-void ScrollBarRenderComponent::OnOverStart(VariantList*) { FadeEntityToHook(GetParent(), kOverAlpha, kOverFadeMs); }
+void ScrollBarRenderComponent::OnOverStart(VariantList*)
+{
+    FadeEntityTo(GetParent(), false, kOverAlpha, kOverFadeMs, 0, false);
+}
 
-void ScrollBarRenderComponent::OnOverEnd(VariantList*) { FadeEntityToHook(GetParent(), kIdleAlpha, kIdleFadeMs); }
+void ScrollBarRenderComponent::OnOverEnd(VariantList*)
+{
+    FadeEntityTo(GetParent(), false, kIdleAlpha, kIdleFadeMs, 0, false);
+}
 
 void ScrollBarRenderComponent::DrawBar(const ScrollBarPieces& bar, int32_t secondFrameX, int32_t secondFrameY,
                                        uint32_t color)
