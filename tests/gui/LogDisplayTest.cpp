@@ -114,6 +114,7 @@ TEST_F(LogDisplayTest, DragMomentumScrollsByLinesAndStaysInRange)
     EntityComponent* drag = display->FindComponentByName("TouchDrag");
     ASSERT_NE(drag, nullptr);
     ASSERT_NE(display->FindComponentByName("RenderScissor"), nullptr);
+    ASSERT_NE(display->FindComponentByName("TouchHandler"), nullptr);
     auto dragBy = [&](float dy) {
         VariantList step(Variant(drag), Variant(Vector2(0, dy)));
         drag->GetFunction("OnTouchDragUpdate")->operator()(&step);

@@ -72,6 +72,24 @@ TEST(ScrollBarRenderComponent, MissingImageIsLoggedOnceAndDrawsNothing)
     EXPECT_EQ(capture.Count("ScrollBarRenderComponent: Can't load scroll bar pieces"), 1u);
     EXPECT_EQ(area->GetVar("alpha")->GetFloat(), 0.3f);
     EXPECT_EQ(area->GetVar("color")->GetUint32(), 0x82BCE0FFu);
+
+    // A finger over the area brightens the bar within 100 ms; leaving dims it over a second.
+    area->GetFunction("OnOverStart")->operator()(nullptr);
+    for (int i = 0; i < 10; i++)
+    {
+        AdvanceManualClock(20);
+        app->UpdateFrame();
+        area->GetFunction("OnUpdate")->operator()(nullptr);
+    }
+    EXPECT_NEAR(area->GetVar("alpha")->GetFloat(), 0.6f, 1e-4);
+    area->GetFunction("OnOverEnd")->operator()(nullptr);
+    for (int i = 0; i < 60; i++)
+    {
+        AdvanceManualClock(20);
+        app->UpdateFrame();
+        area->GetFunction("OnUpdate")->operator()(nullptr);
+    }
+    EXPECT_NEAR(area->GetVar("alpha")->GetFloat(), 0.3f, 1e-4);
 }
 
 namespace
