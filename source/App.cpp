@@ -3,14 +3,14 @@
 #include <GL/gl.h>
 
 #include "source/CommandLine.h"
-#include "vantor/audio/AudioManagerSDL.h"
+#include "vantor/audio/SdlAudioManager.h"
 #include "vantor/core/FileManager.h"
 #include "vantor/core/Logging.h"
 #include "vantor/core/MessageManager.h"
 #include "vantor/core/Services.h"
 #include "vantor/core/TextUtils.h"
 #include "vantor/gamepad/GamepadManager.h"
-#include "vantor/gamepad/GamepadProviderSDL.h"
+#include "vantor/gamepad/SdlGamepadProvider.h"
 #include "vantor/gui/FocusComponents.h"
 #include "vantor/media/QVFont.h"
 #include "vantor/platform/Ortho2D.h"
@@ -25,7 +25,7 @@ namespace
 MessageManager g_messageManager;
 FileManager g_fileManager;
 GamepadManager g_gamepadManager;
-AudioManagerSDL g_audioManager;
+SdlAudioManager g_audioManager;
 
 App* g_app = nullptr;
 
@@ -165,7 +165,7 @@ bool App::Initialize()
 
     AudioManagerInstance()->CacheSound("audio/click.wav", false, false, true, false);
 
-    GamepadManagerInstance()->AddProvider(new GamepadProviderSDL(GamepadManagerInstance()));
+    GamepadManagerInstance()->AddProvider(new SdlGamepadProvider(GamepadManagerInstance()));
 
     ParseCommandLine();
     return true;

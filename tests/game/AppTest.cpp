@@ -7,7 +7,7 @@
 #include "source/CommandLine.h"
 #include "tests/game/GameTestSupport.h"
 #include "vantor/audio/AudioManager.h"
-#include "vantor/audio/AudioManagerSDL.h"
+#include "vantor/audio/SdlAudioManager.h"
 #include "vantor/core/MessageManager.h"
 #include "vantor/core/VariantDB.h"
 #include "vantor/platform/PlatformBackend.h"
@@ -269,7 +269,7 @@ TEST(GameCommandLine, DieDelayDoesNotOverflow)
 TEST(GameCommandLine, NoSoundReleasesTheAudioDevice)
 {
     GameAppScope scope;
-    auto* audio = static_cast<AudioManagerSDL*>(AudioManagerInstance());
+    auto* audio = static_cast<SdlAudioManager*>(AudioManagerInstance());
     ASSERT_TRUE(audio->Init());
     ASSERT_TRUE(audio->HasDevice());
     scope.app()->AddCommandLineArg("nosound");

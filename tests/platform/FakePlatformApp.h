@@ -64,5 +64,5 @@ public:
     void PostGUIText(int32_t type, const std::string& text) override;
 
 private:
-    std::vector<std::string>& log_;
+    std::vector<std::string>& m_log;
 };

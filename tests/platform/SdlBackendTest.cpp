@@ -37,23 +37,23 @@ namespace
 class ProgramDirectoryScope
 {
 public:
-    ProgramDirectoryScope() : dir_(temp_.Path())
+    ProgramDirectoryScope() : m_dir(m_temp.Path())
     {
-        previousCwd_ = fs::current_path();
-        SetProgramDirectoryOverride(dir_.string());
+        m_previousCwd = fs::current_path();
+        SetProgramDirectoryOverride(m_dir.string());
     }
     ~ProgramDirectoryScope()
     {
         SetProgramDirectoryOverride("");
         std::error_code ignored;
-        fs::current_path(previousCwd_, ignored);
+        fs::current_path(m_previousCwd, ignored);
     }
-    const fs::path& Path() const { return dir_; }
+    const fs::path& Path() const { return m_dir; }
 
 private:
-    TempDir temp_;  // removed after the working directory has left it
-    fs::path dir_;
-    fs::path previousCwd_;
+    TempDir m_temp;  // removed after the working directory has left it
+    fs::path m_dir;
+    fs::path m_previousCwd;
 };
 
 struct Received

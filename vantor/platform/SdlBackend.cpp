@@ -256,17 +256,17 @@ SdlBackend::SdlBackend()
 {
     const char* noBox = std::getenv("VANTOR_NO_MESSAGE_BOX");
     if (noBox && *noBox)
-        messageBoxesShown_ = false;
-    serialFiles_[0] = "/etc/machine-id";
-    serialFiles_[1] = "/var/lib/dbus/machine-id";
+        m_messageBoxesShown = false;
+    m_serialFiles[0] = "/etc/machine-id";
+    m_serialFiles[1] = "/var/lib/dbus/machine-id";
 }
 
 SdlBackend::~SdlBackend()
 {
-    if (context_)
-        SDL_GL_DeleteContext(context_);
-    if (window_)
-        SDL_DestroyWindow(window_);
+    if (m_context)
+        SDL_GL_DeleteContext(m_context);
+    if (m_window)
+        SDL_DestroyWindow(m_window);
 }
 
 bool SdlBackend::InitVideo()
@@ -283,26 +283,26 @@ bool SdlBackend::InitVideo()
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0)
         std::fprintf(stderr, "SDL joystick init failed: %s\n", SDL_GetError());
     SDL_StopTextInput();
-    closeEventType_ = SDL_RegisterEvents(1);
-    videoInitialised_ = true;
+    m_closeEventType = SDL_RegisterEvents(1);
+    m_videoInitialised = true;
     return true;
 }
 
 void SdlBackend::ShutdownVideo()
 {
-    if (context_)
+    if (m_context)
     {
-        SDL_GL_DeleteContext(context_);
-        context_ = nullptr;
+        SDL_GL_DeleteContext(m_context);
+        m_context = nullptr;
     }
-    if (window_)
+    if (m_window)
     {
-        SDL_DestroyWindow(window_);
-        window_ = nullptr;
+        SDL_DestroyWindow(m_window);
+        m_window = nullptr;
     }
-    if (videoInitialised_)
+    if (m_videoInitialised)
         SDL_Quit();
-    videoInitialised_ = false;
+    m_videoInitialised = false;
 }
 
 std::string SdlBackend::GetExecutablePath()
@@ -337,30 +337,30 @@ void SdlBackend::SleepMs(uint32_t ms) { SDL_Delay(ms); }
 
 void SdlBackend::YieldCpu() { sched_yield(); }
 
-bool SdlBackend::WindowExists() { return window_ != nullptr; }
+bool SdlBackend::WindowExists() { return m_window != nullptr; }
 
 bool SdlBackend::ClientSizeIs(int32_t width, int32_t height)
 {
-    if (!window_)
+    if (!m_window)
         return false;
     int w = 0;
     int h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
+    SDL_GetWindowSize(m_window, &w, &h);
     return w == width && h == height;
 }
 
 void SdlBackend::SetWindowStyle(bool fullscreen)
 {
-    if (!window_)
+    if (!m_window)
         return;
-    SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    SDL_SetWindowBordered(window_, fullscreen ? SDL_FALSE : SDL_TRUE);
-    SDL_SetWindowResizable(window_, fullscreen ? SDL_FALSE : SDL_TRUE);
+    SDL_SetWindowFullscreen(m_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    SDL_SetWindowBordered(m_window, fullscreen ? SDL_FALSE : SDL_TRUE);
+    SDL_SetWindowResizable(m_window, fullscreen ? SDL_FALSE : SDL_TRUE);
 }
 
 bool SdlBackend::CreateAppWindow(const std::string& title, int32_t width, int32_t height, bool fullscreen)
 {
-    if (window_)
+    if (m_window)
         return true;
     // Double buffer, 16-bit depth, no alpha or stencil, and no profile mask: a compatibility context.
     SDL_GL_ResetAttributes();
@@ -373,8 +373,8 @@ bool SdlBackend::CreateAppWindow(const std::string& title, int32_t width, int32_
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     flags |= fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_RESIZABLE;
-    window_ = SDL_CreateWindow(title.c_str(), 0, 0, width, height, flags);
-    if (!window_)
+    m_window = SDL_CreateWindow(title.c_str(), 0, 0, width, height, flags);
+    if (!m_window)
     {
         std::fprintf(stderr, "SDL_CreateWindow failed: %s\n", SDL_GetError());
         return false;
@@ -384,25 +384,25 @@ bool SdlBackend::CreateAppWindow(const std::string& title, int32_t width, int32_
 
 void SdlBackend::DestroyAppWindow()
 {
-    if (window_)
-        SDL_DestroyWindow(window_);
-    window_ = nullptr;
+    if (m_window)
+        SDL_DestroyWindow(m_window);
+    m_window = nullptr;
 }
 
-bool SdlBackend::GLContextExists() { return context_ != nullptr; }
+bool SdlBackend::GLContextExists() { return m_context != nullptr; }
 
 GLSetupResult SdlBackend::CreateGLContext()
 {
-    if (!window_)
+    if (!m_window)
         return GLSetupResult::NoPixelFormat;
-    SDL_GLContext context = SDL_GL_CreateContext(window_);
+    SDL_GLContext context = SDL_GL_CreateContext(m_window);
     if (!context)
     {
         std::fprintf(stderr, "SDL_GL_CreateContext failed: %s\n", SDL_GetError());
         return GLSetupResult::ContextNotCreated;
     }
-    context_ = context;
-    if (SDL_GL_MakeCurrent(window_, context) != 0)
+    m_context = context;
+    if (SDL_GL_MakeCurrent(m_window, context) != 0)
     {
         std::fprintf(stderr, "SDL_GL_MakeCurrent failed: %s\n", SDL_GetError());
         return GLSetupResult::ContextNotCurrent;
@@ -414,9 +414,9 @@ GLSetupResult SdlBackend::CreateGLContext()
     if (doubleBuffer != 1 || depth < 16)
     {
         std::fprintf(stderr, "GL context has double buffer %d, depth %d\n", doubleBuffer, depth);
-        SDL_GL_MakeCurrent(window_, nullptr);
-        SDL_GL_DeleteContext(context_);
-        context_ = nullptr;
+        SDL_GL_MakeCurrent(m_window, nullptr);
+        SDL_GL_DeleteContext(m_context);
+        m_context = nullptr;
         return GLSetupResult::NoPixelFormat;
     }
     // Only the frame cap paces frames.
@@ -426,35 +426,35 @@ GLSetupResult SdlBackend::CreateGLContext()
 
 bool SdlBackend::ReleaseGLContext()
 {
-    if (!context_)
+    if (!m_context)
         return true;
-    bool ok = SDL_GL_MakeCurrent(window_, nullptr) == 0;
-    SDL_GL_DeleteContext(context_);
-    context_ = nullptr;
+    bool ok = SDL_GL_MakeCurrent(m_window, nullptr) == 0;
+    SDL_GL_DeleteContext(m_context);
+    m_context = nullptr;
     return ok;
 }
 
 void SdlBackend::SwapBuffers()
 {
-    if (window_ && context_)
-        SDL_GL_SwapWindow(window_);
+    if (m_window && m_context)
+        SDL_GL_SwapWindow(m_window);
 }
 
 PlatformBackend::GLProcLookup SdlBackend::GetGLProcLookup() { return &SDL_GL_GetProcAddress; }
 
 void SdlBackend::ShowAppWindow()
 {
-    if (!window_)
+    if (!m_window)
         return;
-    SDL_ShowWindow(window_);
-    SDL_RaiseWindow(window_);
+    SDL_ShowWindow(m_window);
+    SDL_RaiseWindow(m_window);
 }
 
 void SdlBackend::GetDesktopSize(int32_t& width, int32_t& height)
 {
     width = 0;
     height = 0;
-    int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+    int display = m_window ? SDL_GetWindowDisplayIndex(m_window) : 0;
     if (display < 0)
         display = 0;
     SDL_DisplayMode mode;
@@ -468,16 +468,16 @@ void SdlBackend::GetWindowOuterSize(int32_t& width, int32_t& height)
 {
     width = 0;
     height = 0;
-    if (!window_)
+    if (!m_window)
         return;
     int w = 0;
     int h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
+    SDL_GetWindowSize(m_window, &w, &h);
     int top = 0;
     int left = 0;
     int bottom = 0;
     int right = 0;
-    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0)
+    if (SDL_GetWindowBordersSize(m_window, &top, &left, &bottom, &right) != 0)
         top = left = bottom = right = 0;
     width = w + left + right;
     height = h + top + bottom;
@@ -485,13 +485,13 @@ void SdlBackend::GetWindowOuterSize(int32_t& width, int32_t& height)
 
 void SdlBackend::SetWindowPosition(int32_t x, int32_t y)
 {
-    if (window_)
-        SDL_SetWindowPosition(window_, x, y);
+    if (m_window)
+        SDL_SetWindowPosition(m_window, x, y);
 }
 
 bool SdlBackend::IsKeyDown(uint32_t virtualKey)
 {
-    if (!videoInitialised_)
+    if (!m_videoInitialised)
         return false;
     SDL_Scancode first;
     SDL_Scancode second;
@@ -508,7 +508,7 @@ bool SdlBackend::IsKeyDown(uint32_t virtualKey)
 
 bool SdlBackend::IsAltOnlyDown()
 {
-    if (!videoInitialised_)
+    if (!m_videoInitialised)
         return false;
     SDL_Keymod mod = SDL_GetModState();
     return (mod & KMOD_LALT) && !(mod & KMOD_CTRL) && !(mod & KMOD_MODE) && !(mod & KMOD_RALT);
@@ -516,7 +516,7 @@ bool SdlBackend::IsAltOnlyDown()
 
 bool SdlBackend::GetCursorScreenPos(int32_t& x, int32_t& y)
 {
-    if (!videoInitialised_)
+    if (!m_videoInitialised)
         return false;
     int cx = 0;
     int cy = 0;
@@ -528,14 +528,14 @@ bool SdlBackend::GetCursorScreenPos(int32_t& x, int32_t& y)
 
 bool SdlBackend::GetClientRectScreen(ScreenRect& rect)
 {
-    if (!window_)
+    if (!m_window)
         return false;
     int x = 0;
     int y = 0;
     int w = 0;
     int h = 0;
-    SDL_GetWindowPosition(window_, &x, &y);
-    SDL_GetWindowSize(window_, &w, &h);
+    SDL_GetWindowPosition(m_window, &x, &y);
+    SDL_GetWindowSize(m_window, &w, &h);
     rect.left = x;
     rect.top = y;
     rect.right = x + w;
@@ -545,7 +545,7 @@ bool SdlBackend::GetClientRectScreen(ScreenRect& rect)
 
 bool SdlBackend::PollEvent(PlatformEvent& event)
 {
-    if (!videoInitialised_)
+    if (!m_videoInitialised)
         return false;
     SDL_Event in;
     while (SDL_PollEvent(&in))
@@ -560,7 +560,7 @@ bool SdlBackend::TranslateEvent(const SDL_Event& in, PlatformEvent& out)
 {
     out = PlatformEvent();
     if (in.type == SDL_QUIT ||
-        (closeEventType_ != 0 && in.type == closeEventType_ && closeEventType_ != static_cast<uint32_t>(-1)))
+        (m_closeEventType != 0 && in.type == m_closeEventType && m_closeEventType != static_cast<uint32_t>(-1)))
     {
         out.kind = PlatformEventKind::Close;
         return true;
@@ -570,7 +570,7 @@ bool SdlBackend::TranslateEvent(const SDL_Event& in, PlatformEvent& out)
     case SDL_WINDOWEVENT:
         // A window re-created by a video-mode switch must not hear the old one's late events (a stale size
         // would ask for yet another switch).
-        if (window_ && in.window.windowID != SDL_GetWindowID(window_))
+        if (m_window && in.window.windowID != SDL_GetWindowID(m_window))
             return false;
         switch (in.window.event)
         {
@@ -659,19 +659,19 @@ bool SdlBackend::TranslateEvent(const SDL_Event& in, PlatformEvent& out)
 
 void SdlBackend::PostCloseRequest()
 {
-    if (!videoInitialised_)
+    if (!m_videoInitialised)
         return;
     SDL_Event event;
     SDL_zero(event);
-    bool ownEvent = closeEventType_ != 0 && closeEventType_ != static_cast<uint32_t>(-1);
-    event.type = ownEvent ? closeEventType_ : static_cast<uint32_t>(SDL_QUIT);
+    bool ownEvent = m_closeEventType != 0 && m_closeEventType != static_cast<uint32_t>(-1);
+    event.type = ownEvent ? m_closeEventType : static_cast<uint32_t>(SDL_QUIT);
     SDL_PushEvent(&event);
 }
 
 void SdlBackend::ShowMessageBox(const std::string& text, const std::string& caption, MessageBoxIcon icon)
 {
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-    if (!messageBoxesShown_)
+    if (!m_messageBoxesShown)
         return;
     Uint32 flags = 0;
     switch (icon)
@@ -695,7 +695,7 @@ bool SdlBackend::OpenUrl(const std::string& name) { return SDL_OpenURL(name.c_st
 
 std::string SdlBackend::ClipboardText()
 {
-    if (!videoInitialised_ || !SDL_HasClipboardText())
+    if (!m_videoInitialised || !SDL_HasClipboardText())
         return std::string();
     char* text = SDL_GetClipboardText();
     if (!text)
@@ -745,7 +745,7 @@ bool SdlBackend::ReadDeviceSerial(int32_t candidate, uint32_t& serial)
 {
     if (candidate < 0 || candidate > 1)
         return false;
-    std::string line = ReadFirstLine(serialFiles_[candidate]);
+    std::string line = ReadFirstLine(m_serialFiles[candidate]);
     if (line.size() < 8)
         return false;
     uint32_t value = 0;
@@ -769,18 +769,18 @@ bool SdlBackend::ReadDeviceSerial(int32_t candidate, uint32_t& serial)
 
 void SdlBackend::SetDeviceSerialFiles(const std::string& first, const std::string& second)
 {
-    serialFiles_[0] = first;
-    serialFiles_[1] = second;
+    m_serialFiles[0] = first;
+    m_serialFiles[1] = second;
 }
 
 bool SdlBackend::PushKeyEvent(int32_t sdlKeycode, bool down, uint16_t sdlMods)
 {
-    if (!videoInitialised_)
+    if (!m_videoInitialised)
         return false;
     SDL_Event event;
     SDL_zero(event);
     event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.windowID = window_ ? SDL_GetWindowID(window_) : 0;
+    event.key.windowID = m_window ? SDL_GetWindowID(m_window) : 0;
     event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.sym = sdlKeycode;
     event.key.keysym.scancode = SDL_GetScancodeFromKey(sdlKeycode);
@@ -790,12 +790,12 @@ bool SdlBackend::PushKeyEvent(int32_t sdlKeycode, bool down, uint16_t sdlMods)
 
 bool SdlBackend::PushMouseButtonEvent(uint8_t sdlButton, bool down, int32_t x, int32_t y)
 {
-    if (!videoInitialised_)
+    if (!m_videoInitialised)
         return false;
     SDL_Event event;
     SDL_zero(event);
     event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    event.button.windowID = window_ ? SDL_GetWindowID(window_) : 0;
+    event.button.windowID = m_window ? SDL_GetWindowID(m_window) : 0;
     event.button.button = sdlButton;
     event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
     event.button.clicks = 1;
@@ -806,12 +806,12 @@ bool SdlBackend::PushMouseButtonEvent(uint8_t sdlButton, bool down, int32_t x, i
 
 bool SdlBackend::PushWheelEvent(float preciseY, bool flipped)
 {
-    if (!videoInitialised_)
+    if (!m_videoInitialised)
         return false;
     SDL_Event event;
     SDL_zero(event);
     event.type = SDL_MOUSEWHEEL;
-    event.wheel.windowID = window_ ? SDL_GetWindowID(window_) : 0;
+    event.wheel.windowID = m_window ? SDL_GetWindowID(m_window) : 0;
     event.wheel.preciseY = preciseY;
     event.wheel.y = static_cast<Sint32>(preciseY);
     event.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;

@@ -60,7 +60,7 @@ public:
 
     // Message boxes block until someone clicks them; tests and headless runs switch them off (they still go
     // to stderr). Off by default when the environment variable VANTOR_NO_MESSAGE_BOX is set.
-    void SetMessageBoxesShown(bool shown) { messageBoxesShown_ = shown; }
+    void SetMessageBoxesShown(bool shown) { m_messageBoxesShown = shown; }
     // Where the device serial is read from (tests point it elsewhere).
     void SetDeviceSerialFiles(const std::string& first, const std::string& second);
 
@@ -75,10 +75,10 @@ public:
 private:
     bool TranslateEvent(const SDL_Event& in, PlatformEvent& out);
 
-    SDL_Window* window_ = nullptr;
-    void* context_ = nullptr;
-    bool videoInitialised_ = false;
-    bool messageBoxesShown_ = true;
-    uint32_t closeEventType_ = 0;
-    std::string serialFiles_[2];
+    SDL_Window* m_window = nullptr;
+    void* m_context = nullptr;
+    bool m_videoInitialised = false;
+    bool m_messageBoxesShown = true;
+    uint32_t m_closeEventType = 0;
+    std::string m_serialFiles[2];
 };
