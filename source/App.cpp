@@ -123,15 +123,15 @@ bool App::Initialize()
 
     switch (GetActivePlatformId())
     {
-    case 2:
-    case 4:
+    case PlatformId::Osx:
+    case PlatformId::Android:
         LockLandscapeOrientation(false);
         break;
-    case 7:
+    case PlatformId::Playbook:
         LockLandscapeOrientation(false);
         SetScreenSizeAndOrientation(GetWindowPixelWidth(), GetWindowPixelHeight(), 1);
         break;
-    case 6:
+    case PlatformId::WebOs:
         if ((GetScreenWidth() == 1024 && GetScreenHeight() == 768) ||
             (GetScreenWidth() == 768 && GetScreenHeight() == 1024))
         {
@@ -247,6 +247,6 @@ void App::RequestExit(VariantList*)
 {
     DebugLog("Exiting the app");
     PlatformMessage message;
-    message.type = PlatformMessage::ExitProgram;
+    message.type = PlatformRequestType::ExitProgram;
     PostPlatformMessage(message);
 }

@@ -186,7 +186,7 @@ TEST(GameApp, VersionAndExitRequest)
     EXPECT_EQ(app->GetVersionString(), "V0.01");
     app->RequestExit(nullptr);
     ASSERT_EQ(app->GetPlatformMessages().size(), 1u);
-    EXPECT_EQ(app->GetPlatformMessages().front().type, PlatformMessage::ExitProgram);
+    EXPECT_EQ(app->GetPlatformMessages().front().type, PlatformRequestType::ExitProgram);
 }
 
 // --- command line ---
@@ -208,9 +208,8 @@ TEST_P(CommandLineTable, OptionHasItsEffectOnly)
 {
     const CommandLineCase& c = GetParam();
     FakeBackend backend;
-    InstallPlatformBackend(&backend);
     {
-        GameAppScope scope;
+        GameAppScope scope(&backend);
         App* app = scope.app();
         app->AddCommandLineArg(c.token);
         ParseCommandLine();
@@ -253,7 +252,7 @@ TEST(GameCommandLine, DieClosesThroughTheExitRequestAfterItsSeconds)
     GameAppScope::SetClock(1000.0 + 5000.0);
     app->UpdateFrame();
     ASSERT_EQ(app->GetPlatformMessages().size(), 1u);
-    EXPECT_EQ(app->GetPlatformMessages().front().type, PlatformMessage::ExitProgram);
+    EXPECT_EQ(app->GetPlatformMessages().front().type, PlatformRequestType::ExitProgram);
 }
 
 TEST(GameCommandLine, DieDelayDoesNotOverflow)

@@ -9,7 +9,7 @@ FakePlatformApp::FakePlatformApp(std::vector<std::string>& log) : m_log(log) { I
 
 FakePlatformApp::~FakePlatformApp() { InstallPlatformApp(nullptr); }
 
-void FakePlatformApp::Queue(int32_t type, float x, float y, bool fullscreen, float value)
+void FakePlatformApp::Queue(PlatformRequestType type, float x, float y, bool fullscreen, float value)
 {
     PlatformRequest request;
     request.type = type;
@@ -76,11 +76,11 @@ bool FakePlatformApp::PopPlatformRequest(PlatformRequest& request)
         return false;
     request = requests.front();
     requests.pop_front();
-    m_log.push_back("Request " + std::to_string(request.type));
+    m_log.push_back("Request " + std::to_string(static_cast<int32_t>(request.type)));
     return true;
 }
 
-void FakePlatformApp::DropPlatformRequests(int32_t type)
+void FakePlatformApp::DropPlatformRequests(PlatformRequestType type)
 {
     requests.erase(
         std::remove_if(requests.begin(), requests.end(), [type](const PlatformRequest& r) { return r.type == type; }),
@@ -89,7 +89,8 @@ void FakePlatformApp::DropPlatformRequests(int32_t type)
 
 void FakePlatformApp::RequestVideoMode(int32_t width, int32_t height, bool fullscreen, float aspect)
 {
-    Queue(RequestSwitchVideoMode, static_cast<float>(width), static_cast<float>(height), fullscreen, aspect);
+    Queue(PlatformRequestType::SwitchVideoMode, static_cast<float>(width), static_cast<float>(height), fullscreen,
+          aspect);
 }
 
 void FakePlatformApp::EmitUnloadSurfaces() { m_log.push_back("onUnloadSurfaces"); }
@@ -103,20 +104,20 @@ void FakePlatformApp::EmitNativeInputChanged(bool shown)
 
 void FakePlatformApp::NotifyLosingNativeFocus(Entity*) { m_log.push_back("OnLosingNativeGUIFocus"); }
 
-void FakePlatformApp::PostGUI(int32_t type, float x, float y)
+void FakePlatformApp::PostGUI(MessageType type, float x, float y)
 {
-    m_log.push_back("PostGUI " + std::to_string(type));
+    m_log.push_back("PostGUI " + std::to_string(static_cast<uint32_t>(type)));
     posts.push_back(GuiPost{type, x, y, 0, 0, false, std::string()});
 }
 
-void FakePlatformApp::PostGUIWithParms(int32_t type, float x, float y, uint32_t parm3, uint32_t parm4)
+void FakePlatformApp::PostGUIWithParms(MessageType type, float x, float y, uint32_t parm3, uint32_t parm4)
 {
-    m_log.push_back("PostGUI " + std::to_string(type));
+    m_log.push_back("PostGUI " + std::to_string(static_cast<uint32_t>(type)));
     posts.push_back(GuiPost{type, x, y, parm3, parm4, true, std::string()});
 }
 
-void FakePlatformApp::PostGUIText(int32_t type, const std::string& text)
+void FakePlatformApp::PostGUIText(MessageType type, const std::string& text)
 {
-    m_log.push_back("PostGUI " + std::to_string(type));
+    m_log.push_back("PostGUI " + std::to_string(static_cast<uint32_t>(type)));
     posts.push_back(GuiPost{type, 0, 0, 0, 0, false, text});
 }

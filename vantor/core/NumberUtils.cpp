@@ -1,5 +1,7 @@
 #include "vantor/core/NumberUtils.h"
 
+#include <climits>
+
 namespace
 {
 // Linear congruential generator with a 15-bit output, the range the callers assume.
@@ -17,6 +19,17 @@ int32_t NextRandomValue()
 bool IsPowerOfTwo(uint32_t n) { return (n & (n - 1)) == 0; }
 
 bool IsEvenNumber(uint32_t n) { return (n & 1) == 0; }
+
+int32_t TruncateToInt32(float value)
+{
+    if (value != value)
+        return 0;
+    if (value <= -2147483648.0f)
+        return INT32_MIN;
+    if (value >= 2147483648.0f)
+        return INT32_MAX;
+    return static_cast<int32_t>(value);
+}
 
 int32_t PositiveModulo(int32_t a, int32_t b)
 {

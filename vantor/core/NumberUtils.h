@@ -10,6 +10,7 @@ void SeedRandomGenerator(uint32_t seed);
 // Next value of the process-wide generator, 0 to kRandomMax.
 int32_t NextRandomValue();
 
+// True for 0 as well; callers that need a size state their own "greater than 0".
 bool IsPowerOfTwo(uint32_t n);
 bool IsEvenNumber(uint32_t n);
 
@@ -21,6 +22,10 @@ int32_t RandomBelow(int32_t n);
 // a when a equals b, else a + random mod (b - a): b itself never comes.
 int32_t RandomIntBetween(int32_t a, int32_t b);
 float RandomFloatBetween(float a, float b);
+
+// Float to integer toward zero, without undefined conversions: NaN gives 0, values beyond the range give its
+// ends.
+int32_t TruncateToInt32(float value);
 
 float BlendFloat(float a, float b, float t);
 void ClampInPlace(float* value, float minValue, float maxValue);

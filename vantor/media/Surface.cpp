@@ -8,6 +8,7 @@
 
 #include "vantor/core/FileManager.h"
 #include "vantor/core/Logging.h"
+#include "vantor/core/NumberUtils.h"
 #include "vantor/media/MediaAppLink.h"
 #include "vantor/media/RenderBatcher.h"
 #include "vantor/media/SoftSurface.h"
@@ -31,7 +32,7 @@ int32_t ReadInt32(const uint8_t* p)
     return static_cast<int32_t>(v);
 }
 
-bool IsPowerOfTwo(int32_t v) { return v > 0 && (v & (v - 1)) == 0; }
+bool IsTextureSide(int32_t v) { return v > 0 && IsPowerOfTwo(static_cast<uint32_t>(v)); }
 
 int32_t NextPowerOfTwo(int32_t v)
 {
@@ -277,7 +278,7 @@ bool Surface::LoadBmpData(const uint8_t* data, int32_t size)
     }
     const int32_t width = ReadInt32(data + 18);
     const int32_t height = ReadInt32(data + 22);
-    if (!IsPowerOfTwo(width) || !IsPowerOfTwo(height))
+    if (!IsTextureSide(width) || !IsTextureSide(height))
     {
         ReportError("Bitmap dimensions needs to be of a power of 2, use QVPack on it first, this way it can still "
                     "be used as if it was its original size");

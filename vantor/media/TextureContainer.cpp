@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "vantor/core/Logging.h"
+#include "vantor/core/NumberUtils.h"
 
 namespace
 {
@@ -13,7 +14,7 @@ int32_t ReadInt32(const uint8_t* p)
     return static_cast<int32_t>(v);
 }
 
-bool IsPowerOfTwo(int32_t v) { return v > 0 && (v & (v - 1)) == 0; }
+bool IsTextureSide(int32_t v) { return v > 0 && IsPowerOfTwo(static_cast<uint32_t>(v)); }
 
 bool Fail(const char* reason)
 {
@@ -53,7 +54,7 @@ bool ParseTextureContainer(const uint8_t* data, int32_t size, TextureContainer& 
     out.hasAlpha = data[28] != 0;
     out.levelCount = ReadInt32(data + 32);
 
-    if (!IsPowerOfTwo(out.textureWidth) || !IsPowerOfTwo(out.textureHeight) ||
+    if (!IsTextureSide(out.textureWidth) || !IsTextureSide(out.textureHeight) ||
         out.textureWidth > kTextureContainerMaxSide || out.textureHeight > kTextureContainerMaxSide)
         return Fail("texture size is not a power of two within limits");
     if (out.imageWidth < 1 || out.imageHeight < 1 || out.imageWidth > out.textureWidth ||

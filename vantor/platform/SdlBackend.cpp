@@ -15,6 +15,9 @@
 #include <cstring>
 #include <fstream>
 
+#include "vantor/core/KeyCodes.h"
+#include "vantor/platform/SdlKeyTable.h"
+
 namespace
 {
 uint32_t ModifierBitsFromSdl(uint16_t mod)
@@ -22,225 +25,15 @@ uint32_t ModifierBitsFromSdl(uint16_t mod)
     uint32_t bits = 0;
     if (mod & KMOD_CTRL)
         bits |= ModifierCtrl;
-    if (mod & KMOD_ALT)
+    // Right Alt is AltGr, never the Alt of hot keys and system keys.
+    if (mod & KMOD_LALT)
         bits |= ModifierAlt;
     if (mod & KMOD_SHIFT)
         bits |= ModifierShift;
     return bits;
 }
 
-uint32_t KeypadKey(int32_t keycode, bool numLock)
-{
-    // With NumLock off the keypad is the navigation block, as on Windows.
-    switch (keycode)
-    {
-    case SDLK_KP_0:
-        return numLock ? 96 : 45;
-    case SDLK_KP_1:
-        return numLock ? 97 : 35;
-    case SDLK_KP_2:
-        return numLock ? 98 : 40;
-    case SDLK_KP_3:
-        return numLock ? 99 : 34;
-    case SDLK_KP_4:
-        return numLock ? 100 : 37;
-    case SDLK_KP_5:
-        return numLock ? 101 : 12;
-    case SDLK_KP_6:
-        return numLock ? 102 : 39;
-    case SDLK_KP_7:
-        return numLock ? 103 : 36;
-    case SDLK_KP_8:
-        return numLock ? 104 : 38;
-    case SDLK_KP_9:
-        return numLock ? 105 : 33;
-    case SDLK_KP_PERIOD:
-        return numLock ? 110 : 46;
-    case SDLK_KP_MULTIPLY:
-        return 106;
-    case SDLK_KP_PLUS:
-        return 107;
-    case SDLK_KP_MINUS:
-        return 109;
-    case SDLK_KP_DIVIDE:
-        return 111;
-    case SDLK_KP_ENTER:
-        return 13;
-    default:
-        return 0;
-    }
-}
-
-uint32_t KeyFromKeycode(int32_t keycode)
-{
-    if (keycode >= SDLK_a && keycode <= SDLK_z)
-        return static_cast<uint32_t>(keycode - SDLK_a + 65);
-    if (keycode >= SDLK_0 && keycode <= SDLK_9)
-        return static_cast<uint32_t>(keycode - SDLK_0 + 48);
-    if (keycode >= SDLK_F1 && keycode <= SDLK_F12)
-        return static_cast<uint32_t>(keycode - SDLK_F1 + 112);
-    if (keycode >= SDLK_F13 && keycode <= SDLK_F24)
-        return static_cast<uint32_t>(keycode - SDLK_F13 + 124);
-    switch (keycode)
-    {
-    case SDLK_BACKSPACE:
-        return 8;
-    case SDLK_TAB:
-        return 9;
-    case SDLK_RETURN:
-        return 13;
-    case SDLK_LSHIFT:
-    case SDLK_RSHIFT:
-        return 16;
-    case SDLK_LCTRL:
-    case SDLK_RCTRL:
-        return 17;
-    case SDLK_LALT:
-    case SDLK_RALT:
-        return 18;
-    case SDLK_PAUSE:
-        return 19;
-    case SDLK_CAPSLOCK:
-        return 20;
-    case SDLK_ESCAPE:
-        return 27;
-    case SDLK_SPACE:
-        return 32;
-    case SDLK_PAGEUP:
-        return 33;
-    case SDLK_PAGEDOWN:
-        return 34;
-    case SDLK_END:
-        return 35;
-    case SDLK_HOME:
-        return 36;
-    case SDLK_LEFT:
-        return 37;
-    case SDLK_UP:
-        return 38;
-    case SDLK_RIGHT:
-        return 39;
-    case SDLK_DOWN:
-        return 40;
-    case SDLK_PRINTSCREEN:
-        return 44;
-    case SDLK_INSERT:
-        return 45;
-    case SDLK_DELETE:
-        return 46;
-    case SDLK_LGUI:
-        return 91;
-    case SDLK_RGUI:
-        return 92;
-    case SDLK_APPLICATION:
-        return 93;
-    case SDLK_NUMLOCKCLEAR:
-        return 144;
-    case SDLK_SCROLLLOCK:
-        return 145;
-    case SDLK_SEMICOLON:
-        return 186;
-    case SDLK_EQUALS:
-        return 187;
-    case SDLK_COMMA:
-        return 188;
-    case SDLK_MINUS:
-        return 189;
-    case SDLK_PERIOD:
-        return 190;
-    case SDLK_SLASH:
-        return 191;
-    case SDLK_BACKQUOTE:
-        return 192;
-    case SDLK_LEFTBRACKET:
-        return 219;
-    case SDLK_BACKSLASH:
-        return 220;
-    case SDLK_RIGHTBRACKET:
-        return 221;
-    case SDLK_QUOTE:
-        return 222;
-    default:
-        return 0;
-    }
-}
-
-// Layouts whose keys carry other characters (the digit row of AZERTY, umlauts on the OEM keys) still
-// report the US key in the same place, as Windows virtual-key codes do for digits.
-uint32_t KeyFromScancode(int32_t scancode)
-{
-    if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z)
-        return static_cast<uint32_t>(scancode - SDL_SCANCODE_A + 65);
-    if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9)
-        return static_cast<uint32_t>(scancode - SDL_SCANCODE_1 + 49);
-    switch (scancode)
-    {
-    case SDL_SCANCODE_0:
-        return 48;
-    case SDL_SCANCODE_SEMICOLON:
-        return 186;
-    case SDL_SCANCODE_EQUALS:
-        return 187;
-    case SDL_SCANCODE_COMMA:
-        return 188;
-    case SDL_SCANCODE_MINUS:
-        return 189;
-    case SDL_SCANCODE_PERIOD:
-        return 190;
-    case SDL_SCANCODE_SLASH:
-        return 191;
-    case SDL_SCANCODE_GRAVE:
-        return 192;
-    case SDL_SCANCODE_LEFTBRACKET:
-        return 219;
-    case SDL_SCANCODE_BACKSLASH:
-        return 220;
-    case SDL_SCANCODE_RIGHTBRACKET:
-        return 221;
-    case SDL_SCANCODE_APOSTROPHE:
-        return 222;
-    default:
-        return 0;
-    }
-}
-
-// Scancodes whose state answers IsKeyDown for a virtual key (two for keys with a left and right copy).
-void ScancodesForKey(uint32_t virtualKey, SDL_Scancode& first, SDL_Scancode& second)
-{
-    first = SDL_SCANCODE_UNKNOWN;
-    second = SDL_SCANCODE_UNKNOWN;
-    if (virtualKey >= 65 && virtualKey <= 90)
-    {
-        first = SDL_GetScancodeFromKey(static_cast<SDL_Keycode>(SDLK_a + (virtualKey - 65)));
-        return;
-    }
-    switch (virtualKey)
-    {
-    case 13:
-        first = SDL_SCANCODE_RETURN;
-        second = SDL_SCANCODE_KP_ENTER;
-        return;
-    case 16:
-        first = SDL_SCANCODE_LSHIFT;
-        second = SDL_SCANCODE_RSHIFT;
-        return;
-    case 17:
-        first = SDL_SCANCODE_LCTRL;
-        second = SDL_SCANCODE_RCTRL;
-        return;
-    case 18:
-        first = SDL_SCANCODE_LALT;
-        return;  // right Alt is AltGr on many layouts
-    case 27:
-        first = SDL_SCANCODE_ESCAPE;
-        return;
-    case 32:
-        first = SDL_SCANCODE_SPACE;
-        return;
-    default:
-        return;
-    }
-}
+bool AltGrHeld(uint16_t mod) { return (mod & (KMOD_RALT | KMOD_MODE)) != 0; }
 
 std::string ReadFirstLine(const std::string& path)
 {
@@ -252,13 +45,15 @@ std::string ReadFirstLine(const std::string& path)
 }
 }  // namespace
 
-SdlBackend::SdlBackend()
+SdlBackend::SdlBackend() : SdlBackend("/etc/machine-id", "/var/lib/dbus/machine-id") {}
+
+SdlBackend::SdlBackend(const std::string& firstSerialFile, const std::string& secondSerialFile)
 {
     const char* noBox = std::getenv("VANTOR_NO_MESSAGE_BOX");
     if (noBox && *noBox)
         m_messageBoxesShown = false;
-    m_serialFiles[0] = "/etc/machine-id";
-    m_serialFiles[1] = "/var/lib/dbus/machine-id";
+    m_serialFiles[0] = firstSerialFile;
+    m_serialFiles[1] = secondSerialFile;
 }
 
 SdlBackend::~SdlBackend()
@@ -282,7 +77,8 @@ bool SdlBackend::InitVideo()
     // Gamepads are optional; their absence must not stop the program.
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0)
         std::fprintf(stderr, "SDL joystick init failed: %s\n", SDL_GetError());
-    SDL_StopTextInput();
+    // Characters come from the keyboard layout through SDL's text events.
+    SDL_StartTextInput();
     m_closeEventType = SDL_RegisterEvents(1);
     m_videoInitialised = true;
     return true;
@@ -611,18 +407,30 @@ bool SdlBackend::TranslateEvent(const SDL_Event& in, PlatformEvent& out)
         if (vk == 0)
             return false;
         // Windows delivers only the key-up of Print Screen.
-        if (vk == 44 && in.type == SDL_KEYDOWN)
+        if (vk == WinKey::PrintScreen && in.type == SDL_KEYDOWN)
             return false;
         out.kind = in.type == SDL_KEYDOWN ? PlatformEventKind::KeyDown : PlatformEventKind::KeyUp;
         out.virtualKey = vk;
         out.repeat = in.key.repeat != 0;
         out.mods = ModifierBitsFromSdl(key.mod);
         out.capsLock = (key.mod & KMOD_CAPS) != 0;
-        bool alt = (key.mod & KMOD_ALT) != 0;
+        out.altGr = AltGrHeld(key.mod);
+        bool alt = (key.mod & KMOD_LALT) != 0;
         bool ctrl = (key.mod & KMOD_CTRL) != 0;
-        out.sysKey = vk == 121 || vk == 18 || (alt && !ctrl);
+        out.sysKey = vk == WinKey::F10 || vk == WinKey::Alt || (alt && !ctrl);
+        if (in.type == SDL_KEYDOWN)
+        {
+            m_lastKeyMods = out.mods;
+            m_lastKeyAltGr = out.altGr;
+        }
         return true;
     }
+    case SDL_TEXTINPUT:
+        out.kind = PlatformEventKind::TextInput;
+        out.text = in.text.text;
+        out.mods = m_lastKeyMods;
+        out.altGr = m_lastKeyAltGr;
+        return !out.text.empty();
     case SDL_MOUSEMOTION:
         out.kind = PlatformEventKind::MouseMove;
         out.x = static_cast<float>(in.motion.x);
@@ -765,66 +573,4 @@ bool SdlBackend::ReadDeviceSerial(int32_t candidate, uint32_t& serial)
     }
     serial = value;
     return true;
-}
-
-void SdlBackend::SetDeviceSerialFiles(const std::string& first, const std::string& second)
-{
-    m_serialFiles[0] = first;
-    m_serialFiles[1] = second;
-}
-
-bool SdlBackend::PushKeyEvent(int32_t sdlKeycode, bool down, uint16_t sdlMods)
-{
-    if (!m_videoInitialised)
-        return false;
-    SDL_Event event;
-    SDL_zero(event);
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.windowID = m_window ? SDL_GetWindowID(m_window) : 0;
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = sdlKeycode;
-    event.key.keysym.scancode = SDL_GetScancodeFromKey(sdlKeycode);
-    event.key.keysym.mod = sdlMods;
-    return SDL_PushEvent(&event) == 1;
-}
-
-bool SdlBackend::PushMouseButtonEvent(uint8_t sdlButton, bool down, int32_t x, int32_t y)
-{
-    if (!m_videoInitialised)
-        return false;
-    SDL_Event event;
-    SDL_zero(event);
-    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    event.button.windowID = m_window ? SDL_GetWindowID(m_window) : 0;
-    event.button.button = sdlButton;
-    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.button.clicks = 1;
-    event.button.x = x;
-    event.button.y = y;
-    return SDL_PushEvent(&event) == 1;
-}
-
-bool SdlBackend::PushWheelEvent(float preciseY, bool flipped)
-{
-    if (!m_videoInitialised)
-        return false;
-    SDL_Event event;
-    SDL_zero(event);
-    event.type = SDL_MOUSEWHEEL;
-    event.wheel.windowID = m_window ? SDL_GetWindowID(m_window) : 0;
-    event.wheel.preciseY = preciseY;
-    event.wheel.y = static_cast<Sint32>(preciseY);
-    event.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
-    return SDL_PushEvent(&event) == 1;
-}
-
-uint32_t SdlBackend::TranslateSdlKey(int32_t sdlKeycode, int32_t sdlScancode, bool numLock)
-{
-    uint32_t key = KeypadKey(sdlKeycode, numLock);
-    if (key != 0)
-        return key;
-    key = KeyFromKeycode(sdlKeycode);
-    if (key != 0)
-        return key;
-    return KeyFromScancode(sdlScancode);
 }
