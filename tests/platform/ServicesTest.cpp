@@ -111,6 +111,13 @@ TEST_F(ServicesTest, MakeDirectoryPathRefusesToClimbOutOfItsBase)
     EXPECT_EQ(logged.size(), 3u);
 }
 
+// No backend is installed behind the program's back: using the platform without one stops at once, saying why.
+TEST(PlatformBackendDeathTest, MissingBackendIsAClearError)
+{
+    InstallPlatformBackend(nullptr);
+    EXPECT_DEATH(ReadClipboardText(), "No platform backend installed");
+}
+
 TEST(SafeRelativeName, RejectsEverythingThatCouldLeaveItsFolder)
 {
     EXPECT_TRUE(IsSafeRelativeName("game/tiles_page1.qvtex"));

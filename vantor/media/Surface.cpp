@@ -32,8 +32,6 @@ int32_t ReadInt32(const uint8_t* p)
     return static_cast<int32_t>(v);
 }
 
-bool IsTextureSide(int32_t v) { return v > 0 && IsPowerOfTwo(static_cast<uint32_t>(v)); }
-
 int32_t NextPowerOfTwo(int32_t v)
 {
     int32_t p = 1;
@@ -278,7 +276,8 @@ bool Surface::LoadBmpData(const uint8_t* data, int32_t size)
     }
     const int32_t width = ReadInt32(data + 18);
     const int32_t height = ReadInt32(data + 22);
-    if (!IsTextureSide(width) || !IsTextureSide(height))
+    if (width <= 0 || height <= 0 || !IsPowerOfTwo(static_cast<uint32_t>(width)) ||
+        !IsPowerOfTwo(static_cast<uint32_t>(height)))
     {
         ReportError("Bitmap dimensions needs to be of a power of 2, use QVPack on it first, this way it can still "
                     "be used as if it was its original size");

@@ -14,8 +14,6 @@ int32_t ReadInt32(const uint8_t* p)
     return static_cast<int32_t>(v);
 }
 
-bool IsTextureSide(int32_t v) { return v > 0 && IsPowerOfTwo(static_cast<uint32_t>(v)); }
-
 bool Fail(const char* reason)
 {
     DebugLog("Texture container rejected: %s", reason);
@@ -54,8 +52,9 @@ bool ParseTextureContainer(const uint8_t* data, int32_t size, TextureContainer& 
     out.hasAlpha = data[28] != 0;
     out.levelCount = ReadInt32(data + 32);
 
-    if (!IsTextureSide(out.textureWidth) || !IsTextureSide(out.textureHeight) ||
-        out.textureWidth > kTextureContainerMaxSide || out.textureHeight > kTextureContainerMaxSide)
+    if (out.textureWidth <= 0 || out.textureHeight <= 0 || !IsPowerOfTwo(static_cast<uint32_t>(out.textureWidth)) ||
+        !IsPowerOfTwo(static_cast<uint32_t>(out.textureHeight)) || out.textureWidth > kTextureContainerMaxSide ||
+        out.textureHeight > kTextureContainerMaxSide)
         return Fail("texture size is not a power of two within limits");
     if (out.imageWidth < 1 || out.imageHeight < 1 || out.imageWidth > out.textureWidth ||
         out.imageHeight > out.textureHeight)
