@@ -20,14 +20,23 @@ bool IsPowerOfTwo(uint32_t n) { return (n & (n - 1)) == 0; }
 
 bool IsEvenNumber(uint32_t n) { return (n & 1) == 0; }
 
-int32_t TruncateToInt32(float value)
+int32_t TruncateToInt32(double value)
 {
-    if (value != value)
+    if (!(value == value))
         return 0;
-    if (value <= -2147483648.0f)
-        return INT32_MIN;
-    if (value >= 2147483648.0f)
+    if (value >= 2147483647.0)
         return INT32_MAX;
+    if (value <= -2147483648.0)
+        return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+int32_t SaturateToInt32(int64_t value)
+{
+    if (value > INT32_MAX)
+        return INT32_MAX;
+    if (value < INT32_MIN)
+        return INT32_MIN;
     return static_cast<int32_t>(value);
 }
 
