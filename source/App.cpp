@@ -49,6 +49,8 @@ std::string GetAppTitle() { return "Quillmoor"; }
 
 App* AppInstance() { return g_app; }
 
+ItemInfoManager* ItemInfoManagerInstance() { return g_app ? &g_app->GetItemInfoManager() : nullptr; }
+
 std::string GetFontFileName(int32_t slot)
 {
     const bool large = IsScreenOver480();
