@@ -1,0 +1,30 @@
+#pragma once
+
+// Steps of the connect flow whose screens and game-logic parts are not built yet. Each one only writes a debug
+// line "Not built yet: <name>" so that a run shows where the flow reached; the issue that builds the real
+// function replaces the call and removes the hook.
+
+#include <string>
+
+class Entity;
+
+namespace ConnectFlowHooks
+{
+void KillWorldSelectMenu();
+void CreateConsoleLog();
+void RemoveConsoleLog();
+void CreateOnlineMenu(Entity* gui);
+void ResetWorld(bool keepConnection);
+void RemoveTouchHandler();
+// The overlay's picture, its stretch over the screen, the Cancel button's text, font, menu box, shadow and
+// Back key binding, and the overlay's slide in.
+void DecorateConnectOverlay(Entity* overlay, Entity* cancel);
+// Disables the overlay's buttons and fades it out over the given time.
+void FadeOutOverlay(Entity* overlay, int durationMs);
+// The game server connection.
+void ConnectGameServer(const std::string& server, int port);
+void SendActionText(const std::string& text);
+void DisconnectGameServer();
+// A player-facing console line, shown as text.
+void ShowConsoleLine(const std::string& text);
+}  // namespace ConnectFlowHooks
