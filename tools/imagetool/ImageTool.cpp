@@ -56,18 +56,45 @@ RasterImage DrawItemBoxSheet()
         DrawItemBox(image, (frame % 3) * 40, (frame / 3) * 40, borders[frame]);
     return image;
 }
+
+// The connect overlay's backdrop: 512 x 512, a dark blue-grey gradient from top to bottom inside a lighter
+// 8-pixel frame; the game stretches it over the screen.
+RasterImage DrawGenericMenu()
+{
+    const int size = 512, frame = 8;
+    RasterImage image(size, size, 3);
+    for (int y = 0; y < size; ++y)
+    {
+        const double t = static_cast<double>(y) / (size - 1);
+        const Rgb fill = {static_cast<uint8_t>(std::lround(52 - 28 * t)),
+                          static_cast<uint8_t>(std::lround(60 - 30 * t)),
+                          static_cast<uint8_t>(std::lround(78 - 34 * t))};
+        for (int x = 0; x < size; ++x)
+        {
+            const bool onFrame = x < frame || y < frame || x >= size - frame || y >= size - frame;
+            const Rgb color = onFrame ? Rgb{112, 124, 148} : fill;
+            uint8_t* pixel = image.At(x, y);
+            pixel[0] = color.r;
+            pixel[1] = color.g;
+            pixel[2] = color.b;
+        }
+    }
+    return image;
+}
 }  // namespace
 
 int main(int argc, char** argv)
 {
     ToolArgs args(argc, argv, {});
-    if (!args.Ok() || args.Positionals().size() != 2 || args.Positionals()[0] != "itembox")
+    const std::string mode = args.Positionals().empty() ? std::string() : args.Positionals()[0];
+    if (!args.Ok() || args.Positionals().size() != 2 || (mode != "itembox" && mode != "genericmenu"))
     {
-        std::fprintf(stderr, "usage: imagetool itembox output.png\n");
+        std::fprintf(stderr, "usage: imagetool itembox|genericmenu output.png\n");
         return 2;
     }
     std::string error;
-    if (!SavePngFile(args.Positionals()[1], DrawItemBoxSheet(), &error))
+    const RasterImage image = mode == "itembox" ? DrawItemBoxSheet() : DrawGenericMenu();
+    if (!SavePngFile(args.Positionals()[1], image, &error))
     {
         std::fprintf(stderr, "imagetool: %s\n", error.c_str());
         return 1;
