@@ -41,6 +41,7 @@ void AddFile(std::vector<DownloadRecord>& queue, const std::string& name, uint32
     // A missing file needs fetching; asking the file manager for it would report an error.
     record.needsUpdate = !IsFilePresent(localPath) || HashFileContents(localPath) != hash;
     record.hash = hash;
+    record.itemId = itemId;
     queue.push_back(record);
 }
 }  // namespace

@@ -43,6 +43,8 @@ struct DownloadRecord
     bool needsUpdate = false;
     // What the downloaded file must hash to.
     uint32_t hash = 0;
+    // The first item that names the file.
+    int32_t itemId = -1;
 };
 
 // Everything the client knows about one item, as the server sent it. Values are kept as received, also

@@ -263,7 +263,7 @@ void ConnectFlow::ProcessDownloadQueue()
         const std::string urlPath = m_contentPath + record.name;
         if (!IsSafeRelativeName(urlPath))
         {
-            DebugLog("Unsafe download path for %s, skipping it", record.name.c_str());
+            DebugLog("Item %d names an unsafe file, skipping it", record.itemId);
             continue;
         }
         ConsoleLine("Updating items... (`w%d``/`w%d``)", number, m_downloadTotal);

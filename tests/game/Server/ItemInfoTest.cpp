@@ -302,11 +302,12 @@ TEST_F(FileQueueTest, RecordsFollowNamesHashesAndLocalCopies)
         std::string localPath;
         bool needsUpdate;
         uint32_t hash;
+        int32_t itemId;
     };
-    const Expected expected[] = {{"game/base.qvtex", scope.dir() + "game/base.qvtex", false, baseHash},
-                                 {"game/both.qvtex", "cache/game/both.qvtex", false, cacheHash},
-                                 {"game/missing.qvtex", scope.dir() + "game/missing.qvtex", true, 5},
-                                 {"audio/x.wav", scope.dir() + "audio/x.wav", true, 0x1234}};
+    const Expected expected[] = {{"game/base.qvtex", scope.dir() + "game/base.qvtex", false, baseHash, 0},
+                                 {"game/both.qvtex", "cache/game/both.qvtex", false, cacheHash, 3},
+                                 {"game/missing.qvtex", scope.dir() + "game/missing.qvtex", true, 5, 4},
+                                 {"audio/x.wav", scope.dir() + "audio/x.wav", true, 0x1234, 5}};
     ASSERT_EQ(queue.size(), 4u);
     for (size_t i = 0; i < queue.size(); i++)
     {
@@ -314,6 +315,7 @@ TEST_F(FileQueueTest, RecordsFollowNamesHashesAndLocalCopies)
         EXPECT_EQ(queue[i].localPath, expected[i].localPath) << i;
         EXPECT_EQ(queue[i].needsUpdate, expected[i].needsUpdate) << i;
         EXPECT_EQ(queue[i].hash, expected[i].hash) << i;
+        EXPECT_EQ(queue[i].itemId, expected[i].itemId) << i;
     }
 }
 
