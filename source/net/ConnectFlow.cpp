@@ -1,11 +1,13 @@
 #include "source/net/ConnectFlow.h"
 
-#include <cstdarg>
 #include <cstdio>
 
 #include "source/App.h"
 #include "source/Component/DownloadFileComponent.h"
+#include "source/gui/ConsoleLoggers.h"
 #include "source/net/ConnectFlowHooks.h"
+#include "source/net/ENetClient.h"
+#include "source/net/NetMessage.h"
 #include "source/net/ServerAddressReply.h"
 #include "vantor/core/Entity.h"
 #include "vantor/core/FileManager.h"
@@ -30,15 +32,14 @@ const char* const kClosingVar = "closing";
 const char* const kApiVersion = "1";
 const char* const kTempSuffix = ".tmp";
 
-void ConsoleLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void ConsoleLine(const char* format, ...)
+// Player-facing lines that are not formats of their own (server texts, fixed error lines).
+void ConsoleText(const std::string& text) { LogToConsole("%s", text.c_str()); }
+
+void SendAction(const std::string& text)
 {
-    char buffer[4096];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(buffer, sizeof(buffer), format, args);
-    va_end(args);
-    ConnectFlowHooks::ShowConsoleLine(buffer);
+    ENetClient* client = ENetClientInstance();
+    if (client && client->GetPeer())
+        SendTextPacket(NetMessageKind::ActionText, text, client->GetPeer());
 }
 
 Entity* FindGui()
@@ -101,7 +102,7 @@ void ConnectFlow::StartConnection()
     EndItemChain();
     ConnectFlowHooks::KillWorldSelectMenu();
     ConnectFlowHooks::CreateConsoleLog();
-    ConsoleLine("Getting `wserver address``...");
+    LogToConsole("Getting `wserver address``...");
 
     app->GetEntityRoot()->MarkChildrenForDeletionByName(kOverlayName, true);
     ConnectFlowHooks::ResetWorld(true);
@@ -144,21 +145,22 @@ void ConnectFlow::OnServerAddressReply(VariantList* list)
         reply.server = app->GetServerOverride();
     if (!reply.maint.empty())
     {
-        ConnectFlowHooks::ShowConsoleLine(reply.maint);
+        ConsoleText(reply.maint);
         return;
     }
     if (reply.server.empty() || !reply.HasUsablePort())
     {
-        ConsoleLine("`4Bad server address from the web service.``");
+        LogToConsole("`4Bad server address from the web service.``");
         return;
     }
-    ConsoleLine("Located server, connecting to `w%s``:`w%d``", reply.server.c_str(), reply.port);
-    ConnectFlowHooks::ConnectGameServer(reply.server, reply.port);
+    LogToConsole("Located server, connecting to `w%s``:`w%d``", reply.server.c_str(), reply.port);
+    if (ENetClient* client = ENetClientInstance())
+        client->Connect(reply.server, static_cast<uint32_t>(reply.port));
 }
 
 void ConnectFlow::OnAddressRequestError(VariantList* list)
 {
-    ConnectFlowHooks::ShowConsoleLine(ErrorLine(list ? list->Get(0).GetUint32() : 0));
+    ConsoleText(ErrorLine(list ? list->Get(0).GetUint32() : 0));
 }
 
 void ConnectFlow::OnInitConnectionCancel(VariantList* list)
@@ -170,9 +172,10 @@ void ConnectFlow::OnInitConnectionCancel(VariantList* list)
     DebugLog("Clicked %s entity at %s", clicked->GetName().c_str(), Vector2ToText(pos.x, pos.y).c_str());
     if (clicked->GetName() != kCancelName)
         return;
-    ConsoleLine("Canceled logon.");
+    LogToConsole("Canceled logon.");
     EndItemChain();
-    ConnectFlowHooks::DisconnectGameServer();
+    if (ENetClient* client = ENetClientInstance())
+        client->Disconnect();
     ConnectFlowHooks::ResetWorld(false);
     ConnectFlowHooks::RemoveTouchHandler();
     ConnectFlowHooks::CreateOnlineMenu(FindGui());
@@ -207,7 +210,7 @@ void ConnectFlow::CheckItemData(uint32_t serverHash, const std::string& contentH
         StartItemDownloads();
         return;
     }
-    ConnectFlowHooks::SendActionText("action|refresh_item_data\n");
+    SendAction("action|refresh_item_data\n");
 }
 
 void ConnectFlow::ReceiveItemData(const uint8_t* data, size_t size)
@@ -218,13 +221,13 @@ void ConnectFlow::ReceiveItemData(const uint8_t* data, size_t size)
     if (!app->GetItemInfoManager().Load(data, size))
     {
         DebugLog("Item data of %d bytes is damaged, ignoring it", static_cast<int32_t>(size));
-        ConsoleLine("`4The server's item data is damaged.``");
+        LogToConsole("`4The server's item data is damaged.``");
         return;
     }
     const std::string path = app->GetCachePath(kItemDataFile);
     if (!WriteFileInPlace(path, data, size))
     {
-        ConsoleLine("Error writing %s.  Who knows what's going to happen now!", path.c_str());
+        LogToConsole("Error writing %s.  Who knows what's going to happen now!", path.c_str());
         return;
     }
     StartItemDownloads();
@@ -266,7 +269,7 @@ void ConnectFlow::ProcessDownloadQueue()
             DebugLog("Item %d names an unsafe file, skipping it", record.itemId);
             continue;
         }
-        ConsoleLine("Updating items... (`w%d``/`w%d``)", number, m_downloadTotal);
+        LogToConsole("Updating items... (`w%d``/`w%d``)", number, m_downloadTotal);
 
         RetireDownloader();
         Entity* overlay = FindOverlay();
@@ -284,7 +287,7 @@ void ConnectFlow::ProcessDownloadQueue()
     }
     RetireDownloader();
     m_chainRunning = false;
-    ConnectFlowHooks::SendActionText("action|enter_game\n");
+    SendAction("action|enter_game\n");
     DebugLog("Entering game...");
 }
 

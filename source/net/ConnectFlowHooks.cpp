@@ -17,11 +17,4 @@ void ResetWorld(bool) { NotBuiltYet("ResetWorld"); }
 void RemoveTouchHandler() { NotBuiltYet("RemoveTouchHandler"); }
 void DecorateConnectOverlay(Entity*, Entity*) { NotBuiltYet("DecorateConnectOverlay"); }
 void FadeOutOverlay(Entity*, int) { NotBuiltYet("FadeOutOverlay"); }
-void ConnectGameServer(const std::string& server, int port)
-{
-    DebugLog("Not built yet: Connect %s:%d", server.c_str(), port);
-}
-void SendActionText(const std::string& text) { DebugLog("Not built yet: Send %s", text.c_str()); }
-void DisconnectGameServer() { NotBuiltYet("Disconnect"); }
-void ShowConsoleLine(const std::string& text) { DebugLog("Console: %s", text.c_str()); }
 }  // namespace ConnectFlowHooks

@@ -21,10 +21,4 @@ void RemoveTouchHandler();
 void DecorateConnectOverlay(Entity* overlay, Entity* cancel);
 // Disables the overlay's buttons and fades it out over the given time.
 void FadeOutOverlay(Entity* overlay, int durationMs);
-// The game server connection.
-void ConnectGameServer(const std::string& server, int port);
-void SendActionText(const std::string& text);
-void DisconnectGameServer();
-// A player-facing console line, shown as text.
-void ShowConsoleLine(const std::string& text);
 }  // namespace ConnectFlowHooks

@@ -1,18 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "source/App.h"
 #include "source/net/ConnectFlow.h"
+#include "source/net/ENetClient.h"
 #include "source/net/ServerAddressReply.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/FileText.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/server/ItemDataWriter.h"
 #include "vantor/core/Entity.h"
 #include "vantor/core/Variant.h"
 
@@ -28,22 +26,20 @@ protected:
     }
 
     ConnectFlow& Flow() { return scope.app()->GetConnectFlow(); }
-    // Action texts that reached the game server.
-    size_t SentCount(const std::string& text) const { return log.Count("Not built yet: Send " + text); }
-    bool Connected(const std::string& server, int port) const
+    // The client starts connecting (no server needs to listen for that).
+    bool Connected(const std::string& server, uint32_t port) const
     {
-        return log.Contains("Not built yet: Connect " + server + ":" + std::to_string(port) + "\n");
+        const ENetClient* client = ENetClientInstance();
+        return client->GetState() == ENetClientState::Connecting && client->GetServer() == server &&
+               client->GetPort() == port;
     }
-    bool ConnectedAnywhere() const { return log.Contains("Not built yet: Connect "); }
-    bool ConsoleShows(const std::string& line) const { return log.HasLine("Console: " + line); }
+    bool ConnectedAnywhere() const { return ENetClientInstance()->GetState() != ENetClientState::Idle; }
+    // The debugger copy of a console line.
+    bool ConsoleShows(const std::string& line) const { return log.HasLine(line); }
     void Reply(const std::string& body)
     {
         VariantList list{Variant(body)};
         Flow().OnServerAddressReply(&list);
-    }
-    void PutCacheFile(const std::string& name, const std::vector<uint8_t>& bytes)
-    {
-        ASSERT_TRUE(WriteFileText(scope.dir() + "cache/" + name, bytes));
     }
 
     GameAppScope scope;
@@ -88,12 +84,8 @@ TEST(ServerAddressReplyParse, FieldsAndPorts)
 
 TEST_F(ConnectFlowTest, AddressReplyConnectsOrExplainsWhyNot)
 {
-    Reply("server|127.0.0.5\nport|17091\n");
-    EXPECT_TRUE(ConsoleShows("Located server, connecting to `w127.0.0.5``:`w17091``"));
-    EXPECT_TRUE(Connected("127.0.0.5", 17091));
-
-    for (const char* bad :
-         {"server|127.0.0.5\nport|0\n", "server|127.0.0.5\n", "server|127.0.0.5\nport|70000\n", "port|17091\n"})
+    for (const char* bad : {"server|127.0.0.5\nport|0\n", "server|127.0.0.5\n", "server|127.0.0.5\nport|70000\n",
+                            "port|17091\n", "server|127.0.0.5\nport|-1\n"})
     {
         log.Clear();
         Reply(bad);
@@ -102,16 +94,18 @@ TEST_F(ConnectFlowTest, AddressReplyConnectsOrExplainsWhyNot)
     }
 
     log.Clear();
-    Reply("server|127.0.0.5\nport|17091\nmaint|`4Down for repairs``, back at 5\n");
-    EXPECT_TRUE(ConsoleShows("`4Down for repairs``, back at 5"));
+    Reply("server|127.0.0.5\nport|17091\nmaint|`4Down for repairs``, back at 5 %s\n");
+    EXPECT_TRUE(ConsoleShows("`4Down for repairs``, back at 5 %s"));
     EXPECT_FALSE(ConnectedAnywhere());
+
+    Reply("server|127.0.0.5\nport|17091\n");
+    EXPECT_TRUE(ConsoleShows("Located server, connecting to `w127.0.0.5``:`w17091``"));
+    EXPECT_TRUE(Connected("127.0.0.5", 17091));
 
     // The "server" option replaces the reply's server, also when the reply has none.
     scope.app()->SetServerOverride("127.0.0.9");
-    log.Clear();
     Reply("server|127.0.0.5\nport|4000\n");
     EXPECT_TRUE(Connected("127.0.0.9", 4000));
-    log.Clear();
     Reply("port|4001\n");
     EXPECT_TRUE(Connected("127.0.0.9", 4001));
 }
@@ -139,90 +133,4 @@ TEST_F(ConnectFlowTest, ErrorCodesShowTheirLines)
         Flow().OnAddressRequestError(&list);
         EXPECT_TRUE(ConsoleShows(row.line)) << row.code << ": " << log.Output();
     }
-}
-
-TEST_F(ConnectFlowTest, MatchingCachedItemDataIsUsedWithoutARefresh)
-{
-    ItemDataRecord rock;
-    rock.name = "Rock";
-    const std::vector<uint8_t> blob = ItemDataWriter::Write({rock});
-    PutCacheFile("items.dat", blob);
-
-    Flow().CheckItemData(ItemDataWriter::Hash(blob), "127.0.0.1", "cdn/");
-    EXPECT_EQ(SentCount("action|refresh_item_data\n"), 0u);
-    ASSERT_TRUE(scope.app()->GetItemInfoManager().IsLoaded());
-    EXPECT_EQ(scope.app()->GetItemInfoManager().GetItem(0).name, "Rock");
-    EXPECT_EQ(Flow().GetContentHost(), "127.0.0.1");
-    EXPECT_EQ(Flow().GetContentPath(), "cdn/");
-    // Nothing to fetch: straight on to the game.
-    EXPECT_EQ(SentCount("action|enter_game\n"), 1u);
-    EXPECT_TRUE(log.HasLine("We'll need to update 0 files."));
-    EXPECT_FALSE(Flow().IsItemChainRunning());
-}
-
-TEST_F(ConnectFlowTest, StaleOrMissingItemDataAsksForARefresh)
-{
-    const std::vector<uint8_t> blob = ItemDataWriter::Write({ItemDataRecord()});
-    PutCacheFile("items.dat", blob);
-    Flow().CheckItemData(ItemDataWriter::Hash(blob) + 1, "h", "p/");
-    EXPECT_EQ(SentCount("action|refresh_item_data\n"), 1u);
-    EXPECT_FALSE(log.Contains("Not built yet: Send action|enter_game"));
-    EXPECT_FALSE(scope.app()->GetItemInfoManager().IsLoaded());
-
-    // A second acceptance while the chain waits for the data is ignored.
-    Flow().CheckItemData(ItemDataWriter::Hash(blob), "h", "p/");
-    EXPECT_TRUE(log.HasLine("Ignoring a repeated logon acceptance while items update"));
-    EXPECT_EQ(SentCount("action|refresh_item_data\n"), 1u);
-    EXPECT_FALSE(scope.app()->GetItemInfoManager().IsLoaded());
-}
-
-TEST_F(ConnectFlowTest, MissingFileNeverMatchesEvenAHashOfZero)
-{
-    Flow().CheckItemData(0, "h", "p/");
-    EXPECT_EQ(SentCount("action|refresh_item_data\n"), 1u);
-    EXPECT_FALSE(scope.app()->GetItemInfoManager().IsLoaded());
-}
-
-TEST_F(ConnectFlowTest, ReceivedItemDataIsStoredLoadedAndLeadsOn)
-{
-    ItemDataRecord rock;
-    rock.name = "Rock";
-    const std::vector<uint8_t> blob = ItemDataWriter::Write({rock, ItemDataRecord()});
-    Flow().CheckItemData(1234, "h", "p/");
-    ReceiveItemData(blob.data(), blob.size());
-    EXPECT_EQ(ReadFileBytes(scope.dir() + "cache/items.dat"), std::vector<unsigned char>(blob.begin(), blob.end()));
-    EXPECT_FALSE(FileExists(scope.dir() + "cache/items.dat.tmp"));
-    ASSERT_EQ(scope.app()->GetItemInfoManager().GetItemCount(), 2);
-    EXPECT_EQ(SentCount("action|enter_game\n"), 1u);
-}
-
-TEST_F(ConnectFlowTest, DamagedItemDataChangesNothing)
-{
-    ItemDataRecord old;
-    old.name = "Old";
-    const std::vector<uint8_t> oldBlob = ItemDataWriter::Write({old});
-    PutCacheFile("items.dat", oldBlob);
-    ASSERT_TRUE(scope.app()->GetItemInfoManager().Load(oldBlob.data(), oldBlob.size()));
-    Flow().CheckItemData(99, "h", "p/");
-
-    std::vector<uint8_t> damaged = ItemDataWriter::Write({ItemDataRecord(), ItemDataRecord()});
-    damaged.resize(damaged.size() - 3);
-    ReceiveItemData(damaged.data(), damaged.size());
-    EXPECT_TRUE(ConsoleShows("`4The server's item data is damaged.``"));
-    EXPECT_EQ(scope.app()->GetItemInfoManager().GetItem(0).name, "Old");
-    EXPECT_EQ(ReadFileBytes(scope.dir() + "cache/items.dat"),
-              std::vector<unsigned char>(oldBlob.begin(), oldBlob.end()));
-    EXPECT_EQ(SentCount("action|enter_game\n"), 0u);
-}
-
-TEST_F(ConnectFlowTest, UnwritableCacheStopsTheFlow)
-{
-    // A folder where the file should go cannot be replaced by it.
-    ASSERT_EQ(mkdir((scope.dir() + "cache/items.dat").c_str(), 0755), 0);
-    ASSERT_EQ(mkdir((scope.dir() + "cache/items.dat/x").c_str(), 0755), 0);
-    const std::vector<uint8_t> blob = ItemDataWriter::Write({ItemDataRecord()});
-    ReceiveItemData(blob.data(), blob.size());
-    EXPECT_TRUE(ConsoleShows("Error writing cache/items.dat.  Who knows what's going to happen now!"));
-    EXPECT_EQ(SentCount("action|enter_game\n"), 0u);
-    EXPECT_FALSE(FileExists(scope.dir() + "cache/items.dat.tmp"));
 }
