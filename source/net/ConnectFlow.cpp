@@ -199,7 +199,8 @@ void ConnectFlow::CheckItemData(uint32_t serverHash, const std::string& contentH
     m_contentPath = contentPath;
 
     int32_t size = 0;
-    uint8_t* data = FileManagerInstance()->LoadFile(app->GetCachePath(kItemDataFile), &size, false, false);
+    const std::string path = app->GetCachePath(kItemDataFile);
+    uint8_t* data = IsFilePresent(path) ? FileManagerInstance()->LoadFile(path, &size, false, false) : nullptr;
     // A missing file never matches, whatever the server's hash. The buffer ends in a 0 byte, so an empty file
     // hashes as the empty text.
     const bool current = data && ComputeStringHash(data, size) == serverHash &&
