@@ -338,3 +338,25 @@ TEST_F(OnlineFlowTest, LostConnectionRunsTheFlowAgain)
     ASSERT_GT(text.size(), ending.size());
     EXPECT_EQ(text.substr(text.size() - ending.size()), ending);
 }
+
+TEST_F(OnlineFlowTest, OverlayClosedEarlyDoesNotStallTheDownloads)
+{
+    ASSERT_TRUE(LogOn());
+    std::string body(16 * 1024, 's');
+    std::vector<std::string> chunks{HttpReply(200, "Content-Length: " + std::to_string(body.size()) + "\r\n", "")};
+    for (size_t at = 0; at < body.size(); at += 512)
+        chunks.push_back(body.substr(at, 512));
+    const std::vector<uint8_t> blob = ItemDataWriter::Write({Texture("one.qvtex", "one"), Texture("two.qvtex", body)});
+    ASSERT_TRUE(WriteFileText(scope.dir() + "cache/items.dat", blob));
+    content().RouteReply("/game/two.qvtex", chunks);
+    content().RouteReply("/game/one.qvtex", {Ok("one")});
+
+    CheckItemData(ItemDataWriter::Hash(blob), servers.GetAddress(), "");
+    ASSERT_TRUE(Drive("the first request", [this] { return !content().GetRequests().empty(); }));
+    // An early inventory packet closes the overlay while the first file is still coming.
+    CloseInitConnection();
+    ASSERT_TRUE(Drive("enter_game", [this] { return CountAction("action|enter_game\n") == 1; }));
+    EXPECT_EQ(app()->GetEntityRoot()->FindEntityByName("InitConnection"), nullptr);
+    EXPECT_EQ(ReadFileText(scope.dir() + "cache/game/two.qvtex"), body);
+    EXPECT_EQ(ReadFileText(scope.dir() + "cache/game/one.qvtex"), "one");
+}
