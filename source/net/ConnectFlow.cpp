@@ -13,10 +13,10 @@
 #include "vantor/core/FileManager.h"
 #include "vantor/core/HashUtils.h"
 #include "vantor/core/Logging.h"
-#include "vantor/core/MessageManager.h"
 #include "vantor/core/Services.h"
 #include "vantor/core/TextUtils.h"
 #include "vantor/core/Variant.h"
+#include "vantor/gui/EntityUtils.h"
 #include "vantor/net/HTTPComponent.h"
 #include "vantor/net/NetHTTP.h"
 #include "vantor/platform/PlatformServices.h"
@@ -133,6 +133,7 @@ void ConnectFlow::StartConnection()
     Entity* cancel = overlay->AddChild(new Entity(kCancelName));
     http->Connect(*cancel->GetFunction("OnButtonSelected"), this, &ConnectFlow::OnInitConnectionCancel);
     ConnectFlowHooks::DecorateConnectOverlay(overlay, cancel);
+    SlideEntityAcrossScreen(overlay, true, kOverlaySlideMs, 0);
 }
 
 void ConnectFlow::OnServerAddressReply(VariantList* list)
@@ -305,9 +306,8 @@ void ConnectFlow::CloseInitConnection()
         overlay->DetachChild(m_downloader, false);
         gui->AddChild(m_downloader);
     }
-    ConnectFlowHooks::FadeOutOverlay(overlay, static_cast<int>(kOverlayFadeMs));
-    VariantList list{Variant(overlay)};
-    MessageManagerInstance()->CallEntityFunctionLater(overlay, kOverlayFadeMs, "OnDelete", &list, GetPreferredTiming());
+    ConnectFlowHooks::DisableOverlayButtons(overlay);
+    FadeOutAndDeleteEntity(overlay, true, kOverlayFadeMs, 0, GetPreferredTiming());
 }
 
 void ConnectFlow::OnDownloadFinished(VariantList* list)

@@ -20,6 +20,7 @@ public:
     static constexpr const char* kServicePath = "quillmoor/server_data.php";
     static constexpr const char* kItemDataFile = "items.dat";
     static constexpr uint32_t kOverlayFadeMs = 500;
+    static constexpr uint32_t kOverlaySlideMs = 500;
 
     ConnectFlow() = default;
     ~ConnectFlow() override { m_downloaderGone.disconnect(); }

@@ -16,5 +16,5 @@ void CreateOnlineMenu(Entity*) { NotBuiltYet("CreateOnlineMenu"); }
 void ResetWorld(bool) { NotBuiltYet("ResetWorld"); }
 void RemoveTouchHandler() { NotBuiltYet("RemoveTouchHandler"); }
 void DecorateConnectOverlay(Entity*, Entity*) { NotBuiltYet("DecorateConnectOverlay"); }
-void FadeOutOverlay(Entity*, int) { NotBuiltYet("FadeOutOverlay"); }
+void DisableOverlayButtons(Entity*) { NotBuiltYet("DisableOverlayButtons"); }
 }  // namespace ConnectFlowHooks

@@ -17,8 +17,8 @@ void CreateOnlineMenu(Entity* gui);
 void ResetWorld(bool keepConnection);
 void RemoveTouchHandler();
 // The overlay's picture, its stretch over the screen, the Cancel button's text, font, menu box, shadow and
-// Back key binding, and the overlay's slide in.
+// Back key binding.
 void DecorateConnectOverlay(Entity* overlay, Entity* cancel);
-// Disables the overlay's buttons and fades it out over the given time.
-void FadeOutOverlay(Entity* overlay, int durationMs);
+// Disables the overlay's buttons (recursively) before it fades out.
+void DisableOverlayButtons(Entity* overlay);
 }  // namespace ConnectFlowHooks
