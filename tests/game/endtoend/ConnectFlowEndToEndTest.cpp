@@ -54,7 +54,6 @@ protected:
             symlink((std::string(VANTOR_BIN_DIR) + "/" + folder).c_str(), (m_dir + folder).c_str());
         getcwd(m_oldCwd, sizeof(m_oldCwd));
         SetProgramDirectoryOverride(m_dir);
-        sdl.SetMessageBoxesShown(false);
         InstallPlatformBackend(&sdl);
     }
 

@@ -187,7 +187,7 @@ TEST(LocalServer, OffersItsItemDataAndServesItsItemFiles)
             auto& queue = app->GetPlatformMessages();
             while (!queue.empty())
             {
-                if (queue.front().type == PlatformMessage::RequestConnection)
+                if (queue.front().type == PlatformRequestType::RequestConnection)
                     MessageManagerInstance()->PostGUI(MessageType::ConnectionResult, 1.0f, 0, 0, TimingSystem::System);
                 queue.pop_front();
             }

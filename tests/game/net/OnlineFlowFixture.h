@@ -53,7 +53,7 @@ protected:
         {
             const PlatformMessage message = queue.front();
             queue.pop_front();
-            if (message.type == PlatformMessage::RequestConnection)
+            if (message.type == PlatformRequestType::RequestConnection)
                 MessageManagerInstance()->PostGUI(MessageType::ConnectionResult, 1.0f, 0, 0, TimingSystem::System);
         }
         app()->UpdateFrame();
