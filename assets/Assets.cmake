@@ -127,5 +127,21 @@ foreach(image_entry "checkbox:checkbox" "scrollcaps:scroll_bar_caps" "sliderknob
     VERBATIM)
   list(APPEND _asset_outputs "${_out}")
 endforeach()
+# The connect overlay's backdrop (512 x 512, opaque).
+set(_generic_menu_png "${CMAKE_BINARY_DIR}/asset_sources/generic_menu.png")
+set(_generic_menu "${VANTOR_BIN_DIR}/interface/large/generic_menu.qvtex")
+add_custom_command(
+  OUTPUT "${_generic_menu_png}"
+  COMMAND imagetool genericmenu "${_generic_menu_png}"
+  DEPENDS imagetool
+  COMMENT "Drawing the connect overlay backdrop"
+  VERBATIM)
+add_custom_command(
+  OUTPUT "${_generic_menu}"
+  COMMAND texturetool --rgb "${_generic_menu_png}" "${_generic_menu}"
+  DEPENDS texturetool "${_generic_menu_png}"
+  COMMENT "Converting interface/large/generic_menu.qvtex"
+  VERBATIM)
+list(APPEND _asset_outputs "${_generic_menu}")
 
 add_custom_target(assets ALL DEPENDS ${_asset_outputs})

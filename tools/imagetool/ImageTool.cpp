@@ -200,6 +200,32 @@ RasterImage DrawSliderKnob()
     }
     return image;
 }
+
+// The connect overlay's backdrop: 512 x 512, a dark blue-grey gradient from top to bottom inside a lighter
+// 8-pixel frame; the game stretches it over the screen.
+RasterImage DrawGenericMenu()
+{
+    const int size = 512, frame = 8;
+    RasterImage image(size, size, 3);
+    for (int y = 0; y < size; ++y)
+    {
+        const double t = static_cast<double>(y) / (size - 1);
+        const Rgb fill = {static_cast<uint8_t>(std::lround(52 - 28 * t)),
+                          static_cast<uint8_t>(std::lround(60 - 30 * t)),
+                          static_cast<uint8_t>(std::lround(78 - 34 * t))};
+        for (int x = 0; x < size; ++x)
+        {
+            const bool onFrame = x < frame || y < frame || x >= size - frame || y >= size - frame;
+            const Rgb color = onFrame ? Rgb{112, 124, 148} : fill;
+            uint8_t* pixel = image.At(x, y);
+            pixel[0] = color.r;
+            pixel[1] = color.g;
+            pixel[2] = color.b;
+        }
+    }
+    return image;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -219,9 +245,11 @@ int main(int argc, char** argv)
         image = DrawScrollBarCaps();
     else if (args.Ok() && positionals.size() == 2 && mode == "sliderknob")
         image = DrawSliderKnob();
+    else if (args.Ok() && positionals.size() == 2 && mode == "genericmenu")
+        image = DrawGenericMenu();
     if (!image.IsValid())
     {
-        std::fprintf(stderr, "usage: imagetool itembox|checkbox|scrollcaps|sliderknob output.png\n"
+        std::fprintf(stderr, "usage: imagetool itembox|checkbox|scrollcaps|sliderknob|genericmenu output.png\n"
                              "       imagetool box white|upwhite|dark output.png\n");
         return 2;
     }
