@@ -170,7 +170,10 @@ TEST_F(InputTextTest, WindowLayerPastesTheClipboardAndNavigationKeysTypeNothing)
         backend.nowMs += 20;
         app->UpdateFrame();
     };
-    key(65, 0);  // a
+    key(65, 0);  // a: the key itself types nothing, the layout's text event does
+    PlatformEvent typed = FakeBackend::Simple(PlatformEventKind::TextInput);
+    typed.text = "a";
+    HandleWindowEvent(typed);
     key(46, 0);  // Delete
     key(45, 0);  // Insert
     key(36, 0);  // Home
