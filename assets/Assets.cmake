@@ -105,4 +105,43 @@ foreach(box_entry "gui_box_white:white" "gui_box_upwhite:upwhite" "gui_box:dark"
   list(APPEND _asset_outputs "${_out}")
 endforeach()
 
+# Interface images drawn as PNG sources and converted: the check box (64 x 32, two frames: empty and ticked),
+# the scroll bar caps (a 16 x 16 white disc, cut in halves) and the slider knob (48 x 48).
+foreach(image_entry "checkbox:checkbox" "scrollcaps:scroll_bar_caps" "sliderknob:slider_button")
+  string(REPLACE ":" ";" image_entry "${image_entry}")
+  list(GET image_entry 0 _mode)
+  list(GET image_entry 1 _name)
+  set(_png "${CMAKE_BINARY_DIR}/asset_sources/${_name}.png")
+  set(_out "${VANTOR_BIN_DIR}/interface/${_name}.qvtex")
+  add_custom_command(
+    OUTPUT "${_png}"
+    COMMAND imagetool ${_mode} "${_png}"
+    DEPENDS imagetool
+    COMMENT "Drawing interface/${_name}"
+    VERBATIM)
+  add_custom_command(
+    OUTPUT "${_out}"
+    COMMAND texturetool --rgba "${_png}" "${_out}"
+    DEPENDS texturetool "${_png}"
+    COMMENT "Converting interface/${_name}.qvtex"
+    VERBATIM)
+  list(APPEND _asset_outputs "${_out}")
+endforeach()
+# The connect overlay's backdrop (512 x 512, opaque).
+set(_generic_menu_png "${CMAKE_BINARY_DIR}/asset_sources/generic_menu.png")
+set(_generic_menu "${VANTOR_BIN_DIR}/interface/large/generic_menu.qvtex")
+add_custom_command(
+  OUTPUT "${_generic_menu_png}"
+  COMMAND imagetool genericmenu "${_generic_menu_png}"
+  DEPENDS imagetool
+  COMMENT "Drawing the connect overlay backdrop"
+  VERBATIM)
+add_custom_command(
+  OUTPUT "${_generic_menu}"
+  COMMAND texturetool --rgb "${_generic_menu_png}" "${_generic_menu}"
+  DEPENDS texturetool "${_generic_menu_png}"
+  COMMENT "Converting interface/large/generic_menu.qvtex"
+  VERBATIM)
+list(APPEND _asset_outputs "${_generic_menu}")
+
 add_custom_target(assets ALL DEPENDS ${_asset_outputs})

@@ -53,6 +53,8 @@ std::string GetAppTitle() { return "Quillmoor"; }
 
 App* AppInstance() { return g_app; }
 
+ItemInfoManager* ItemInfoManagerInstance() { return g_app ? &g_app->GetItemInfoManager() : nullptr; }
+
 GameLogicComponent* GameLogicInstance() { return g_app ? g_app->GetGameLogic() : nullptr; }
 
 ENetClient* ENetClientInstance() { return g_app ? g_app->GetClient() : nullptr; }

@@ -8,6 +8,8 @@
 #include "vantor/core/VariantDB.h"
 #include "vantor/media/SurfaceAnim.h"
 #include "source/PasswordVault.h"
+#include "source/Server/ItemInfoManager.h"
+#include "source/net/ConnectFlow.h"
 
 class AudioManager;
 class ENetClient;
@@ -52,6 +54,8 @@ public:
     uint16_t GetServicePort() const { return m_servicePort; }
 
     SurfaceAnim& GetItemBox() { return m_itemBox; }
+    ItemInfoManager& GetItemInfoManager() { return m_itemInfoManager; }
+    ConnectFlow& GetConnectFlow() { return m_connectFlow; }
 
     // The cache folder followed by the platform-adjusted name.
     std::string GetCachePath(const std::string& name);
@@ -98,10 +102,14 @@ private:
     std::string m_serviceHost = "127.0.0.1";
     uint16_t m_servicePort = 80;
     PasswordVault m_passwordVault;
+    ItemInfoManager m_itemInfoManager;
+    ConnectFlow m_connectFlow;
 };
 
 // Through the existing app; none of these creates it.
 App* AppInstance();
+// The item table of the existing app; null without one.
+ItemInfoManager* ItemInfoManagerInstance();
 // Through the existing app; null before its first frame.
 GameLogicComponent* GameLogicInstance();
 ENetClient* ENetClientInstance();

@@ -1,6 +1,7 @@
 #include "source/Component/GameLogicComponent.h"
 
 #include "source/App.h"
+#include "source/net/ConnectFlow.h"
 #include "source/net/ENetClient.h"
 #include "source/net/UpdatePacket.h"
 #include "vantor/core/Entity.h"
@@ -39,4 +40,4 @@ void GameLogicComponent::SlideToolBar(bool show)
     DebugLog("GameLogic: no tool bar to slide %s yet", show ? "in" : "out");
 }
 
-void GameLogicComponent::OnReconnect(VariantList*) { DebugLog("GameLogic: reconnect not handled yet"); }
+void GameLogicComponent::OnReconnect(VariantList*) { StartConnection(); }

@@ -29,6 +29,6 @@ public:
 
 private:
     void OnUpdate(VariantList* list);
-    // Posted by the connection after a time-out or a loss. Hook: the connect flow fills it.
+    // Posted by the connection after a time-out or a loss: the connect flow starts again.
     void OnReconnect(VariantList* list);
 };

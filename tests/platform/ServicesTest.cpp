@@ -120,10 +120,15 @@ TEST(PlatformBackendDeathTest, MissingBackendIsAClearError)
 
 TEST(SafeRelativeName, RejectsEverythingThatCouldLeaveItsFolder)
 {
-    EXPECT_TRUE(IsSafeRelativeName("game/tiles_page1.qvtex"));
-    EXPECT_TRUE(IsSafeRelativeName("a.b.c"));
-    for (const char* bad : {"", "../x", "a/../../b", "/etc/passwd", "a\\b", "c:x", "..", "x/.."})
+    for (const char* good : {"game/tiles_page1.qvtex", "a.b.c", "a.b-c_d", "audio/x/y.wav"})
+        EXPECT_TRUE(IsSafeRelativeName(good)) << good;
+    for (const char* bad : {"", "../x", "a/../../b", "game/../../x", "/etc/passwd", "a\\b", "a\\..\\b", "c:x",
+                            "..", "x/..", "a//b", "./x", "x/.", "x/", "a b", "a\nb", "a\rb", "a\tb", "a%2Fb"})
         EXPECT_FALSE(IsSafeRelativeName(bad)) << bad;
+    EXPECT_FALSE(IsSafeRelativeName(std::string("a\0b", 3)));
+    EXPECT_FALSE(IsSafeRelativeName("a\xc3\xa9"));
+    EXPECT_TRUE(IsSafeRelativeName(std::string(255, 'x')));
+    EXPECT_FALSE(IsSafeRelativeName(std::string(256, 'x')));
 }
 
 // The real backend's file services, on a private directory.

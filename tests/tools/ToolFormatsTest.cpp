@@ -515,6 +515,15 @@ TEST(GeneratedAssets, FontsSoundAndItemBox)
     EXPECT_EQ(tex.textureHeight, 128);
     EXPECT_TRUE(tex.hasAlpha);
 
+    uint8_t* backdrop = manager.LoadFile(bin + "interface/large/generic_menu.qvtex", &size, false, true);
+    ASSERT_NE(backdrop, nullptr);
+    ParsedTex menu;
+    EXPECT_TRUE(ParseTex(backdrop, size_t(size), &menu));
+    delete[] backdrop;
+    EXPECT_EQ(menu.imageWidth, 512);
+    EXPECT_EQ(menu.imageHeight, 512);
+    EXPECT_FALSE(menu.hasAlpha);
+
     std::vector<uint8_t> wav;
     ASSERT_TRUE(ReadFileBytes(bin + "audio/click.wav", &wav, nullptr));
     ASSERT_GT(wav.size(), 44u);

@@ -16,6 +16,7 @@
 #include "tests/support/server/AddressServiceReplies.h"
 #include "tests/support/server/ServerPackets.h"
 #include "tests/support/server/TestServers.h"
+#include "tools/localserver/LocalItems.h"
 
 namespace
 {
@@ -66,14 +67,40 @@ std::string Printable(const std::string& text)
     return out;
 }
 
+// The item data the server offers and where its files are.
+struct ItemOffer
+{
+    std::vector<uint8_t> blob;
+    std::string contentHost;  // empty: no content host, no files
+};
+
+const uint8_t kItemDataUpdateType = 16;
+
 // What the server says to the client's texts as the game grows its features.
-void AnswerText(GameTestServer& game, const ReceivedGamePacket& packet, ServerLog& log)
+void AnswerText(GameTestServer& game, const ReceivedGamePacket& packet, const ItemOffer& items, ServerLog& log)
 {
     const std::string text = packet.Text();
     if (packet.kind == kServerActionText && text.find("requestedName|") != std::string::npos)
     {
         log.Line("logon text: " + WithoutPassword(text));
         game.SendText(kServerControlText, "action|log\nmsg|Welcome to the local server.\n");
+        game.SendRemoteCall(RemoteCall("OnInitialLogonAccepted")
+                                .Uint32(1, ItemDataWriter::Hash(items.blob))
+                                .String(2, items.contentHost)
+                                .String(3, kLocalContentPath));
+        return;
+    }
+    if (packet.kind == kServerActionText && text == "action|refresh_item_data\n")
+    {
+        log.Line("sending the item data, " + std::to_string(items.blob.size()) + " bytes");
+        ServerUpdateRecord record;
+        record.packetType = kItemDataUpdateType;
+        game.SendUpdate(record, items.blob);
+        return;
+    }
+    if (packet.kind == kServerActionText && text == "action|enter_game\n")
+    {
+        log.Line("client enters the game");
         return;
     }
     log.Line("text of kind " + std::to_string(packet.kind) + ": " + Printable(text));
@@ -122,6 +149,19 @@ int main(int argc, char** argv)
     log.Line("listening: address service " + servers.ServiceOption() + ", game server port " +
              std::to_string(game.GetPort()) +
              (servers.HasContentHost() ? ", content host port 80" : ", no content host"));
+    ItemOffer items;
+    items.blob = ItemDataWriter::Write(LocalItems(servers.HasContentHost()));
+    if (servers.HasContentHost())
+    {
+        items.contentHost = address;
+        for (const LocalItemFile& file : LocalItemFiles())
+        {
+            servers.ContentHost().RouteReply(
+                "/" + std::string(kLocalContentPath) + file.name,
+                {"HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(file.bytes.size()) + "\r\n\r\n" + file.bytes});
+        }
+    }
+
     if (!portFile.empty())
     {
         std::ofstream(portFile + ".tmp") << service.GetPort() << "\n";
@@ -129,6 +169,7 @@ int main(int argc, char** argv)
     }
 
     size_t requestsSeen = 0;
+    size_t filesSeen = 0;
     size_t packetsSeen = 0;
     int connects = 0;
     int disconnects = 0;
@@ -137,6 +178,14 @@ int main(int argc, char** argv)
         servers.Pump();
         for (; requestsSeen < service.GetRequests().size(); requestsSeen++)
             log.Line("address request: " + Printable(service.GetRequests()[requestsSeen]));
+        if (servers.HasContentHost())
+        {
+            for (; filesSeen < servers.ContentHost().GetRequests().size(); filesSeen++)
+            {
+                const std::string& request = servers.ContentHost().GetRequests()[filesSeen];
+                log.Line("item file request: " + Printable(request.substr(0, request.find('\n'))));
+            }
+        }
         if (game.GetConnectCount() > connects)
         {
             connects = game.GetConnectCount();
@@ -153,7 +202,7 @@ int main(int argc, char** argv)
         {
             const ReceivedGamePacket& packet = received[packetsSeen];
             if (packet.kind == kServerActionText || packet.kind == kServerControlText)
-                AnswerText(game, packet, log);
+                AnswerText(game, packet, items, log);
             else
                 log.Line("packet of kind " + std::to_string(packet.kind) + ", " + std::to_string(packet.bytes.size()) +
                          " bytes");

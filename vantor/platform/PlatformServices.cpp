@@ -100,9 +100,25 @@ void MakeDirectoryPath(const std::string& base, const std::string& path)
 
 bool IsSafeRelativeName(const std::string& name)
 {
-    if (name.empty() || name[0] == '/')
+    if (name.empty() || name.size() > kMaxSafeNameLength || name.find("..") != std::string::npos)
         return false;
-    if (name.find("..") != std::string::npos)
-        return false;
-    return name.find('\\') == std::string::npos && name.find(':') == std::string::npos;
+    size_t partStart = 0;
+    for (size_t i = 0; i <= name.size(); i++)
+    {
+        if (i == name.size() || name[i] == '/')
+        {
+            // Empty parts also catch a leading "/", a trailing "/" and "//".
+            const size_t length = i - partStart;
+            if (length == 0 || (length == 1 && name[partStart] == '.'))
+                return false;
+            partStart = i + 1;
+            continue;
+        }
+        const char c = name[i];
+        const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                             c == '_' || c == '.' || c == '-';
+        if (!allowed)
+            return false;
+    }
+    return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -26,6 +27,8 @@ std::string GetLocaleText();
 bool MakeDirectory(const std::string& path);
 // Creates base + each leading part of path in turn; existing directories are not an error.
 void MakeDirectoryPath(const std::string& base, const std::string& path);
-// True for a relative name that stays below its folder: no "..", no leading "/", no "\" and no ":".
-// Names that come from outside (server-supplied file names) must pass this before they reach the disk.
+constexpr size_t kMaxSafeNameLength = 255;
+// True for a relative name that stays below its folder: at most 255 bytes, parts separated by "/" that are
+// non-empty, not "." and made only of letters, digits, "_", "." and "-", and no ".." anywhere. Names that come
+// from outside (server-supplied file names) must pass this before any path or URL is made from them.
 bool IsSafeRelativeName(const std::string& name);

@@ -92,7 +92,7 @@ protected:
 
 TEST_F(EndToEnd, LogonDispatchLossAndExit)
 {
-    ASSERT_TRUE(StartUp("sethash=123"));
+    ASSERT_TRUE(StartUp("sethash=123 service=" + servers.ServiceOption()));
     ASSERT_TRUE(RunIteration());
     ASSERT_NE(ENetClientInstance(), nullptr);
     ASSERT_NE(GameLogicInstance(), nullptr);

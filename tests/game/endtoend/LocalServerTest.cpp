@@ -12,6 +12,7 @@
 #include <string>
 
 #include "source/App.h"
+#include "source/net/ConnectFlow.h"
 #include "source/net/ENetClient.h"
 #include "source/net/KeyValueText.h"
 #include "tests/game/GameTestSupport.h"
@@ -22,6 +23,9 @@
 #include "tests/support/server/AddressServiceReplies.h"
 #include "tests/support/server/LoopbackAddress.h"
 #include "tests/support/server/ManualClock.h"
+#include "tools/localserver/LocalItems.h"
+#include "vantor/core/MessageManager.h"
+#include "vantor/core/Services.h"
 
 namespace
 {
@@ -156,4 +160,70 @@ TEST(LocalServer, GivesItsAddressAndTakesTheLogonWithoutLoggingThePassword)
         << serverLog;
     EXPECT_EQ(serverLog.find(kPassword), std::string::npos);
     EXPECT_FALSE(FileExists(dir + "port"));
+}
+
+TEST(LocalServer, OffersItsItemDataAndServesItsItemFiles)
+{
+    TempDir temp;
+    ASSERT_FALSE(temp.Path().empty());
+    const std::string dir = temp.Dir();
+    const std::string address = NextLoopbackAddress();
+    LocalServerRun server(dir, address);
+    const int servicePort = server.WaitForPort();
+    ASSERT_GT(servicePort, 0) << ReadFileText(dir + "server.log");
+    if (ReadFileText(dir + "server.log").find("content host not on port 80") != std::string::npos)
+        GTEST_SKIP() << "the local server may not listen on port 80 here";
+
+    GameAppScope scope;
+    ManualClock clock;
+    LogCapture log;
+    App* app = scope.app();
+    app->SetServiceAddress(address, uint16_t(servicePort));
+    app->UpdateFrame();
+    const auto runUntil = [&](const std::string& line) {
+        for (int step = 0; step < 4000 && !log.HasLine(line); step++)
+        {
+            // The main loop's answer to the HTTP component's connection request.
+            auto& queue = app->GetPlatformMessages();
+            while (!queue.empty())
+            {
+                if (queue.front().type == PlatformRequestType::RequestConnection)
+                    MessageManagerInstance()->PostGUI(MessageType::ConnectionResult, 1.0f, 0, 0, TimingSystem::System);
+                queue.pop_front();
+            }
+            app->UpdateFrame();
+            clock.Advance(25.0);
+            usleep(1000);
+        }
+        return log.HasLine(line);
+    };
+
+    StartConnection();
+    // The remote call "OnInitialLogonAccepted" and the item-data packet arrive; their dispatch comes with the
+    // game logic, so the test stands in for it.
+    ASSERT_TRUE(runUntil("GameLogic: update packet of type 1 not handled yet"));
+    CheckItemData(0, address, kLocalContentPath);
+    ASSERT_TRUE(runUntil("GameLogic: update packet of type 16 not handled yet"));
+    const std::vector<uint8_t> blob = ItemDataWriter::Write(LocalItems(true));
+    ReceiveItemData(blob.data(), blob.size());
+    ASSERT_TRUE(runUntil("Entering game..."));
+    const LocalItemFile file = LocalItemFiles()[0];
+    EXPECT_EQ(ReadFileText(scope.dir() + "cache/" + file.name), file.bytes);
+    EXPECT_EQ(app->GetItemInfoManager().GetItem(int32_t(SpecialItemId::Wrench)).name, "Wrench");
+
+    // The client keeps servicing its connection until the server has the request.
+    for (int i = 0; i < 1000 && ReadFileText(dir + "server.log").find("client enters the game") == std::string::npos;
+         i++)
+    {
+        app->UpdateFrame();
+        usleep(5 * 1000);
+    }
+    EXPECT_EQ(server.Stop(), 0);
+    const std::string serverLog = ReadFileText(dir + "server.log");
+    EXPECT_NE(serverLog.find("sending the item data, " + std::to_string(blob.size()) + " bytes"), std::string::npos)
+        << serverLog;
+    EXPECT_NE(serverLog.find("item file request: GET /quillmoor_content/localserver/readme.txt HTTP/1.0"),
+              std::string::npos)
+        << serverLog;
+    EXPECT_NE(serverLog.find("client enters the game"), std::string::npos) << serverLog;
 }

@@ -22,6 +22,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(servers.IsReady());
+        // A reconnect's address request goes to this test's own (silent) address service.
+        app()->SetServiceAddress(servers.GetAddress(), static_cast<uint16_t>(servers.AddressService().GetPort()));
         app()->UpdateFrame();
         ASSERT_NE(ENetClientInstance(), nullptr);
         console = AddConsoleStandIn(app());

@@ -18,7 +18,8 @@
 
 namespace
 {
-const std::string kReconnectHook = "GameLogic: reconnect not handled yet";
+// "OnReconnect" runs the connect flow, which starts with this console line.
+const std::string kReconnectHook = "Getting `wserver address``...";
 
 std::string Bytes(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 }  // namespace
@@ -84,7 +85,7 @@ TEST_F(ClientTest, LossAfterConnectSchedulesReconnectAndTheNextLogonSaysSo)
     EXPECT_GE(reconnectAt, postedAt + 2000);
     EXPECT_LE(reconnectAt, postedAt + 2000 + 20);
 
-    // The connect flow is not built yet: connect again by hand and log on.
+    // The address service leaves the flow's request unanswered: connect again by hand and log on.
     ASSERT_TRUE(ConnectToServer());
     ASSERT_TRUE(server().SendLogonPrompt());
     ASSERT_TRUE(Drive("the logon text", [&] { return !server().ReceivedOfKind(2).empty(); }));

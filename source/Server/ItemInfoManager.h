@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "source/Server/ItemInfo.h"
+
+// The item table the server sent: entry i describes item id i.
+class ItemInfoManager
+{
+public:
+    // Replaces the table from an items blob (u16 not read, u32 count, the records). A blob that is short,
+    // claims more records than it can hold, or is missing keeps the current table and gives false.
+    bool Load(const uint8_t* data, size_t size);
+
+    // The id must be below GetItemCount().
+    ItemInfo& GetItem(int32_t id) { return m_items[static_cast<size_t>(id)]; }
+    // Null for a negative id or one at or above the count.
+    ItemInfo* GetItemSafe(int32_t id);
+    int32_t GetItemCount() const { return static_cast<int32_t>(m_items.size()); }
+    bool IsLoaded() const { return m_loaded; }
+
+    // Points an item at another sheet cell (the tile-sheet loader's fallback); ignored for unknown ids.
+    void SetItemTexture(int32_t id, int32_t renderType, int32_t textureX, int32_t textureY);
+
+    // The download records of every item's files, in id order, de-duplicated by local file.
+    void AddFilesToQueue(std::vector<DownloadRecord>& queue) const;
+
+private:
+    std::vector<ItemInfo> m_items;
+    bool m_loaded = false;
+};

@@ -1,0 +1,404 @@
+#include "source/net/ConnectFlow.h"
+
+#include <cstdio>
+
+#include "source/App.h"
+#include "source/Component/DownloadFileComponent.h"
+#include "source/gui/ConsoleLoggers.h"
+#include "source/net/ConnectFlowHooks.h"
+#include "source/net/ENetClient.h"
+#include "source/net/NetMessage.h"
+#include "source/net/ServerAddressReply.h"
+#include "vantor/core/Entity.h"
+#include "vantor/core/FileManager.h"
+#include "vantor/core/HashUtils.h"
+#include "vantor/core/Logging.h"
+#include "vantor/core/Services.h"
+#include "vantor/core/TextUtils.h"
+#include "vantor/core/Variant.h"
+#include "vantor/gui/EntityUtils.h"
+#include "vantor/net/HTTPComponent.h"
+#include "vantor/net/NetHTTP.h"
+#include "vantor/platform/PlatformServices.h"
+#include "vantor/platform/PlatformState.h"
+
+namespace
+{
+const char* const kOverlayName = "InitConnection";
+const char* const kDownloaderName = "Downloader";
+const char* const kCancelName = "Cancel";
+// Set on the overlay once it fades out.
+const char* const kClosingVar = "closing";
+const char* const kApiVersion = "1";
+const char* const kTempSuffix = ".tmp";
+
+// Player-facing lines that are not formats of their own (server texts, fixed error lines).
+void ConsoleText(const std::string& text) { LogToConsole("%s", text.c_str()); }
+
+void SendAction(const std::string& text)
+{
+    ENetClient* client = ENetClientInstance();
+    if (client && client->GetPeer())
+        SendTextPacket(NetMessageKind::ActionText, text, client->GetPeer());
+}
+
+Entity* FindGui()
+{
+    App* app = AppInstance();
+    return app ? app->GetEntityRoot()->FindEntityByName("GUI") : nullptr;
+}
+
+// The live overlay; one marked for deletion does not count.
+Entity* FindOverlay()
+{
+    Entity* gui = FindGui();
+    return gui ? gui->FindEntityByName(kOverlayName) : nullptr;
+}
+
+bool IsClosing(Entity* overlay) { return overlay->GetVar(kClosingVar)->GetUint32() == 1; }
+
+const char* ErrorLine(uint32_t code)
+{
+    switch (code)
+    {
+    case NetHTTP::ConnectFailed:
+        return "`4Can't find website.  Bad url?";
+    case NetHTTP::TimedOut:
+        return "`4Connection timed out. Try Later?";
+    case NetHTTP::FileError:
+        return "`4Error writing file.  Out of space?";
+    case NetHTTP::NotFound:
+        return "`4Server gave a 404: File not found. Bad url?";
+    case DownloadFileComponent::kDamagedFile:
+        return "`4Downloaded file was damaged.  Try again later?``";
+    default:
+        return "`4Unable to connect to the network.``";
+    }
+}
+
+// Writes the whole buffer next to path and renames it into place, so a failed write leaves the old file.
+bool WriteFileInPlace(const std::string& path, const uint8_t* data, size_t size)
+{
+    const std::string temporary = path + kTempSuffix;
+    FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(data, 1, size, file) == size;
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0)
+    {
+        DeleteLocalFile(temporary, false);
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+void ConnectFlow::StartConnection()
+{
+    App* app = AppInstance();
+    if (!app)
+        return;
+    EndItemChain();
+    ConnectFlowHooks::KillWorldSelectMenu();
+    ConnectFlowHooks::CreateConsoleLog();
+    LogToConsole("Getting `wserver address``...");
+
+    app->GetEntityRoot()->MarkChildrenForDeletionByName(kOverlayName, true);
+    ConnectFlowHooks::ResetWorld(true);
+
+    Entity* gui = FindGui();
+    if (!gui)
+        return;
+    Entity* overlay = gui->AddChild(new Entity(kOverlayName));
+
+    HTTPComponent* http = static_cast<HTTPComponent*>(overlay->AttachComponent(new HTTPComponent()));
+    char version[16];
+    snprintf(version, sizeof(version), "%.2f", app->GetVersion());
+    const std::pair<const char*, std::string> fields[] = {
+        {"version", version}, {"platform", std::to_string(GetActivePlatformId())}, {"api", kApiVersion}};
+    for (const auto& field : fields)
+    {
+        VariantList post(Variant(field.first), Variant(field.second));
+        (*http->GetFunction("AddPostData"))(&post);
+    }
+    // The overlay's components die with it; so do these connections.
+    http->Connect(*http->GetFunction("OnError"), this, &ConnectFlow::OnAddressRequestError);
+    http->Connect(*http->GetFunction("OnFinish"), this, &ConnectFlow::OnServerAddressReply);
+    http->GetFunction("OnStatusUpdate");
+    VariantList init(Variant(app->GetServiceHost()), Variant(static_cast<uint32_t>(app->GetServicePort())),
+                     Variant(kServicePath));
+    (*http->GetFunction("Init"))(&init);
+
+    Entity* cancel = overlay->AddChild(new Entity(kCancelName));
+    http->Connect(*cancel->GetFunction("OnButtonSelected"), this, &ConnectFlow::OnInitConnectionCancel);
+    ConnectFlowHooks::DecorateConnectOverlay(overlay, cancel);
+    SlideEntityAcrossScreen(overlay, true, kOverlaySlideMs, 0);
+}
+
+void ConnectFlow::OnServerAddressReply(VariantList* list)
+{
+    App* app = AppInstance();
+    if (!list || !app)
+        return;
+    ServerAddressReply reply = ParseServerAddressReply(list->Get(0).GetString());
+    if (!app->GetServerOverride().empty())
+        reply.server = app->GetServerOverride();
+    if (!reply.maint.empty())
+    {
+        ConsoleText(reply.maint);
+        return;
+    }
+    if (reply.server.empty() || !reply.HasUsablePort())
+    {
+        LogToConsole("`4Bad server address from the web service.``");
+        return;
+    }
+    LogToConsole("Located server, connecting to `w%s``:`w%d``", reply.server.c_str(), reply.port);
+    if (ENetClient* client = ENetClientInstance())
+        client->Connect(reply.server, static_cast<uint32_t>(reply.port));
+}
+
+void ConnectFlow::OnAddressRequestError(VariantList* list)
+{
+    ConsoleText(ErrorLine(list ? list->Get(0).GetUint32() : 0));
+}
+
+void ConnectFlow::OnInitConnectionCancel(VariantList* list)
+{
+    Entity* clicked = list ? list->Get(1).GetEntity() : nullptr;
+    if (!clicked)
+        return;
+    const Vector2 pos = clicked->GetVar("pos2d")->GetVector2();
+    DebugLog("Clicked %s entity at %s", clicked->GetName().c_str(), Vector2ToText(pos.x, pos.y).c_str());
+    if (clicked->GetName() != kCancelName)
+        return;
+    LogToConsole("Canceled logon.");
+    EndItemChain();
+    if (ENetClient* client = ENetClientInstance())
+        client->Disconnect();
+    ConnectFlowHooks::ResetWorld(false);
+    ConnectFlowHooks::RemoveTouchHandler();
+    ConnectFlowHooks::CreateOnlineMenu(FindGui());
+    ConnectFlowHooks::RemoveConsoleLog();
+    CloseInitConnection();
+}
+
+void ConnectFlow::CheckItemData(uint32_t serverHash, const std::string& contentHost, const std::string& contentPath)
+{
+    App* app = AppInstance();
+    if (!app)
+        return;
+    if (m_chainRunning)
+    {
+        DebugLog("Ignoring a repeated logon acceptance while items update");
+        return;
+    }
+    m_chainRunning = true;
+    DebugLog("Processing connection...");
+    m_contentHost = contentHost;
+    m_contentPath = contentPath;
+
+    int32_t size = 0;
+    const std::string path = app->GetCachePath(kItemDataFile);
+    uint8_t* data = IsFilePresent(path) ? FileManagerInstance()->LoadFile(path, &size, false, false) : nullptr;
+    // A missing file never matches, whatever the server's hash. The buffer ends in a 0 byte, so an empty file
+    // hashes as the empty text.
+    const bool current = data && ComputeStringHash(data, size) == serverHash &&
+                         app->GetItemInfoManager().Load(data, static_cast<size_t>(size));
+    delete[] data;
+    if (current)
+    {
+        StartItemDownloads();
+        return;
+    }
+    SendAction("action|refresh_item_data\n");
+}
+
+void ConnectFlow::ReceiveItemData(const uint8_t* data, size_t size)
+{
+    App* app = AppInstance();
+    if (!app)
+        return;
+    if (!app->GetItemInfoManager().Load(data, size))
+    {
+        DebugLog("Item data of %d bytes is damaged, ignoring it", static_cast<int32_t>(size));
+        LogToConsole("`4The server's item data is damaged.``");
+        return;
+    }
+    const std::string path = app->GetCachePath(kItemDataFile);
+    if (!WriteFileInPlace(path, data, size))
+    {
+        LogToConsole("Error writing %s.  Who knows what's going to happen now!", path.c_str());
+        return;
+    }
+    StartItemDownloads();
+}
+
+void ConnectFlow::StartItemDownloads()
+{
+    App* app = AppInstance();
+    if (!app)
+        return;
+    m_chainRunning = true;
+    // One chain at a time: a transfer of an earlier round is abandoned.
+    DeleteDownloader();
+    std::vector<DownloadRecord> all;
+    app->GetItemInfoManager().AddFilesToQueue(all);
+    m_queue.clear();
+    for (const DownloadRecord& record : all)
+    {
+        if (record.needsUpdate)
+            m_queue.push_back(record);
+    }
+    m_downloadTotal = static_cast<int32_t>(m_queue.size());
+    DebugLog("We'll need to update %d files.", m_downloadTotal);
+    ProcessDownloadQueue();
+}
+
+void ConnectFlow::ProcessDownloadQueue()
+{
+    if (!m_chainRunning)
+        return;
+    while (!m_queue.empty())
+    {
+        const int32_t number = m_downloadTotal - static_cast<int32_t>(m_queue.size()) + 1;
+        const DownloadRecord record = m_queue.back();
+        m_queue.pop_back();
+        const std::string urlPath = m_contentPath + record.name;
+        if (!IsSafeRelativeName(urlPath))
+        {
+            DebugLog("Item %d names an unsafe file, skipping it", record.itemId);
+            continue;
+        }
+        LogToConsole("Updating items... (`w%d``/`w%d``)", number, m_downloadTotal);
+
+        RetireDownloader();
+        Entity* overlay = FindOverlay();
+        Entity* parent = overlay && !IsClosing(overlay) ? overlay : FindGui();
+        if (!parent)
+            return;
+        Entity* downloader = parent->AddChild(new Entity(kDownloaderName));
+        TrackDownloader(downloader);
+        DownloadFileComponent* download =
+            static_cast<DownloadFileComponent*>(downloader->AttachComponent(new DownloadFileComponent()));
+        download->Connect(*download->GetFunction("OnFinish"), this, &ConnectFlow::OnDownloadFinished);
+        download->Connect(*download->GetFunction("OnError"), this, &ConnectFlow::OnDownloadError);
+        download->Start(record.name, m_contentHost, urlPath, record.hash);
+        return;
+    }
+    RetireDownloader();
+    m_chainRunning = false;
+    SendAction("action|enter_game\n");
+    DebugLog("Entering game...");
+}
+
+void ConnectFlow::CloseInitConnection()
+{
+    Entity* overlay = FindOverlay();
+    if (!overlay || IsClosing(overlay))
+        return;
+    overlay->GetVar(kClosingVar)->Assign(uint32_t(1));
+    // A download still running goes on under "GUI" while the overlay fades.
+    Entity* gui = FindGui();
+    if (m_downloader && m_downloader->GetParent() == overlay && gui)
+    {
+        overlay->DetachChild(m_downloader, false);
+        gui->AddChild(m_downloader);
+    }
+    ConnectFlowHooks::DisableOverlayButtons(overlay);
+    FadeOutAndDeleteEntity(overlay, true, kOverlayFadeMs, 0, GetPreferredTiming());
+}
+
+void ConnectFlow::OnDownloadFinished(VariantList* list)
+{
+    EntityComponent* component = list ? list->Get(1).GetComponent() : nullptr;
+    if (!component || component->GetParent() != m_downloader)
+        return;
+    ProcessDownloadQueue();
+}
+
+void ConnectFlow::OnDownloadError(VariantList* list)
+{
+    EntityComponent* component = list ? list->Get(1).GetComponent() : nullptr;
+    if (!component || component->GetParent() != m_downloader)
+        return;
+    // The chain stops here; the player cancels and tries again.
+    OnAddressRequestError(list);
+}
+
+void ConnectFlow::EndItemChain()
+{
+    m_chainRunning = false;
+    m_queue.clear();
+    DeleteDownloader();
+}
+
+void ConnectFlow::DeleteDownloader()
+{
+    Entity* downloader = m_downloader;
+    TrackDownloader(nullptr);
+    if (downloader && downloader->GetParent())
+        downloader->GetParent()->DetachChild(downloader, true);
+}
+
+void ConnectFlow::RetireDownloader()
+{
+    Entity* downloader = m_downloader;
+    TrackDownloader(nullptr);
+    if (downloader)
+        downloader->MarkForDeletion();
+}
+
+void ConnectFlow::TrackDownloader(Entity* downloader)
+{
+    m_downloaderGone.disconnect();
+    m_downloader = downloader;
+    if (downloader)
+        m_downloaderGone = downloader->GetDestroyedSignal().Connect([this](Entity*) { m_downloader = nullptr; });
+}
+
+namespace
+{
+ConnectFlow* Flow()
+{
+    App* app = AppInstance();
+    return app ? &app->GetConnectFlow() : nullptr;
+}
+}  // namespace
+
+void StartConnection()
+{
+    if (ConnectFlow* flow = Flow())
+        flow->StartConnection();
+}
+
+void CheckItemData(uint32_t serverHash, const std::string& contentHost, const std::string& contentPath)
+{
+    if (ConnectFlow* flow = Flow())
+        flow->CheckItemData(serverHash, contentHost, contentPath);
+}
+
+void ReceiveItemData(const uint8_t* data, size_t size)
+{
+    if (ConnectFlow* flow = Flow())
+        flow->ReceiveItemData(data, size);
+}
+
+void StartItemDownloads()
+{
+    if (ConnectFlow* flow = Flow())
+        flow->StartItemDownloads();
+}
+
+void ProcessDownloadQueue()
+{
+    if (ConnectFlow* flow = Flow())
+        flow->ProcessDownloadQueue();
+}
+
+void CloseInitConnection()
+{
+    if (ConnectFlow* flow = Flow())
+        flow->CloseInitConnection();
+}

@@ -1,0 +1,170 @@
+// The connect flow in the program's own start-up and main loop on the SDL backend (under the test run's X
+// display), with the address service named by the "service" option, this test's game server and its content
+// host on port 80.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "source/App.h"
+#include "source/net/ConnectFlow.h"
+#include "source/net/ENetClient.h"
+#include "tests/support/FileText.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/server/DriveLoop.h"
+#include "tests/support/server/ItemDataWriter.h"
+#include "tests/support/server/ManualClock.h"
+#include "tests/support/server/TestServers.h"
+#include "vantor/audio/AudioManager.h"
+#include "vantor/core/Services.h"
+#include "vantor/gamepad/GamepadManager.h"
+#include "vantor/platform/MainLoop.h"
+#include "vantor/platform/PlatformState.h"
+#include "vantor/platform/ProgramPaths.h"
+#include "vantor/platform/ScreenScaling.h"
+#include "vantor/platform/SdlBackend.h"
+
+namespace
+{
+std::string Ok(const std::string& body)
+{
+    return "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+TestServers::Options WithContentHost()
+{
+    TestServers::Options options;
+    options.contentHost = true;
+    return options;
+}
+
+class ConnectFlowEndToEnd : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(m_temp.Path().empty());
+        ASSERT_TRUE(servers.IsReady()) << "content host bind error " << servers.GetContentHostError();
+        m_dir = m_temp.Dir();
+        for (const char* folder : {"interface", "audio", "game"})
+            symlink((std::string(VANTOR_BIN_DIR) + "/" + folder).c_str(), (m_dir + folder).c_str());
+        getcwd(m_oldCwd, sizeof(m_oldCwd));
+        SetProgramDirectoryOverride(m_dir);
+        InstallPlatformBackend(&sdl);
+    }
+
+    void TearDown() override
+    {
+        // A run that stopped half-way still shuts down, so the next test starts clean.
+        if (AppInstance())
+            ShutDownProgram();
+        InstallPlatformBackend(nullptr);
+        SetProgramDirectoryOverride("");
+        chdir(m_oldCwd);
+    }
+
+    // One run of the program: start-up, the flow up to "enter game", exit and shut-down.
+    void RunProgram(const std::vector<uint8_t>& blob, bool expectRefresh)
+    {
+        ResetPlatformState();
+        ResetScreenState();
+        m_running = true;
+        ASSERT_TRUE(StartUp("service=" + servers.ServiceOption()));
+        ASSERT_TRUE(RunIteration());
+        servers.Game().ClearReceived();
+        const std::string body =
+            "server|" + servers.GetAddress() + "\nport|" + std::to_string(servers.Game().GetPort()) + "\n";
+        servers.AddressService().AddReply(Ok(body));
+
+        const int connects = servers.Game().GetConnectCount();
+        StartConnection();
+        ASSERT_TRUE(Run("the connection", [&] {
+            return servers.Game().GetConnectCount() > connects && ENetClientInstance()->connected;
+        }));
+        ASSERT_TRUE(servers.Game().SendLogonPrompt());
+        ASSERT_TRUE(Run("the logon text", [&] { return !servers.Game().ReceivedOfKind(2).empty(); }));
+
+        // Standing in for the remote call "OnInitialLogonAccepted" and the item-data packet.
+        CheckItemData(ItemDataWriter::Hash(blob), servers.GetAddress(), "files/");
+        if (expectRefresh)
+        {
+            ASSERT_TRUE(Run("the refresh request", [&] { return Actions().size() == 1; }));
+            EXPECT_EQ(Actions()[0], "action|refresh_item_data\n");
+            ReceiveItemData(blob.data(), blob.size());
+        }
+        ASSERT_TRUE(Run("enter_game", [&] { return !Actions().empty() && Actions().back() == "action|enter_game\n"; }));
+
+        AppInstance()->RequestExit(nullptr);
+        ASSERT_TRUE(Run("the end of the main loop", [&] { return !m_running; }));
+        ShutDownProgram();
+    }
+
+    void ShutDownProgram()
+    {
+        ShutDown();
+        AudioManagerInstance()->Kill();
+        GamepadManagerInstance()->Kill();
+        sdl.ShutdownVideo();
+    }
+
+    std::vector<std::string> Actions()
+    {
+        std::vector<std::string> texts;
+        for (const ReceivedGamePacket& packet : servers.Game().ReceivedOfKind(2))
+        {
+            if (packet.Text().rfind("action|", 0) == 0)
+                texts.push_back(packet.Text());
+        }
+        return texts;
+    }
+
+    template <typename Done>::testing::AssertionResult Run(const std::string& condition, Done done)
+    {
+        DriveLimits limits;
+        limits.advanceMs = 20.0;
+        return DriveUntil(
+            condition, servers, clock, [this] { m_running = m_running && RunIteration(); }, done, limits);
+    }
+
+    TempDir m_temp;
+    std::string m_dir;
+    char m_oldCwd[4096] = {};
+    SdlBackend sdl;
+    ManualClock clock{1000.0};
+    LogCapture log;
+    TestServers servers{WithContentHost()};
+    bool m_running = true;
+};
+}  // namespace
+
+TEST_F(ConnectFlowEndToEnd, TwoFilesAreFetchedAndVerifiedOnceThenTheCacheServes)
+{
+    const std::string sheet = "a tile sheet's bytes", sound = "a sound's bytes";
+    ItemDataRecord block;
+    block.name = "Block";
+    block.textureFile = "e2e_sheet.qvtex";
+    block.textureHash = ItemDataWriter::Hash(sheet);
+    block.extraFile = "audio/e2e/sound.wav";
+    block.extraFileHash = ItemDataWriter::Hash(sound);
+    const std::vector<uint8_t> blob = ItemDataWriter::Write({ItemDataRecord(), block});
+    servers.ContentHost().RouteReply("/files/game/e2e_sheet.qvtex", {Ok(sheet)});
+    servers.ContentHost().RouteReply("/files/audio/e2e/sound.wav", {Ok(sound)});
+
+    RunProgram(blob, true);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(servers.ContentHost().GetRequests().size(), 2u);
+    EXPECT_EQ(ReadFileText(m_dir + "cache/game/e2e_sheet.qvtex"), sheet);
+    EXPECT_EQ(ReadFileText(m_dir + "cache/audio/e2e/sound.wav"), sound);
+    EXPECT_EQ(ReadFileBytes(m_dir + "cache/items.dat"), std::vector<unsigned char>(blob.begin(), blob.end()));
+    EXPECT_NE(ReadFileText(m_dir + "log.txt").find("Entering game..."), std::string::npos);
+
+    // The next run on the same folder finds everything current.
+    RunProgram(blob, false);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Actions(), std::vector<std::string>{"action|enter_game\n"});
+    EXPECT_EQ(servers.ContentHost().GetRequests().size(), 2u);
+}

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "source/App.h"
+#include "source/net/ConnectFlow.h"
+#include "source/net/ENetClient.h"
+#include "source/net/ServerAddressReply.h"
+#include "tests/game/GameTestSupport.h"
+#include "tests/support/FileText.h"
+#include "tests/support/LogCapture.h"
+#include "vantor/core/Entity.h"
+#include "vantor/core/Variant.h"
+
+namespace
+{
+class ConnectFlowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        scope.app()->UpdateFrame();  // entity roots and the cache folder
+        log.Clear();
+    }
+
+    ConnectFlow& Flow() { return scope.app()->GetConnectFlow(); }
+    // The client starts connecting (no server needs to listen for that).
+    bool Connected(const std::string& server, uint32_t port) const
+    {
+        const ENetClient* client = ENetClientInstance();
+        return client->GetState() == ENetClientState::Connecting && client->GetServer() == server &&
+               client->GetPort() == port;
+    }
+    bool ConnectedAnywhere() const { return ENetClientInstance()->GetState() != ENetClientState::Idle; }
+    // The debugger copy of a console line.
+    bool ConsoleShows(const std::string& line) const { return log.HasLine(line); }
+    void Reply(const std::string& body)
+    {
+        VariantList list{Variant(body)};
+        Flow().OnServerAddressReply(&list);
+    }
+
+    GameAppScope scope;
+    LogCapture log;
+};
+}  // namespace
+
+TEST(ServerAddressReplyParse, FieldsAndPorts)
+{
+    struct Row
+    {
+        const char* body;
+        const char* server;
+        int32_t port;
+        const char* maint;
+        bool usable;
+    };
+    const Row rows[] = {
+        {"server|1.2.3.4\nport|17091\n", "1.2.3.4", 17091, "", true},
+        {"server|host.example\r\nport|1\r\nmaint|\r\n", "host.example", 1, "", true},
+        {"maint|Back soon\nserver|a\nport|2\n", "a", 2, "Back soon", true},
+        {"server|a\n", "a", 0, "", false},
+        {"server|a\nport|0\n", "a", 0, "", false},
+        {"server|a\nport|65535\n", "a", 65535, "", true},
+        {"server|a\nport|65536\n", "a", ServerAddressReply::kPortOutOfRange, "", false},
+        {"server|a\nport|70000\n", "a", ServerAddressReply::kPortOutOfRange, "", false},
+        {"server|a\nport|99999999999999999999\n", "a", ServerAddressReply::kPortOutOfRange, "", false},
+        {"server|a\nport|-5\n", "a", 0, "", false},
+        {"server|a\nport|x1\n", "a", 0, "", false},
+        {"port|5\nport|6\nserver|first\nserver|second\n", "first", 5, "", true},
+        {"", "", 0, "", false},
+    };
+    for (const Row& row : rows)
+    {
+        const ServerAddressReply reply = ParseServerAddressReply(row.body);
+        EXPECT_EQ(reply.server, row.server) << row.body;
+        EXPECT_EQ(reply.port, row.port) << row.body;
+        EXPECT_EQ(reply.maint, row.maint) << row.body;
+        EXPECT_EQ(reply.HasUsablePort(), row.usable) << row.body;
+    }
+}
+
+TEST_F(ConnectFlowTest, AddressReplyConnectsOrExplainsWhyNot)
+{
+    for (const char* bad : {"server|127.0.0.5\nport|0\n", "server|127.0.0.5\n", "server|127.0.0.5\nport|70000\n",
+                            "port|17091\n", "server|127.0.0.5\nport|-1\n"})
+    {
+        log.Clear();
+        Reply(bad);
+        EXPECT_TRUE(ConsoleShows("`4Bad server address from the web service.``")) << bad;
+        EXPECT_FALSE(ConnectedAnywhere()) << bad;
+    }
+
+    log.Clear();
+    Reply("server|127.0.0.5\nport|17091\nmaint|`4Down for repairs``, back at 5 %s\n");
+    EXPECT_TRUE(ConsoleShows("`4Down for repairs``, back at 5 %s"));
+    EXPECT_FALSE(ConnectedAnywhere());
+
+    Reply("server|127.0.0.5\nport|17091\n");
+    EXPECT_TRUE(ConsoleShows("Located server, connecting to `w127.0.0.5``:`w17091``"));
+    EXPECT_TRUE(Connected("127.0.0.5", 17091));
+
+    // The "server" option replaces the reply's server, also when the reply has none.
+    scope.app()->SetServerOverride("127.0.0.9");
+    Reply("server|127.0.0.5\nport|4000\n");
+    EXPECT_TRUE(Connected("127.0.0.9", 4000));
+    Reply("port|4001\n");
+    EXPECT_TRUE(Connected("127.0.0.9", 4001));
+}
+
+TEST_F(ConnectFlowTest, ErrorCodesShowTheirLines)
+{
+    struct Row
+    {
+        uint32_t code;
+        const char* line;
+    };
+    const Row rows[] = {{1, "`4Can't find website.  Bad url?"},
+                        {2, "`4Connection timed out. Try Later?"},
+                        {3, "`4Error writing file.  Out of space?"},
+                        {4, "`4Server gave a 404: File not found. Bad url?"},
+                        {5, "`4Unable to connect to the network.``"},
+                        {6, "`4Unable to connect to the network.``"},
+                        {7, "`4Downloaded file was damaged.  Try again later?``"},
+                        {8, "`4Unable to connect to the network.``"},
+                        {99, "`4Unable to connect to the network.``"}};
+    for (const Row& row : rows)
+    {
+        log.Clear();
+        VariantList list(Variant(row.code), Variant());
+        Flow().OnAddressRequestError(&list);
+        EXPECT_TRUE(ConsoleShows(row.line)) << row.code << ": " << log.Output();
+    }
+}
