@@ -4,6 +4,7 @@
 
 #include "source/CommandLine.h"
 #include "source/Component/GameLogicComponent.h"
+#include "source/gui/InputBindings.h"
 #include "source/net/ENetClient.h"
 #include "vantor/audio/SdlAudioManager.h"
 #include "vantor/core/FileManager.h"
@@ -228,6 +229,7 @@ void App::RunFirstFrameSetUp()
     Entity* root = GetEntityRoot();
     m_gameLogic = new GameLogicComponent();
     root->AddChild(new Entity("GameLogic"))->AttachComponent(m_gameLogic);
+    CreateInputBindings();
 
     EnsureEntityFocus(root, false, 0, 0);
 

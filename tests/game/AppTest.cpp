@@ -138,7 +138,7 @@ TEST(GameApp, FirstFrameBuildsTheEntityRootsOnce)
     std::vector<std::string> names;
     for (Entity* child : root->GetChildren())
         names.push_back(child->GetName());
-    EXPECT_EQ(names, (std::vector<std::string>{"GameLogic", "GUI"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"GameLogic", "InputMenu", "GUI"}));
     Entity* gui = root->FindEntityByName("GUI");
     ASSERT_NE(gui, nullptr);
     ASSERT_EQ(gui->GetChildren().size(), 1u);
