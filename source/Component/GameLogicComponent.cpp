@@ -228,10 +228,7 @@ void GameLogicComponent::OnRender(VariantList*)
     // The world renderer, bubbles and effects draw here once they exist.
 }
 
-void GameLogicComponent::OnPinchMod(VariantList* list)
-{
-    ZoomCamera(GetZoom() * 3.0f * ArgFloat(list, 1), true);
-}
+void GameLogicComponent::OnPinchMod(VariantList* list) { ZoomCamera(GetZoom() * 3.0f * ArgFloat(list, 1), true); }
 
 void GameLogicComponent::SetNetworkWarning(bool show)
 {
@@ -303,9 +300,8 @@ void GameLogicComponent::HandleTextMessage(const std::string& text)
         if (!IsSafeRelativeName(file))
             DebugLog("Server named sound file %s, which is no safe name; not playing it", file.c_str());
         else if (MessageManagerInstance())
-            MessageManagerInstance()->PostSystemText(MessageType::PlaySound, file,
-                                                     static_cast<uint32_t>(delayMs < 0 ? 0 : delayMs),
-                                                     TimingSystem::Game);
+            MessageManagerInstance()->PostSystemText(
+                MessageType::PlaySound, file, static_cast<uint32_t>(delayMs < 0 ? 0 : delayMs), TimingSystem::Game);
     }
     else if (action == "add_notification")
     {
@@ -421,8 +417,7 @@ void GameLogicComponent::HandleRemoteCall(const KrellUpdatePacket& record)
         // Any other negative delay would never come due: it runs at the next delivery instead.
         const uint32_t delayMs = record.itemOrDelay < 0 ? 0 : static_cast<uint32_t>(record.itemOrDelay);
         if (MessageManagerInstance())
-            MessageManagerInstance()->CallComponentFunctionLater(this, delayMs, name, &arguments,
-                                                                 GetPreferredTiming());
+            MessageManagerInstance()->CallComponentFunctionLater(this, delayMs, name, &arguments, GetPreferredTiming());
         return;
     }
     if (HasSpawned(record.netId))
@@ -638,8 +633,7 @@ void GameLogicComponent::SendSkinColor()
     App* app = AppInstance();
     const Variant* color = app ? app->GetSaveVars().FindVariable("skinColor") : nullptr;
     const uint32_t value = color && color->GetKind() == Kind::Uint32 ? color->GetUint32() : 0;
-    SendTextPacket(NetMessageKind::ActionText, "action|setSkin\ncolor|" + std::to_string(value) + "\n",
-                   ServerPeer());
+    SendTextPacket(NetMessageKind::ActionText, "action|setSkin\ncolor|" + std::to_string(value) + "\n", ServerPeer());
 }
 
 void GameLogicComponent::SlideToolBar(bool show) { GameLogicHooks::SlideToolBar(show); }

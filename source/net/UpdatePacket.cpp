@@ -107,8 +107,7 @@ void SendUpdatePacket(NetMessageKind kind, const KrellUpdatePacket& record, cons
     if (extraSize > 0)
         bytes.insert(bytes.end(), extra, extra + extraSize);
     bytes.push_back(0);
-    ENetPacket* packet =
-        enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
     if (packet)
         SendGamePacket(packet, peer);
 }

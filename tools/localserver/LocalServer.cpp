@@ -12,10 +12,12 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/server/AddressServiceReplies.h"
 #include "tests/support/server/ServerPackets.h"
 #include "tests/support/server/TestServers.h"
+#include "vantor/core/HashUtils.h"
 
 namespace
 {
@@ -66,17 +68,60 @@ std::string Printable(const std::string& text)
     return out;
 }
 
+// The server's item table: the version (u16), the item count (u32), no items yet.
+const std::vector<uint8_t> kItemData = {1, 0, 0, 0, 0, 0};
+// Where the client fetches item files from the content host.
+const char* const kContentPath = "quillmoor/content/";
+// The worlds offered on the world select menu.
+const char* const kWorldList = "default|START\nadd_floater|START|3|0.8\nadd_floater|SANDBOX|0|0.6\n";
+
+// The inventory block: header, entry count, then item id (u16), amount, flags per entry: the fist and the wrench.
+std::vector<uint8_t> Inventory() { return {0, 2, 18, 0, 1, 0, 32, 0, 1, 0}; }
+
+std::string Value(const std::string& text, const std::string& key)
+{
+    const size_t at = text.find(key);
+    if (at == std::string::npos)
+        return std::string();
+    const size_t start = at + key.size();
+    const size_t end = text.find_first_of("\r\n", start);
+    return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
 // What the server says to the client's texts as the game grows its features.
-void AnswerText(GameTestServer& game, const ReceivedGamePacket& packet, ServerLog& log)
+void AnswerText(GameTestServer& game, const std::string& contentHost, const ReceivedGamePacket& packet, ServerLog& log)
 {
     const std::string text = packet.Text();
     if (packet.kind == kServerActionText && text.find("requestedName|") != std::string::npos)
     {
         log.Line("logon text: " + WithoutPassword(text));
         game.SendText(kServerControlText, "action|log\nmsg|Welcome to the local server.\n");
+        const uint32_t hash = ComputeStringHash(kItemData.data(), static_cast<int32_t>(kItemData.size()));
+        game.SendRemoteCall(
+            RemoteCall("OnInitialLogonAccepted").Uint32(1, hash).String(2, contentHost).String(3, kContentPath));
         return;
     }
     log.Line("text of kind " + std::to_string(packet.kind) + ": " + Printable(text));
+    const std::string action = Value(text, "action|");
+    if (packet.kind == kServerActionText && action == "refresh_item_data")
+    {
+        ServerUpdateRecord record;
+        record.packetType = 16;
+        game.SendUpdate(record, kItemData);
+    }
+    else if (packet.kind == kServerActionText && action == "enter_game")
+    {
+        ServerUpdateRecord record;
+        record.packetType = 9;
+        game.SendUpdate(record, Inventory());
+        game.SendRemoteCall(RemoteCall("OnRequestWorldSelectMenu").String(1, kWorldList));
+    }
+    else if (packet.kind == kServerControlText && action == "join_request")
+    {
+        game.SendRemoteCall(
+            RemoteCall("OnConsoleMessage").String(1, "World " + Value(text, "name|") + " is not open yet."));
+        game.SendRemoteCall(RemoteCall("OnFailedToEnterWorld"));
+    }
 }
 }  // namespace
 
@@ -153,7 +198,7 @@ int main(int argc, char** argv)
         {
             const ReceivedGamePacket& packet = received[packetsSeen];
             if (packet.kind == kServerActionText || packet.kind == kServerControlText)
-                AnswerText(game, packet, log);
+                AnswerText(game, servers.GetAddress(), packet, log);
             else
                 log.Line("packet of kind " + std::to_string(packet.kind) + ", " + std::to_string(packet.bytes.size()) +
                          " bytes");
