@@ -58,6 +58,18 @@ add_custom_command(
   VERBATIM)
 list(APPEND _asset_outputs "${_click}")
 
+# The game's world sounds, one soundtool mode each.
+foreach(_sound object_collect object_spawn2 wood_damage wood_break punch_glass tree_plant tile_created)
+  set(_out "${VANTOR_BIN_DIR}/audio/${_sound}.wav")
+  add_custom_command(
+    OUTPUT "${_out}"
+    COMMAND soundtool ${_sound} "${_out}"
+    DEPENDS soundtool
+    COMMENT "Synthesising audio/${_sound}.wav"
+    VERBATIM)
+  list(APPEND _asset_outputs "${_out}")
+endforeach()
+
 # The item box sheet (3 x 2 frames of 40 x 40): drawn as a PNG source in the build tree, converted, then
 # packed (QVPACK) so that the packed path is used by real data too.
 set(_itembox_png "${CMAKE_BINARY_DIR}/asset_sources/gui_itembox.png")

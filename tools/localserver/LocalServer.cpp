@@ -17,7 +17,6 @@
 #include "tests/support/server/AddressServiceReplies.h"
 #include "tests/support/server/ServerPackets.h"
 #include "tests/support/server/TestServers.h"
-#include "vantor/core/HashUtils.h"
 
 namespace
 {
@@ -78,6 +77,16 @@ const char* const kWorldList = "default|START\nadd_floater|START|3|0.8\nadd_floa
 // The inventory block: header, entry count, then item id (u16), amount, flags per entry: the fist and the wrench.
 std::vector<uint8_t> Inventory() { return {0, 2, 18, 0, 1, 0, 32, 0, 1, 0}; }
 
+// The content hash the client compares its cached item data with: start 0x55555555, then per byte
+// hash = byte + (hash rotated left by 5).
+uint32_t ContentHash(const std::vector<uint8_t>& bytes)
+{
+    uint32_t hash = 0x55555555;
+    for (uint8_t byte : bytes)
+        hash = byte + ((hash << 5) | (hash >> 27));
+    return hash;
+}
+
 std::string Value(const std::string& text, const std::string& key)
 {
     const size_t at = text.find(key);
@@ -96,7 +105,7 @@ void AnswerText(GameTestServer& game, const std::string& contentHost, const Rece
     {
         log.Line("logon text: " + WithoutPassword(text));
         game.SendText(kServerControlText, "action|log\nmsg|Welcome to the local server.\n");
-        const uint32_t hash = ComputeStringHash(kItemData.data(), static_cast<int32_t>(kItemData.size()));
+        const uint32_t hash = ContentHash(kItemData);
         game.SendRemoteCall(
             RemoteCall("OnInitialLogonAccepted").Uint32(1, hash).String(2, contentHost).String(3, kContentPath));
         return;
