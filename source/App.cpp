@@ -13,6 +13,7 @@
 #include "vantor/core/TextUtils.h"
 #include "vantor/gamepad/GamepadManager.h"
 #include "vantor/gamepad/GamepadProviderSDL.h"
+#include "vantor/gui/Button2DComponent.h"
 #include "vantor/gui/FocusComponents.h"
 #include "vantor/media/QVFont.h"
 #include "vantor/platform/Ortho2D.h"
@@ -128,6 +129,8 @@ void App::ProtectPasswordInSaveFile()
 
 bool App::Initialize()
 {
+    // The game's buttons click on release unless a screen says otherwise.
+    SetDefaultClickTrigger(static_cast<uint32_t>(Button2DComponent::ClickTrigger::OnRelease));
     SetFrameRateCap(60);
 
     switch (GetActivePlatformId())
