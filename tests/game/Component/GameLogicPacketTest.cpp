@@ -387,8 +387,11 @@ TEST_F(GameLogicTest, LagWarningWaitsForTheHud)
     ASSERT_TRUE(ConnectToServer());
     LoadWorld();
     client().GetPeer()->lastRoundTripTime = 1000;
-    clock.Advance(7000);
-    Step();
+    for (int i = 0; i < 70; i++)
+    {
+        clock.Advance(100);
+        Step();
+    }
     EXPECT_FALSE(logic().IsLagWarningShown());
     app()->GetEntityRoot()->AddChild(new Entity("GameMenu"));
     app()->GetEntityRoot()->AddChild(new Entity("BuxEnt"));

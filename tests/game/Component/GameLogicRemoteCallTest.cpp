@@ -39,10 +39,12 @@ TEST_F(GameLogicTest, ConsoleMessageAtOnceLaterOrAtTheNextDelivery)
 TEST_F(GameLogicTest, UnknownNameDoesNothing)
 {
     const size_t lines = console->lines.size();
+    const size_t pending = MessageManagerInstance()->GetPendingCount(app()->GetPreferredTiming());
     Call(RemoteCall("OnSelfDestruct").String(1, "x"), -1);
     Call(RemoteCall("OnSelfDestruct").String(1, "x"), 10);
     EXPECT_EQ(console->lines.size(), lines);
-    EXPECT_EQ(MessageManagerInstance()->GetPendingCount(app()->GetPreferredTiming()), 0u);
+    EXPECT_EQ(MessageManagerInstance()->GetPendingCount(app()->GetPreferredTiming()), pending);
+    EXPECT_FALSE(log.Contains("OnSelfDestruct"));
 }
 
 struct WrongKindsRow
