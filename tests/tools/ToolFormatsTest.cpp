@@ -561,3 +561,15 @@ TEST(GeneratedAssets, WorldSoundsAreShortMonoAndDistinct)
         seen.push_back(wav);
     }
 }
+
+TEST(GeneratedAssets, NetworkWarningIcon)
+{
+    const std::string bin = std::string(VANTOR_BIN_DIR) + "/";
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ReadFileBytes(bin + "interface/large/network.qvtex", &bytes, nullptr));
+    ParsedTex tex;
+    ASSERT_TRUE(ParseTex(bytes.data(), bytes.size(), &tex));
+    EXPECT_EQ(tex.imageWidth, 64);
+    EXPECT_EQ(tex.imageHeight, 64);
+    EXPECT_TRUE(tex.hasAlpha);
+}

@@ -107,6 +107,58 @@ RasterImage DrawBorderImage(const std::string& style)
     }
     return image;
 }
+
+// Coverage (0..1) of a pixel centre at signed distance d inside an edge (d > 0 inside), anti-aliased.
+double Cover(double d) { return std::clamp(d + 0.5, 0.0, 1.0); }
+
+// Distance from point p to the segment a-b.
+double SegmentDistance(double px, double py, double ax, double ay, double bx, double by)
+{
+    const double dx = bx - ax, dy = by - ay;
+    const double t = std::clamp(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+    return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
+}
+
+// The 64 x 64 network warning: a red disc with three white signal bars rising to the right and a dark slash
+// across them, transparent outside the disc.
+RasterImage DrawNetworkIcon()
+{
+    const int size = 64;
+    const double centre = 32.0, radius = 30.0;
+    RasterImage image(size, size, 4);
+    for (int y = 0; y < size; ++y)
+    {
+        for (int x = 0; x < size; ++x)
+        {
+            const double px = x + 0.5, py = y + 0.5;
+            const double disc = Cover(radius - std::hypot(px - centre, py - centre));
+            if (disc <= 0.0)
+                continue;
+            double r = 200, g = 30, b = 30;
+            // Bars 8 wide with 4 between them, bottoms on y = 46, heights 10, 18 and 26.
+            const double bars[3][2] = {{16, 10}, {28, 18}, {40, 26}};
+            for (const auto& bar : bars)
+            {
+                const double inside =
+                    std::min(std::min(px - bar[0], bar[0] + 8 - px), std::min(py - (46 - bar[1]), 46 - py));
+                const double cover = Cover(inside);
+                r += (255 - r) * cover;
+                g += (255 - g) * cover;
+                b += (255 - b) * cover;
+            }
+            const double slash = Cover(3.0 - SegmentDistance(px, py, 14, 14, 50, 50));
+            r += (40 - r) * slash;
+            g += (16 - g) * slash;
+            b += (16 - b) * slash;
+            uint8_t* pixel = image.At(x, y);
+            pixel[0] = static_cast<uint8_t>(std::lround(r));
+            pixel[1] = static_cast<uint8_t>(std::lround(g));
+            pixel[2] = static_cast<uint8_t>(std::lround(b));
+            pixel[3] = static_cast<uint8_t>(std::lround(disc * 255.0));
+        }
+    }
+    return image;
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -114,16 +166,18 @@ int main(int argc, char** argv)
     ToolArgs args(argc, argv, {});
     const std::vector<std::string>& positionals = args.Positionals();
     const bool itembox = positionals.size() == 2 && positionals[0] == "itembox";
+    const bool network = positionals.size() == 2 && positionals[0] == "network";
     const bool box = positionals.size() == 3 && positionals[0] == "box" &&
                      (positionals[1] == "white" || positionals[1] == "upwhite" || positionals[1] == "dark");
-    if (!args.Ok() || (!itembox && !box))
+    if (!args.Ok() || (!itembox && !box && !network))
     {
-        std::fprintf(stderr,
-                     "usage: imagetool itembox output.png\n       imagetool box white|upwhite|dark output.png\n");
+        std::fprintf(stderr, "usage: imagetool itembox output.png\n       imagetool box white|upwhite|dark output.png\n"
+                             "       imagetool network output.png\n");
         return 2;
     }
     std::string error;
-    const RasterImage image = itembox ? DrawItemBoxSheet() : DrawBorderImage(positionals[1]);
+    const RasterImage image =
+        itembox ? DrawItemBoxSheet() : (network ? DrawNetworkIcon() : DrawBorderImage(positionals[1]));
     if (!SavePngFile(positionals.back(), image, &error))
     {
         std::fprintf(stderr, "imagetool: %s\n", error.c_str());
