@@ -58,6 +58,35 @@ add_custom_command(
   VERBATIM)
 list(APPEND _asset_outputs "${_click}")
 
+# The lag warning's icon.
+set(_network_png "${CMAKE_BINARY_DIR}/asset_sources/network.png")
+set(_network "${VANTOR_BIN_DIR}/interface/large/network.qvtex")
+add_custom_command(
+  OUTPUT "${_network_png}"
+  COMMAND imagetool network "${_network_png}"
+  DEPENDS imagetool
+  COMMENT "Drawing the network warning icon"
+  VERBATIM)
+add_custom_command(
+  OUTPUT "${_network}"
+  COMMAND texturetool --rgba "${_network_png}" "${_network}"
+  DEPENDS texturetool "${_network_png}"
+  COMMENT "Converting interface/large/network.qvtex"
+  VERBATIM)
+list(APPEND _asset_outputs "${_network}")
+
+# The game's world sounds, one soundtool mode each.
+foreach(_sound object_collect object_spawn2 wood_damage wood_break punch_glass tree_plant tile_created)
+  set(_out "${VANTOR_BIN_DIR}/audio/${_sound}.wav")
+  add_custom_command(
+    OUTPUT "${_out}"
+    COMMAND soundtool ${_sound} "${_out}"
+    DEPENDS soundtool
+    COMMENT "Synthesising audio/${_sound}.wav"
+    VERBATIM)
+  list(APPEND _asset_outputs "${_out}")
+endforeach()
+
 # The item box sheet (3 x 2 frames of 40 x 40): drawn as a PNG source in the build tree, converted, then
 # packed (QVPACK) so that the packed path is used by real data too.
 set(_itembox_png "${CMAKE_BINARY_DIR}/asset_sources/gui_itembox.png")

@@ -1,15 +1,34 @@
 #pragma once
 
-// The game logic: the component on the entity "GameLogic" (the root's first child) that services the server
-// connection every frame. Only the entries the connection calls exist so far; the handlers behind them come
-// with the game logic and the connect flow.
+// The game logic: the component on the entity "GameLogic" (the root's first child). It services the server
+// connection every frame, handles the server's control texts and update packets, runs the functions the server
+// calls by name, sends the client's tile, item and pick-up requests, zooms the camera and keeps the gem count
+// and the account state. Receivers that are not built yet are reached through GameLogicHooks.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "vantor/core/EntityComponent.h"
 
 struct KrellUpdatePacket;
+class Rect;
 class VariantList;
+
+// The zoom range of ZoomCamera.
+constexpr float kMinDesktopZoom = 0.16f;
+constexpr float kMaxZoom = 8.8f;
+// "OnZoomCamera" with this zoom means DefaultZoom.
+constexpr float kServerDefaultZoom = 10000.0f;
+// No lag warning this long after a world load; a round-trip above this many ms shows it.
+constexpr uint32_t kLagWarningQuietMs = 6500;
+constexpr uint32_t kLagWarningRoundTripMs = 300;
+constexpr int32_t kDefaultActiveItem = 18;
+constexpr int32_t kGemItemId = 112;
+
+// The volume of a sound at (x, y) for a camera view in world pixels: 1 at the view centre, falling with the
+// horizontal distance over w / 2 + 192 and the vertical distance over h + 192. Below 0 means no sound.
+float PositionedSoundVolume(const Rect& view, float x, float y);
 
 class GameLogicComponent : public EntityComponent
 {
@@ -17,18 +36,84 @@ public:
     GameLogicComponent();
     ~GameLogicComponent() override;
 
-    // Connects the parent's "OnUpdate" and registers "OnReconnect".
+    // Connects the parent's "OnUpdate", "OnRender" and "OnPinchMod" and registers the server's functions.
     void OnAttach(Entity* parent) override;
 
-    // Control texts (kind 3) from the server. Hook: the game logic's text handler fills it.
+    // Control texts (kind 3) from the server.
     void HandleTextMessage(const std::string& text);
-    // Update packets (kind 4) from the server. Hook: the update-packet dispatch fills it.
+    // Update packets (kind 4) from the server.
     void HandleUpdatePacket(const KrellUpdatePacket& record);
-    // Slides the tool bar on or off screen. Hook: the tool bar fills it.
+    // Slides the tool bar on or off screen.
     void SlideToolBar(bool show);
+
+    void ResetWorld(bool keepHud);
+    void NewWorld(bool hadWorld);
+    bool HasWorld() const { return m_hasWorld; }
+
+    void ZoomCamera(float delta, bool instant);
+    float DefaultZoom() const;
+    float GetZoom();
+    // Plays a file (through the cache) at world pixels (x, y), louder nearer the view centre. A name that is
+    // not a safe relative path is logged and not played.
+    void PlayPositionedSound(float x, float y, const std::string& file);
+    void SetNetworkWarning(bool show);
+    void AddTouchHandlers();
+    void RemoveTouchHandler();
+
+    // The client's update packets, sent reliably. A tile edit needs the local avatar, whose facing it carries.
+    void SendTileEdit(int32_t tileX, int32_t tileY, int32_t itemId, bool facingLeft);
+    void SendTileUse(int32_t tileX, int32_t tileY);
+    void SendItemActivate(int32_t itemId);
+    // Once per object: collectTime 0 means not asked yet; it is set to now.
+    void CollectObject(uint32_t objectId, float x, float y, uint32_t& collectTime);
+    void SendSkinColor();
+
+    void SetActiveItem(int32_t id) { m_activeItem = id; }
+    int32_t GetActiveItem() const { return m_activeItem; }
+    bool HasAccount() const { return m_hasAccount; }
+    uint32_t GetGems() const { return m_gems; }
+    bool IsLagWarningShown() const { return m_lagWarningShown; }
+    // The net id of the local avatar; -1 without one.
+    int32_t GetLocalAvatarNetId() const { return m_localNetId; }
+    // Net id of each avatar the server spawned and did not remove (the net objects take this over).
+    bool HasSpawned(int32_t netId) const;
 
 private:
     void OnUpdate(VariantList* list);
-    // Posted by the connection after a time-out or a loss: the connect flow starts again.
+    void OnRender(VariantList* list);
+    void OnPinchMod(VariantList* list);
+    void UpdateLagWarning();
+    void RunTalkTest();
+
+    void HandleRemoteCall(const KrellUpdatePacket& record);
+    void HandleWorldData(const KrellUpdatePacket& record);
+    void HandleTileEdit(const KrellUpdatePacket& record);
+    void HandleDroppedObjectChange(const KrellUpdatePacket& record);
+    void HandleItemData(const KrellUpdatePacket& record);
+    void HandleInventory(const KrellUpdatePacket& record);
+
+    // Functions the server calls by name (net id -1).
     void OnReconnect(VariantList* list);
+    void OnSpawn(VariantList* list);
+    void OnRemove(VariantList* list);
+    void OnRequestWorldSelectMenu(VariantList* list);
+    void OnConsoleMessage(VariantList* list);
+    void OnTalkBubble(VariantList* list);
+    void OnDialogRequest(VariantList* list);
+    void OnZoomCamera(VariantList* list);
+    void OnFailedToEnterWorld(VariantList* list);
+    void SetHasQuillID(VariantList* list);
+    void OnInitialLogonAccepted(VariantList* list);
+    void OnSetBux(VariantList* list);
+
+    void SetZoom(float zoom);
+
+    bool m_hasWorld = false;
+    int32_t m_localNetId = -1;
+    std::vector<int32_t> m_spawned;
+    int32_t m_activeItem = kDefaultActiveItem;
+    bool m_hasAccount = false;
+    uint32_t m_gems = 0;
+    bool m_lagWarningShown = false;
+    uint32_t m_warningQuietUntil = 0;
 };

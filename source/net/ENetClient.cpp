@@ -132,6 +132,16 @@ void ENetClient::Disconnect()
     m_state = ENetClientState::Quitting;
 }
 
+void ENetClient::DropConnectionNow()
+{
+    if (m_peer)
+        enet_peer_disconnect_now(m_peer, 0);
+    m_peer = nullptr;
+    m_connectDeadline = 0;
+    connected = false;
+    m_state = ENetClientState::Disconnected;
+}
+
 void ENetClient::ScheduleReconnect(uint32_t delayMs)
 {
     GameLogicComponent* gameLogic = GameLogicInstance();

@@ -42,6 +42,9 @@ public:
     // Refuses a port outside 1 to 65535 and a server text that does not resolve, changing nothing.
     bool Connect(const std::string& server, uint32_t port);
     void Disconnect();
+    // The server asked the client to leave: the peer is dropped at once and no reconnect is scheduled. The
+    // next Connect, or shut-down, destroys the host.
+    void DropConnectionNow();
     void Update();
 
     ENetPeer* GetPeer() const { return m_peer; }

@@ -7,12 +7,52 @@
 #include <cstdint>
 #include <vector>
 
+#include <enet/enet.h>
+
+#include "source/net/NetMessage.h"
+
 constexpr size_t kUpdateRecordSize = 56;
+// The kind and the record; extra data starts here.
+constexpr size_t kUpdateExtraOffset = 4 + kUpdateRecordSize;
+
+enum class UpdatePacketType : uint8_t
+{
+    AvatarState = 0,
+    RemoteCall = 1,
+    TileEdit = 3,
+    WorldData = 4,
+    TileRefresh = 5,
+    TileRefreshList = 6,
+    TileUse = 7,
+    TileHit = 8,
+    InventoryData = 9,
+    ItemUse = 10,
+    ObjectPickup = 11,
+    TreeUpdate = 12,
+    InventoryRemove = 13,
+    DroppedObjectChange = 14,
+    LockArea = 15,
+    ItemData = 16,
+};
 
 enum class UpdatePacketFlag : uint32_t
 {
+    Reset = 0x4,
     ExtraData = 0x8,
+    FacingLeft = 0x10,
+    OnGround = 0x20,
+    Burned = 0x40,
+    Jumped = 0x80,
+    Killed = 0x100,
+    Punched = 0x200,
+    Placed = 0x400,
+    SendNow = 0x800,
+    WasHit = 0x1000,
+    Respawned = 0x2000,
+    Collected = 0x4000,
 };
+
+constexpr uint32_t FlagBit(UpdatePacketFlag flag) { return static_cast<uint32_t>(flag); }
 
 struct KrellUpdatePacket
 {
@@ -40,3 +80,10 @@ struct KrellUpdatePacket
 // The record of a received packet (kind included). Fewer than 60 bytes, or fewer than the announced extra
 // data, give false (the latter with its debug lines). Without the ExtraData flag extraDataLength reads as 0.
 bool GetUpdatePacket(const uint8_t* data, size_t size, KrellUpdatePacket& record);
+
+// The 56 record bytes, little-endian, in wire order.
+std::vector<uint8_t> WriteUpdateRecord(const KrellUpdatePacket& record);
+// One packet on the game channel: kind, the record, extraDataLength bytes of extra data when the flags hold
+// ExtraData, one 0 byte. Nothing without a peer, or when the extra data is shorter than announced.
+void SendUpdatePacket(NetMessageKind kind, const KrellUpdatePacket& record, const uint8_t* extra, ENetPeer* peer,
+                      bool reliable);

@@ -545,3 +545,39 @@ TEST(WavWriter, HeaderFields)
     EXPECT_EQ(GetI16(wav.data(), 46), 1000);
     EXPECT_EQ(GetI16(wav.data(), 48), -1000);
 }
+
+TEST(GeneratedAssets, WorldSoundsAreShortMonoAndDistinct)
+{
+    const std::string bin = std::string(VANTOR_BIN_DIR) + "/";
+    const char* const names[] = {"object_collect", "object_spawn2", "wood_damage", "wood_break",
+                                 "punch_glass",    "tree_plant",    "tile_created"};
+    std::vector<std::vector<uint8_t>> seen;
+    for (const char* name : names)
+    {
+        SCOPED_TRACE(name);
+        std::vector<uint8_t> wav;
+        ASSERT_TRUE(ReadFileBytes(bin + "audio/" + name + ".wav", &wav, nullptr));
+        ASSERT_GT(wav.size(), 44u);
+        EXPECT_EQ(GetU16(wav.data(), 22), 1);  // mono
+        EXPECT_EQ(GetU16(wav.data(), 34), 16);
+        const uint32_t rate = GetU32(wav.data(), 24);
+        const uint32_t samples = GetU32(wav.data(), 40) / 2;
+        EXPECT_GT(samples, rate / 50);  // over 20 ms
+        EXPECT_LT(samples, rate / 2);   // under 0.5 s
+        for (const std::vector<uint8_t>& other : seen)
+            EXPECT_NE(other, wav);
+        seen.push_back(wav);
+    }
+}
+
+TEST(GeneratedAssets, NetworkWarningIcon)
+{
+    const std::string bin = std::string(VANTOR_BIN_DIR) + "/";
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ReadFileBytes(bin + "interface/large/network.qvtex", &bytes, nullptr));
+    ParsedTex tex;
+    ASSERT_TRUE(ParseTex(bytes.data(), bytes.size(), &tex));
+    EXPECT_EQ(tex.imageWidth, 64);
+    EXPECT_EQ(tex.imageHeight, 64);
+    EXPECT_TRUE(tex.hasAlpha);
+}

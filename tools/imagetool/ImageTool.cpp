@@ -226,6 +226,47 @@ RasterImage DrawGenericMenu()
     return image;
 }
 
+// The 64 x 64 network warning: a red disc with three white signal bars rising to the right and a dark slash
+// across them, transparent outside the disc.
+RasterImage DrawNetworkIcon()
+{
+    const int size = 64;
+    const double centre = 32.0, radius = 30.0;
+    RasterImage image(size, size, 4);
+    for (int y = 0; y < size; ++y)
+    {
+        for (int x = 0; x < size; ++x)
+        {
+            const double px = x + 0.5, py = y + 0.5;
+            const double disc = Coverage(std::hypot(px - centre, py - centre) - radius);
+            if (disc <= 0.0)
+                continue;
+            double r = 200, g = 30, b = 30;
+            // Bars 8 wide with 4 between them, bottoms on y = 46, heights 10, 18 and 26.
+            const double bars[3][2] = {{16, 10}, {28, 18}, {40, 26}};
+            for (const auto& bar : bars)
+            {
+                const double inside =
+                    std::min(std::min(px - bar[0], bar[0] + 8 - px), std::min(py - (46 - bar[1]), 46 - py));
+                const double cover = Coverage(-inside);
+                r += (255 - r) * cover;
+                g += (255 - g) * cover;
+                b += (255 - b) * cover;
+            }
+            const double slash = Coverage(SegmentDistance(px, py, 14, 14, 50, 50) - 3.0);
+            r += (40 - r) * slash;
+            g += (16 - g) * slash;
+            b += (16 - b) * slash;
+            uint8_t* pixel = image.At(x, y);
+            pixel[0] = static_cast<uint8_t>(std::lround(r));
+            pixel[1] = static_cast<uint8_t>(std::lround(g));
+            pixel[2] = static_cast<uint8_t>(std::lround(b));
+            pixel[3] = static_cast<uint8_t>(std::lround(disc * 255.0));
+        }
+    }
+    return image;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -247,9 +288,11 @@ int main(int argc, char** argv)
         image = DrawSliderKnob();
     else if (args.Ok() && positionals.size() == 2 && mode == "genericmenu")
         image = DrawGenericMenu();
+    else if (args.Ok() && positionals.size() == 2 && mode == "network")
+        image = DrawNetworkIcon();
     if (!image.IsValid())
     {
-        std::fprintf(stderr, "usage: imagetool itembox|checkbox|scrollcaps|sliderknob|genericmenu output.png\n"
+        std::fprintf(stderr, "usage: imagetool itembox|checkbox|scrollcaps|sliderknob|genericmenu|network output.png\n"
                              "       imagetool box white|upwhite|dark output.png\n");
         return 2;
     }

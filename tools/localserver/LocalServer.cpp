@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/server/AddressServiceReplies.h"
 #include "tests/support/server/ServerPackets.h"
@@ -75,6 +76,23 @@ struct ItemOffer
 };
 
 const uint8_t kItemDataUpdateType = 16;
+const uint8_t kInventoryUpdateType = 9;
+
+// The worlds offered on the world select menu.
+const char* const kWorldList = "default|START\nadd_floater|START|3|0.8\nadd_floater|SANDBOX|0|0.6\n";
+
+// The inventory block: header, entry count, then item id (u16), amount, flags per entry: the fist and the wrench.
+std::vector<uint8_t> Inventory() { return {0, 2, 18, 0, 1, 0, 32, 0, 1, 0}; }
+
+std::string Value(const std::string& text, const std::string& key)
+{
+    const size_t at = text.find(key);
+    if (at == std::string::npos)
+        return std::string();
+    const size_t start = at + key.size();
+    const size_t end = text.find_first_of("\r\n", start);
+    return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
 
 // What the server says to the client's texts as the game grows its features.
 void AnswerText(GameTestServer& game, const ReceivedGamePacket& packet, const ItemOffer& items, ServerLog& log)
@@ -98,12 +116,22 @@ void AnswerText(GameTestServer& game, const ReceivedGamePacket& packet, const It
         game.SendUpdate(record, items.blob);
         return;
     }
-    if (packet.kind == kServerActionText && text == "action|enter_game\n")
+    log.Line("text of kind " + std::to_string(packet.kind) + ": " + Printable(text));
+    const std::string action = Value(text, "action|");
+    if (packet.kind == kServerActionText && action == "enter_game")
     {
         log.Line("client enters the game");
-        return;
+        ServerUpdateRecord record;
+        record.packetType = kInventoryUpdateType;
+        game.SendUpdate(record, Inventory());
+        game.SendRemoteCall(RemoteCall("OnRequestWorldSelectMenu").String(1, kWorldList));
     }
-    log.Line("text of kind " + std::to_string(packet.kind) + ": " + Printable(text));
+    else if (packet.kind == kServerControlText && action == "join_request")
+    {
+        game.SendRemoteCall(
+            RemoteCall("OnConsoleMessage").String(1, "World " + Value(text, "name|") + " is not open yet."));
+        game.SendRemoteCall(RemoteCall("OnFailedToEnterWorld"));
+    }
 }
 }  // namespace
 

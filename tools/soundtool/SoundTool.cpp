@@ -1,6 +1,8 @@
 // Synthesises the short sounds the game needs as 16-bit PCM WAV files.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -33,18 +35,146 @@ std::vector<int16_t> SynthesiseClick()
     }
     return samples;
 }
+
+const double kPi = 3.14159265358979323846;
+
+// A fixed-seed white noise source, so every build writes the same bytes.
+struct Noise
+{
+    uint32_t state = 12345;
+    double Next()
+    {
+        state = state * 1664525u + 1013904223u;
+        return (double(state >> 8) / double(1 << 24)) * 2.0 - 1.0;
+    }
+};
+
+// ms of samples from value(t, i) in -1..1, with a 2 ms fade in and out against clicks.
+std::vector<int16_t> Render(int ms, const std::function<double(double, int)>& value)
+{
+    const int count = kSampleRate * ms / 1000;
+    const int edge = kSampleRate * 2 / 1000;
+    std::vector<int16_t> samples(count);
+    for (int i = 0; i < count; ++i)
+    {
+        const double fade = std::min(1.0, std::min(double(i) / edge, double(count - 1 - i) / edge));
+        const double v = std::max(-1.0, std::min(1.0, value(double(i) / kSampleRate, i) * fade));
+        samples[i] = static_cast<int16_t>(std::lround(v * 30000.0));
+    }
+    return samples;
+}
+
+// A rising two-note chime (E6 then A6), each note a bell-like decaying sine with its octave.
+std::vector<int16_t> SynthesiseCollect()
+{
+    return Render(320, [](double t, int) {
+        auto note = [](double f, double start, double t) {
+            if (t < start)
+                return 0.0;
+            const double u = t - start;
+            return (std::sin(2 * kPi * f * u) + 0.3 * std::sin(4 * kPi * f * u)) * std::exp(-u * 12.0);
+        };
+        return 0.45 * note(1318.5, 0.0, t) + 0.45 * note(1760.0, 0.09, t);
+    });
+}
+
+// A soft high sparkle: quick shimmering high partials under a gentle swell and fade.
+std::vector<int16_t> SynthesiseSpawn()
+{
+    return Render(260, [](double t, int) {
+        const double envelope = std::min(1.0, t / 0.03) * std::exp(-t * 9.0);
+        const double shimmer = 0.5 + 0.5 * std::sin(2 * kPi * 30.0 * t);
+        return 0.3 * envelope * shimmer *
+               (std::sin(2 * kPi * 3200.0 * t) + 0.6 * std::sin(2 * kPi * 4800.0 * t) +
+                0.4 * std::sin(2 * kPi * 6100.0 * t));
+    });
+}
+
+// A short low thud: a sine falling from 140 to 60 Hz with a quick decay.
+std::vector<int16_t> SynthesiseThud()
+{
+    return Render(150, [](double t, int) {
+        const double f = 60.0 + 80.0 * std::exp(-t * 30.0);
+        return 0.9 * std::sin(2 * kPi * f * t) * std::exp(-t * 28.0);
+    });
+}
+
+// A crackling noise burst: noise gated by random crackle pulses, decaying over 0.3 s.
+std::vector<int16_t> SynthesiseCrackle()
+{
+    Noise noise;
+    Noise gate;
+    gate.state = 777;
+    double hold = 0.0;
+    return Render(300, [&](double t, int i) {
+        if (i % 120 == 0)
+            hold = gate.Next() > 0.1 ? 1.0 : 0.25;
+        return 0.8 * noise.Next() * hold * std::exp(-t * 9.0);
+    });
+}
+
+// A bright shatter with a high ring: a sharp noise burst over a ringing 5.2 kHz tone.
+std::vector<int16_t> SynthesiseShatter()
+{
+    Noise noise;
+    noise.state = 4242;
+    return Render(380, [&](double t, int) {
+        const double burst = noise.Next() * std::exp(-t * 35.0);
+        const double ring = std::sin(2 * kPi * 5200.0 * t) * std::exp(-t * 7.0);
+        return 0.6 * burst + 0.35 * ring;
+    });
+}
+
+// A soft falling pop: a short sine gliding from 900 down to 300 Hz.
+std::vector<int16_t> SynthesisePlant()
+{
+    return Render(120, [](double t, int) {
+        const double phase = 2 * kPi * (300.0 * t + 600.0 * (1 - std::exp(-t * 40.0)) / 40.0);
+        return 0.6 * std::sin(phase) * std::exp(-t * 35.0);
+    });
+}
+
+// A short mid knock: a 420 Hz tone with a noise tick, damped within a tenth of a second.
+std::vector<int16_t> SynthesiseKnock()
+{
+    Noise noise;
+    noise.state = 99;
+    return Render(100, [&](double t, int) {
+        return 0.7 * std::sin(2 * kPi * 420.0 * t) * std::exp(-t * 45.0) + 0.3 * noise.Next() * std::exp(-t * 300.0);
+    });
+}
+
+struct SoundMode
+{
+    const char* name;
+    std::vector<int16_t> (*synthesise)();
+};
+
+const SoundMode kModes[] = {
+    {"click", SynthesiseClick},      {"object_collect", SynthesiseCollect}, {"object_spawn2", SynthesiseSpawn},
+    {"wood_damage", SynthesiseThud}, {"wood_break", SynthesiseCrackle},     {"punch_glass", SynthesiseShatter},
+    {"tree_plant", SynthesisePlant}, {"tile_created", SynthesiseKnock},
+};
 }  // namespace
 
 int main(int argc, char** argv)
 {
     ToolArgs args(argc, argv, {});
-    if (!args.Ok() || args.Positionals().size() != 2 || args.Positionals()[0] != "click")
+    const SoundMode* mode = nullptr;
+    if (args.Ok() && args.Positionals().size() == 2)
+        for (const SoundMode& candidate : kModes)
+            if (args.Positionals()[0] == candidate.name)
+                mode = &candidate;
+    if (!mode)
     {
-        std::fprintf(stderr, "usage: soundtool click output.wav\n");
+        std::fprintf(stderr, "usage: soundtool MODE output.wav\nmodes:");
+        for (const SoundMode& candidate : kModes)
+            std::fprintf(stderr, " %s", candidate.name);
+        std::fprintf(stderr, "\n");
         return 2;
     }
     std::string error;
-    if (!WriteFileBytes(args.Positionals()[1], BuildWav16(SynthesiseClick(), kSampleRate, 1), &error))
+    if (!WriteFileBytes(args.Positionals()[1], BuildWav16(mode->synthesise(), kSampleRate, 1), &error))
     {
         std::fprintf(stderr, "soundtool: %s\n", error.c_str());
         return 1;

@@ -116,11 +116,11 @@ TEST_F(EndToEnd, LogonDispatchLossAndExit)
     std::string signal;
     ENetClientInstance()->onSignalText.Connect([&](VariantList* list) { signal = list->Get(1).GetString(); });
     ASSERT_TRUE(servers.Game().SendText(3, "action|log\nmsg|hello"));
-    ASSERT_TRUE(servers.Game().SendRemoteCall(RemoteCall("OnConsoleMessage").String(1, "hi")));
+    ASSERT_TRUE(servers.Game().SendRemoteCall(RemoteCall("OnSetBux").Int32(1, 7)));
     ASSERT_TRUE(servers.Game().SendText(5, "signal"));
     ASSERT_TRUE(Run("the dispatch", [&] { return !signal.empty(); }));
-    EXPECT_TRUE(log.HasLine("GameLogic: control text not handled yet: action|log\nmsg|hello"));
-    EXPECT_TRUE(log.HasLine("GameLogic: update packet of type 1 not handled yet"));
+    EXPECT_TRUE(log.HasLine("hello"));
+    EXPECT_EQ(GameLogicInstance()->GetGems(), 7u);
     EXPECT_EQ(signal, "signal");
 
     // Loss.

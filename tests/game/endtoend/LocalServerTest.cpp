@@ -144,7 +144,7 @@ TEST(LocalServer, GivesItsAddressAndTakesTheLogonWithoutLoggingThePassword)
     app->GetSaveVar("krellid_password")->Assign(std::string(kPassword));
     ASSERT_TRUE(ENetClientInstance()->Connect(host, uint32_t(gamePort)));
     const std::string welcome =
-        "GameLogic: control text not handled yet: action|log\nmsg|Welcome to the local server.\n";
+        "Welcome to the local server.";
     for (int step = 0; step < 2000 && !log.HasLine(welcome); step++)
     {
         app->UpdateFrame();

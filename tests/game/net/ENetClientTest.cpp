@@ -78,7 +78,7 @@ TEST_F(ClientTest, LossAfterConnectSchedulesReconnectAndTheNextLogonSaysSo)
     EXPECT_TRUE(client().reconnecting);
     EXPECT_FALSE(client().connected);
     EXPECT_TRUE(log.HasLine("Disconnected?! Will attempt to reconnect..."));
-    EXPECT_TRUE(log.HasLine("GameLogic: no tool bar to slide out yet"));
+    EXPECT_TRUE(log.HasLine("Not built yet: SlideToolBar(false)"));
     EXPECT_EQ(console->lines.back(), "`oDisconnected?! Will attempt to reconnect...``");
 
     ASSERT_TRUE(Drive("OnReconnect", [&] { return reconnectAt != 0; }));
@@ -250,12 +250,10 @@ TEST_F(ClientTest, DispatchByKind)
     }
 
     ASSERT_TRUE(server().SendBytes(packet(3, "action|log\nmsg|hi")));
-    ASSERT_TRUE(Drive("the control text hook",
-                      [&] { return log.HasLine("GameLogic: control text not handled yet: action|log\nmsg|hi"); }));
+    ASSERT_TRUE(Drive("the control text", [&] { return log.HasLine("hi"); }));
 
-    ASSERT_TRUE(server().SendRemoteCall(RemoteCall("OnConsoleMessage").String(1, "hi")));
-    ASSERT_TRUE(Drive("the update packet hook",
-                      [&] { return log.HasLine("GameLogic: update packet of type 1 not handled yet"); }));
+    ASSERT_TRUE(server().SendRemoteCall(RemoteCall("OnSetBux").Int32(1, 7)));
+    ASSERT_TRUE(Drive("the update packet", [&] { return GameLogicInstance()->GetGems() == 7u; }));
 
     ASSERT_TRUE(server().SendBytes(packet(5, "signal|1")));
     ASSERT_TRUE(Drive("the signal", [&] { return !signals.empty(); }));

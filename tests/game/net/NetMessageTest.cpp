@@ -80,8 +80,7 @@ TEST_F(ClientTest, ShortPacketsFromTheServerAreHandledAndTheConnectionStays)
     ASSERT_TRUE(Drive("the last packet", [&] { return ended; }));
     EXPECT_EQ(log.Count("Bad packet length, ignoring message\n"), 3u);
     EXPECT_EQ(log.Count("Got unknown packet type: 0\n"), 3u);
-    // Sizes 4 and 5 hold no text, size 6 holds "a".
-    EXPECT_EQ(log.Count("GameLogic: control text not handled yet: \n"), 2u);
-    EXPECT_EQ(log.Count("GameLogic: control text not handled yet: a\n"), 1u);
+    // Sizes 4 and 5 hold no text, size 6 holds "a": none of them names an action.
+    EXPECT_EQ(log.Count("ERROR: bad net game message\n"), 3u);
     EXPECT_EQ(client().GetState(), ENetClientState::Connected);
 }
