@@ -47,7 +47,9 @@ foreach(rel ${TEST_DIRS})
     VANTOR_BIN_DIR="${VANTOR_BIN_DIR}"
     VANTOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     VANTOR_TOOLS_DIR="${CMAKE_BINARY_DIR}")
+  # Parameterised tests are named by their name generators, never by a print of the parameter.
   gtest_discover_tests(test_${name}
+    NO_PRETTY_VALUES
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy"
     TIMEOUT 120)

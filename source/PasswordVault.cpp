@@ -33,14 +33,19 @@ bool PasswordVault::LoadKey(bool createWhenMissing)
     if (m_keyFilePath.empty() || !SodiumReady())
         return false;
     std::vector<unsigned char> key;
-    if (!ReadUserKeyFile(m_keyFilePath, crypto_secretbox_KEYBYTES, key))
+    const KeyFileRead read = ReadUserKeyFile(m_keyFilePath, crypto_secretbox_KEYBYTES, key);
+    if (read != KeyFileRead::Ok)
     {
         if (!createWhenMissing)
             return false;
+        // Kept in place, a damaged key would stop every later password from being saved.
+        if (read == KeyFileRead::Damaged && MoveUserKeyFileAside(m_keyFilePath))
+            DebugLog("The password key file was damaged; moved it aside to %s.damaged", m_keyFilePath.c_str());
         key.resize(crypto_secretbox_KEYBYTES);
         randombytes_buf(key.data(), key.size());
         // Another run may have created it meanwhile: whatever is on disk wins.
-        if (!CreateUserKeyFile(m_keyFilePath, key) && !ReadUserKeyFile(m_keyFilePath, crypto_secretbox_KEYBYTES, key))
+        if (!CreateUserKeyFile(m_keyFilePath, key) &&
+            ReadUserKeyFile(m_keyFilePath, crypto_secretbox_KEYBYTES, key) != KeyFileRead::Ok)
             return false;
     }
     m_key.assign(key.begin(), key.end());

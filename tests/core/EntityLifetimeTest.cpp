@@ -214,20 +214,40 @@ TEST(EntityLifetime, ComponentsLeaveTheListBeforeTheyDetach)
     EXPECT_TRUE(e.DeleteComponentByName("D"));
     EXPECT_FALSE(e.DeleteComponentByName("D"));
 
-    // Detached without deleting: no OnDetach; deleting it later does not call "OnDelete" either.
+    // Detached without deleting: no OnDetach, and no parent any more; deleting it later calls "OnDelete" as for
+    // a never attached one.
     journal.clear();
     ProbeComponent* kept = new ProbeComponent("kept", journal);
     e.AttachComponent(kept);
     EXPECT_TRUE(e.DetachComponent(kept, false));
     EXPECT_FALSE(e.DetachComponent(kept, false));
     EXPECT_EQ(e.FindComponentByName("kept"), nullptr);
+    EXPECT_EQ(kept->GetParent(), nullptr);
     delete kept;
-    EXPECT_EQ(journal, (std::vector<std::string>{"kept:attached", "kept:destroyed"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"kept:attached", "kept:destroyed", "kept:OnDelete"}));
 
     // Never attached: "OnDelete" still fires.
     journal.clear();
     delete new ProbeComponent("free", journal);
     EXPECT_EQ(journal, (std::vector<std::string>{"free:destroyed", "free:OnDelete"}));
+}
+
+TEST(EntityLifetime, MessagesToADetachedComponentDeletedByItsCallerAreDropped)
+{
+    TestAppScope app;
+    Entity* e = AddNamed(app->GetEntityRoot(), "e");
+    EntityComponent* c = e->AttachComponent(new EntityComponent());
+    int pings = 0;
+    c->GetFunction("Ping")->Connect([&pings](VariantList*) { pings++; });
+    MessageManagerInstance()->CallComponentFunctionLater(c, 0, "Ping", nullptr, TimingSystem::System);
+    MessageManagerInstance()->SetComponentVariableLater(c, 0, "x", Variant(1u), TimingSystem::System);
+    ASSERT_TRUE(e->DetachComponent(c, false));
+    delete c;
+    // Under ASan, a delivery into the freed component would stop the test here.
+    AdvanceManualClock(16);
+    app->UpdateFrame();
+    EXPECT_EQ(pings, 0);
+    EXPECT_EQ(PendingMessages(), 0u);
 }
 
 TEST(EntityLifetime, TreeEditsAndLookups)

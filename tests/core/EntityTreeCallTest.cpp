@@ -180,6 +180,36 @@ TEST(EntityTreeCall, InputFiltersRunBeforeTheCalls)
     EXPECT_EQ(list.Get(3).GetUint32(), 1u);  // the modifier bits, not the verdict
 }
 
+// The input walk calls the last drawn entity first. A handler there that deletes entities still waiting for
+// their call (a subtree, and an entity before it) at once must not leave the walk calling freed ones (ASan).
+TEST(EntityTreeCall, InputWalkSurvivesAHandlerThatDeletesEntitiesAtOnce)
+{
+    Entity root("root");
+    Entity* early = AddNamed(&root, "early");
+    Entity* panel = AddNamed(&root, "panel");
+    Entity* inner = AddNamed(panel, "inner");
+    Entity* top = AddNamed(&root, "top");
+    std::vector<std::string> calls;
+    for (Entity* e : {&root, early, panel, inner, top})
+        RecordCall(e, "OnInput", calls);
+    top->GetFunction("OnInput")->Connect([&root, panel, early](VariantList*) {
+        root.DetachChild(panel, true);
+        root.DetachChild(early, true);
+    });
+
+    VariantList list{Variant(0.0f), Variant(Vector2(1, 1))};
+    root.CallFunctionRecursivelyWithUpdatedVarReversed("OnInput", &list, "pos2d", 1, Entity::kOpSubtractAligned);
+    EXPECT_EQ(calls, (std::vector<std::string>{"top:OnInput", "root:OnInput"}));
+    EXPECT_EQ(root.GetChildren(), (std::vector<Entity*>{top}));
+
+    // A handler that deletes its own entity: the walk goes on with the others.
+    calls.clear();
+    top->GetFunction("OnInput")->Connect([&root, top](VariantList*) { root.DetachChild(top, true); });
+    root.CallFunctionRecursivelyWithUpdatedVarReversed("OnInput", &list, "pos2d", 1, Entity::kOpSubtractAligned);
+    EXPECT_EQ(calls, (std::vector<std::string>{"top:OnInput", "root:OnInput"}));
+    EXPECT_TRUE(root.GetChildren().empty());
+}
+
 TEST(EntityTreeCall, PositionErrorsLeaveLaterSiblingsUnmoved)
 {
     LogCapture log;

@@ -1,9 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 
 #include <zlib.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VANTOR_ALLOCATION_HOOKS 1
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+#define VANTOR_ALLOCATION_HOOKS 1
+#endif
+#ifdef VANTOR_ALLOCATION_HOOKS
+#include <sanitizer/allocator_interface.h>
+#endif
 
 #include "tools/common/QVPackWriter.h"
 #include "vantor/core/FileManager.h"
@@ -234,6 +246,49 @@ TEST_F(FileManagerTest, UnpackedSizeDifferentFromTheStream)
     EXPECT_EQ(size, 400);
     EXPECT_EQ(std::memcmp(data.get(), original.data(), 400), 0);
     EXPECT_EQ(data[400], 0);
+}
+
+#ifdef VANTOR_ALLOCATION_HOOKS
+// The largest block allocated while watching, seen through the sanitizer's allocation hook.
+std::atomic<size_t> g_largestAllocation{0};
+std::atomic<bool> g_watchingAllocations{false};
+void NoteAllocation(const volatile void*, size_t size)
+{
+    if (g_watchingAllocations && size > g_largestAllocation)
+        g_largestAllocation = size;
+}
+void IgnoreFree(const volatile void*) {}
+#endif
+
+// A header may not claim more than its packed bytes can expand to: 40 bytes claiming 256 MiB are refused before
+// anything that large is allocated, while a stream that really expands about a thousand times still loads.
+TEST(QVPackData, ClaimedSizeIsBoundByThePackedSize)
+{
+    std::vector<uint8_t> tiny = Pack({});
+    ASSERT_EQ(tiny.size(), 40u);
+    SetU32(tiny, 12, kQVPackMaxUnpackedSize);
+    int32_t size = -1;
+#ifdef VANTOR_ALLOCATION_HOOKS
+    static const bool hooked = __sanitizer_install_malloc_and_free_hooks(NoteAllocation, IgnoreFree) != 0;
+    ASSERT_TRUE(hooked);
+    g_largestAllocation = 0;
+    g_watchingAllocations = true;
+#endif
+    Buffer refused(UnpackQVPackBuffer(tiny.data(), static_cast<int32_t>(tiny.size()), &size));
+#ifdef VANTOR_ALLOCATION_HOOKS
+    g_watchingAllocations = false;
+    EXPECT_LT(g_largestAllocation.load(), size_t(1024 * 1024));
+#endif
+    EXPECT_EQ(refused, nullptr);
+    EXPECT_EQ(size, 0);
+
+    const std::vector<uint8_t> zeros(4 * 1024 * 1024, 0);
+    const std::vector<uint8_t> packed = Pack(zeros);
+    ASSERT_LT(packed.size(), zeros.size() / 900);
+    Buffer loaded(UnpackQVPackBuffer(packed.data(), static_cast<int32_t>(packed.size()), &size));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(size, static_cast<int32_t>(zeros.size()));
+    EXPECT_EQ(std::memcmp(loaded.get(), zeros.data(), zeros.size()), 0);
 }
 
 TEST(QVPackData, MagicTest)

@@ -104,6 +104,27 @@ TEST_F(MessageManagerTest, SystemMessageIsDeliveredOnceItsTimeHasCome)
     EXPECT_EQ(delivered, (std::vector<std::string>{"late"}));
 }
 
+TEST_F(MessageManagerTest, LongDelaysNeverWrapAroundTheClock)
+{
+    // Two seconds before the 32-bit system tick wraps to 0.
+    SetManualClock(4294967296.0 - 2000.0);
+    Frame();
+    PostNamed("five seconds", 5000, TimingSystem::System);
+    PostNamed("die=4294967", 4294967000u, TimingSystem::System);
+    PostNamed("longest system", 0xFFFFFFFFu, TimingSystem::System);
+    PostNamed("longest game", 0xFFFFFFFFu, TimingSystem::Game);
+    for (int i = 0; i < 30; i++)
+        Frame(160);  // 4.8 s, across the wrap
+    EXPECT_TRUE(delivered.empty());
+    Frame(200);
+    EXPECT_EQ(delivered, (std::vector<std::string>{"five seconds"}));
+    for (int i = 0; i < 48; i++)
+        Frame(3600000.0);  // two days
+    EXPECT_EQ(delivered, (std::vector<std::string>{"five seconds"}));
+    EXPECT_EQ(Messages().GetPendingCount(TimingSystem::System), 2u);
+    EXPECT_EQ(Messages().GetPendingCount(TimingSystem::Game), 1u);
+}
+
 TEST_F(MessageManagerTest, SystemListIsDeliveredBeforeGameList)
 {
     Frame();
@@ -116,6 +137,7 @@ TEST_F(MessageManagerTest, SystemListIsDeliveredBeforeGameList)
 // A handler on one list posts a message with delay 0 on the same or the other list.
 struct NestedPostCase
 {
+    const char* name;
     TimingSystem outer;
     TimingSystem inner;
     bool sameUpdate;
@@ -147,11 +169,13 @@ TEST_P(NestedPostTest, DelayZeroPostDuringDeliveryFollowsTheListOrder)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lists, NestedPostTest,
-                         ::testing::Values(NestedPostCase{TimingSystem::System, TimingSystem::System, true},
-                                           NestedPostCase{TimingSystem::System, TimingSystem::Game, true},
-                                           NestedPostCase{TimingSystem::Game, TimingSystem::Game, true},
-                                           NestedPostCase{TimingSystem::Game, TimingSystem::System, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Lists, NestedPostTest,
+    ::testing::Values(NestedPostCase{"SystemInSystem", TimingSystem::System, TimingSystem::System, true},
+                      NestedPostCase{"GameInSystem", TimingSystem::System, TimingSystem::Game, true},
+                      NestedPostCase{"GameInGame", TimingSystem::Game, TimingSystem::Game, true},
+                      NestedPostCase{"SystemInGame", TimingSystem::Game, TimingSystem::System, false}),
+    [](const ::testing::TestParamInfo<NestedPostCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MessageManagerTest, GameMessagesWaitWhileTheGameClockIsPaused)
 {
@@ -447,6 +471,17 @@ TEST_F(MessageManagerTest, MarkedEntityIsGoneAfterTheNextUpdate)
     e->MarkForDeletion();
     EXPECT_EQ(Messages().GetPendingCount(TimingSystem::Game), 1u);
     Frame();
+    EXPECT_TRUE(GetRootEntity()->GetChildren().empty());
+}
+
+TEST_F(MessageManagerTest, MarkForDeletionUsesTheSystemClockWhileTheGameIsPaused)
+{
+    Entity* e = GetRootEntity()->AddChild(new Entity("e"));
+    app->GetGameTimer().SetPaused(true);
+    e->MarkForDeletion();
+    EXPECT_EQ(Messages().GetPendingCount(TimingSystem::System), 1u);
+    EXPECT_EQ(Messages().GetPendingCount(TimingSystem::Game), 0u);
+    Frame();  // the game clock stands still, the entity goes all the same
     EXPECT_TRUE(GetRootEntity()->GetChildren().empty());
 }
 

@@ -108,3 +108,33 @@ TEST(Numbers, RandomHelpersStayInTheirRanges)
     EXPECT_TRUE(sawLow);
     EXPECT_EQ(RandomBelow(0), 0);
 }
+
+// Truncation toward zero as a cast, saturating where a cast would be undefined.
+TEST(Numbers, SaturatingConversions)
+{
+    const struct
+    {
+        double value;
+        int32_t expected;
+    } truncations[] = {
+        {0.0, 0},
+        {2.9, 2},
+        {-2.9, -2},
+        {2147483646.5, 2147483646},
+        {2147483648.0, INT32_MAX},
+        {1e30, INT32_MAX},
+        {-2147483648.0, INT32_MIN},
+        {-1e30, INT32_MIN},
+        {1.0 / 0.0, INT32_MAX},
+        {-1.0 / 0.0, INT32_MIN},
+        {0.0 / 0.0, 0},
+    };
+    for (const auto& row : truncations)
+        EXPECT_EQ(TruncateToInt32(row.value), row.expected) << row.value;
+
+    EXPECT_EQ(SaturateToInt32(5), 5);
+    EXPECT_EQ(SaturateToInt32(-5), -5);
+    EXPECT_EQ(SaturateToInt32(int64_t(INT32_MAX) + 1), INT32_MAX);
+    EXPECT_EQ(SaturateToInt32(int64_t(INT32_MIN) - 1), INT32_MIN);
+    EXPECT_EQ(SaturateToInt32(INT64_MIN), INT32_MIN);
+}

@@ -17,6 +17,7 @@
 #include "tests/support/LogCapture.h"
 
 #include "tests/support/TempDir.h"
+#include "vantor/core/ByteReader.h"
 #include "vantor/core/VariantDB.h"
 
 // Lets a test make the rename that replaces the variable file fail.
@@ -53,10 +54,7 @@ void PutText(Bytes& out, const std::string& s)
     PutU32(out, static_cast<uint32_t>(s.size()));
     out.insert(out.end(), s.begin(), s.end());
 }
-uint32_t GetU32(const Bytes& in, size_t at)
-{
-    return in[at] | (in[at + 1] << 8) | (in[at + 2] << 16) | (static_cast<uint32_t>(in[at + 3]) << 24);
-}
+uint32_t GetU32(const Bytes& in, size_t at) { return ByteReader(in.data() + at, in.size() - at).ReadU32(); }
 
 void ExpectSameValue(const Variant& expected, const Variant& actual, const std::string& name)
 {
@@ -215,7 +213,7 @@ TEST_F(VariantDBFileTest, LoadOutcomes)
         const char* label;
         Bytes file;
         bool result;
-        bool deleted;
+        bool movedAside;
         bool loadedA;
         const char* logLine;
     };
@@ -225,8 +223,8 @@ TEST_F(VariantDBFileTest, LoadOutcomes)
     Bytes withUnknown = noEnd;
     withUnknown.insert(withUnknown.end(), unknown.begin(), unknown.end());
     const std::vector<Case> cases = {
-        {"wrong version", version2, false, true, false, "save.dat - unexpected version. Deleting file"},
-        {"empty file", {}, false, true, false, "save.dat - unexpected version. Deleting file"},
+        {"wrong version", version2, false, true, false, "save.dat - unexpected version. Moved to "},
+        {"empty file", {}, false, true, false, "save.dat - unexpected version. Moved to "},
         {"no end value", noEnd, true, false, true, nullptr},
         {"unknown kind keeps earlier records", withUnknown, false, false, true, "save.dat - unknown var type"},
     };
@@ -234,12 +232,17 @@ TEST_F(VariantDBFileTest, LoadOutcomes)
     {
         SCOPED_TRACE(c.label);
         log.Clear();
+        std::remove((path + ".damaged").c_str());
         EXPECT_TRUE(WriteFileText(path, c.file));
         VariantDB db;
         bool existed = false;
         EXPECT_EQ(db.Load(path, &existed, false), c.result);
         EXPECT_TRUE(existed);
-        EXPECT_EQ(FileExists(path), !c.deleted);
+        EXPECT_EQ(FileExists(path), !c.movedAside);
+        if (c.movedAside)
+        {
+            EXPECT_EQ(ReadFileBytes(path + ".damaged"), c.file);
+        }
         EXPECT_EQ(db.FindVariable("a") != nullptr, c.loadedA);
         if (c.logLine)
         {
@@ -255,7 +258,8 @@ TEST_F(VariantDBFileTest, LoadOutcomes)
     EXPECT_EQ(db.GetVariableCount(), 0u);
 }
 
-// A file cut at any byte loads safely: a cut inside a record changes nothing and deletes the file.
+// A file cut at any byte loads safely: the whole records before the cut load; a cut inside a record (or the
+// version) moves the file aside with its bytes.
 TEST_F(VariantDBFileTest, FileCutAtEveryOffsetLoadsSafely)
 {
     VariantDB saved;
@@ -269,27 +273,26 @@ TEST_F(VariantDBFileTest, FileCutAtEveryOffsetLoadsSafely)
     for (size_t cut = 0; cut < whole.size(); cut++)
     {
         SCOPED_TRACE("cut at " + std::to_string(cut));
-        EXPECT_TRUE(WriteFileText(path, Bytes(whole.begin(), whole.begin() + cut)));
+        std::remove((path + ".damaged").c_str());
+        const Bytes cutFile(whole.begin(), whole.begin() + cut);
+        EXPECT_TRUE(WriteFileText(path, cutFile));
         VariantDB db;
         for (const NamedValue& nv : EveryKind())
             db.GetOrCreateVariable(nv.name)->Assign(int32_t(-1));
 
-        // Whole records, then less than a kind word: the records load.
-        size_t complete = 0;
+        // Whole records, then less than a kind word: the file simply ends there.
         bool atBoundary = false;
         for (size_t i = 0; i < starts.size(); i++)
-        {
-            if (cut >= starts[i] && cut < starts[i] + 4)
-            {
-                complete = i;
-                atBoundary = true;
-            }
-        }
+            atBoundary = atBoundary || (cut >= starts[i] && cut < starts[i] + 4);
         const bool result = db.Load(path, nullptr, false);
         EXPECT_EQ(result, atBoundary);
         EXPECT_EQ(FileExists(path), atBoundary);
+        if (!atBoundary)
+        {
+            EXPECT_EQ(ReadFileBytes(path + ".damaged"), cutFile);
+        }
         std::vector<std::string> loadedNames;
-        for (size_t i = 0; atBoundary && i < complete; i++)
+        for (size_t i = 0; i + 1 < starts.size() && starts[i + 1] <= cut; i++)
             loadedNames.emplace_back(whole.begin() + starts[i] + 8,
                                      whole.begin() + starts[i] + 8 + GetU32(whole, starts[i] + 4));
         for (const NamedValue& nv : EveryKind())
@@ -298,6 +301,44 @@ TEST_F(VariantDBFileTest, FileCutAtEveryOffsetLoadsSafely)
             ExpectSameValue(loaded ? nv.value : Variant(int32_t(-1)), *db.FindVariable(nv.name), nv.name);
         }
     }
+}
+
+// A save file cut inside its second record: the first record loads, the old bytes wait in "save.dat.damaged"
+// (replacing an older one), the log says so, and the next save writes a whole file that loads completely.
+TEST_F(VariantDBFileTest, DamagedFileLosesAsLittleAsPossible)
+{
+    VariantDB saved;
+    *saved.GetOrCreateVariable("a") = Variant(uint32_t(11));
+    *saved.GetOrCreateVariable("b") = Variant(uint32_t(22));
+    *saved.GetOrCreateVariable("c") = Variant(uint32_t(33));
+    ASSERT_TRUE(saved.Save(path, false));
+    const Bytes whole = ReadFileBytes(path);
+    const std::vector<size_t> starts = RecordStarts(whole);
+    ASSERT_EQ(starts.size(), 4u);
+    // Records are "kind, name length, name, value"; the names are one letter.
+    const std::string first(1, char(whole[starts[0] + 8]));
+    const std::string second(1, char(whole[starts[1] + 8]));
+    const Bytes cutFile(whole.begin(), whole.begin() + starts[2] - 3);
+    EXPECT_TRUE(WriteFileText(path, cutFile));
+    EXPECT_TRUE(WriteFileText(path + ".damaged", Bytes{'o', 'l', 'd'}));
+
+    VariantDB db;
+    EXPECT_FALSE(db.Load(path, nullptr, false));
+    ASSERT_NE(db.FindVariable(first), nullptr);
+    EXPECT_EQ(db.FindVariable(first)->GetUint32(), saved.FindVariable(first)->GetUint32());
+    EXPECT_EQ(db.GetVariableCount(), 1u);
+    EXPECT_EQ(db.FindVariable(second), nullptr);
+    EXPECT_FALSE(FileExists(path));
+    EXPECT_EQ(ReadFileBytes(path + ".damaged"), cutFile);
+    EXPECT_TRUE(log.Contains("save.dat - damaged file. Moved to " + path + ".damaged")) << log.Output();
+
+    *db.GetOrCreateVariable("d") = Variant(int32_t(-4));
+    ASSERT_TRUE(db.Save(path, false));
+    VariantDB reloaded;
+    EXPECT_TRUE(reloaded.Load(path, nullptr, false));
+    EXPECT_EQ(reloaded.FindVariable(first)->GetUint32(), saved.FindVariable(first)->GetUint32());
+    EXPECT_EQ(reloaded.FindVariable("d")->GetInt32(), -4);
+    EXPECT_EQ(reloaded.GetVariableCount(), 2u);
 }
 
 TEST_F(VariantDBFileTest, HugeAndNegativeLengths)
@@ -338,7 +379,8 @@ TEST_F(VariantDBFileTest, HugeAndNegativeLengths)
         {
             EXPECT_EQ(db.FindVariable("n")->GetString(), "default");
             EXPECT_FALSE(FileExists(path));
-            EXPECT_TRUE(log.Contains("save.dat - damaged file. Deleting file"));
+            EXPECT_EQ(ReadFileBytes(path + ".damaged"), file);
+            EXPECT_TRUE(log.Contains("save.dat - damaged file. Moved to"));
         }
     }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <sys/stat.h>
 
@@ -236,7 +237,17 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"sethash=x", false, "", 0, false, ""}, CommandLineCase{"automated", true, "", 0, false, ""},
         CommandLineCase{"server=10.0.0.2", false, "10.0.0.2", 0, false, ""},
         CommandLineCase{"talktest", false, "", 0, true, ""}, CommandLineCase{"Server=1.2.3.4", false, "", 0, false, ""},
-        CommandLineCase{"foo", false, "", 0, false, ""}, CommandLineCase{"", false, "", 0, false, ""}));
+        CommandLineCase{"foo", false, "", 0, false, ""}, CommandLineCase{"", false, "", 0, false, ""}),
+    // The token with every character that may not stand in a test name as "_" ("setpos=10,20": setpos_10_20).
+    [](const ::testing::TestParamInfo<CommandLineCase>& info) {
+        std::string name = info.param.token;
+        for (char& c : name)
+        {
+            if (!isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        }
+        return name.empty() ? std::string("Empty") : name;
+    });
 
 TEST(GameCommandLine, DieClosesThroughTheExitRequestAfterItsSeconds)
 {

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,6 +63,42 @@ TEST(PasswordVault, ValuesThatCannotBeOpenedGiveEmptyText)
     EXPECT_EQ(mine.Open("v1:!!notbase64"), "");
     EXPECT_EQ(mine.Open("v1:"), "");
     EXPECT_EQ(mine.Seal(""), "");
+}
+
+TEST(PasswordVault, DamagedKeyFileIsMovedAsideAndTheNextPasswordKept)
+{
+    struct Case
+    {
+        const char* name;
+        std::string bytes;  // written as the key file; "folder": the key "file" is a folder
+    } cases[] = {
+        {"5 bytes", "12345"},
+        {"33 bytes", std::string(33, 'k')},
+        {"empty", std::string()},
+        {"unreadable (a folder)", "folder"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TempDir temp;
+        const std::string key = temp.Path() + "/save.key";
+        if (c.bytes == "folder")
+            ASSERT_EQ(mkdir(key.c_str(), 0700), 0);
+        else
+            std::ofstream(key, std::ios::binary) << c.bytes;
+        const std::string sealed = PasswordVault(key).Seal("typed this run");
+        ASSERT_EQ(sealed.rfind("v1:", 0), 0u);
+        EXPECT_EQ(PasswordVault(key).Open(sealed), "typed this run");  // the next run
+        EXPECT_EQ(ModeOf(key), 0600u);
+        struct stat aside
+        {};
+        ASSERT_EQ(stat((key + ".damaged").c_str(), &aside), 0);
+        if (c.bytes != "folder")
+        {
+            std::ifstream in(key + ".damaged", std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.bytes);
+        }
+    }
 }
 
 TEST(PasswordVault, DefaultKeyFileFollowsXdgConfigHome)

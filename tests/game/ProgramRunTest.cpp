@@ -1,7 +1,9 @@
 // Runs the real program (under the test run's X display) in a private copy of the program directory.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -34,8 +36,8 @@ protected:
             symlink((std::string(VANTOR_BIN_DIR) + "/" + folder).c_str(), (m_dir + folder).c_str());
     }
 
-    // Exit status, or -1 when it did not end by itself within the limit (then it is killed).
-    int Run(const std::vector<std::string>& args)
+    // Starts the program in the private directory; its own folder is its working directory.
+    pid_t Start(const std::vector<std::string>& args)
     {
         const pid_t pid = fork();
         if (pid == 0)
@@ -55,16 +57,39 @@ protected:
             execv(program.c_str(), argv.data());
             _exit(127);
         }
-        for (int waited = 0; waited < 1200; waited++)
+        return pid;
+    }
+
+    // Exit status, or -1 when it is still running after the limit.
+    int Wait(pid_t pid, int limitMs, const std::function<bool()>& until = nullptr)
+    {
+        for (int waited = 0; waited < limitMs / 100 && !(until && until()); waited++)
         {
             int status = 0;
             if (waitpid(pid, &status, WNOHANG) == pid)
                 return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             usleep(100 * 1000);
         }
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return -1;
+    }
+
+    static void Stop(pid_t pid)
+    {
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
-        return -1;
+    }
+
+    // Exit status, or -1 when it did not end by itself within two minutes (then it is killed).
+    int Run(const std::vector<std::string>& args)
+    {
+        const pid_t pid = Start(args);
+        const int status = Wait(pid, 120000);
+        if (status == -1)
+            Stop(pid);
+        return status;
     }
 
     TempDir m_temp;
@@ -112,4 +137,29 @@ TEST_F(ProgramRun, FailedStartUpExitsNonZeroAndKeepsTheSaveFile)
 
     EXPECT_NE(Run({"die=1"}), 0);
     EXPECT_EQ(ReadFileText(m_dir + "save.dat"), original);
+}
+
+TEST_F(ProgramRun, LongDieDelaysKeepTheProgramRunning)
+{
+    // The largest delays a die time can ask for; neither may wrap around to "now".
+    for (const char* arg : {"die=4294967", "die=99999999"})
+    {
+        SCOPED_TRACE(arg);
+        unlink((m_dir + "log.txt").c_str());
+        const pid_t pid = Start({arg});
+        // Up once start-up has logged the save path, just before the command line is read (a loaded machine
+        // may take a while); then 5 s more.
+        const auto started = [this] {
+            return ReadFileText(m_dir + "log.txt").find("Save path is") != std::string::npos;
+        };
+        EXPECT_EQ(Wait(pid, 60000, started), -1);
+        EXPECT_TRUE(started());
+        EXPECT_EQ(Wait(pid, 5000), -1);
+        Stop(pid);
+        EXPECT_EQ(ReadFileText(m_dir + "log.txt").find("Exiting the app"), std::string::npos);
+    }
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Run({"die=2"}), 0);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1900));
 }

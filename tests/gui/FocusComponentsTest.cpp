@@ -50,62 +50,95 @@ struct AreaTree
 
 }  // namespace
 
+// The area's own rectangle is (50, 50)-(250, 150); "clipRect" is (0, 0)-(100, 80), so the points tell them apart.
+// Mode 8 tests a box of the clip's size (100 x 80) at the area's "pos2d": (50, 50)-(150, 130), which alignment 1
+// (centre) moves to (0, 10)-(100, 90) in the point's space.
 TEST(FilterInputComponent, VerdictByModeTypeAndPoint)
 {
-    LogCapture log;
-    const std::vector<int> types = {0, 1, 2, 3, 6, -1};
-    for (uint32_t mode : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 99u})
+    const Vector2 clipOnly(20, 20);    // inside "clipRect", outside the own rectangle
+    const Vector2 ownOnly(200, 120);   // inside the own rectangle, outside "clipRect"
+    const Vector2 both(70, 60);        // inside both
+    const Vector2 neither(300, 300);   // inside neither
+    const Vector2 boxOnly(120, 100);   // own rectangle and mode 8's box, not "clipRect"
+    const Vector2 centredBox(10, 85);  // only in mode 8's centred box
+    const float start = 0, end = 1, move = 2, pointer = 3, negative = -1;
+    struct Row
     {
-        for (int type : types)
-        {
-            for (bool inside : {true, false})
-            {
-                SCOPED_TRACE("mode " + std::to_string(mode) + " type " + std::to_string(type) +
-                             (inside ? " in" : " out"));
-                Entity area("area");
-                area.GetVar("pos2d")->Assign(Vector2(50, 50));
-                area.GetVar("size2d")->Assign(Vector2(200, 100));
-                FilterInputComponent* filter = new FilterInputComponent();
-                filter->GetVar("mode")->Assign(mode);
-                filter->GetVar("clipRect")->Assign(Rect(40, 40, 260, 160));
-                area.AttachComponent(filter);
+        uint32_t mode;
+        uint32_t alignment;
+        float type;
+        Vector2 point;
+        uint32_t verdict;
+    };
+    const std::vector<Row> rows = {
+        // mode 0: touches outside "clipRect" are left out
+        {0, 0, start, clipOnly, 0},
+        {0, 0, start, ownOnly, 1},
+        {0, 0, move, neither, 1},
+        {0, 0, end, ownOnly, 1},
+        {0, 0, pointer, ownOnly, 0},
+        {0, 0, negative, neither, 0},
+        // mode 1: starts and moves outside the own rectangle
+        {1, 0, start, clipOnly, 1},
+        {1, 0, start, ownOnly, 0},
+        {1, 0, move, clipOnly, 1},
+        {1, 0, end, clipOnly, 0},
+        {1, 0, pointer, neither, 0},
+        // modes 2, 3, 4: fixed verdicts for every message
+        {2, 0, start, both, 1},
+        {2, 0, pointer, both, 1},
+        {3, 0, start, neither, 2},
+        {3, 0, pointer, both, 2},
+        {4, 0, start, neither, 0},
+        // mode 5: touches outside "clipRect" left out, the rest children-only
+        {5, 0, start, clipOnly, 2},
+        {5, 0, start, ownOnly, 1},
+        {5, 0, pointer, ownOnly, 2},
+        // mode 6: touches inside "clipRect" left out
+        {6, 0, start, clipOnly, 1},
+        {6, 0, start, ownOnly, 0},
+        {6, 0, end, both, 1},
+        {6, 0, pointer, clipOnly, 0},
+        // mode 7: as mode 1, touch ends included
+        {7, 0, start, clipOnly, 1},
+        {7, 0, end, clipOnly, 1},
+        {7, 0, end, ownOnly, 0},
+        {7, 0, pointer, neither, 0},
+        // mode 8: a box of the clip's size at "pos2d", moved by the alignment of that size
+        {8, 0, start, both, 0},
+        {8, 0, start, boxOnly, 0},
+        {8, 0, start, clipOnly, 1},
+        {8, 0, start, ownOnly, 1},
+        {8, 0, start, centredBox, 1},
+        {8, 0, pointer, neither, 0},
+        {8, 1, start, clipOnly, 0},
+        {8, 1, move, centredBox, 0},
+        {8, 1, start, boxOnly, 1},
+        {8, 1, end, ownOnly, 1},
+        // unknown modes let everything pass
+        {99, 0, start, neither, 0},
+    };
+    LogCapture log;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE("mode " + std::to_string(row.mode) + " alignment " + std::to_string(row.alignment) + " type " +
+                     std::to_string(row.type) + " at " + std::to_string(row.point.x) + "," +
+                     std::to_string(row.point.y));
+        Entity area("area");
+        area.GetVar("pos2d")->Assign(Vector2(50, 50));
+        area.GetVar("size2d")->Assign(Vector2(200, 100));
+        area.GetVar("alignment")->Assign(row.alignment);
+        FilterInputComponent* filter = new FilterInputComponent();
+        filter->GetVar("mode")->Assign(row.mode);
+        filter->GetVar("clipRect")->Assign(Rect(0, 0, 100, 80));
+        area.AttachComponent(filter);
 
-                const bool touch = type >= 0 && type <= 2;
-                uint32_t expected = 0;
-                switch (mode)
-                {
-                case 0:
-                case 7:
-                case 8:
-                    expected = touch && !inside ? 1 : 0;
-                    break;
-                case 1:
-                    expected = (type == 0 || type == 2) && !inside ? 1 : 0;
-                    break;
-                case 2:
-                    expected = 1;
-                    break;
-                case 3:
-                    expected = 2;
-                    break;
-                case 5:
-                    expected = touch && !inside ? 1 : 2;
-                    break;
-                case 6:
-                    expected = touch && inside ? 1 : 0;
-                    break;
-                default:
-                    expected = 0;
-                    break;
-                }
-                log.Clear();
-                VariantList list(Variant(float(type)), Variant(inside ? Vector2(100, 100) : Vector2(10, 10)));
-                area.GetVariantDB()->CallFunctionIfPresent("FilterOnInput", &list);
-                EXPECT_EQ(list.Get(3).GetKind(), Variant::Kind::Uint32);
-                EXPECT_EQ(list.Get(3).GetUint32(), expected);
-                EXPECT_EQ(log.Contains("ERROR: FilterInputComponent: Unknown mode 99"), mode == 99);
-            }
-        }
+        log.Clear();
+        VariantList list(Variant(row.type), Variant(row.point));
+        area.GetVariantDB()->CallFunctionIfPresent("FilterOnInput", &list);
+        EXPECT_EQ(list.Get(3).GetKind(), Variant::Kind::Uint32);
+        EXPECT_EQ(list.Get(3).GetUint32(), row.verdict);
+        EXPECT_EQ(log.Contains("ERROR: FilterInputComponent: Unknown mode 99"), row.mode == 99);
     }
 }
 

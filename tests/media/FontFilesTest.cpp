@@ -33,6 +33,7 @@ TEST_P(FontFilesTest, GeneratedFontLoadsWithTheGameColourCodes)
 
 INSTANTIATE_TEST_SUITE_P(Fonts, FontFilesTest,
                          ::testing::Values("font_century_gothic", "font_century_gothic_big", "font_century_gothicx2",
-                                           "font_century_gothic_bigx2"));
+                                           "font_century_gothic_bigx2"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace

@@ -312,6 +312,30 @@ TEST_F(QVFontTest, DrawWrappedInRectCentresAndMovesTheRectangle)
     EXPECT_TRUE(g_sharedBatcher.IsEmpty());
 }
 
+// Extreme font values and scales measure and draw without signed overflow or out-of-range float-to-int casts
+// (the sanitizer would stop the test): positions saturate at the int32 range.
+TEST_F(QVFontTest, ExtremeLineHeightAndScaleStayInRange)
+{
+    std::vector<uint8_t> bytes = MakeTestFont();
+    bytes[10] = 0xFF;  // line height 32767
+    bytes[11] = 0x7F;
+    QVFont tall;
+    ASSERT_TRUE(tall.LoadFromMemory(bytes.data(), int32_t(bytes.size())));
+
+    // 70000 lines of 32767 pass the int32 range; the glyph on the last line is 8 high at y offset 2.
+    Rect r;
+    tall.MeasureTextString(&r, std::string(70000, '\n') + "a", 1);
+    EXPECT_FLOAT_EQ(r.bottom, 70000.0f * 32767.0f + 10.0f);
+
+    RectInt rect(0, 0, 30, 100);
+    Vector2 size;
+    font.DrawWrappedInRect(&size, rect, "a", true, true, 0xFFFFFFFF, 1e30f, false);
+    EXPECT_FLOAT_EQ(size.y, 1.2e31f);
+    // Centred by a height saturated at 2147483647: (100 - 2147483647) / 2, then one line of a saturated height.
+    EXPECT_EQ(rect.top, -1073741773 + 2147483647);
+    g_sharedBatcher.Flush();
+}
+
 TEST_F(QVFontTest, ColouredTextReadsBack)
 {
     font.DrawString(10, 10, "x`4x", 4, 0xFFFFFFFF);

@@ -192,6 +192,24 @@ TEST_F(HttpComponentTest, TransferErrorsReportedOnce)
     EXPECT_FALSE(exists);
 }
 
+TEST_F(HttpComponentTest, CutShortReplyReportsConnectionErrorNotFinish)
+{
+    TempDir dir;
+    std::string path = dir.Path("cut.bin");
+    server.AddReply(HttpReply(200, "Content-Length: 100\r\n", "only a part"));
+    Call("SetFileOutput", VariantList(Variant(path)));
+    Init("cut.bin");
+    RunUntilReport("OnError", 200);  // 10 s: well inside the 15 s idle time-out
+    for (int i = 0; i < 20; i++)
+        Frame();
+    ASSERT_EQ(Count("OnError"), 1);
+    EXPECT_EQ(Find("OnError")->code, static_cast<uint32_t>(NetHTTP::ConnectFailed));
+    EXPECT_EQ(Count("OnFinish"), 0);
+    bool exists = true;
+    ReadFileText(path, &exists);
+    EXPECT_FALSE(exists);
+}
+
 TEST_F(HttpComponentTest, UnopenableFileReportsFileErrorWithoutSending)
 {
     TempDir dir;

@@ -54,6 +54,14 @@ void LoopbackHttpServer::AddChunkedReply(const std::vector<std::string>& chunks,
     m_replies.push_back(reply);
 }
 
+void LoopbackHttpServer::AddResetReply(const std::vector<std::string>& chunks)
+{
+    Reply reply;
+    reply.chunks = chunks;
+    reply.reset = true;
+    m_replies.push_back(reply);
+}
+
 bool LoopbackHttpServer::RequestComplete(const std::string& request) const
 {
     size_t end = request.find("\r\n\r\n");
@@ -132,8 +140,16 @@ void LoopbackHttpServer::Pump()
             connection.pending.erase(0, static_cast<size_t>(sent));
         }
         bool allSent = connection.pending.empty() && connection.nextChunk >= connection.reply.chunks.size();
-        if (allSent && !connection.reply.keepOpen)
+        if (allSent && connection.reply.reset)
+        {
+            linger abort{1, 0};  // closing now sends a reset
+            setsockopt(connection.handle, SOL_SOCKET, SO_LINGER, &abort, sizeof(abort));
             CloseConnection(connection);
+        }
+        else if (allSent && !connection.reply.keepOpen)
+        {
+            CloseConnection(connection);
+        }
     }
 }
 

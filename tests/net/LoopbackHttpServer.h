@@ -7,7 +7,8 @@
 
 // A non-blocking HTTP server on 127.0.0.1 (ephemeral port), pumped from the test's own loop. Each accepted
 // connection takes the next scripted reply; once its request is complete (header and announced body), the
-// reply goes out one chunk per Pump, and the connection is closed unless the reply says to keep it open.
+// reply goes out one chunk per Pump, and the connection is closed unless the reply says to keep it open; a
+// reset reply ends with a connection reset instead of an orderly close.
 class LoopbackHttpServer
 {
 public:
@@ -15,6 +16,7 @@ public:
     {
         std::vector<std::string> chunks;
         bool keepOpen = false;
+        bool reset = false;
     };
 
     LoopbackHttpServer();
@@ -26,6 +28,7 @@ public:
 
     void AddReply(const std::string& bytes, bool keepOpen = false);
     void AddChunkedReply(const std::vector<std::string>& chunks, bool keepOpen = false);
+    void AddResetReply(const std::vector<std::string>& chunks);
 
     void Pump();
 

@@ -230,19 +230,19 @@ TEST_F(NetHttpTest, RepliesInMemoryTable)
          "hi",
          2},
         {"empty body", {HttpReply(200, "Content-Length: 0\r\n", "")}, false, NetHTTP::Finished, NetHTTP::None, "", 0},
-        {"303 delivered",
+        {"303 is not followed",
          {HttpReply(303, "Content-Length: 2\r\n", "ok")},
          true,
-         NetHTTP::Finished,
-         NetHTTP::None,
-         "ok",
+         NetHTTP::Failed,
+         NetHTTP::BadStatus,
+         "<none>",
          2},
         {"302 without location",
          {HttpReply(302, "Content-Length: 2\r\n", "ok")},
          true,
-         NetHTTP::Finished,
-         NetHTTP::None,
-         "ok",
+         NetHTTP::Failed,
+         NetHTTP::BadStatus,
+         "<none>",
          2},
         {"404",
          {HttpReply(404, "Content-Length: 9\r\n", "not found")},
@@ -284,6 +284,171 @@ TEST_F(NetHttpTest, RepliesInMemoryTable)
         {
             // The body is followed by one 0 byte.
             EXPECT_EQ(http.GetBody()[http.GetReceivedByteCount()], 0);
+        }
+    }
+}
+
+// How the server ends one reply.
+enum class Ending
+{
+    Close,     // orderly close after the last byte
+    Reset,     // connection reset after the last byte
+    KeepOpen,  // nothing more, the connection stays open
+};
+
+struct Served
+{
+    std::vector<std::string> chunks;
+    Ending ending;
+};
+
+TEST_F(NetHttpTest, CutShortAndUnusualRepliesTable)
+{
+    TempDir dir;
+    const std::string moved = server.Url("moved");
+    const Served movedReply = {{HttpReply(200, "Content-Length: 5\r\n", "moved")}, Ending::KeepOpen};
+    const std::string big(20 * 1024 * 1024, 'x');
+    const std::string bigLength = "Content-Length: " + std::to_string(big.size()) + "\r\n";
+    struct Case
+    {
+        const char* name;
+        std::vector<Served> served;
+        bool toFile;
+        NetHTTP::Error error;  // None: finished with the content
+        std::string content;
+    } cases[] = {
+        {"reset ends a body without length",
+         {{{HttpReply(200, "", "partial")}, Ending::Reset}},
+         false,
+         NetHTTP::ConnectFailed,
+         ""},
+        {"reset ends a file without length",
+         {{{HttpReply(200, "", "partial")}, Ending::Reset}},
+         true,
+         NetHTTP::ConnectFailed,
+         ""},
+        {"reset before the end marker",
+         {{{HttpReply(200, "", "abc" + kMarker.substr(0, 5))}, Ending::Reset}},
+         false,
+         NetHTTP::ConnectFailed,
+         ""},
+        {"orderly close ends a body without length",
+         {{{HttpReply(200, "", "whole")}, Ending::Close}},
+         false,
+         NetHTTP::None,
+         "whole"},
+        {"orderly close ends a file without length",
+         {{{HttpReply(200, "", "whole")}, Ending::Close}},
+         true,
+         NetHTTP::None,
+         "whole"},
+        {"close before the length",
+         {{{HttpReply(200, "Content-Length: 10\r\n", "short")}, Ending::Close}},
+         false,
+         NetHTTP::ConnectFailed,
+         ""},
+        {"close before the length of a file",
+         {{{HttpReply(200, "Content-Length: 10\r\n", "short")}, Ending::Close}},
+         true,
+         NetHTTP::ConnectFailed,
+         ""},
+        {"reset before the length",
+         {{{HttpReply(200, "Content-Length: 10\r\n", "short")}, Ending::Reset}},
+         false,
+         NetHTTP::ConnectFailed,
+         ""},
+        {"20 MiB in memory without length", {{{HttpReply(200, "", big)}, Ending::Close}}, false, NetHTTP::TooLarge, ""},
+        {"20 MiB in memory announced",
+         {{{HttpReply(200, bigLength, big)}, Ending::Close}},
+         false,
+         NetHTTP::TooLarge,
+         ""},
+        {"20 MiB into a file", {{{HttpReply(200, bigLength, big)}, Ending::Close}}, true, NetHTTP::None, big},
+        {"307 is not followed",
+         {
+             {{HttpReply(307, "Location: " + moved + "\r\n", "")}, Ending::Close},
+         },
+         false,
+         NetHTTP::BadStatus,
+         ""},
+        {"302 without Location",
+         {{{HttpReply(302, "Content-Length: 2\r\n", "ok")}, Ending::KeepOpen}},
+         true,
+         NetHTTP::BadStatus,
+         ""},
+        {"302 to a relative Location",
+         {{{HttpReply(302, "Location: /moved\r\n", "")}, Ending::Close}},
+         false,
+         NetHTTP::BadStatus,
+         ""},
+        {"lower-case location is followed",
+         {{{HttpReply(302, "location: " + moved + "\r\n", "")}, Ending::Close}, movedReply},
+         false,
+         NetHTTP::None,
+         "moved"},
+        {"Location after two spaces is followed",
+         {{{HttpReply(301, "Location:  " + moved + "\r\n", "")}, Ending::Close}, movedReply},
+         true,
+         NetHTTP::None,
+         "moved"},
+        {"status after two spaces",
+         {{{"HTTP/1.0  404 Not Found\r\nContent-Length: 2\r\n\r\nno"}, Ending::KeepOpen}},
+         false,
+         NetHTTP::BadStatus,
+         ""},
+        {"no status number",
+         {{{"HTTP/1.0 OK\r\nContent-Length: 2\r\n\r\nok"}, Ending::KeepOpen}},
+         false,
+         NetHTTP::BadStatus,
+         ""},
+        {"not HTTP", {{{"SSH-2.0-OpenSSH_9.2\r\n"}, Ending::KeepOpen}}, false, NetHTTP::BadStatus, ""},
+        {"not HTTP with a blank line", {{{"hello\r\n\r\nworld"}, Ending::Close}}, true, NetHTTP::BadStatus, ""},
+    };
+    int number = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (const Served& served : c.served)
+        {
+            if (served.ending == Ending::Reset)
+                server.AddResetReply(served.chunks);
+            else
+                server.AddChunkedReply(served.chunks, served.ending == Ending::KeepOpen);
+        }
+        const std::string path = dir.Path("file" + std::to_string(number++));
+        http.Reset(true);
+        http.SetTarget("127.0.0.1", server.GetPort(), "x");
+        if (c.toFile)
+        {
+            ASSERT_TRUE(http.OpenOutputFile(path));
+        }
+        ASSERT_TRUE(http.Start());
+        const uint32_t start = ManualNow();
+        const int connections = server.GetConnectionCount();
+        Drive(http, server);
+        server.Pump();
+        EXPECT_EQ(server.GetConnectionCount() - connections, static_cast<int>(c.served.size()));
+        // Every outcome shows long before the 15 s idle time-out.
+        EXPECT_LT(ManualNow() - start, 10000u);
+        EXPECT_EQ(http.GetState(), c.error == NetHTTP::None ? NetHTTP::Finished : NetHTTP::Failed);
+        EXPECT_EQ(http.GetError(), c.error);
+        const std::string body = c.toFile ? "<none>" : BodyText(http);
+        http.Reset(true);  // keeps a finished file, deletes any other
+        bool exists = false;
+        const std::string file = ReadFileText(path, &exists);
+        if (c.error != NetHTTP::None)
+        {
+            EXPECT_EQ(body, "<none>");
+            EXPECT_FALSE(exists);
+        }
+        else if (c.toFile)
+        {
+            EXPECT_EQ(file.size(), c.content.size());
+            EXPECT_TRUE(file == c.content);
+        }
+        else
+        {
+            EXPECT_EQ(body, c.content);
         }
     }
 }

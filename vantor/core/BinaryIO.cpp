@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "vantor/core/ByteReader.h"
 #include "vantor/core/Logging.h"
 
 namespace
@@ -64,9 +65,7 @@ bool ReadLengthPrefixedText(std::string& text, FILE* file)
         DebugLog("Unable to read text length from file");
         return false;
     }
-    int32_t length =
-        static_cast<int32_t>(static_cast<uint32_t>(prefix[0]) | static_cast<uint32_t>(prefix[1]) << 8 |
-                             static_cast<uint32_t>(prefix[2]) << 16 | static_cast<uint32_t>(prefix[3]) << 24);
+    const int32_t length = ByteReader(prefix, sizeof prefix).ReadI32();
     if (length < 1)
     {
         text.clear();
@@ -111,13 +110,15 @@ bool CopyShortText(std::string& text, void* buffer, int32_t bufferSize, int32_t*
         *offset += 2 + length;
         return true;
     }
-    uint16_t length = static_cast<uint16_t>(at[0] | at[1] << 8);
-    if (!FitsInBuffer(buffer, bufferSize, offset, 2 + static_cast<int64_t>(length)))
+    ByteReader in(at, static_cast<size_t>(bufferSize - *offset));
+    const uint16_t length = in.ReadU16();
+    const uint8_t* bytes = in.Take(length);
+    if (!bytes)
     {
         DebugLog("Short text of %d bytes runs past buffer of %d bytes", static_cast<int>(length), bufferSize);
         return false;
     }
-    text.assign(reinterpret_cast<const char*>(at + 2), length);
+    text.assign(reinterpret_cast<const char*>(bytes), length);
     *offset += 2 + length;
     return true;
 }
@@ -138,7 +139,8 @@ bool CopyBlockAtOffset(void* data, void* buffer, int32_t size, int32_t bufferSiz
     }
     else
     {
-        memmove(data, at, static_cast<size_t>(size));
+        ByteReader in(at, static_cast<size_t>(bufferSize - *offset));
+        memmove(data, in.Take(static_cast<size_t>(size)), static_cast<size_t>(size));
     }
     *offset += size;
     return true;

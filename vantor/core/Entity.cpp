@@ -16,6 +16,19 @@ const int kFilterVerdictEntry = 3;
 const uint32_t kVerdictSkipAll = 1;
 const uint32_t kVerdictSkipChildren = 2;
 
+// The entity lists of the reversed walks under way (nested walks stack up). An entity destroyed while one
+// runs is blanked in it, so a handler that deletes an entity at once cannot leave the walk a dangling call.
+std::vector<Entity::PositionList*> g_runningWalks;
+
+class RunningWalk
+{
+public:
+    explicit RunningWalk(Entity::PositionList* list) { g_runningWalks.push_back(list); }
+    ~RunningWalk() { g_runningWalks.pop_back(); }
+    RunningWalk(const RunningWalk&) = delete;
+    RunningWalk& operator=(const RunningWalk&) = delete;
+};
+
 }  // namespace
 
 Entity::Entity() : Entity(std::string()) {}
@@ -27,6 +40,14 @@ Entity::Entity(const std::string& name) : m_name(name)
 
 Entity::~Entity()
 {
+    for (PositionList* walk : g_runningWalks)
+    {
+        for (auto& entry : *walk)
+        {
+            if (entry.first == this)
+                entry.first = nullptr;
+        }
+    }
     m_destroyed(this);
     // A dying entity takes no more calls through its own handlers.
     DisconnectAllSignals();
@@ -102,6 +123,10 @@ bool Entity::DetachComponent(EntityComponent* component, bool deleteIt)
     {
         component->OnDetach();
         delete component;
+    }
+    else
+    {
+        component->m_parent = nullptr;
     }
     return true;
 }
@@ -322,8 +347,11 @@ void Entity::CallFunctionRecursivelyWithUpdatedVarReversed(const std::string& na
 
     PositionList collected;
     CallFunctionRecursivelyWithUpdatedVar(name, list, varName, index, op, &collected);
+    RunningWalk running(&collected);
     for (auto it = collected.rbegin(); it != collected.rend(); ++it)
     {
+        if (!it->first)
+            continue;  // deleted by an earlier handler of this walk
         list->Get(index).Assign(it->second);
         it->first->m_db.CallFunctionIfPresent(name, list);
     }

@@ -38,6 +38,10 @@ public:
     FunctionSignal* GetFunction(const std::string& name) { return m_db.GetOrCreateFunction(name); }
 
 private:
+    // Clears the parent of a component detached without deletion, so its destructor still calls "OnDelete"
+    // and messages aimed at it are dropped.
+    friend class Entity;
+
     std::string m_name;
     Entity* m_parent = nullptr;
     VariantDB m_db;

@@ -9,6 +9,7 @@
 
 #include <zlib.h>
 
+#include "vantor/core/ByteReader.h"
 #include "vantor/core/Logging.h"
 #include "vantor/platform/ProgramPaths.h"
 
@@ -76,11 +77,6 @@ std::string ResolveExistingPath(const std::string& path)
 std::string MakePath(const std::string& fileName, bool addBasePath)
 {
     return addBasePath ? GetProgramDirectory() + fileName : fileName;
-}
-
-uint32_t ReadU32(const uint8_t* data)
-{
-    return uint32_t(data[0]) | (uint32_t(data[1]) << 8) | (uint32_t(data[2]) << 16) | (uint32_t(data[3]) << 24);
 }
 }  // namespace
 
@@ -201,11 +197,18 @@ uint8_t* UnpackQVPackBuffer(const uint8_t* data, int32_t size, int32_t* sizeOut)
         DebugLog("QVPACK data is too short (%d bytes)", size);
         return nullptr;
     }
-    const uint32_t packedSize = ReadU32(data + 8);
-    const uint32_t unpackedSize = ReadU32(data + 12);
+    ByteReader header(data, size_t(size));
+    header.Skip(8);
+    const uint32_t packedSize = header.ReadU32();
+    const uint32_t unpackedSize = header.ReadU32();
     if (unpackedSize > kQVPackMaxUnpackedSize)
     {
         DebugLog("QVPACK unpacked size %u is too large", unpackedSize);
+        return nullptr;
+    }
+    if (unpackedSize > uint64_t(packedSize) * kQVPackMaxExpansion + kQVPackExpansionSlack)
+    {
+        DebugLog("QVPACK unpacked size %u is more than %u packed bytes can hold", unpackedSize, packedSize);
         return nullptr;
     }
     if (sizeOut)

@@ -60,6 +60,10 @@ private:
 constexpr int32_t kQVPackHeaderSize = 32;
 // Largest unpacked size accepted from a header.
 constexpr uint32_t kQVPackMaxUnpackedSize = 256u * 1024u * 1024u;
+// A zlib stream expands at most about 1032 times; a header claiming more than that of its packed size (plus a
+// little for very short streams) is refused before anything is allocated for it.
+constexpr uint64_t kQVPackMaxExpansion = 1032;
+constexpr uint64_t kQVPackExpansionSlack = 1024;
 
 // True when the data starts with "QVPACK"; stops at a 0 byte, so a shorter NUL-terminated buffer tests false.
 bool IsQVPackData(const uint8_t* data);
@@ -68,7 +72,7 @@ bool IsQVPackData(const uint8_t* data, int32_t size);
 
 // Unpacks a whole QVPACK file of `size` bytes into a new buffer (unpacked size + 1 bytes, last one 0,
 // bytes past the inflated data zero). `sizeOut` (may be null) receives the header's unpacked size,
-// or 0 when the header itself is unusable. Returns null on any failure; never reads past `size` bytes.
+// or 0 when the header itself is unusable (including an unpacked size its packed size cannot hold). Returns null on any failure; never reads past `size` bytes.
 uint8_t* UnpackQVPackBuffer(const uint8_t* data, int32_t size, int32_t* sizeOut);
 
 // Inflates one complete zlib stream into a new zeroed buffer of outputSize + 1 bytes.

@@ -118,8 +118,7 @@ std::unique_ptr<Message> MessageManager::NewMessage(MessageClass messageClass, M
                                                     TimingSystem timing)
 {
     std::unique_ptr<Message> message(new Message(messageClass, timing, type));
-    // Unsigned and wrapping: a message posted just before the clock wraps (after 49.7 days) is due at once.
-    message->SetDeliveryTime(GetTickMs(timing) + delayMs);
+    message->SetDeliveryTime(Now(timing) + delayMs);
     return message;
 }
 
@@ -128,10 +127,21 @@ MessageManager::MessageList& MessageManager::ListFor(TimingSystem timing)
     return timing == TimingSystem::Game ? m_gameList : m_systemList;
 }
 
+uint64_t MessageManager::Now(TimingSystem timing)
+{
+    const size_t clock = timing == TimingSystem::Game ? 1 : 0;
+    const uint32_t tick = GetTickMs(timing);
+    // A drop by more than half the range is the tick wrapping; a smaller one is a clock set back.
+    if (tick < m_lastTick[clock] && m_lastTick[clock] - tick > 0x80000000u)
+        m_wrapBase[clock] += uint64_t(1) << 32;
+    m_lastTick[clock] = tick;
+    return m_wrapBase[clock] + tick;
+}
+
 void MessageManager::Insert(std::unique_ptr<Message> message)
 {
     MessageList& list = ListFor(message->GetTiming());
-    const uint32_t time = message->GetDeliveryTime();
+    const uint64_t time = message->GetDeliveryTime();
     auto it = list.end();
     while (it != list.begin())
     {
@@ -271,7 +281,7 @@ void MessageManager::PostMessage(std::unique_ptr<Message> message, uint32_t dela
 {
     if (!message)
         return;
-    message->SetDeliveryTime(GetTickMs(message->GetTiming()) + delayMs);
+    message->SetDeliveryTime(Now(message->GetTiming()) + delayMs);
     Insert(std::move(message));
 }
 
@@ -284,7 +294,7 @@ void MessageManager::Update()
 void MessageManager::DeliverDue(MessageList& list, TimingSystem timing)
 {
     // The front is read again after every delivery, so a due message posted by a handler goes out now.
-    while (!list.empty() && list.front()->GetDeliveryTime() <= GetTickMs(timing))
+    while (!list.empty() && list.front()->GetDeliveryTime() <= Now(timing))
     {
         std::unique_ptr<Message> message = std::move(list.front());
         list.pop_front();

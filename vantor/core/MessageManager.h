@@ -96,8 +96,9 @@ public:
     void SetParm3(uint32_t parm) { m_parm3 = parm; }
     void SetParm4(uint32_t parm) { m_parm4 = parm; }
 
-    uint32_t GetDeliveryTime() const { return m_deliveryTime; }
-    void SetDeliveryTime(uint32_t ms) { m_deliveryTime = ms; }
+    // On the manager's 64-bit count of the message's clock, so a long delay never wraps around.
+    uint64_t GetDeliveryTime() const { return m_deliveryTime; }
+    void SetDeliveryTime(uint64_t ms) { m_deliveryTime = ms; }
 
     Variant& GetValue() { return m_value; }
     void SetValue(const Variant& value) { m_value = value; }
@@ -138,7 +139,7 @@ private:
     float m_y = 0.0f;
     uint32_t m_parm3 = 0;
     uint32_t m_parm4 = 0;
-    uint32_t m_deliveryTime = 0;
+    uint64_t m_deliveryTime = 0;
     Variant m_value;
     VariantList m_arguments;
     Entity* m_targetEntity = nullptr;
@@ -161,7 +162,8 @@ public:
     MessageManager(const MessageManager&) = delete;
     MessageManager& operator=(const MessageManager&) = delete;
 
-    // Delays are milliseconds on the chosen clock; the delivery time is that clock's tick + delay (wrapping).
+    // Delays are milliseconds on the chosen clock; the delivery time is that clock's tick + delay, counted in
+    // 64 bits so that no delay wraps around (the longest, about 49.7 days, is as good as never).
     void PostSystemText(MessageType type, const std::string& text, uint32_t delayMs, TimingSystem timing);
     void PostSystemVariant(MessageType type, const Variant& value, uint32_t delayMs, TimingSystem timing);
     void PostGUI(MessageType type, float x, float y, uint32_t delayMs, TimingSystem timing);
@@ -207,6 +209,8 @@ private:
     std::unique_ptr<Message> NewMessage(MessageClass messageClass, MessageType type, uint32_t delayMs,
                                         TimingSystem timing);
     MessageList& ListFor(TimingSystem timing);
+    // The clock's 32-bit tick extended to 64 bits: each wrap of the tick adds 2^32.
+    uint64_t Now(TimingSystem timing);
     // After the last message due no later than this one, so equal times keep posting order.
     void Insert(std::unique_ptr<Message> message);
     void DeliverDue(MessageList& list, TimingSystem timing);
@@ -216,4 +220,7 @@ private:
 
     MessageList m_gameList;
     MessageList m_systemList;
+    // Per clock (System, Game): the last tick read and the wraps counted so far, times 2^32.
+    uint32_t m_lastTick[2] = {0, 0};
+    uint64_t m_wrapBase[2] = {0, 0};
 };

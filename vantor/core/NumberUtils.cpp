@@ -18,6 +18,26 @@ bool IsPowerOfTwo(uint32_t n) { return (n & (n - 1)) == 0; }
 
 bool IsEvenNumber(uint32_t n) { return (n & 1) == 0; }
 
+int32_t TruncateToInt32(double value)
+{
+    if (!(value == value))
+        return 0;
+    if (value >= 2147483647.0)
+        return INT32_MAX;
+    if (value <= -2147483648.0)
+        return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+int32_t SaturateToInt32(int64_t value)
+{
+    if (value > INT32_MAX)
+        return INT32_MAX;
+    if (value < INT32_MIN)
+        return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
 int32_t PositiveModulo(int32_t a, int32_t b)
 {
     if (b == 0)

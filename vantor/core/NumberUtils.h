@@ -13,6 +13,12 @@ int32_t NextRandomValue();
 bool IsPowerOfTwo(uint32_t n);
 bool IsEvenNumber(uint32_t n);
 
+// Truncates toward zero as a cast does, but saturates at the int32 range and gives 0 for NaN, where a cast is
+// undefined: for values computed from outside data (font measures, positions).
+int32_t TruncateToInt32(double value);
+// The value clamped to the int32 range.
+int32_t SaturateToInt32(int64_t value);
+
 // a mod b, never negative for a positive b; 0 when b is 0.
 int32_t PositiveModulo(int32_t a, int32_t b);
 

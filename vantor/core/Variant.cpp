@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "vantor/core/ByteReader.h"
 #include "vantor/core/ColorMath.h"
 #include "vantor/core/Logging.h"
 
@@ -499,41 +500,6 @@ std::string VariantList::DescribeForLog() const
 namespace
 {
 
-// Little-endian reader that never passes the end of its buffer.
-class BufferReader
-{
-public:
-    BufferReader(const uint8_t* data, uint32_t size) : m_data(data), m_size(size) {}
-
-    bool Has(uint32_t bytes) const { return bytes <= m_size - m_pos; }
-    uint8_t U8() { return m_data[m_pos++]; }
-    uint32_t U32()
-    {
-        const uint8_t* p = m_data + m_pos;
-        m_pos += 4;
-        return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-               (static_cast<uint32_t>(p[3]) << 24);
-    }
-    float F32()
-    {
-        const uint32_t bits = U32();
-        float value;
-        std::memcpy(&value, &bits, sizeof(value));
-        return value;
-    }
-    std::string Text(uint32_t length)
-    {
-        std::string text(reinterpret_cast<const char*>(m_data + m_pos), length);
-        m_pos += length;
-        return text;
-    }
-
-private:
-    const uint8_t* m_data;
-    uint32_t m_size;
-    uint32_t m_pos = 0;
-};
-
 const uint32_t kMaxSerializedTextLength = 5120;
 
 }  // namespace
@@ -545,17 +511,17 @@ bool VariantList::ReadFromBuffer(const uint8_t* data, uint32_t size)
         DebugLog("VariantList::ReadFromBuffer: empty buffer");
         return false;
     }
-    BufferReader in(data, size);
-    const uint32_t count = in.U8();
+    ByteReader in(data, size);
+    const uint32_t count = in.ReadU8();
     for (uint32_t n = 0; n < count; ++n)
     {
-        if (!in.Has(2))
+        if (in.Remaining() < 2)
         {
             DebugLog("VariantList::ReadFromBuffer: entry %u runs past the end", n);
             return false;
         }
-        const uint32_t index = in.U8();
-        const uint32_t kind = in.U8();
+        const uint32_t index = in.ReadU8();
+        const uint32_t kind = in.ReadU8();
         if (index >= static_cast<uint32_t>(kEntryCount))
         {
             DebugLog("VariantList::ReadFromBuffer: bad entry index %u", index);
@@ -563,7 +529,7 @@ bool VariantList::ReadFromBuffer(const uint8_t* data, uint32_t size)
         }
         const uint32_t payload = kind == static_cast<uint32_t>(Variant::Kind::String) ? 4 : Variant::PayloadSize(kind);
         const bool knownKind = payload != 0 || kind == static_cast<uint32_t>(Variant::Kind::String);
-        if (knownKind && !in.Has(payload))
+        if (knownKind && in.Remaining() < payload)
         {
             DebugLog("VariantList::ReadFromBuffer: entry %u runs past the end", n);
             return false;
@@ -572,53 +538,54 @@ bool VariantList::ReadFromBuffer(const uint8_t* data, uint32_t size)
         switch (static_cast<Variant::Kind>(kind))
         {
         case Variant::Kind::Float:
-            entry.Assign(in.F32());
+            entry.Assign(in.ReadF32());
             break;
         case Variant::Kind::String:
         {
-            const uint32_t length = in.U32();
+            const uint32_t length = in.ReadU32();
             if (length > kMaxSerializedTextLength)
             {
                 DebugLog("Bad str len!");
                 return false;
             }
-            if (!in.Has(length))
+            if (in.Remaining() < length)
             {
                 DebugLog("VariantList::ReadFromBuffer: entry %u runs past the end", n);
                 return false;
             }
-            entry.Assign(in.Text(length));
+            const uint8_t* text = in.Take(length);
+            entry.Assign(std::string(reinterpret_cast<const char*>(text), length));
             break;
         }
         case Variant::Kind::Vector2:
         {
-            const float x = in.F32();
-            const float y = in.F32();
+            const float x = in.ReadF32();
+            const float y = in.ReadF32();
             entry.Assign(::Vector2(x, y));
             break;
         }
         case Variant::Kind::Vector3:
         {
-            const float x = in.F32();
-            const float y = in.F32();
-            const float z = in.F32();
+            const float x = in.ReadF32();
+            const float y = in.ReadF32();
+            const float z = in.ReadF32();
             entry.Assign(::Vector3(x, y, z));
             break;
         }
         case Variant::Kind::Uint32:
-            entry.Assign(in.U32());
+            entry.Assign(in.ReadU32());
             break;
         case Variant::Kind::Rect:
         {
-            const float l = in.F32();
-            const float t = in.F32();
-            const float r = in.F32();
-            const float b = in.F32();
+            const float l = in.ReadF32();
+            const float t = in.ReadF32();
+            const float r = in.ReadF32();
+            const float b = in.ReadF32();
             entry.Assign(::Rect(l, t, r, b));
             break;
         }
         case Variant::Kind::Int32:
-            entry.Assign(static_cast<int32_t>(in.U32()));
+            entry.Assign(static_cast<int32_t>(in.ReadU32()));
             break;
         default:
             DebugLog("unknown var type");

@@ -1,5 +1,8 @@
 #include "vantor/core/VariantDB.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -7,6 +10,7 @@
 #include <vector>
 
 #include "vantor/core/BinaryIO.h"
+#include "vantor/core/ByteReader.h"
 #include "vantor/core/Logging.h"
 
 namespace
@@ -54,107 +58,53 @@ bool IsFileKind(uint32_t kind)
     }
 }
 
-// Reads an open file without ever asking for more than the bytes left in it.
-class BoundedReader
+// int32 length, then that many bytes; a length below 1 is the empty text. A length past the end of the file or
+// above the longest text a file may hold is damage.
+bool ReadText(ByteReader& reader, std::string& text)
 {
-public:
-    explicit BoundedReader(FILE* file) : m_file(file)
-    {
-        if (std::fseek(file, 0, SEEK_END) == 0)
-        {
-            const long size = std::ftell(file);
-            if (size > 0)
-                m_remaining = static_cast<uint64_t>(size);
-        }
-        std::fseek(file, 0, SEEK_SET);
-    }
+    text = reader.ReadLongText(kMaxFileTextLength);
+    return !reader.Failed();
+}
 
-    uint64_t Remaining() const { return m_remaining; }
-
-    bool Bytes(void* destination, size_t count)
-    {
-        if (count > m_remaining)
-            return false;
-        if (count > 0 && std::fread(destination, 1, count, m_file) != count)
-            return false;
-        m_remaining -= count;
-        return true;
-    }
-
-    bool Uint32(uint32_t& value)
-    {
-        uint8_t b[4];
-        if (!Bytes(b, 4))
-            return false;
-        value = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) | (static_cast<uint32_t>(b[2]) << 16) |
-                (static_cast<uint32_t>(b[3]) << 24);
-        return true;
-    }
-
-    bool Float(float& value)
-    {
-        uint32_t bits;
-        if (!Uint32(bits))
-            return false;
-        std::memcpy(&value, &bits, sizeof(value));
-        return true;
-    }
-
-    // int32 length, then that many bytes; a length below 1 is the empty text. A length past the end of the
-    // file or above the longest text a file may hold is damage.
-    bool Text(std::string& text)
-    {
-        uint32_t raw;
-        if (!Uint32(raw))
-            return false;
-        const int32_t length = static_cast<int32_t>(raw);
-        text.clear();
-        if (length < 1)
-            return true;
-        if (length > kMaxFileTextLength || static_cast<uint64_t>(length) > m_remaining)
-            return false;
-        text.resize(static_cast<size_t>(length));
-        return Bytes(&text[0], text.size());
-    }
-
-private:
-    FILE* m_file;
-    uint64_t m_remaining = 0;
-};
+bool ReadFloat(ByteReader& reader, float& value)
+{
+    value = reader.ReadF32();
+    return !reader.Failed();
+}
 
 // Reads one value of a file kind into `value`; false when the file ends inside it.
-bool ReadValue(BoundedReader& reader, Variant::Kind kind, Variant& value)
+bool ReadValue(ByteReader& reader, Variant::Kind kind, Variant& value)
 {
     switch (kind)
     {
     case Variant::Kind::Float:
     {
         float f;
-        if (!reader.Float(f))
+        if (!ReadFloat(reader, f))
             return false;
         value.Assign(f);
         return true;
     }
     case Variant::Kind::Uint32:
     {
-        uint32_t u;
-        if (!reader.Uint32(u))
+        const uint32_t u = reader.ReadU32();
+        if (reader.Failed())
             return false;
         value.Assign(u);
         return true;
     }
     case Variant::Kind::Int32:
     {
-        uint32_t u;
-        if (!reader.Uint32(u))
+        const int32_t i = reader.ReadI32();
+        if (reader.Failed())
             return false;
-        value.Assign(static_cast<int32_t>(u));
+        value.Assign(i);
         return true;
     }
     case Variant::Kind::String:
     {
         std::string text;
-        if (!reader.Text(text))
+        if (!ReadText(reader, text))
             return false;
         value.Assign(text);
         return true;
@@ -162,7 +112,7 @@ bool ReadValue(BoundedReader& reader, Variant::Kind kind, Variant& value)
     case Variant::Kind::Vector2:
     {
         Vector2 v;
-        if (!reader.Float(v.x) || !reader.Float(v.y))
+        if (!ReadFloat(reader, v.x) || !ReadFloat(reader, v.y))
             return false;
         value.Assign(v);
         return true;
@@ -170,7 +120,7 @@ bool ReadValue(BoundedReader& reader, Variant::Kind kind, Variant& value)
     case Variant::Kind::Vector3:
     {
         Vector3 v;
-        if (!reader.Float(v.x) || !reader.Float(v.y) || !reader.Float(v.z))
+        if (!ReadFloat(reader, v.x) || !ReadFloat(reader, v.y) || !ReadFloat(reader, v.z))
             return false;
         value.Assign(v);
         return true;
@@ -178,7 +128,8 @@ bool ReadValue(BoundedReader& reader, Variant::Kind kind, Variant& value)
     case Variant::Kind::Rect:
     {
         Rect r;
-        if (!reader.Float(r.left) || !reader.Float(r.top) || !reader.Float(r.right) || !reader.Float(r.bottom))
+        if (!ReadFloat(reader, r.left) || !ReadFloat(reader, r.top) || !ReadFloat(reader, r.right) ||
+            !ReadFloat(reader, r.bottom))
             return false;
         value.Assign(r);
         return true;
@@ -225,7 +176,20 @@ void PutValue(std::vector<uint8_t>& out, const Variant& value)
     }
 }
 
-// Writes the bytes to path + ".tmp" and renames that over path; the old file stays unless all went well.
+// Syncs the folder holding path, so a rename into it lasts through a power cut.
+void SyncFolderOf(const std::string& path)
+{
+    const std::string::size_type slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (descriptor < 0)
+        return;
+    fsync(descriptor);
+    close(descriptor);
+}
+
+// Writes the bytes to path + ".tmp", syncs it to disk and renames it over path; the old file stays unless all went
+// well.
 bool ReplaceFileWith(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     const std::string temporary = path + ".tmp";
@@ -234,12 +198,35 @@ bool ReplaceFileWith(const std::string& path, const std::vector<uint8_t>& bytes)
         return false;
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     ok = std::fflush(file) == 0 && ok;
+    ok = ok && fsync(fileno(file)) == 0;
     ok = std::fclose(file) == 0 && ok;
     if (ok)
         ok = std::rename(temporary.c_str(), path.c_str()) == 0;
     if (!ok)
         DeleteFileQuietly(temporary);
+    else
+        SyncFolderOf(path);
     return ok;
+}
+
+// The whole of an open file; whatever could be read when reading fails part way.
+void ReadWholeFile(FILE* file, std::vector<uint8_t>& bytes)
+{
+    uint8_t chunk[4096];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + got);
+}
+
+// Moves a bad variable file to path + ".damaged" (replacing an older one), so its bytes are not lost, and logs
+// what it found. The next save writes a whole new file.
+void MoveAside(const std::string& path, const char* problem)
+{
+    const std::string aside = path + ".damaged";
+    if (std::rename(path.c_str(), aside.c_str()) == 0)
+        DebugLog("%s - %s. Moved to %s", path.c_str(), problem, aside.c_str());
+    else
+        DebugLog("%s - %s. Unable to move it to %s", path.c_str(), problem, aside.c_str());
 }
 
 }  // namespace
@@ -364,25 +351,26 @@ bool VariantDB::Load(const std::string& fileName, bool* fileExisted, bool prefix
     if (fileExisted)
         *fileExisted = true;
 
-    BoundedReader reader(file);
-    uint32_t version = 0;
-    if (!reader.Uint32(version) || version != kFileVersion)
+    std::vector<uint8_t> bytes;
+    ReadWholeFile(file, bytes);
+    std::fclose(file);
+
+    ByteReader reader(bytes.data(), bytes.size());
+    const uint32_t version = reader.ReadU32();
+    if (reader.Failed() || version != kFileVersion)
     {
-        DebugLog("%s - unexpected version. Deleting file", path.c_str());
-        std::fclose(file);
-        DeleteFileQuietly(path);
+        MoveAside(path, "unexpected version");
         return false;
     }
 
-    // Records are read whole before any variable changes, so a damaged file leaves the store as it was.
+    // Whole records are kept; a record cut short or damaged ends the file there.
     std::vector<std::pair<std::string, Variant>> records;
     bool damaged = false;
     bool unknownKind = false;
     // A file that ends before a whole kind word simply ends, as one without the end value does.
     while (reader.Remaining() >= 4)
     {
-        uint32_t kind = 0;
-        reader.Uint32(kind);
+        const uint32_t kind = reader.ReadU32();
         if (kind == 0)
             break;
         if (!IsFileKind(kind))
@@ -392,20 +380,12 @@ bool VariantDB::Load(const std::string& fileName, bool* fileExisted, bool prefix
         }
         std::string name;
         Variant value;
-        if (!reader.Text(name) || !ReadValue(reader, static_cast<Variant::Kind>(kind), value))
+        if (!ReadText(reader, name) || !ReadValue(reader, static_cast<Variant::Kind>(kind), value))
         {
             damaged = true;
             break;
         }
         records.emplace_back(std::move(name), value);
-    }
-    std::fclose(file);
-
-    if (damaged)
-    {
-        DebugLog("%s - damaged file. Deleting file", path.c_str());
-        DeleteFileQuietly(path);
-        return false;
     }
 
     for (auto& record : records)
@@ -420,6 +400,11 @@ bool VariantDB::Load(const std::string& fileName, bool* fileExisted, bool prefix
         *GetOrCreateVariable(record.first) = value;
     }
 
+    if (damaged)
+    {
+        MoveAside(path, "damaged file");
+        return false;
+    }
     if (unknownKind)
     {
         DebugLog("%s - unknown var type", path.c_str());

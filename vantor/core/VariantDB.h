@@ -43,12 +43,14 @@ public:
     size_t GetVariableCount() const { return m_variables.size(); }
     size_t GetFunctionCount() const { return m_functions.size(); }
 
-    // Writes the variables into the variable file through a temporary file beside it, which replaces the old
-    // file only when every byte was written; on failure the old file is left as it was and false is returned.
+    // Writes the variables into the variable file through a temporary file beside it, which is synced to disk and
+    // replaces the old file only when every byte was written (the folder is synced after the rename); on failure
+    // the old file is left as it was and false is returned.
     bool Save(const std::string& fileName, bool prefixSaveDirectory = true);
     // Reads the variable file into the variables. A missing file returns true (fileExisted false). A wrong
-    // version or a damaged file is logged, deleted and returns false with the variables unchanged; an unknown
-    // kind stops loading and returns false, keeping the records read before it.
+    // version, a damaged record or an unknown kind stops loading and returns false, keeping the whole records
+    // read before it; a file with a wrong version or a damaged record is moved aside to fileName + ".damaged"
+    // (logged), so the next save writes a whole new file and the old bytes are not lost.
     bool Load(const std::string& fileName, bool* fileExisted = nullptr, bool prefixSaveDirectory = true);
 
     // Per-variable hook of the variable file: `toFile` gives the value written for `name` (an empty String or

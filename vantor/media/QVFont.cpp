@@ -2,8 +2,10 @@
 
 #include <cstring>
 
+#include "vantor/core/ByteReader.h"
 #include "vantor/core/FileManager.h"
 #include "vantor/core/Logging.h"
+#include "vantor/core/NumberUtils.h"
 #include "vantor/media/MediaAppLink.h"
 #include "vantor/media/RenderBatcher.h"
 #include "vantor/platform/DrawMath.h"
@@ -11,13 +13,6 @@
 
 namespace
 {
-
-int16_t ReadInt16(const uint8_t* p) { return static_cast<int16_t>(uint16_t(p[0]) | (uint16_t(p[1]) << 8)); }
-
-uint32_t ReadUint32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
 
 constexpr uint32_t kWhiteNoAlpha = 0xFFFFFF00;
 
@@ -103,13 +98,17 @@ bool QVFont::ParseTables(const uint8_t* data, int32_t size, int32_t* imageOffset
         DebugLog("Font header is cut short");
         return false;
     }
-    memcpy(m_header, data, kHeaderSize);
-    m_lineHeight = ReadInt16(data + 10);
-    m_firstChar = ReadInt16(data + 18);
-    m_endChar = ReadInt16(data + 20);
-    m_blankAdvance = ReadInt16(data + 22);
-    m_fileColorCount = ReadInt16(data + 24);
-    m_fileKerningCount = ReadInt16(data + 26);
+    ByteReader in(data, size_t(size));
+    in.ReadBlock(m_header, kHeaderSize);
+    ByteReader header(m_header, kHeaderSize);
+    header.Skip(10);
+    m_lineHeight = int16_t(header.ReadU16());
+    header.Skip(6);
+    m_firstChar = int16_t(header.ReadU16());
+    m_endChar = int16_t(header.ReadU16());
+    m_blankAdvance = int16_t(header.ReadU16());
+    m_fileColorCount = int16_t(header.ReadU16());
+    m_fileKerningCount = int16_t(header.ReadU16());
 
     // Counts come from outside data: none may be negative and every table must lie inside the file.
     if (m_firstChar < 0 || m_endChar < m_firstChar || m_fileColorCount < 0 || m_fileKerningCount < 0)
@@ -127,25 +126,25 @@ bool QVFont::ParseTables(const uint8_t* data, int32_t size, int32_t* imageOffset
         return false;
     }
 
-    const uint8_t* p = data + kHeaderSize;
     m_glyphs.resize(size_t(glyphCount));
     for (FontGlyph& g : m_glyphs)
     {
-        g.x = ReadInt16(p);
-        g.y = ReadInt16(p + 2);
-        g.width = ReadInt16(p + 4);
-        g.height = ReadInt16(p + 6);
-        g.xOffset = ReadInt16(p + 8);
-        g.yOffset = ReadInt16(p + 10);
-        g.advance = ReadInt16(p + 28);
-        p += kGlyphRecordSize;
+        ByteReader record(in.Take(kGlyphRecordSize), kGlyphRecordSize);
+        g.x = int16_t(record.ReadU16());
+        g.y = int16_t(record.ReadU16());
+        g.width = int16_t(record.ReadU16());
+        g.height = int16_t(record.ReadU16());
+        g.xOffset = int16_t(record.ReadU16());
+        g.yOffset = int16_t(record.ReadU16());
+        record.Skip(16);
+        g.advance = int16_t(record.ReadU16());
     }
     for (int32_t i = 0; i < m_fileKerningCount; i++)
     {
-        const int16_t first = ReadInt16(p);
-        const int16_t second = ReadInt16(p + 2);
-        const int8_t amount = static_cast<int8_t>(p[4]);
-        p += kKerningRecordSize;
+        ByteReader record(in.Take(kKerningRecordSize), kKerningRecordSize);
+        const int16_t first = int16_t(record.ReadU16());
+        const int16_t second = int16_t(record.ReadU16());
+        const int8_t amount = int8_t(record.ReadU8());
         // Keys are built from unsigned bytes; pairs outside the byte range can never match a text.
         if (first < 0 || first > 255 || second < 0 || second > 255)
             continue;
@@ -153,11 +152,11 @@ bool QVFont::ParseTables(const uint8_t* data, int32_t size, int32_t* imageOffset
     }
     for (int32_t i = 0; i < m_fileColorCount; i++)
     {
+        ByteReader record(in.Take(kColorRecordSize), kColorRecordSize);
         FontColorCode entry;
-        entry.color = ReadUint32(p);
-        entry.code = static_cast<char>(p[4]);
+        entry.color = record.ReadU32();
+        entry.code = static_cast<char>(record.ReadU8());
         m_colors.push_back(entry);
-        p += kColorRecordSize;
     }
     if (m_colors.empty())
         m_colors.push_back(FontColorCode{kWhiteNoAlpha, '0'});
@@ -248,40 +247,45 @@ bool QVFont::ConsumeColorCode(const char*& p, const char* end, ColorCodeStack& s
 // without a glyph advances by the blank advance, bytes without a glyph are skipped, and a glyph that follows a
 // glyph (colour codes between them do not break the pair) kerns with the byte just before it.
 template <typename OnGlyph, typename OnLineEnd>
+void QVFont::LayOutStep(const char*& p, const char* end, float lineStartX, float scale, ColorCodeStack& stack, Pen& pen,
+                        OnGlyph&& onGlyph, OnLineEnd&& onLineEnd) const
+{
+    if (ConsumeColorCode(p, end, stack))
+        return;
+    const uint8_t c = uint8_t(*p);
+    const FontGlyph* glyph = nullptr;
+    if (c == '\n')
+    {
+        onLineEnd(pen.x);
+        pen.x = lineStartX;
+        pen.y += float(m_lineHeight) * scale;
+        pen.line++;
+    }
+    else if (c == ' ' && !m_hasSpaceGlyph)
+    {
+        pen.x += float(m_blankAdvance) * scale;
+    }
+    else if ((glyph = GetGlyph(c)) != nullptr)
+    {
+        if (pen.previousGlyph)
+            pen.x += float(GetKerning(uint8_t(p[-1]), c)) * scale;
+        onGlyph(*glyph, pen.x, pen.y, pen.line);
+        pen.x += GlyphAdvance(*glyph) * scale;
+    }
+    pen.previousGlyph = glyph != nullptr;
+    p++;
+}
+
+template <typename OnGlyph, typename OnLineEnd>
 void QVFont::LayOutText(const char* p, const char* end, float x, float y, float scale, ColorCodeStack& stack,
                         OnGlyph&& onGlyph, OnLineEnd&& onLineEnd) const
 {
-    float penX = x, penY = y;
-    int32_t line = 0;
-    bool previousGlyph = false;
+    Pen pen;
+    pen.x = x;
+    pen.y = y;
     while (p < end)
-    {
-        if (ConsumeColorCode(p, end, stack))
-            continue;
-        const uint8_t c = uint8_t(*p);
-        const FontGlyph* glyph = nullptr;
-        if (c == '\n')
-        {
-            onLineEnd(penX);
-            penX = x;
-            penY += float(m_lineHeight) * scale;
-            line++;
-        }
-        else if (c == ' ' && !m_hasSpaceGlyph)
-        {
-            penX += float(m_blankAdvance) * scale;
-        }
-        else if ((glyph = GetGlyph(c)) != nullptr)
-        {
-            if (previousGlyph)
-                penX += float(GetKerning(uint8_t(p[-1]), c)) * scale;
-            onGlyph(*glyph, penX, penY, line);
-            penX += GlyphAdvance(*glyph) * scale;
-        }
-        previousGlyph = glyph != nullptr;
-        p++;
-    }
-    onLineEnd(penX);
+        LayOutStep(p, end, x, scale, stack, pen, onGlyph, onLineEnd);
+    onLineEnd(pen.x);
 }
 
 void QVFont::MeasureText(Rect* out, const char* text, int32_t length, float scale) const
@@ -303,7 +307,8 @@ void QVFont::MeasureText(Rect* out, const char* text, int32_t length, float scal
     LayOutText(
         text, text + length, 0, 0, scale, stack,
         [&](const FontGlyph& glyph, float, float, int32_t line) {
-            const float bottom = float(line * m_lineHeight + glyph.height + glyph.yOffset) * scale;
+            // In floating point: with a tall font and many lines the product leaves the int32 range.
+            const float bottom = (float(line) * float(m_lineHeight) + float(glyph.height + glyph.yOffset)) * scale;
             if (bottom > height)
                 height = bottom;
         },
@@ -470,6 +475,15 @@ std::string QVFont::TakeWrappedLine(const std::string& text, size_t& cursor, flo
         return std::string();
     }
 
+    if (!m_loaded)
+        DebugLog("Error: Font not loaded!");
+    // The line is measured as it grows: the walk goes on from where it stopped, so a line costs time in
+    // proportion to its length. A trailing "`" waits for the byte after it, which decides what it is.
+    ColorCodeStack stack;
+    if (!m_colors.empty())
+        stack.Push(m_colors[0]);
+    Pen pen;
+    size_t walked = 0;
     std::string line;
     size_t breakPoint = std::string::npos;
     while (cursor < size)
@@ -488,9 +502,13 @@ std::string QVFont::TakeWrappedLine(const std::string& text, size_t& cursor, flo
             cursor++;
             continue;
         }
-        Rect r;
-        MeasureText(&r, line.data(), int32_t(line.size()), scale);
-        const float w = r.right - r.left;
+        const char* p = line.data() + walked;
+        const char* end = line.data() + line.size();
+        while (p < end && !(*p == '`' && p + 1 == end))
+            LayOutStep(
+                p, end, 0, scale, stack, pen, [](const FontGlyph&, float, float, int32_t) {}, [](float) {});
+        walked = size_t(p - line.data());
+        const float w = m_loaded && pen.x > 0 ? pen.x : 0;
         if (w > boundsX)
         {
             if (breakPoint != std::string::npos)
@@ -542,13 +560,14 @@ Vector2 QVFont::DrawWrappedInRect(Vector2* sizeOut, RectInt& rect, const std::st
 {
     std::deque<std::string> lines;
     Vector2 size;
-    MeasureTextAndAddByLinesIntoDeque(float(rect.right - rect.left), text, &lines, scale, size);
+    const int64_t width = int64_t(rect.right) - rect.left;
+    MeasureTextAndAddByLinesIntoDeque(float(width), text, &lines, scale, size);
     if (sizeOut)
         *sizeOut = size;
     if (measureOnly)
         return size;
     if (centerVertically)
-        rect.top += (rect.bottom - rect.top - int32_t(size.y)) / 2;
+        rect.top = SaturateToInt32(rect.top + (int64_t(rect.bottom) - rect.top - TruncateToInt32(size.y)) / 2);
 
     ColorCodeStack stack;
     for (const std::string& line : lines)
@@ -557,10 +576,10 @@ Vector2 QVFont::DrawWrappedInRect(Vector2* sizeOut, RectInt& rect, const std::st
         if (centerLines)
         {
             const Vector2 lineSize = MeasureTextSize(line, scale);
-            x = rect.left + (rect.right - rect.left - int32_t(lineSize.x)) / 2;
+            x = SaturateToInt32(rect.left + (width - TruncateToInt32(lineSize.x)) / 2);
         }
         DrawString(float(x), float(rect.top), line, scale, color, &stack, nullptr);
-        rect.top += int32_t(scale * float(m_lineHeight));
+        rect.top = SaturateToInt32(int64_t(rect.top) + TruncateToInt32(scale * float(m_lineHeight)));
     }
     return size;
 }

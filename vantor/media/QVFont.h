@@ -103,10 +103,23 @@ private:
     void Clear();
     const FontGlyph* GetGlyph(uint8_t c) const;
     float GlyphAdvance(const FontGlyph& glyph) const;
+    // Where the layout walk stands: the pen, the line number and whether the byte before was a glyph (for
+    // kerning).
+    struct Pen
+    {
+        float x = 0, y = 0;
+        int32_t line = 0;
+        bool previousGlyph = false;
+    };
     // Lays out text from the pen (x, y): calls onGlyph(glyph, penX, penY, line) for each glyph placed and
     // onLineEnd(penX) where each line ends. Only used inside QVFont.cpp, where it is defined.
     template <typename OnGlyph, typename OnLineEnd>
     void LayOutText(const char* p, const char* end, float x, float y, float scale, ColorCodeStack& stack,
+                    OnGlyph&& onGlyph, OnLineEnd&& onLineEnd) const;
+    // One step of that walk: lays out the byte (or colour code) at p and moves p past it. A "\n" moves the pen
+    // back to lineStartX on the next line.
+    template <typename OnGlyph, typename OnLineEnd>
+    void LayOutStep(const char*& p, const char* end, float lineStartX, float scale, ColorCodeStack& stack, Pen& pen,
                     OnGlyph&& onGlyph, OnLineEnd&& onLineEnd) const;
     void DrawStringInternal(float x, float y, const std::string& text, float scale, uint32_t color,
                             ColorCodeStack* stack, RenderBatcher* batcher, bool solid);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "vantor/core/ByteReader.h"
 #include "vantor/core/FileManager.h"
 #include "vantor/core/Logging.h"
 #include "vantor/media/MediaAppLink.h"
@@ -24,12 +25,6 @@ namespace
 
 // The texture GL has bound, as far as the surfaces know; binding it again is skipped.
 uint32_t s_boundTexture = Surface::kNoTexture;
-
-int32_t ReadInt32(const uint8_t* p)
-{
-    uint32_t v = uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-    return static_cast<int32_t>(v);
-}
 
 bool IsPowerOfTwo(int32_t v) { return v > 0 && (v & (v - 1)) == 0; }
 
@@ -275,8 +270,14 @@ bool Surface::LoadBmpData(const uint8_t* data, int32_t size)
         DebugLog("Surface: bitmap header is cut short");
         return false;
     }
-    const int32_t width = ReadInt32(data + 18);
-    const int32_t height = ReadInt32(data + 22);
+    ByteReader header(data, size_t(size));
+    header.Skip(10);
+    const int32_t pixelOffset = header.ReadU16();
+    header.Skip(6);
+    const int32_t width = header.ReadI32();
+    const int32_t height = header.ReadI32();
+    header.Skip(2);
+    const int32_t bits = header.ReadU16();
     if (!IsPowerOfTwo(width) || !IsPowerOfTwo(height))
     {
         ReportError("Bitmap dimensions needs to be of a power of 2, use QVPack on it first, this way it can still "
@@ -284,7 +285,6 @@ bool Surface::LoadBmpData(const uint8_t* data, int32_t size)
         ReportError("Or, use SoftSurface which can do this and has a better bmp loader in it.");
         return false;
     }
-    const int32_t bits = int32_t(data[28]) | (int32_t(data[29]) << 8);
     if (bits != 32 && bits != 24)
     {
         ReportError("Don't handle %d bit bmps yet", bits);
@@ -295,7 +295,6 @@ bool Surface::LoadBmpData(const uint8_t* data, int32_t size)
         DebugLog("Surface: bitmap of %d x %d is too large", width, height);
         return false;
     }
-    const int32_t pixelOffset = int32_t(data[10]) | (int32_t(data[11]) << 8);
     const int32_t bpp = bits / 8;
     const int64_t rowBytes = (int64_t(width) * bpp + 3) & ~int64_t(3);  // rows are padded to 4 bytes
     if (pixelOffset < 14 || int64_t(pixelOffset) + rowBytes * height > size)
@@ -603,7 +602,7 @@ void Surface::PremultiplyAlpha(uint8_t* pixels, int32_t width, int32_t height, i
         for (size_t i = 0; i < count; i++)
         {
             uint8_t* p = pixels + i * 2;
-            const uint32_t v = uint32_t(p[0]) | (uint32_t(p[1]) << 8);
+            const uint32_t v = ByteReader(p, 2).ReadU16();
             const uint32_t a = v & 0xF;
             const uint32_t r = ((v >> 12) & 0xF) * a / 16;
             const uint32_t g = ((v >> 8) & 0xF) * a / 16;

@@ -2,16 +2,11 @@
 
 #include <cstring>
 
+#include "vantor/core/ByteReader.h"
 #include "vantor/core/Logging.h"
 
 namespace
 {
-
-int32_t ReadInt32(const uint8_t* p)
-{
-    uint32_t v = uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-    return static_cast<int32_t>(v);
-}
 
 bool IsPowerOfTwo(int32_t v) { return v > 0 && (v & (v - 1)) == 0; }
 
@@ -45,13 +40,17 @@ bool ParseTextureContainer(const uint8_t* data, int32_t size, TextureContainer& 
     if (!IsTextureContainerData(data, size))
         return Fail("no QVTXTR magic");
 
-    out.textureHeight = ReadInt32(data + 8);
-    out.textureWidth = ReadInt32(data + 12);
-    out.format = ReadInt32(data + 16);
-    out.imageHeight = ReadInt32(data + 20);
-    out.imageWidth = ReadInt32(data + 24);
-    out.hasAlpha = data[28] != 0;
-    out.levelCount = ReadInt32(data + 32);
+    ByteReader in(data, size_t(size));
+    in.Skip(8);
+    out.textureHeight = in.ReadI32();
+    out.textureWidth = in.ReadI32();
+    out.format = in.ReadI32();
+    out.imageHeight = in.ReadI32();
+    out.imageWidth = in.ReadI32();
+    out.hasAlpha = in.ReadU8() != 0;
+    in.Skip(3);
+    out.levelCount = in.ReadI32();
+    in.Skip(size_t(kTextureContainerHeaderSize) - in.Offset());
 
     if (!IsPowerOfTwo(out.textureWidth) || !IsPowerOfTwo(out.textureHeight) ||
         out.textureWidth > kTextureContainerMaxSide || out.textureHeight > kTextureContainerMaxSide)
@@ -64,24 +63,23 @@ bool ParseTextureContainer(const uint8_t* data, int32_t size, TextureContainer& 
         return Fail("bad number of mip levels");
 
     const int32_t bpp = TextureContainerBytesPerPixel(out.format, out.hasAlpha);
-    int64_t offset = kTextureContainerHeaderSize;
     for (int32_t i = 0; i < out.levelCount; i++)
     {
-        if (size - offset < kTextureLevelHeaderSize)
+        if (in.Remaining() < size_t(kTextureLevelHeaderSize))
             return Fail("level header past the end of the file");
         TextureContainerLevel level;
-        level.height = ReadInt32(data + offset);
-        level.width = ReadInt32(data + offset + 4);
-        level.dataSize = ReadInt32(data + offset + 8);
-        offset += kTextureLevelHeaderSize;
+        const uint8_t* levelHeader = in.Take(kTextureLevelHeaderSize);
+        ByteReader header(levelHeader, kTextureLevelHeaderSize);
+        level.height = header.ReadI32();
+        level.width = header.ReadI32();
+        level.dataSize = header.ReadI32();
         if (level.width < 1 || level.height < 1 || level.width > out.textureWidth || level.height > out.textureHeight)
             return Fail("level size outside its texture");
-        if (level.dataSize < 0 || level.dataSize > size - offset)
+        if (level.dataSize < 0 || size_t(level.dataSize) > in.Remaining())
             return Fail("level data past the end of the file");
         if (bpp > 0 && int64_t(level.width) * level.height * bpp > level.dataSize)
             return Fail("level data smaller than its pixels");
-        level.data = data + offset;
-        offset += level.dataSize;
+        level.data = in.Take(size_t(level.dataSize));
         out.levels.push_back(level);
     }
     return true;

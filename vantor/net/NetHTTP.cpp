@@ -1,6 +1,7 @@
 #include "vantor/net/NetHTTP.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "vantor/core/LineScanner.h"
@@ -30,17 +31,71 @@ size_t FindInBuffer(const std::vector<uint8_t>& buffer, size_t from, const char*
     return static_cast<size_t>(found - buffer.begin());
 }
 
-// Content length from the header lines; the name is matched without regard to case, as HTTP defines.
-int32_t FindContentLength(const LineScanner& header)
+// The value of the first header line with that name (given in lower case; names are matched without regard
+// to case), without the spaces around it; "" when there is none. The status line is not a header line.
+std::string FindHeaderValue(const std::string& header, const std::string& lowerName)
 {
-    for (const std::string& line : header.GetLines())
+    LineScanner lines(header);
+    for (uint32_t i = 1; i < lines.GetLineCount(); i++)
     {
-        std::vector<std::string> fields = SplitText(line, ":");
-        if (fields.size() < 2 || LowerCased(fields[0]) != "content-length")
+        const std::string& line = lines.GetLines()[i];
+        size_t colon = line.find(':');
+        if (colon == std::string::npos || LowerCased(line.substr(0, colon)) != lowerName)
             continue;
-        return std::max(0, ParseIntText(fields[1]));
+        size_t first = line.find_first_not_of(" \t", colon + 1);
+        if (first == std::string::npos)
+            return "";
+        size_t last = line.find_last_not_of(" \t");
+        return line.substr(first, last - first + 1);
     }
-    return 0;
+    return "";
+}
+
+// Content length from the header; 0 when absent or not a number, the largest int32 when beyond it.
+int32_t FindContentLength(const std::string& header)
+{
+    std::string value = FindHeaderValue(header, "content-length");
+    if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    int64_t length = 0;
+    for (char digit : value)
+    {
+        length = length * 10 + (digit - '0');
+        if (length > INT32_MAX)
+            return INT32_MAX;
+    }
+    return static_cast<int32_t>(length);
+}
+
+// The status of a line "HTTP/<version> <three digits>[ <reason>]"; 0 when the line is not of that form.
+int32_t ParseStatusLine(const std::string& header)
+{
+    std::string line = header.substr(0, header.find('\n'));
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    if (line.compare(0, 5, "HTTP/") != 0)
+        return 0;
+    size_t space = line.find(' ');
+    if (space == std::string::npos || line.size() < space + 4)
+        return 0;
+    int32_t status = 0;
+    for (size_t i = space + 1; i < space + 4; i++)
+    {
+        if (line[i] < '0' || line[i] > '9')
+            return 0;
+        status = status * 10 + (line[i] - '0');
+    }
+    if (line.size() > space + 4 && line[space + 4] != ' ')
+        return 0;
+    return status;
+}
+
+// False once the received bytes cannot be the start of an HTTP status line.
+bool CouldBeHttp(const std::vector<uint8_t>& received)
+{
+    static const char kStart[] = "HTTP/";
+    size_t count = std::min(received.size(), sizeof(kStart) - 1);
+    return std::equal(received.begin(), received.begin() + static_cast<std::ptrdiff_t>(count), kStart);
 }
 
 }  // namespace
@@ -192,6 +247,13 @@ void NetHTTP::Update()
     m_socket.Update();
     if (m_state != Active)
         return;
+    // Checked on every call: the socket reads every frame, the poll step only every 333 ms.
+    if ((!m_outputFile || m_header.empty()) &&
+        m_socket.GetIncoming().size() - m_bodyStart > kMaxMemoryReply + kEndMarkerLength)
+    {
+        Fail(TooLarge);
+        return;
+    }
     uint32_t now = GetNetPollTick();
     if (m_nextPollTime < now)
     {
@@ -209,6 +271,11 @@ void NetHTTP::PollStep()
     std::vector<uint8_t>& received = m_socket.GetIncoming();
     if (m_header.empty())
     {
+        if (!CouldBeHttp(received))
+        {
+            Fail(BadStatus);
+            return;
+        }
         size_t end = FindInBuffer(received, 0, "\r\n\r\n");
         size_t markerLength = 4;
         if (end == std::string::npos)
@@ -237,6 +304,8 @@ void NetHTTP::PollStep()
         }
     }
 
+    // Every byte before a close was read before the close was noted, so a body short of its end now stays short.
+    const bool closed = m_socket.IsPeerClosed();
     if (m_contentLength > 0)
     {
         if (m_outputFile)
@@ -249,17 +318,29 @@ void NetHTTP::PollStep()
                 return;
             if (m_bytesWritten >= m_contentLength)
                 Complete();
+            else if (closed)
+                Fail(ConnectFailed);
         }
         else if (received.size() - m_bodyStart >= static_cast<size_t>(m_contentLength))
         {
             Complete();
         }
+        else if (closed)
+        {
+            Fail(ConnectFailed);
+        }
         return;
     }
 
-    // No length: the body ends with the end marker, or when the server closes the connection.
+    // No length: the body ends with the end marker, or when the server closes the connection in order. A reset
+    // before the marker cuts the body short.
     size_t marker = FindInBuffer(received, m_bodyStart, kEndMarker);
-    bool ended = marker != std::string::npos || m_socket.IsPeerClosed();
+    if (marker == std::string::npos && m_socket.IsPeerReset())
+    {
+        Fail(ConnectFailed);
+        return;
+    }
+    bool ended = marker != std::string::npos || closed;
     if (m_outputFile)
     {
         // Hold back what could be the start of a marker that is still arriving.
@@ -276,46 +357,56 @@ void NetHTTP::PollStep()
 
 bool NetHTTP::HandleReplyHeader()
 {
-    LineScanner header(m_header);
-    m_contentLength = FindContentLength(header);
-    std::vector<std::string> statusLine = header.SplitLine(0, " ");
-    int32_t status = statusLine.size() > 1 ? ParseIntText(statusLine[1]) : 0;
+    m_contentLength = FindContentLength(m_header);
+    int32_t status = ParseStatusLine(m_header);
 
     if (status == 301 || status == 302)
     {
-        std::string location = header.FindValue("Location:", 1, " ");
-        if (!location.empty())
-        {
-            if (m_redirectCount >= kMaxRedirects)
-            {
-                Fail(TooManyRedirects);
-                return false;
-            }
-            int redirects = m_redirectCount + 1;
-            std::string host, path;
-            int32_t port = 80;
-            SplitUrl(location, host, path, port);
-            std::string fileName = m_outputFileName;
-            Reset(false);  // deletes a partly written file
-            m_redirectCount = redirects;
-            if (!fileName.empty() && !OpenOutputFile(fileName))
-                return false;
-            SetTarget(host, port, path);
-            StartRequest();
-            return false;
-        }
-        return true;
+        FollowRedirect(FindHeaderValue(m_header, "location"));
+        return false;
     }
     if (status == 404)
     {
         Fail(NotFound);
         return false;
     }
-    if (status >= 400)
+    // Only 1xx and 2xx replies carry the body asked for; other redirects are not followed.
+    if (status < 100 || status >= 300)
     {
         Fail(BadStatus);
         return false;
     }
+    if (!m_outputFile && static_cast<size_t>(m_contentLength) > kMaxMemoryReply)
+    {
+        Fail(TooLarge);
+        return false;
+    }
+    return true;
+}
+
+bool NetHTTP::FollowRedirect(const std::string& location)
+{
+    std::string host, path;
+    int32_t port = 80;
+    SplitUrl(location, host, path, port);
+    if (host.empty() || port <= 0 || port > 65535)
+    {
+        Fail(BadStatus);
+        return false;
+    }
+    if (m_redirectCount >= kMaxRedirects)
+    {
+        Fail(TooManyRedirects);
+        return false;
+    }
+    int redirects = m_redirectCount + 1;
+    std::string fileName = m_outputFileName;
+    Reset(false);  // deletes a partly written file
+    m_redirectCount = redirects;
+    if (!fileName.empty() && !OpenOutputFile(fileName))
+        return false;
+    SetTarget(host, port, path);
+    StartRequest();
     return true;
 }
 

@@ -31,12 +31,16 @@ public:
     enum Error
     {
         None = 0,
-        ConnectFailed = 1,  // host not resolved, no socket, a host or path with control characters, no reply header
-        TimedOut = 2,       // no byte sent or received for the idle time-out
-        FileError = 3,      // output file not opened, or a short write
-        NotFound = 4,       // status 404
-        BadStatus = 5,      // any other status of 400 or above
+        // Host not resolved, no socket, a host or path with control characters, no reply header, or a reply
+        // cut short (closed before its Content-Length, or reset before its end).
+        ConnectFailed = 1,
+        TimedOut = 2,   // no byte sent or received for the idle time-out
+        FileError = 3,  // output file not opened, or a short write
+        NotFound = 4,   // status 404
+        // Any other status of 400 or above, a 3xx that is not followed, or a status line that cannot be read.
+        BadStatus = 5,
         TooManyRedirects = 6,
+        TooLarge = 7,  // a reply kept in memory grew past kMaxMemoryReply
     };
 
     static constexpr int32_t kIdleTimeoutMs = 15000;
@@ -44,6 +48,8 @@ public:
     static constexpr int kMaxRedirects = 5;
     static constexpr const char* kEndMarker = "QVENDMARKERBS1001";
     static constexpr size_t kEndMarkerLength = 17;
+    // The most a reply kept in memory may hold (header and body each).
+    static constexpr size_t kMaxMemoryReply = 16 * 1024 * 1024;
 
     NetHTTP();
     virtual ~NetHTTP();
@@ -81,6 +87,8 @@ private:
     void PollStep();
     // False when the reply was redirected or failed, so the poll step stops.
     bool HandleReplyHeader();
+    // True when it started a new request for a usable "Location"; false (and failed) otherwise.
+    bool FollowRedirect(const std::string& location);
     void Complete();
     bool WriteToFile(const uint8_t* data, size_t size);
     void CloseAndDeleteOutputFile();

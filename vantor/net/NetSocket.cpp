@@ -112,6 +112,7 @@ void NetSocket::PumpRead()
             // Refused or reset: the connection is over, as if the peer had closed it.
             m_errorNumber = errno;
             m_peerClosed = true;
+            m_peerReset = true;
         }
         if (received <= 0)
             return;
@@ -134,6 +135,7 @@ void NetSocket::Close()
         close(m_handle);
     m_handle = -1;
     m_peerClosed = false;
+    m_peerReset = false;
     m_incoming.clear();
     m_outgoing.clear();
 }

@@ -22,14 +22,17 @@ public:
     void QueueWrite(const char* bytes, size_t length);
     void PumpWrite();
     // Reads 1024-byte blocks while full blocks arrive. A peer that closed (or a refused or reset connection)
-    // reads like no data yet, and is noted.
+    // reads like no data yet, and is noted; a reset or refusal is noted apart from an orderly close.
     void PumpRead();
     void Update();
     void Close();
 
     uint32_t GetIdleMs() const;
     bool IsOpen() const { return m_handle >= 0; }
+    // True after an orderly close, a reset or a refusal: no more bytes will come.
     bool IsPeerClosed() const { return m_peerClosed; }
+    // True when the connection ended by a reset or refusal rather than an orderly close.
+    bool IsPeerReset() const { return m_peerReset; }
     int GetErrorNumber() const { return m_errorNumber; }
 
     std::vector<uint8_t>& GetIncoming() { return m_incoming; }
@@ -45,5 +48,6 @@ private:
     std::vector<uint8_t> m_outgoing;
     uint32_t m_lastActivity = 0;
     bool m_peerClosed = false;
+    bool m_peerReset = false;
     int m_errorNumber = 0;
 };

@@ -2,6 +2,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -48,36 +52,50 @@ std::string GetUserConfigDirectory(const std::string& appFolder)
     return base + "/" + appFolder;
 }
 
-bool ReadUserKeyFile(const std::string& path, size_t size, std::vector<unsigned char>& key)
+KeyFileRead ReadUserKeyFile(const std::string& path, size_t size, std::vector<unsigned char>& key)
 {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return errno == ENOENT ? KeyFileRead::Missing : KeyFileRead::Damaged;
     std::vector<unsigned char> bytes(size + 1);
     size_t got = 0;
+    bool failed = false;
     while (got < bytes.size())
     {
         const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
         if (n < 0 && errno == EINTR)
             continue;
+        failed = n < 0;
         if (n <= 0)
             break;
         got += static_cast<size_t>(n);
     }
     close(fd);
-    if (got != size)
-        return false;
+    if (failed || got != size)
+        return KeyFileRead::Damaged;
     bytes.resize(size);
     key.swap(bytes);
-    return true;
+    return KeyFileRead::Ok;
+}
+
+bool MoveUserKeyFileAside(const std::string& path)
+{
+    const std::string aside = path + ".damaged";
+    // Removed first: rename cannot put a folder (a key "file" may be one) in place of a file, or the reverse.
+    std::error_code ignored;
+    std::filesystem::remove_all(aside, ignored);
+    return rename(path.c_str(), aside.c_str()) == 0;
 }
 
 bool CreateUserKeyFile(const std::string& path, const std::vector<unsigned char>& key)
 {
     const size_t slash = path.rfind('/');
-    if (slash != std::string::npos && slash > 0 && !MakePrivateDirectories(path.substr(0, slash)))
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    if (slash != std::string::npos && slash > 0 && !MakePrivateDirectories(folder))
         return false;
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const std::string temporary = path + ".new" + std::to_string(getpid());
+    unlink(temporary.c_str());
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     size_t done = 0;
@@ -94,9 +112,22 @@ bool CreateUserKeyFile(const std::string& path, const std::vector<unsigned char>
         }
         done += static_cast<size_t>(n);
     }
+    if (ok && fsync(fd) != 0)
+        ok = false;
     if (close(fd) != 0)
         ok = false;
-    if (!ok)
-        unlink(path.c_str());
+    // link never replaces: a key another run made meanwhile wins.
+    if (ok && link(temporary.c_str(), path.c_str()) != 0)
+        ok = false;
+    unlink(temporary.c_str());
+    if (ok)
+    {
+        const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0)
+        {
+            fsync(dir);
+            close(dir);
+        }
+    }
     return ok;
 }
