@@ -2,10 +2,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 #include <string>
 
 #include "tools/common/ImageFile.h"
 #include "tools/common/ToolArgs.h"
+#include "tools/imagetool/WorldArt.h"
 
 namespace
 {
@@ -87,9 +90,29 @@ int main(int argc, char** argv)
 {
     ToolArgs args(argc, argv, {});
     const std::string mode = args.Positionals().empty() ? std::string() : args.Positionals()[0];
+    // worldsheet <kind> [tint rrggbb] output.png
+    if (args.Ok() && mode == "worldsheet" && (args.Positionals().size() == 3 || args.Positionals().size() == 4))
+    {
+        const std::vector<std::string>& p = args.Positionals();
+        unsigned tint = p.size() == 4 ? static_cast<unsigned>(std::strtoul(p[2].c_str(), nullptr, 16)) : 0x9A7050u;
+        RasterImage sheet;
+        std::string error;
+        if (!DrawWorldSheet(p[1], tint, &sheet))
+        {
+            std::fprintf(stderr, "imagetool: unknown world sheet %s\n", p[1].c_str());
+            return 2;
+        }
+        if (!SavePngFile(p.back(), sheet, &error))
+        {
+            std::fprintf(stderr, "imagetool: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
     if (!args.Ok() || args.Positionals().size() != 2 || (mode != "itembox" && mode != "genericmenu"))
     {
-        std::fprintf(stderr, "usage: imagetool itembox|genericmenu output.png\n");
+        std::fprintf(stderr, "usage: imagetool itembox|genericmenu output.png\n"
+                             "       imagetool worldsheet <kind> [tint rrggbb] output.png\n");
         return 2;
     }
     std::string error;
