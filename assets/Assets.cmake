@@ -138,4 +138,28 @@ foreach(sheet_entry
   list(APPEND _asset_outputs "${_out}")
 endforeach()
 
+
+# The 3 x 3 border images boxes are framed with (30 x 30, nine 10 x 10 frames).
+foreach(box_entry "gui_box_white:white" "gui_box_upwhite:upwhite" "gui_box:dark")
+  string(REPLACE ":" ";" box_entry "${box_entry}")
+  list(GET box_entry 0 _name)
+  list(GET box_entry 1 _style)
+  set(_png "${CMAKE_BINARY_DIR}/asset_sources/${_name}.png")
+  set(_out "${VANTOR_BIN_DIR}/game/${_name}.qvtex")
+  add_custom_command(
+    OUTPUT "${_png}"
+    COMMAND imagetool box ${_style} "${_png}"
+    DEPENDS imagetool
+    COMMENT "Drawing the ${_style} box border"
+    VERBATIM)
+  add_custom_command(
+    OUTPUT "${_out}"
+    COMMAND texturetool --rgba "${_png}" "${_out}"
+    DEPENDS texturetool "${_png}"
+    COMMENT "Converting game/${_name}.qvtex"
+    VERBATIM)
+  list(APPEND _asset_outputs "${_out}")
+endforeach()
+
+
 add_custom_target(assets ALL DEPENDS ${_asset_outputs})

@@ -4,11 +4,11 @@
 # target for that long. To add a parser's target, add tests/fuzz/<Name>Fuzz.cpp and at least one seed file in
 # tests/fuzz/corpus/<Name>/; nothing here changes. Targets link the game library (which also defines the service
 # accessors the framework calls).
-# Test support that harnesses may use: the fake platform backend and the loopback HTTP server.
+# Test support that harnesses may use: the fake platform backend, and the test server library (the loopback HTTP
+# server among it).
 set(FUZZ_SUPPORT_SOURCES
   "${CMAKE_SOURCE_DIR}/tests/support/LeakSuppressions.cpp"
-  "${CMAKE_SOURCE_DIR}/tests/support/FakeBackend.cpp"
-  "${CMAKE_SOURCE_DIR}/tests/net/LoopbackHttpServer.cpp")
+  "${CMAKE_SOURCE_DIR}/tests/support/FakeBackend.cpp")
 file(GLOB FUZZ_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/fuzz/*Fuzz.cpp")
 foreach(source ${FUZZ_SOURCES})
   get_filename_component(file_name "${source}" NAME_WE)
@@ -19,6 +19,9 @@ foreach(source ${FUZZ_SOURCES})
   endif()
   add_executable(fuzz_${name} "${source}" ${FUZZ_SUPPORT_SOURCES})
   target_link_libraries(fuzz_${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,game>")
+  if(TARGET testserver)
+    target_link_libraries(fuzz_${name} PRIVATE testserver)
+  endif()
   target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
   set_target_properties(fuzz_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/fuzz")
   # -runs=0 runs each seed of the corpus once and stops.

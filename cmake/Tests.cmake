@@ -4,7 +4,7 @@ include(GoogleTest)
 # tests/support/*.cpp is shared test code linked into every test executable.
 # The test programs in GAME_TEST_DIRS link the game library, whose App module defines the program-wide objects and
 # service accessors; the other tests link tests/support/services/*.cpp, which defines them for the framework.
-set(GAME_TEST_DIRS game game/Server game/net game/render)
+set(GAME_TEST_DIRS game game/Server game/net game/render game/gui game/Component game/endtoend)
 file(GLOB_RECURSE ALL_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/*.cpp")
 set(TEST_DIRS "")
 foreach(source ${ALL_TEST_SOURCES})
@@ -28,8 +28,14 @@ foreach(rel ${TEST_DIRS})
   add_executable(test_${name} ${test_sources} ${support_sources})
   target_include_directories(test_${name} PRIVATE "${CMAKE_SOURCE_DIR}" "${STB_INCLUDE_DIR}")
   target_link_libraries(test_${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main vantor)
+  if(TARGET testserver)
+    target_link_libraries(test_${name} PRIVATE testserver)
+  endif()
   if(TARGET game AND NOT game_index EQUAL -1)
     target_link_libraries(test_${name} PRIVATE game)
+    if(TARGET localserver)
+      add_dependencies(test_${name} localserver)
+    endif()
     if(TARGET cobbin)
       # Some game tests run the program itself.
       add_dependencies(test_${name} cobbin)

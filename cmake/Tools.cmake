@@ -25,6 +25,12 @@ foreach(dir ${TOOL_DIRS})
   endif()
 endforeach()
 
+# The local game server runs next to the game in bin/.
+if(TARGET localserver AND TARGET testserver)
+  target_link_libraries(localserver PRIVATE testserver)
+  set_target_properties(localserver PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${VANTOR_BIN_DIR}")
+endif()
+
 # Generated game data in the program directory.
 if(EXISTS "${CMAKE_SOURCE_DIR}/assets/Assets.cmake")
   include("${CMAKE_SOURCE_DIR}/assets/Assets.cmake")

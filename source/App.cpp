@@ -3,6 +3,8 @@
 #include <GL/gl.h>
 
 #include "source/CommandLine.h"
+#include "source/Component/GameLogicComponent.h"
+#include "source/net/ENetClient.h"
 #include "vantor/audio/AudioManagerSDL.h"
 #include "vantor/core/FileManager.h"
 #include "vantor/core/Logging.h"
@@ -11,6 +13,7 @@
 #include "vantor/core/TextUtils.h"
 #include "vantor/gamepad/GamepadManager.h"
 #include "vantor/gamepad/GamepadProviderSDL.h"
+#include "vantor/gui/Button2DComponent.h"
 #include "vantor/gui/FocusComponents.h"
 #include "vantor/media/QVFont.h"
 #include "vantor/platform/Ortho2D.h"
@@ -51,6 +54,10 @@ App* AppInstance() { return g_app; }
 
 ItemInfoManager* ItemInfoManagerInstance() { return g_app ? &g_app->GetItemInfoManager() : nullptr; }
 
+GameLogicComponent* GameLogicInstance() { return g_app ? g_app->GetGameLogic() : nullptr; }
+
+ENetClient* ENetClientInstance() { return g_app ? g_app->GetClient() : nullptr; }
+
 std::string GetFontFileName(int32_t slot)
 {
     const bool large = IsScreenOver480();
@@ -78,8 +85,11 @@ App::App() : m_passwordVault(PasswordVault::DefaultKeyFilePath())
 
 App::~App()
 {
+    delete m_client;
+    m_client = nullptr;
     // Entities and their components may still reach the app's members while they go.
     DestroyEntityTree();
+    m_gameLogic = nullptr;
     if (g_app == this)
         g_app = nullptr;
 }
@@ -121,6 +131,8 @@ void App::ProtectPasswordInSaveFile()
 
 bool App::Initialize()
 {
+    // The game's buttons click on release unless a screen says otherwise.
+    SetDefaultClickTrigger(static_cast<uint32_t>(Button2DComponent::ClickTrigger::OnRelease));
     SetFrameRateCap(60);
 
     switch (GetActivePlatformId())
@@ -210,7 +222,13 @@ void App::RunFirstFrameSetUp()
     SetSnapToPixels(true);
     m_firstFrameDone = true;
 
+    m_client = new ENetClient();
+    m_client->InitENet();
+
     Entity* root = GetEntityRoot();
+    m_gameLogic = new GameLogicComponent();
+    root->AddChild(new Entity("GameLogic"))->AttachComponent(m_gameLogic);
+
     EnsureEntityFocus(root, false, 0, 0);
 
     Entity* gui = root->AddChild(new Entity("GUI"));
@@ -229,7 +247,15 @@ void App::RenderFrame()
 
 void App::Shutdown()
 {
+    if (m_client && m_client->connected)
+    {
+        // Tell the server at once; the one more update lets the client notice.
+        enet_peer_disconnect_now(m_client->GetPeer(), 0);
+        m_client->Update();
+    }
     SaveSaveVariables();
+    delete m_client;
+    m_client = nullptr;
 
     BaseApp::Shutdown();  // deletes this app
     g_app = nullptr;

@@ -12,6 +12,8 @@
 #include "source/net/ConnectFlow.h"
 
 class AudioManager;
+class ENetClient;
+class GameLogicComponent;
 
 // The game's application: the single app object of the program. It loads the fonts, the save variables and
 // the audio settings at start-up, builds the entity roots on its first frame, and saves on shut-down.
@@ -68,6 +70,10 @@ public:
 
     bool IsFirstFrameDone() const { return m_firstFrameDone; }
 
+    // Both null until the first frame; the entity "GameLogic" owns the component, the app owns the client.
+    GameLogicComponent* GetGameLogic() const { return m_gameLogic; }
+    ENetClient* GetClient() const { return m_client; }
+
     // Reads "save.dat" (a missing file is no error) and creates the defaults of the settings.
     void LoadSaveVariables();
     // Writes "save.dat"; does nothing (false) unless it was loaded, so a failed start-up keeps the file.
@@ -79,6 +85,8 @@ private:
     void RunFirstFrameSetUp();
     void ProtectPasswordInSaveFile();
 
+    GameLogicComponent* m_gameLogic = nullptr;
+    ENetClient* m_client = nullptr;
     Console m_gameConsole;
     bool m_firstFrameDone = false;
     VariantDB m_saveVars;
@@ -102,6 +110,9 @@ private:
 App* AppInstance();
 // The item table of the existing app; null without one.
 ItemInfoManager* ItemInfoManagerInstance();
+// Through the existing app; null before its first frame.
+GameLogicComponent* GameLogicInstance();
+ENetClient* ENetClientInstance();
 
 // The font file of slot 0 (normal) or 1 (big); the "x2" files on screens over 480.
 std::string GetFontFileName(int32_t slot);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tests/net/LoopbackHttpServer.h"
+#include "tests/support/server/LoopbackHttpServer.h"
 #include "vantor/net/NetClock.h"
 #include "vantor/net/NetHTTP.h"
 

@@ -11,6 +11,9 @@
 #include "vantor/audio/AudioManagerSDL.h"
 #include "vantor/core/MessageManager.h"
 #include "vantor/core/VariantDB.h"
+#include "vantor/gui/Button2DComponent.h"
+#include "vantor/gui/FocusComponents.h"
+#include "vantor/gui/TouchHandlerComponent.h"
 #include "vantor/platform/PlatformBackend.h"
 #include "vantor/platform/ScreenScaling.h"
 #include "tests/support/FakeBackend.h"
@@ -135,7 +138,7 @@ TEST(GameApp, FirstFrameBuildsTheEntityRootsOnce)
     std::vector<std::string> names;
     for (Entity* child : root->GetChildren())
         names.push_back(child->GetName());
-    EXPECT_EQ(names, std::vector<std::string>{"GUI"});
+    EXPECT_EQ(names, (std::vector<std::string>{"GameLogic", "GUI"}));
     Entity* gui = root->FindEntityByName("GUI");
     ASSERT_NE(gui, nullptr);
     ASSERT_EQ(gui->GetChildren().size(), 1u);
@@ -325,4 +328,35 @@ TEST(GameCommandLine, ServiceAddress)
     ParseCommandLine();
     EXPECT_EQ(app->GetServiceHost(), "svc.local");
     EXPECT_EQ(app->GetServicePort(), 8081);
+}
+
+// Buttons made after the game has started click on release, not on press.
+TEST(GameApp, ButtonsClickOnRelease)
+{
+    GameAppScope scope;
+    App* app = scope.app();
+    SetDefaultClickTrigger(static_cast<uint32_t>(Button2DComponent::ClickTrigger::OnPress));
+    app->Initialize();  // no fonts here: it stops early, after choosing the click trigger
+    Entity* root = app->GetEntityRoot();
+    EnsureEntityFocus(root, false, 0, 0);
+    Entity* e = root->AddChild(new Entity("button"));
+    e->GetVar("pos2d")->Assign(Vector2(100, 100));
+    e->GetVar("size2d")->Assign(Vector2(100, 40));
+    e->AttachComponent(new TouchHandlerComponent());
+    auto* button = new Button2DComponent();
+    e->AttachComponent(button);
+    EXPECT_EQ(button->GetVar("buttonStyle")->GetUint32(), 0u);
+    int selected = 0;
+    e->GetFunction("OnButtonSelected")->Connect([&selected](VariantList*) { selected++; });
+    app->GetGameTimer().SetPaused(true);
+    MessageManagerInstance()->PostGUIWithParm(MessageType::TouchStart, 150, 120, 0, 0, TimingSystem::System);
+    app->UpdateFrame();
+    GameAppScope::SetClock(1010);
+    app->UpdateFrame();
+    EXPECT_EQ(selected, 0);
+    MessageManagerInstance()->PostGUIWithParm(MessageType::TouchEnd, 150, 120, 0, 0, TimingSystem::System);
+    app->UpdateFrame();
+    GameAppScope::SetClock(1020);
+    app->UpdateFrame();
+    EXPECT_EQ(selected, 1);
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/net/LoopbackHttpServer.h"
+#include "tests/support/server/LoopbackHttpServer.h"
 #include "tests/net/NetTestSupport.h"
 #include "vantor/core/BaseApp.h"
 #include "vantor/core/Entity.h"

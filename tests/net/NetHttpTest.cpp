@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "tests/net/LoopbackHttpServer.h"
+#include "tests/support/server/LoopbackHttpServer.h"
 #include "tests/net/NetTestSupport.h"
 #include "vantor/net/NetHTTP.h"
 #include "vantor/net/NetSocket.h"

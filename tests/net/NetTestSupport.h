@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/net/LoopbackHttpServer.h"
+#include "tests/support/server/LoopbackHttpServer.h"
 #include "vantor/net/NetClock.h"
 #include "tests/support/FileText.h"
 #include "tests/support/TempDir.h"

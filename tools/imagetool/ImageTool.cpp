@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 #include <string>
+#include <vector>
 
 #include "tools/common/ImageFile.h"
 #include "tools/common/ToolArgs.h"
@@ -84,40 +85,99 @@ RasterImage DrawGenericMenu()
     }
     return image;
 }
+
+// Depth of a pixel centre below the outer edge of a size x size square with rounded corners (negative
+// outside).
+double RoundedDepth(double px, double py, double size, double radius)
+{
+    const double cx = std::clamp(px, radius, size - radius);
+    const double cy = std::clamp(py, radius, size - radius);
+    if ((px > radius && px < size - radius) || (py > radius && py < size - radius))
+        return std::min(std::min(px, size - px), std::min(py, size - py));
+    return radius - std::hypot(px - cx, py - cy);
+}
+
+// A 30 x 30 border image, cut by its users into nine 10 x 10 frames: a rounded border, opaque from the
+// outer edge to 8 pixels in (boxes start their fill 7 to 8 pixels in), and transparent inside it.
+//   white:   white, for tinting;
+//   upwhite: raised: light greys on the top and left edges, darker greys on the bottom and right;
+//   dark:    a dark frame with a lighter outer line.
+RasterImage DrawBorderImage(const std::string& style)
+{
+    const int size = 30;
+    const double radius = 6.0, border = 8.0;
+    RasterImage image(size, size, 4);
+    for (int y = 0; y < size; ++y)
+    {
+        for (int x = 0; x < size; ++x)
+        {
+            const double px = x + 0.5, py = y + 0.5;
+            const double depth = RoundedDepth(px, py, size, radius);
+            if (depth <= 0.0 || depth >= border)
+                continue;
+            const double coverage = std::clamp(depth + 0.5, 0.0, 1.0);
+            Rgb color{255, 255, 255};
+            if (style == "upwhite")
+            {
+                const bool light = std::min(px, py) <= std::min(size - px, size - py);
+                const uint8_t grey = light ? 235 : 125;
+                color = {grey, grey, grey};
+            }
+            else if (style == "dark")
+            {
+                color = depth < 1.5 ? Rgb{110, 120, 140} : Rgb{36, 40, 52};
+            }
+            uint8_t* pixel = image.At(x, y);
+            pixel[0] = color.r;
+            pixel[1] = color.g;
+            pixel[2] = color.b;
+            pixel[3] = static_cast<uint8_t>(std::lround(coverage * 255.0));
+        }
+    }
+    return image;
+}
 }  // namespace
 
 int main(int argc, char** argv)
 {
     ToolArgs args(argc, argv, {});
-    const std::string mode = args.Positionals().empty() ? std::string() : args.Positionals()[0];
+    const std::vector<std::string>& positionals = args.Positionals();
+    const std::string mode = positionals.empty() ? std::string() : positionals[0];
     // worldsheet <kind> [tint rrggbb] output.png
-    if (args.Ok() && mode == "worldsheet" && (args.Positionals().size() == 3 || args.Positionals().size() == 4))
+    if (args.Ok() && mode == "worldsheet" && (positionals.size() == 3 || positionals.size() == 4))
     {
-        const std::vector<std::string>& p = args.Positionals();
-        unsigned tint = p.size() == 4 ? static_cast<unsigned>(std::strtoul(p[2].c_str(), nullptr, 16)) : 0x9A7050u;
+        unsigned tint = positionals.size() == 4
+                            ? static_cast<unsigned>(std::strtoul(positionals[2].c_str(), nullptr, 16))
+                            : 0x9A7050u;
         RasterImage sheet;
         std::string error;
-        if (!DrawWorldSheet(p[1], tint, &sheet))
+        if (!DrawWorldSheet(positionals[1], tint, &sheet))
         {
-            std::fprintf(stderr, "imagetool: unknown world sheet %s\n", p[1].c_str());
+            std::fprintf(stderr, "imagetool: unknown world sheet %s\n", positionals[1].c_str());
             return 2;
         }
-        if (!SavePngFile(p.back(), sheet, &error))
+        if (!SavePngFile(positionals.back(), sheet, &error))
         {
             std::fprintf(stderr, "imagetool: %s\n", error.c_str());
             return 1;
         }
         return 0;
     }
-    if (!args.Ok() || args.Positionals().size() != 2 || (mode != "itembox" && mode != "genericmenu"))
+    const bool itembox = positionals.size() == 2 && mode == "itembox";
+    const bool genericmenu = positionals.size() == 2 && mode == "genericmenu";
+    const bool box = positionals.size() == 3 && mode == "box" &&
+                     (positionals[1] == "white" || positionals[1] == "upwhite" || positionals[1] == "dark");
+    if (!args.Ok() || (!itembox && !genericmenu && !box))
     {
         std::fprintf(stderr, "usage: imagetool itembox|genericmenu output.png\n"
+                             "       imagetool box white|upwhite|dark output.png\n"
                              "       imagetool worldsheet <kind> [tint rrggbb] output.png\n");
         return 2;
     }
     std::string error;
-    const RasterImage image = mode == "itembox" ? DrawItemBoxSheet() : DrawGenericMenu();
-    if (!SavePngFile(args.Positionals()[1], image, &error))
+    const RasterImage image =
+        itembox ? DrawItemBoxSheet() : (genericmenu ? DrawGenericMenu() : DrawBorderImage(positionals[1]));
+    if (!SavePngFile(positionals.back(), image, &error))
     {
         std::fprintf(stderr, "imagetool: %s\n", error.c_str());
         return 1;

@@ -139,6 +139,8 @@ void PushRotationAbout(float angleDegrees, float x, float y)
     glRotatef(angleDegrees, 0, 0, 1);
 }
 
+void PopRotation() { glPopMatrix(); }
+
 void DrawLine2D(uint32_t color, float x1, float y1, float x2, float y2, float lineWidth)
 {
     EnterOrtho2D();

@@ -20,6 +20,8 @@ void ApplyOrientationRotation();
 void SetPerspectiveProjection(float fovDegrees, float aspect, float nearPlane, float farPlane);
 // Pushes the model-view matrix and rotates about (x, y); the caller draws relative to (x, y) and pops.
 void PushRotationAbout(float angleDegrees, float x, float y);
+// Pops the matrix PushRotationAbout pushed.
+void PopRotation();
 
 void DrawLine2D(uint32_t color, float x1, float y1, float x2, float y2, float lineWidth);
 void FillRect2D(uint32_t color, float x, float y, float width, float height);

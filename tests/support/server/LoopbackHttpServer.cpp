@@ -1,4 +1,4 @@
-#include "tests/net/LoopbackHttpServer.h"
+#include "tests/support/server/LoopbackHttpServer.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -10,19 +10,25 @@
 #include <cerrno>
 #include <cstdlib>
 
-LoopbackHttpServer::LoopbackHttpServer()
+#include "tests/support/server/LoopbackAddress.h"
+
+LoopbackHttpServer::LoopbackHttpServer(const std::string& bindAddress, uint16_t port) : m_address(bindAddress)
 {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    if (!IsLoopbackAddress(bindAddress) || inet_pton(AF_INET, bindAddress.c_str(), &address.sin_addr) != 1)
+        return;
     m_listener = socket(AF_INET, SOCK_STREAM, 0);
     if (m_listener < 0)
         return;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
+    const int reuse = 1;
+    setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof(reuse));
     socklen_t length = sizeof(address);
     if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(m_listener, 16) != 0 ||
         getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
     {
+        m_bindError = errno;
         close(m_listener);
         m_listener = -1;
         return;
@@ -41,7 +47,7 @@ LoopbackHttpServer::~LoopbackHttpServer()
 
 std::string LoopbackHttpServer::Url(const std::string& path) const
 {
-    return "http://127.0.0.1:" + std::to_string(m_port) + "/" + path;
+    return "http://" + m_address + ":" + std::to_string(m_port) + "/" + path;
 }
 
 void LoopbackHttpServer::AddReply(const std::string& bytes, bool keepOpen) { AddChunkedReply({bytes}, keepOpen); }
@@ -60,6 +66,16 @@ void LoopbackHttpServer::AddResetReply(const std::vector<std::string>& chunks)
     reply.chunks = chunks;
     reply.reset = true;
     m_replies.push_back(reply);
+}
+
+void LoopbackHttpServer::AddSilence() { AddChunkedReply({}, true); }
+
+void LoopbackHttpServer::RouteReply(const std::string& path, const std::vector<std::string>& chunks, bool keepOpen)
+{
+    Reply reply;
+    reply.chunks = chunks;
+    reply.keepOpen = keepOpen;
+    m_routes[path] = reply;
 }
 
 bool LoopbackHttpServer::RequestComplete(const std::string& request) const
@@ -81,6 +97,29 @@ bool LoopbackHttpServer::RequestComplete(const std::string& request) const
     return request.size() >= end + markerLength + bodyLength;
 }
 
+void LoopbackHttpServer::ChooseReply(Connection& connection)
+{
+    // The path is the second word of the request line.
+    const size_t start = connection.request.find(' ');
+    const size_t end = start == std::string::npos ? start : connection.request.find(' ', start + 1);
+    if (end != std::string::npos)
+    {
+        auto route = m_routes.find(connection.request.substr(start + 1, end - start - 1));
+        if (route != m_routes.end())
+        {
+            connection.reply = route->second;
+            return;
+        }
+    }
+    if (!m_replies.empty())
+    {
+        connection.reply = m_replies.front();
+        m_replies.pop_front();
+        return;
+    }
+    connection.reply.keepOpen = true;  // nothing scripted: silence
+}
+
 void LoopbackHttpServer::CloseConnection(Connection& connection)
 {
     if (connection.handle >= 0)
@@ -100,11 +139,6 @@ void LoopbackHttpServer::Pump()
         fcntl(handle, F_SETFL, fcntl(handle, F_GETFL, 0) | O_NONBLOCK);
         Connection connection;
         connection.handle = handle;
-        if (!m_replies.empty())
-        {
-            connection.reply = m_replies.front();
-            m_replies.pop_front();
-        }
         m_connections.push_back(connection);
         m_connectionCount++;
     }
@@ -127,6 +161,7 @@ void LoopbackHttpServer::Pump()
                 continue;
             connection.requestComplete = true;
             m_requests.push_back(connection.request);
+            ChooseReply(connection);
         }
         if (connection.pending.empty() && connection.nextChunk < connection.reply.chunks.size())
         {

@@ -1,0 +1,282 @@
+#include "source/net/ENetClient.h"
+
+#include "source/App.h"
+#include "source/Component/GameLogicComponent.h"
+#include "source/gui/ConsoleLoggers.h"
+#include "source/net/CountingCompressor.h"
+#include "source/net/DeviceHashes.h"
+#include "source/net/LogonText.h"
+#include "source/net/NetMessage.h"
+#include "source/net/UpdatePacket.h"
+#include "vantor/core/BaseApp.h"
+#include "vantor/core/Logging.h"
+#include "vantor/core/MessageManager.h"
+#include "vantor/core/Services.h"
+#include "vantor/core/TextUtils.h"
+#include "vantor/core/Variant.h"
+#include "vantor/platform/PlatformState.h"
+
+namespace
+{
+const size_t kPeerCount = 1;
+const size_t kChannelCount = 2;
+
+uint32_t Now() { return GetTickMs(TimingSystem::System); }
+
+// Save variables as they are stored; an unset one is 0 or the empty text (and is not created).
+uint32_t SavedUint32(App& app, const std::string& key)
+{
+    const Variant* value = app.GetSaveVars().FindVariable(key);
+    return value && value->GetKind() == Variant::Kind::Uint32 ? value->GetUint32() : 0;
+}
+
+std::string SavedText(App& app, const std::string& key)
+{
+    const Variant* value = app.GetSaveVars().FindVariable(key);
+    return value && value->GetKind() == Variant::Kind::String ? value->GetString() : std::string();
+}
+
+// True once the deadline lies before now (wrapping ticks).
+bool IsPast(uint32_t deadline, uint32_t now) { return static_cast<int32_t>(now - deadline) > 0; }
+}  // namespace
+
+ENetClient::ENetClient() = default;
+
+ENetClient::~ENetClient()
+{
+    Disconnect();
+    if (m_host && m_peer && m_peer->state == ENET_PEER_STATE_CONNECTED)
+        enet_host_flush(m_host);
+    DestroyHost();
+    if (m_enetStarted)
+        enet_deinitialize();
+}
+
+bool ENetClient::InitENet()
+{
+    if (m_enetStarted)
+        return true;
+    if (enet_initialize() != 0)
+    {
+        LogToConsole("An error occurred while initializing ENet.");
+        return false;
+    }
+    m_enetStarted = true;
+    return true;
+}
+
+void ENetClient::DestroyHost()
+{
+    if (m_host)
+        enet_host_destroy(m_host);
+    m_host = nullptr;
+    // The peer belonged to the host.
+    m_peer = nullptr;
+    connected = false;
+}
+
+bool ENetClient::Connect(const std::string& server, uint32_t port)
+{
+    // A port ENet would truncate, or an address it would leave at 0.0.0.0, is refused before anything changes.
+    if (port < 1 || port > 65535)
+    {
+        DebugLog("Refusing to connect to port %u", port);
+        return false;
+    }
+    ENetAddress address{};
+    if (server.empty() || enet_address_set_host(&address, server.c_str()) != 0)
+    {
+        DebugLog("Refusing to connect to server \"%s\": the address cannot be resolved", server.c_str());
+        return false;
+    }
+    address.port = static_cast<enet_uint16>(port);
+
+    connected = false;
+    m_server = server;
+    m_port = port;
+    DestroyHost();
+    m_quitDeadline = 0;
+
+    m_host = enet_host_create(nullptr, kPeerCount, kChannelCount, 0, 0);
+    if (!m_host)
+    {
+        DebugLog("An error occurred while trying to create an ENet client host.");
+        return false;
+    }
+    m_host->checksum = enet_crc32;
+    InstallCountingCompressor(m_host);
+    m_address = address;
+
+    m_peer = enet_host_connect(m_host, &m_address, kChannelCount, 0);
+    if (!m_peer)
+    {
+        DebugLog("No available peers for initiating an ENet connection.");
+        return false;
+    }
+    enet_host_flush(m_host);
+    m_connectDeadline = Now() + kConnectTimeoutMs;
+    m_state = ENetClientState::Connecting;
+    return true;
+}
+
+void ENetClient::Disconnect()
+{
+    m_connectDeadline = 0;
+    if (m_host)
+    {
+        connected = false;
+        if (m_peer)
+            SendTextPacket(NetMessageKind::ControlText, "action|quit", m_peer);
+        m_quitDeadline = Now() + kQuitDelayMs;
+    }
+    m_state = ENetClientState::Quitting;
+}
+
+void ENetClient::ScheduleReconnect(uint32_t delayMs)
+{
+    GameLogicComponent* gameLogic = GameLogicInstance();
+    if (gameLogic)
+        MessageManagerInstance()->CallComponentFunctionLater(gameLogic, delayMs, "OnReconnect", nullptr,
+                                                             GetPreferredTiming());
+}
+
+void ENetClient::Update()
+{
+    if (!m_host)
+        return;
+    const uint32_t now = Now();
+
+    if (m_quitDeadline != 0 && IsPast(m_quitDeadline, now))
+    {
+        if (m_peer)
+            enet_peer_disconnect_now(m_peer, 0);
+        DestroyHost();
+        m_quitDeadline = 0;
+        m_state = ENetClientState::Idle;
+        return;
+    }
+
+    if (m_connectDeadline != 0 && IsPast(m_connectDeadline, now))
+    {
+        ReportError("Connection timed out");
+        LogToConsole("Error connecting.  Timed out?  Server might be down.  Trying again in `w%d`` seconds.",
+                     int(kReconnectAfterTimeoutMs / 1000));
+        m_state = ENetClientState::TimedOut;
+        m_connectDeadline = 0;
+        if (m_peer)
+            enet_peer_reset(m_peer);
+        connected = false;
+        ScheduleReconnect(kReconnectAfterTimeoutMs);
+    }
+
+    if (m_state == ENetClientState::Idle || m_state == ENetClientState::Disconnected ||
+        m_state == ENetClientState::TimedOut)
+        return;
+
+    ENetEvent event;
+    while (m_host && enet_host_service(m_host, &event, 0) > 0)
+    {
+        switch (event.type)
+        {
+        case ENET_EVENT_TYPE_CONNECT:
+            DebugLog("Connection succeeded.");
+            m_state = ENetClientState::Connected;
+            m_connectDeadline = 0;
+            connected = true;
+            break;
+        case ENET_EVENT_TYPE_DISCONNECT:
+            if (connected)
+            {
+                LogToConsole("Disconnected?! Will attempt to reconnect...");
+                if (GameLogicInstance())
+                    GameLogicInstance()->SlideToolBar(false);
+                connected = false;
+                reconnecting = true;
+                ScheduleReconnect(kReconnectAfterLossMs);
+            }
+            m_state = ENetClientState::Disconnected;
+            break;
+        case ENET_EVENT_TYPE_RECEIVE:
+            if (m_state != ENetClientState::Quitting)
+                HandlePacket(event);
+            enet_packet_destroy(event.packet);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void ENetClient::HandlePacket(const ENetEvent& event)
+{
+    const uint32_t kind = GetMessageKind(event.packet);
+    switch (static_cast<NetMessageKind>(kind))
+    {
+    case NetMessageKind::LogonPrompt:
+        LogToConsole("Logging on...");
+        SendTextPacket(NetMessageKind::ActionText, MakeLogonText(), event.peer);
+        break;
+    case NetMessageKind::ControlText:
+        if (GameLogicInstance())
+            GameLogicInstance()->HandleTextMessage(GetTextMessage(event.packet));
+        break;
+    case NetMessageKind::UpdatePacket:
+    {
+        KrellUpdatePacket record;
+        if (!GetUpdatePacket(event.packet->data, event.packet->dataLength, record))
+            DebugLog("Got bad krell packet");
+        else if (GameLogicInstance())
+            GameLogicInstance()->HandleUpdatePacket(record);
+        break;
+    }
+    case NetMessageKind::SignalText:
+    {
+        VariantList list(Variant(static_cast<uint32_t>(NetMessageKind::SignalText)),
+                         Variant(GetTextMessage(event.packet)));
+        onSignalText(&list);
+        break;
+    }
+    default:
+        DebugLog("Got unknown packet type: %d", static_cast<int>(kind));
+        break;
+    }
+}
+
+uint32_t ENetClient::VolumeHash() const
+{
+    App* app = AppInstance();
+    return ComputeVolumeHash(app ? app->GetDeviceIdOverride() : 0);
+}
+
+uint32_t ENetClient::AdapterHash() const
+{
+    AdapterRecord** list = ListIPv4Adapters();
+    const uint32_t hash = ComputeAdapterHash(list);
+    FreeAdapterList(list);
+    return hash;
+}
+
+std::string ENetClient::MakeLogonText() const
+{
+    LogonDetails details;
+    App* app = AppInstance();
+    if (app)
+    {
+        details.accountBox = SavedUint32(*app, "krellid_checkbox") != 0;
+        if (details.accountBox)
+        {
+            details.accountName = SavedText(*app, "krellid_name");
+            details.accountPassword = SavedText(*app, "krellid_password");
+        }
+        details.requestedName = SavedText(*app, "name");
+        details.gameVersion = app->GetVersion();
+    }
+    details.volumeHash = VolumeHash();
+    details.platformId = GetActivePlatformId();
+    if (details.platformId == 0 || details.platformId == 1)
+        details.adapterHash = AdapterHash();
+    details.deviceVersion = GetDeviceVersionNumber();
+    details.country = GetCountryCode();
+    details.reconnecting = reconnecting;
+    return BuildLogonText(details);
+}

@@ -1,0 +1,114 @@
+// Feeds arbitrary bytes as a text box's text (server dialogs show outside text there): wrapped at a fuzzed
+// width, revealed at a fuzzed time in a fuzzed style and rendered into the shared batcher.
+//
+// Input: int16 wrap width, uint16 milliseconds since the text was set, uint8 style, uint8 text alignment,
+// then the text.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/common/QVFontWriter.h"
+#include "tools/common/QVTexWriter.h"
+#include "tools/common/RasterImage.h"
+#include "vantor/core/BaseApp.h"
+#include "vantor/core/ByteReader.h"
+#include "vantor/core/Entity.h"
+#include "vantor/core/Logging.h"
+#include "vantor/core/MessageManager.h"
+#include "vantor/core/Services.h"
+#include "vantor/gui/TextBoxRenderComponent.h"
+#include "vantor/media/QVFont.h"
+#include "vantor/media/RenderBatcher.h"
+#include "vantor/platform/PreciseClock.h"
+#include "vantor/platform/ScreenScaling.h"
+
+// Fuzz programs link the game alone; the font is built with our asset tools' writers, compiled in here.
+#include "tools/common/ByteIO.cpp"
+#include "tools/common/QVFontWriter.cpp"
+#include "tools/common/QVTexWriter.cpp"
+
+namespace
+{
+// A small font with colour codes, drawn from a white glyph image.
+std::vector<uint8_t> MakeFont()
+{
+    QVFontData font;
+    font.lineHeight = 20;
+    font.firstChar = 32;
+    font.endChar = 127;
+    font.blankAdvance = 10;
+    for (int c = font.firstChar; c < font.endChar; c++)
+    {
+        QVFontGlyph g;
+        g.width = 10;
+        g.height = 14;
+        g.yOffset = 3;
+        g.advance = 10;
+        font.glyphs.push_back(g);
+    }
+    font.colors.push_back(QVFontColor{FontColorWord(250, 240, 230), 'o'});
+    font.colors.push_back(QVFontColor{FontColorWord(255, 0, 0), '4'});
+    RasterImage glyphs(16, 16, 4);
+    glyphs.pixels.assign(glyphs.pixels.size(), 255);
+    std::string error;
+    BuildQVTex(glyphs, false, &font.glyphImage, &error);
+    std::vector<uint8_t> out;
+    BuildQVFont(font, &out, &error);
+    return out;
+}
+
+void DiscardLog(const char*) {}
+
+double g_clockMs = 1000.0;
+double FuzzClock() { return g_clockMs; }
+
+// No GL context: drawing calls do nothing, while wrapping, revealing and batching run as in the program.
+BaseApp* SetUpOnce()
+{
+    SetDebugOutputSink(&DiscardLog);
+    SetPreciseClockOverride(&FuzzClock);
+    BaseApp* app = BaseAppInstance();
+    SetScreenSizeAndOrientation(256, 256, 3);
+    const std::vector<uint8_t> font = MakeFont();
+    app->GetFont(0)->LoadFromMemory(font.data(), int32_t(font.size()));
+    app->UpdateFrame();
+    return app;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > 1 << 16)
+        return 0;
+    static BaseApp* app = SetUpOnce();
+    ByteReader reader(data, size);
+    const int16_t width = static_cast<int16_t>(reader.ReadU16());
+    const uint16_t elapsedMs = reader.ReadU16();
+    const uint8_t style = reader.ReadU8();
+    const uint8_t alignment = reader.ReadU8();
+    if (reader.Failed())
+        return 0;
+    const std::string text(reinterpret_cast<const char*>(data) + reader.Offset(), reader.Remaining());
+
+    Entity entity("fuzz");
+    entity.GetVar("size2d")->Assign(Vector2(static_cast<float>(width), 0));
+    entity.GetVar("timingSystem")->Assign(uint32_t(0));
+    auto* box = new TextBoxRenderComponent();
+    box->GetVar("style")->Assign(uint32_t(style % 3));
+    box->GetVar("textAlignment")->Assign(uint32_t(alignment % 6));
+    entity.AttachComponent(box);
+    box->GetVar("text")->Assign(text);
+
+    g_clockMs += elapsedMs / 2;
+    app->UpdateFrame();
+    VariantList list{Variant(Vector2(0, 0))};
+    (*entity.GetFunction("OnRender"))(&list);
+    g_clockMs += elapsedMs - elapsedMs / 2;
+    app->UpdateFrame();
+    (*entity.GetFunction("OnRender"))(&list);
+    GetSharedBatcher().Flush();
+    MessageManagerInstance()->DeleteAllMessages();
+    return 0;
+}

@@ -1,0 +1,152 @@
+// The program's own start-up, main loop and shut-down on the SDL backend (under the test run's X display),
+// against this test's game server.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <string>
+
+#include "source/App.h"
+#include "source/Component/GameLogicComponent.h"
+#include "source/net/ENetClient.h"
+#include "tests/support/FileText.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/server/DriveLoop.h"
+#include "tests/support/server/ManualClock.h"
+#include "tests/support/server/TestServers.h"
+#include "vantor/audio/AudioManager.h"
+#include "vantor/core/Services.h"
+#include "vantor/gamepad/GamepadManager.h"
+#include "vantor/platform/MainLoop.h"
+#include "vantor/platform/PlatformState.h"
+#include "vantor/platform/ProgramPaths.h"
+#include "vantor/platform/ScreenScaling.h"
+#include "vantor/platform/SdlBackend.h"
+
+// Mesa's software rasteriser allocates from code it compiles at run time, which leak reports cannot attribute;
+// the client's shut-down is leak-checked in the net tests instead.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
+namespace
+{
+const char* const kPassword = "e2eSecret";
+
+class EndToEnd : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(m_temp.Path().empty());
+        ASSERT_TRUE(servers.IsReady());
+        m_dir = m_temp.Dir();
+        for (const char* folder : {"interface", "audio", "game"})
+            symlink((std::string(VANTOR_BIN_DIR) + "/" + folder).c_str(), (m_dir + folder).c_str());
+        getcwd(m_oldCwd, sizeof(m_oldCwd));
+        SetProgramDirectoryOverride(m_dir);
+        ResetPlatformState();
+        ResetScreenState();
+        sdl.SetMessageBoxesShown(false);
+        InstallPlatformBackend(&sdl);
+    }
+
+    void TearDown() override
+    {
+        AudioManagerInstance()->Kill();
+        GamepadManagerInstance()->Kill();
+        sdl.ShutdownVideo();
+        InstallPlatformBackend(nullptr);
+        SetProgramDirectoryOverride("");
+        chdir(m_oldCwd);
+    }
+
+    // One main-loop iteration per step; the clock moves past the frame cap each time.
+    template <typename Done>::testing::AssertionResult Run(const std::string& condition, Done done)
+    {
+        DriveLimits limits;
+        limits.advanceMs = 20.0;
+        return DriveUntil(
+            condition, servers, clock, [this] { m_running = m_running && RunIteration(); }, done, limits);
+    }
+
+    ::testing::AssertionResult Connect()
+    {
+        if (!ENetClientInstance()->Connect(servers.GetAddress(), servers.Game().GetPort()))
+            return ::testing::AssertionFailure() << "Connect refused";
+        return Run("the connection", [this] { return ENetClientInstance()->connected && servers.Game().HasPeer(); });
+    }
+
+    TempDir m_temp;
+    std::string m_dir;
+    char m_oldCwd[4096] = {};
+    SdlBackend sdl;
+    ManualClock clock{1000.0};
+    LogCapture log;
+    TestServers servers;
+    bool m_running = true;
+};
+}  // namespace
+
+TEST_F(EndToEnd, LogonDispatchLossAndExit)
+{
+    ASSERT_TRUE(StartUp("sethash=123"));
+    ASSERT_TRUE(RunIteration());
+    ASSERT_NE(ENetClientInstance(), nullptr);
+    ASSERT_NE(GameLogicInstance(), nullptr);
+    App* app = AppInstance();
+    app->GetSaveVar("krellid_checkbox")->Assign(uint32_t(1));
+    app->GetSaveVar("krellid_name")->Assign(std::string("quill"));
+    app->GetSaveVar("krellid_password")->Assign(std::string(kPassword));
+    app->GetSaveVar("name")->Assign(std::string("Tester"));
+
+    // Logon: the connect flow is not built yet, so the test connects by hand.
+    ASSERT_TRUE(Connect());
+    ASSERT_TRUE(servers.Game().SendLogonPrompt());
+    ASSERT_TRUE(Run("the logon text", [&] { return !servers.Game().ReceivedOfKind(2).empty(); }));
+    const std::string hash2 = std::to_string(int32_t(ENetClientInstance()->AdapterHash()));
+    EXPECT_EQ(servers.Game().ReceivedOfKind(2)[0].Text(),
+              "krellIDName|quill\nkrellIDPass|" + std::string(kPassword) +
+                  "\nrequestedName|Tester\nprotocol|1\ngame_version|0.01\nhash|-1378582249\nhash2|" + hash2 +
+                  "\nplatformID|0\ndeviceVersion|0\ncountry|us\n");
+
+    // Dispatch.
+    std::string signal;
+    ENetClientInstance()->onSignalText.Connect([&](VariantList* list) { signal = list->Get(1).GetString(); });
+    ASSERT_TRUE(servers.Game().SendText(3, "action|log\nmsg|hello"));
+    ASSERT_TRUE(servers.Game().SendRemoteCall(RemoteCall("OnConsoleMessage").String(1, "hi")));
+    ASSERT_TRUE(servers.Game().SendText(5, "signal"));
+    ASSERT_TRUE(Run("the dispatch", [&] { return !signal.empty(); }));
+    EXPECT_TRUE(log.HasLine("GameLogic: control text not handled yet: action|log\nmsg|hello"));
+    EXPECT_TRUE(log.HasLine("GameLogic: update packet of type 1 not handled yet"));
+    EXPECT_EQ(signal, "signal");
+
+    // Loss.
+    uint32_t reconnectAt = 0;
+    GameLogicInstance()->GetFunction("OnReconnect")->Connect([&](VariantList*) {
+        reconnectAt = AppInstance()->GetTickMs(AppInstance()->GetPreferredTiming());
+    });
+    servers.Game().DropPeer();
+    ASSERT_TRUE(Run("the loss", [&] { return log.HasLine("Disconnected?! Will attempt to reconnect..."); }));
+    const uint32_t lostAt = app->GetTickMs(app->GetPreferredTiming());
+    ASSERT_TRUE(Run("OnReconnect", [&] { return reconnectAt != 0; }));
+    EXPECT_GE(reconnectAt, lostAt + 2000);
+    EXPECT_LE(reconnectAt, lostAt + 2000 + 100);
+    EXPECT_TRUE(m_running);
+
+    // Exit.
+    ASSERT_TRUE(Connect());
+    const int disconnects = servers.Game().GetDisconnectCount();
+    app->RequestExit(nullptr);
+    ASSERT_TRUE(Run("the end of the main loop", [&] { return !m_running; }));
+    ShutDown();
+    EXPECT_EQ(AppInstance(), nullptr);
+    ASSERT_TRUE(DriveUntil(
+        "the server seeing the disconnect", servers, clock, [] {},
+        [&] { return servers.Game().GetDisconnectCount() > disconnects; }));
+    const std::string logFile = ReadFileText(m_dir + "log.txt");
+    EXPECT_NE(logFile.find("Connection succeeded."), std::string::npos);
+    EXPECT_EQ(logFile.find(kPassword), std::string::npos);
+    EXPECT_FALSE(log.Contains(kPassword));
+    EXPECT_TRUE(FileExists(m_dir + "save.dat"));
+}

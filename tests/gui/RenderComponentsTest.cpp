@@ -1,0 +1,348 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/gui/GuiGLTest.h"
+#include "vantor/core/BaseApp.h"
+#include "vantor/gui/Button2DComponent.h"
+#include "vantor/gui/EntityUtils.h"
+#include "vantor/gui/OverlayRenderComponent.h"
+#include "vantor/gui/RectRenderComponent.h"
+#include "vantor/gui/TouchHandlerComponent.h"
+#include "vantor/gui/UnderlineRenderComponent.h"
+#include "vantor/media/ResourceManager.h"
+#include "vantor/media/SurfaceAnim.h"
+
+namespace
+{
+// Colour word: alpha in byte 0, then red, green, blue.
+uint32_t Word(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
+{
+    return uint32_t(a) | (uint32_t(r) << 8) | (uint32_t(g) << 16) | (uint32_t(b) << 24);
+}
+
+// 128 x 64: the left half red with a blue strip at its left edge, the right half green.
+uint32_t SheetPixel(int x, int)
+{
+    if (x < 8)
+        return 0x0000FFFF;
+    return x < 64 ? 0xFF0000FF : 0x00FF00FF;
+}
+
+class CountingImage : public SurfaceAnim
+{
+public:
+    explicit CountingImage(int* deleted) : m_deleted(deleted) {}
+    ~CountingImage() override { ++*m_deleted; }
+
+private:
+    int* m_deleted;
+};
+
+// A 128 x 64 image without a texture that records its draw calls.
+class RecordingImage : public SurfaceAnim
+{
+public:
+    RecordingImage()
+    {
+        m_imageWidth = 128;
+        m_imageHeight = 64;
+        m_fileName = "recording";
+        SetupFrameGrid(1, 1);
+    }
+    void Draw(float, float, uint32_t, float, float, float) override { draws++; }
+    void DrawRegion(const Rect&, const Rect&, uint32_t, float, float, float) override { draws++; }
+    int draws = 0;
+};
+
+uint8_t Red(uint32_t rgba) { return uint8_t(rgba >> 24); }
+
+class OverlayRenderTest : public GuiGLTest
+{
+protected:
+    void SetUp() override
+    {
+        GuiGLTest::SetUp();
+        sheet = WriteImage("sheet.qvtex", 128, 64, SheetPixel);
+        entity = AddBox(Root(), "image", 100, 100, 0, 0);
+        overlay = new OverlayRenderComponent();
+        entity->AttachComponent(overlay);
+    }
+    Vector2 Var(const char* name) { return entity->GetVar(name)->GetVector2(); }
+
+    std::string sheet;
+    Entity* entity = nullptr;
+    OverlayRenderComponent* overlay = nullptr;
+};
+
+TEST_F(OverlayRenderTest, FrameSizes)
+{
+    entity->GetVar("scale2d")->Assign(Vector2(0.5f, 0.5f));
+    overlay->GetVar("fileName")->Assign(sheet);
+    EXPECT_EQ(overlay->GetVar("frameSize2d")->GetVector2(), Vector2(128, 64));
+    SetupEntityImageFrames(entity, 2, 1, 1, -1);
+    EXPECT_EQ(overlay->GetVar("frameSize2d")->GetVector2(), Vector2(64, 64));
+    EXPECT_EQ(Var("size2d"), Vector2(32, 32));
+    EXPECT_EQ(overlay->GetVar("totalFramesX")->GetUint32(), 2u);
+    entity->GetVar("scale2d")->Assign(Vector2(1, 1));
+    EXPECT_EQ(Var("size2d"), Vector2(64, 64));
+
+    // The same name again reuses the cached image; a file that cannot load leaves "size2d" alone.
+    SurfaceAnim* first = overlay->GetSurface();
+    overlay->GetVar("fileName")->Assign(sheet);
+    EXPECT_EQ(overlay->GetSurface(), first);
+    overlay->GetVar("fileName")->Assign(m_app->GetDirectory() + "missing.qvtex");
+    EXPECT_EQ(overlay->GetSurface(), nullptr);
+    EXPECT_EQ(overlay->GetVar("frameSize2d")->GetVector2(), Vector2(0, 0));
+    EXPECT_EQ(Var("size2d"), Vector2(64, 64));
+    overlay->GetVar("fileName")->Assign("");
+    EXPECT_EQ(overlay->GetSurface(), nullptr);
+}
+
+TEST_F(OverlayRenderTest, SetupAnimErrors)
+{
+    m_log.Clear();
+    SetupEntityImageFrames(entity, 2, 1, -1, -1);
+    EXPECT_TRUE(m_log.HasLine("ERROR: OverlayRenderComponent::SetupAnim: Must load an image first"));
+    overlay->GetVar("fileName")->Assign(sheet);
+    SetupEntityImageFrames(entity, 2, 1, -1, -1);
+    for (auto counts : {std::pair<uint32_t, uint32_t>{0, 1}, {2, 0}})
+    {
+        m_log.Clear();
+        SetupEntityImageFrames(entity, counts.first, counts.second, -1, -1);
+        EXPECT_TRUE(m_log.HasLine("ERROR: OverlayRenderComponent::SetupAnim: frame counts must be at least 1"));
+        EXPECT_EQ(overlay->GetVar("totalFramesX")->GetUint32(), 2u);
+        EXPECT_EQ(overlay->GetVar("frameSize2d")->GetVector2(), Vector2(64, 64));
+    }
+}
+
+TEST_F(OverlayRenderTest, Ownership)
+{
+    int deleted = 0;
+    auto* one = new CountingImage(&deleted);
+    auto* two = new CountingImage(&deleted);
+    overlay->SetSurface(one, true);
+    overlay->SetSurface(two, true);
+    EXPECT_EQ(deleted, 1);
+    overlay->SetSurface(two, false);  // the image it holds: kept, and still owned
+    EXPECT_EQ(deleted, 1);
+    overlay->GetVar("fileName")->Assign(sheet);  // a cached image replaces the owned one
+    EXPECT_EQ(deleted, 2);
+    SurfaceAnim* cached = overlay->GetSurface();
+    auto* three = new CountingImage(&deleted);
+    overlay->SetSurface(three, true);
+    EXPECT_EQ(App()->GetResourceManager().FindResource(sheet)->surface, cached);
+    Root()->DetachChild(entity, true);
+    EXPECT_EQ(deleted, 3);
+
+    // Not owned: never deleted by the component.
+    auto* kept = new CountingImage(&deleted);
+    Entity* other = AddBox(Root(), "other", 0, 0, 0, 0);
+    auto* otherOverlay = new OverlayRenderComponent();
+    other->AttachComponent(otherOverlay);
+    otherOverlay->SetSurface(kept, false);
+    Root()->DetachChild(other, true);
+    EXPECT_EQ(deleted, 3);
+    delete kept;
+}
+
+TEST_F(OverlayRenderTest, DrawPaths)
+{
+    overlay->GetVar("fileName")->Assign(sheet);
+    SetupEntityImageFrames(entity, 2, 1, 0, 0);
+    struct Case
+    {
+        const char* name;
+        float alpha;
+        Vector2 scale;
+        uint32_t frameX;
+        bool flipX;
+        int probeX;  // probed at y 120
+        uint32_t expected;
+    };
+    const uint32_t black = 0x000000FF, red = 0xFF0000FF, green = 0x00FF00FF, blue = 0x0000FFFF;
+    const std::vector<Case> cases = {
+        {"frame 0", 1.0f, {1, 1}, 0, false, 102, blue},
+        {"frame 0 inside", 1.0f, {1, 1}, 0, false, 150, red},
+        {"frame 1", 1.0f, {1, 1}, 1, false, 102, green},
+        {"flipped frame 0", 1.0f, {1, 1}, 0, true, 161, blue},
+        {"flipped frame 0, left side", 1.0f, {1, 1}, 0, true, 102, red},
+        {"scaled", 1.0f, {2, 1}, 0, false, 220, red},
+        {"scale 0", 1.0f, {0, 1}, 0, false, 102, black},
+        {"alpha 0.01", 0.01f, {1, 1}, 0, false, 150, black},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        entity->GetVar("alpha")->Assign(c.alpha);
+        entity->GetVar("scale2d")->Assign(c.scale);
+        overlay->GetVar("frameX")->Assign(c.frameX);
+        overlay->GetVar("flipX")->Assign(uint32_t(c.flipX ? 1 : 0));
+        ClearScreen();
+        Render();
+        EXPECT_TRUE(NearRgba(ReadPixel(c.probeX, 120), c.expected, 3));
+    }
+    // 0.011 draws, faintly.
+    entity->GetVar("alpha")->Assign(0.02f);
+    entity->GetVar("scale2d")->Assign(Vector2(1, 1));
+    ClearScreen();
+    Render();
+    EXPECT_GT(Red(ReadPixel(150, 120)), 0);
+}
+
+// Unrotated images wholly above or below the view are skipped; rotated ones are left to the image.
+TEST_F(OverlayRenderTest, Culling)
+{
+    auto* image = new RecordingImage();
+    overlay->SetSurface(image, true);
+    SetupEntityImageFrames(entity, 1, 4, 0, 0);  // frames of 128 x 16
+    struct Case
+    {
+        float y;
+        float rotation;
+        int draws;
+    };
+    for (const Case& c :
+         {Case{-17, 0, 0}, Case{-16, 0, 1}, Case{-17, 90, 1}, Case{768, 0, 1}, Case{769, 0, 0}, Case{769, 45, 1}})
+    {
+        SCOPED_TRACE(std::to_string(c.y) + " rotated " + std::to_string(c.rotation));
+        entity->GetVar("pos2d")->Assign(Vector2(100, c.y));
+        entity->GetVar("rotation")->Assign(c.rotation);
+        image->draws = 0;
+        Render();
+        EXPECT_EQ(image->draws, c.draws);
+    }
+}
+
+class RectRenderTest : public GuiGLTest
+{
+protected:
+    Entity* Box(uint32_t color, float alpha)
+    {
+        Entity* e = AddBox(Root(), "box", 100, 100, 200, 100);
+        e->GetVar("color")->Assign(color);
+        e->GetVar("alpha")->Assign(alpha);
+        rect = new RectRenderComponent();
+        e->AttachComponent(rect);
+        return e;
+    }
+    RectRenderComponent* rect = nullptr;
+};
+
+TEST_F(RectRenderTest, FillOutlineAndStyles)
+{
+    Entity* e = Box(Word(0x30, 0x60, 0xC0, 0xFF), 1.0f);
+    Render();
+    EXPECT_TRUE(NearRgba(ReadPixel(200, 150), 0x3060C0FF));
+    EXPECT_TRUE(NearRgba(ReadPixel(100, 150), 0x3060C0FF));  // no outline by default
+    EXPECT_TRUE(NearRgba(ReadPixel(99, 150), 0x000000FF));
+
+    // The outline is exactly "borderColor", not faded by "alpha".
+    e->GetVar("color")->Assign(Word(255, 255, 255, 255));
+    e->GetVar("alpha")->Assign(0.5f);
+    rect->GetVar("borderColor")->Assign(Word(0, 255, 0, 255));
+    ClearScreen();
+    Render();
+    EXPECT_TRUE(NearRgba(ReadPixel(100, 150), 0x00FF00FF));
+    EXPECT_TRUE(NearRgba(ReadPixel(299, 150), 0x00FF00FF));
+    EXPECT_TRUE(NearRgba(ReadPixel(200, 150), 0x808080FF, 3));
+
+    // Outline only, with the default border: nothing at all.
+    rect->GetVar("borderColor")->Assign(uint32_t(0xFFFFFF00));
+    rect->GetVar("visualStyle")->Assign(uint32_t(2));
+    ClearScreen();
+    Render();
+    EXPECT_TRUE(NearRgba(ReadPixel(200, 150), 0x000000FF));
+    EXPECT_TRUE(NearRgba(ReadPixel(100, 150), 0x000000FF));
+
+    // Alpha 0.01 hides the box.
+    rect->GetVar("visualStyle")->Assign(uint32_t(0));
+    e->GetVar("alpha")->Assign(0.01f);
+    ClearScreen();
+    Render();
+    EXPECT_TRUE(NearRgba(ReadPixel(200, 150), 0x000000FF));
+}
+
+TEST_F(RectRenderTest, BevelIsLightTopLeftAndDarkBottomRight)
+{
+    Box(Word(128, 128, 128, 255), 1.0f);
+    rect->GetVar("visualStyle")->Assign(uint32_t(1));
+    Render();
+    const int fill = Red(ReadPixel(200, 150));
+    EXPECT_GT(Red(ReadPixel(200, 100)), fill + 10);
+    EXPECT_GT(Red(ReadPixel(100, 150)), fill + 10);
+    EXPECT_LT(Red(ReadPixel(200, 199)), fill - 10);
+    EXPECT_LT(Red(ReadPixel(299, 150)), fill - 10);
+}
+
+TEST_F(RectRenderTest, Underline)
+{
+    Entity* e = AddBox(Root(), "label", 10, 10, 100, 20);
+    e->AttachComponent(new UnderlineRenderComponent());
+    for (float alpha : {1.0f, 0.01f, 0.0f})
+    {
+        SCOPED_TRACE(alpha);
+        e->GetVar("alpha")->Assign(alpha);
+        ClearScreen();
+        Render();
+        int row31 = 0;
+        for (int x : {12, 60, 108})
+            row31 += Red(ReadPixel(x, 31));
+        if (alpha > 0)
+            EXPECT_GT(row31, 0);
+        else
+            EXPECT_EQ(row31, 0);
+        EXPECT_EQ(Red(ReadPixel(60, 28)) + Red(ReadPixel(60, 34)) + Red(ReadPixel(5, 31)) + Red(ReadPixel(115, 31)), 0);
+    }
+}
+
+// A box framed by the white border image: the frame takes its opacity from "alpha", the image is cut once.
+TEST_F(RectRenderTest, FramedBox)
+{
+    const std::string white = std::string(VANTOR_BIN_DIR) + "/game/gui_box_white.qvtex";
+    Entity* e = Box(Word(0, 0, 255, 255), 0.5f);
+    rect->GetVar("borderColor")->Assign(Word(255, 255, 255, 0));
+    rect->GetVar("bmpBorderFileName")->Assign(white);
+    SurfaceAnim* frames = App()->GetResourceManager().GetCachedSurfaceAnim(white, false);
+    ASSERT_NE(frames, nullptr);
+    EXPECT_EQ(frames->GetFramesAcross(), 3);
+    EXPECT_EQ(frames->GetFramesDown(), 3);
+    EXPECT_FLOAT_EQ(frames->GetFrameWidth(), 10);
+    EXPECT_FLOAT_EQ(frames->GetFrameHeight(), 10);
+    Render();
+    EXPECT_TRUE(NearRgba(ReadPixel(102, 150), 0x7F7F7FFF, 3));  // frame: white at alpha byte 127
+    EXPECT_TRUE(NearRgba(ReadPixel(200, 104), 0x7F7F7FFF, 3));
+    EXPECT_TRUE(NearRgba(ReadPixel(200, 150), 0x00007FFF, 3));  // fill
+    EXPECT_TRUE(NearRgba(ReadPixel(100, 100), 0x000000FF, 3));  // rounded corner
+
+    // A second box on the file keeps the cut; so does a box on an image another user cut differently.
+    Entity* second = AddBox(Root(), "second", 400, 100, 100, 100);
+    auto* secondRect = new RectRenderComponent();
+    second->AttachComponent(secondRect);
+    secondRect->GetVar("bmpBorderFileName")->Assign(white);
+    EXPECT_EQ(frames->GetFramesAcross(), 3);
+    const std::string raised = std::string(VANTOR_BIN_DIR) + "/game/gui_box_upwhite.qvtex";
+    SurfaceAnim* other = App()->GetResourceManager().GetCachedSurfaceAnim(raised, false);
+    ASSERT_NE(other, nullptr);
+    other->SetupFrameGrid(2, 2);
+    secondRect->GetVar("bmpBorderFileName")->Assign(raised);
+    EXPECT_EQ(other->GetFramesAcross(), 2);
+    (void)e;
+}
+
+// A pressed Dim button shows its box at half its alpha.
+TEST_F(RectRenderTest, PressedDimButton)
+{
+    Entity* e = Box(Word(255, 255, 255, 255), 0.8f);
+    e->AttachComponent(new TouchHandlerComponent());
+    auto* button = new Button2DComponent();
+    button->GetVar("buttonStyle")->Assign(uint32_t(Button2DComponent::ClickTrigger::OnRelease));
+    e->AttachComponent(button);
+    PostTouch(App(), MessageType::TouchStart, 200, 150, 0);
+    EXPECT_FLOAT_EQ(e->GetVar("alpha")->GetFloat(), 0.4f);
+    Render();
+    EXPECT_TRUE(NearRgba(ReadPixel(200, 150), 0x666666FF, 3));
+}
+
+}  // namespace

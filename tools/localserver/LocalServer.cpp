@@ -1,0 +1,167 @@
+// The local game server: the three servers of the test server library on 127.0.0.1 with a scripted exchange
+// a person can play against. It writes the address service's port to a file for the starter script, logs what
+// it receives to "localserver.log" in the working directory (never a password), and ends on SIGINT or SIGTERM.
+//
+// Usage: localserver [--port-file NAME] [--log NAME] [--address 127.x.y.z]
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "tests/support/server/AddressServiceReplies.h"
+#include "tests/support/server/ServerPackets.h"
+#include "tests/support/server/TestServers.h"
+
+namespace
+{
+volatile sig_atomic_t g_stop = 0;
+
+void OnSignal(int) { g_stop = 1; }
+
+const char* const kDefaultAddress = "127.0.0.1";
+const useconds_t kPumpIntervalUs = 5000;
+
+class ServerLog
+{
+public:
+    explicit ServerLog(const std::string& name) : m_out(name, std::ios::app) {}
+    void Line(const std::string& text)
+    {
+        m_out << text << "\n";
+        m_out.flush();
+    }
+
+private:
+    std::ofstream m_out;
+};
+
+// The account password line is replaced before anything is written down.
+std::string WithoutPassword(const std::string& text)
+{
+    std::string out;
+    size_t start = 0;
+    while (start < text.size())
+    {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(start, end - start);
+        out += line.compare(0, 12, "krellIDPass|") == 0 ? std::string("krellIDPass|(not logged)") : line;
+        out += "\\n";
+        start = end + 1;
+    }
+    return out;
+}
+
+std::string Printable(const std::string& text)
+{
+    std::string out;
+    for (unsigned char c : text)
+        out += (c >= 32 && c < 127) ? std::string(1, char(c)) : (c == '\n' ? std::string("\\n") : std::string("."));
+    return out;
+}
+
+// What the server says to the client's texts as the game grows its features.
+void AnswerText(GameTestServer& game, const ReceivedGamePacket& packet, ServerLog& log)
+{
+    const std::string text = packet.Text();
+    if (packet.kind == kServerActionText && text.find("requestedName|") != std::string::npos)
+    {
+        log.Line("logon text: " + WithoutPassword(text));
+        game.SendText(kServerControlText, "action|log\nmsg|Welcome to the local server.\n");
+        return;
+    }
+    log.Line("text of kind " + std::to_string(packet.kind) + ": " + Printable(text));
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string portFile;
+    std::string logName = "localserver.log";
+    std::string address = kDefaultAddress;
+    for (int i = 1; i + 1 < argc; i += 2)
+    {
+        if (std::strcmp(argv[i], "--port-file") == 0)
+            portFile = argv[i + 1];
+        else if (std::strcmp(argv[i], "--log") == 0)
+            logName = argv[i + 1];
+        else if (std::strcmp(argv[i], "--address") == 0)
+            address = argv[i + 1];
+    }
+    signal(SIGINT, OnSignal);
+    signal(SIGTERM, OnSignal);
+    ServerLog log(logName);
+
+    TestServers::Options options;
+    options.address = address;
+    options.contentHost = true;
+    TestServers servers(options);
+    if (!servers.IsReady())
+    {
+        // Port 80 needs privileges; without them the item files are placed in the program folder instead.
+        log.Line(std::string("content host not on port 80: ") + std::strerror(servers.GetContentHostError()));
+        options.contentHost = false;
+        servers = TestServers(options);
+    }
+    if (!servers.IsReady())
+    {
+        log.Line("could not listen on " + address);
+        return 1;
+    }
+
+    GameTestServer& game = servers.Game();
+    LoopbackHttpServer& service = servers.AddressService();
+    service.RouteReply(kAddressServicePath, {AddressServiceReply(AddressServiceBody(address, game.GetPort()))});
+
+    log.Line("listening: address service " + servers.ServiceOption() + ", game server port " +
+             std::to_string(game.GetPort()) +
+             (servers.HasContentHost() ? ", content host port 80" : ", no content host"));
+    if (!portFile.empty())
+    {
+        std::ofstream(portFile + ".tmp") << service.GetPort() << "\n";
+        std::rename((portFile + ".tmp").c_str(), portFile.c_str());
+    }
+
+    size_t requestsSeen = 0;
+    size_t packetsSeen = 0;
+    int connects = 0;
+    int disconnects = 0;
+    while (!g_stop)
+    {
+        servers.Pump();
+        for (; requestsSeen < service.GetRequests().size(); requestsSeen++)
+            log.Line("address request: " + Printable(service.GetRequests()[requestsSeen]));
+        if (game.GetConnectCount() > connects)
+        {
+            connects = game.GetConnectCount();
+            log.Line("client connected; sending the logon prompt");
+            game.SendLogonPrompt();
+        }
+        if (game.GetDisconnectCount() > disconnects)
+        {
+            disconnects = game.GetDisconnectCount();
+            log.Line("client disconnected");
+        }
+        const std::vector<ReceivedGamePacket>& received = game.GetReceived();
+        for (; packetsSeen < received.size(); packetsSeen++)
+        {
+            const ReceivedGamePacket& packet = received[packetsSeen];
+            if (packet.kind == kServerActionText || packet.kind == kServerControlText)
+                AnswerText(game, packet, log);
+            else
+                log.Line("packet of kind " + std::to_string(packet.kind) + ", " + std::to_string(packet.bytes.size()) +
+                         " bytes");
+        }
+        usleep(kPumpIntervalUs);
+    }
+    log.Line("stopping");
+    if (!portFile.empty())
+        std::remove(portFile.c_str());
+    return 0;
+}
