@@ -210,7 +210,7 @@ bool Tile::Read(ByteReader& reader, World& world, bool networkForm)
 
 bool Tile::IsWrenchable(World& world) const
 {
-    ItemInfo* item = world.GetItem(foreground);
+    ItemInfo* item = foreground == 0 ? nullptr : world.GetItem(foreground);
     return IsType(item, ItemType::Door) || IsType(item, ItemType::Lock) || IsType(item, ItemType::Sign);
 }
 

@@ -110,31 +110,42 @@ void World::RefreshTileList(const uint8_t* data, size_t size)
     m_tileMap.UpdateAllVariants();
 }
 
+bool World::EditTile(const KrellUpdatePacket& packet)
+{
+    if (packet.itemOrDelay < 0 || packet.itemOrDelay > 0xFFFF || RejectUnknownItem(packet.itemOrDelay, "Tile edit"))
+        return false;
+    if (!m_tileMap.SetTile(packet.tileX, packet.tileY, static_cast<uint16_t>(packet.itemOrDelay)))
+        return false;
+    Tile* tile = m_tileMap.GetTile(packet.tileX, packet.tileY);
+    if (tile->IsTree())
+    {
+        tile->SetFlag(TileFlag::TreeBit, packet.count == 1);
+        tile->SetFlag(TileFlag::TreeScaled, true);
+        tile->extra->fruit = packet.count2;
+    }
+    if (packet.flags & 0x10)
+        tile->SetFlag(TileFlag::FacingLeft, true);
+    return true;
+}
+
+bool World::HitTile(const KrellUpdatePacket& packet)
+{
+    Tile* tile = m_tileMap.GetTile(packet.tileX, packet.tileY);
+    if (!tile)
+        return false;
+    tile->Punch(packet.itemOrDelay, *this, Now());
+    return true;
+}
+
 bool World::HandlePacket(const KrellUpdatePacket& packet)
 {
     switch (static_cast<WorldPacketType>(packet.packetType))
     {
     case WorldPacketType::TileEdit:
-    {
-        uint16_t itemId = static_cast<uint16_t>(packet.itemOrDelay);
-        if (packet.itemOrDelay < 0 || packet.itemOrDelay > 0xFFFF || RejectUnknownItem(packet.itemOrDelay, "Tile edit"))
-            return true;
-        if (!m_tileMap.SetTile(packet.tileX, packet.tileY, itemId))
-            return true;
-        Tile* tile = m_tileMap.GetTile(packet.tileX, packet.tileY);
-        if (tile->IsTree())
-        {
-            tile->SetFlag(TileFlag::TreeBit, packet.count == 1);
-            tile->SetFlag(TileFlag::TreeScaled, true);
-            tile->extra->fruit = packet.count2;
-        }
-        if (packet.flags & 0x10)
-            tile->SetFlag(TileFlag::FacingLeft, true);
+        EditTile(packet);
         return true;
-    }
     case WorldPacketType::TileHit:
-        if (Tile* tile = m_tileMap.GetTile(packet.tileX, packet.tileY))
-            tile->Punch(packet.itemOrDelay, *this, Now());
+        HitTile(packet);
         return true;
     case WorldPacketType::TreeUpdate:
     {

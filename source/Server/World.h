@@ -39,6 +39,9 @@ public:
     bool Load(const uint8_t* data, size_t size, bool networkForm);
     // Types 3, 8, 12, 14 and 15; false for a tree update on a non-tree and a failed object change.
     bool HandlePacket(const KrellUpdatePacket& packet);
+    // Type 3 and type 8 on their own: true when applied (on the map, a known item), for the sounds that follow.
+    bool EditTile(const KrellUpdatePacket& packet);
+    bool HitTile(const KrellUpdatePacket& packet);
     // Type 5: one tile record for (x, y); false when the record is short or damaged.
     bool RefreshTile(int32_t x, int32_t y, const uint8_t* data, size_t size);
     // Type 6: {int32 x, int32 y, record} ... up to x = -1; off-map records are read and dropped.

@@ -334,6 +334,15 @@ TEST_F(WorldEdit, TileEditPacketsOnTreesAndFacing)
     EXPECT_EQ(At(2, 0).foreground, 0);
     EXPECT_TRUE(log.Contains("Tile edit names unknown item 999; ignoring it"));
     EXPECT_TRUE(m_world.HandlePacket(WorldPacket(WorldPacketType::TileEdit, 9, 0, Id(TestItem::Dirt))));
+
+    // Whether an edit or a hit was applied decides the sound that follows it.
+    EXPECT_TRUE(m_world.EditTile(WorldPacket(WorldPacketType::TileEdit, 2, 0, Id(TestItem::Dirt))));
+    EXPECT_FALSE(m_world.EditTile(WorldPacket(WorldPacketType::TileEdit, 9, 0, Id(TestItem::Dirt))));
+    EXPECT_FALSE(m_world.EditTile(WorldPacket(WorldPacketType::TileEdit, 1, 0, 999)));
+    EXPECT_FALSE(m_world.EditTile(WorldPacket(WorldPacketType::TileEdit, 1, 0, 0x10002)));
+    EXPECT_TRUE(m_world.HitTile(WorldPacket(WorldPacketType::TileHit, 2, 0, 1)));
+    EXPECT_EQ(At(2, 0).hits, 1);
+    EXPECT_FALSE(m_world.HitTile(WorldPacket(WorldPacketType::TileHit, 0, -1, 1)));
 }
 
 TEST_F(WorldEdit, TreeUpdates)
