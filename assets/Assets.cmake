@@ -112,6 +112,45 @@ add_custom_command(
   VERBATIM)
 list(APPEND _asset_outputs "${_itembox}")
 
+# The world's sheets, drawn by imagetool with a frame marker in every frame. Shipped ones go to game/ in the
+# program directory; the item sheets are served by the local server from its content folder (with their hashes).
+set(VANTOR_SERVER_CONTENT_DIR "${CMAKE_BINARY_DIR}/localserver_content" CACHE PATH
+    "Where the local server's item files are generated")
+foreach(sheet_entry
+    "fallback:808080:${VANTOR_BIN_DIR}/game/tileset_1.qvtex"
+    "crack:808080:${VANTOR_BIN_DIR}/game/crack.qvtex"
+    "lockoutline:808080:${VANTOR_BIN_DIR}/game/lock_outline.qvtex"
+    "pickupbox:808080:${VANTOR_BIN_DIR}/game/pickup_box.qvtex"
+    "seed:808080:${VANTOR_BIN_DIR}/game/seed.qvtex"
+    "treetrunks:808080:${VANTOR_BIN_DIR}/game/tree_trunks.qvtex"
+    "treegreens:808080:${VANTOR_BIN_DIR}/game/tree_greens.qvtex"
+    "page:3A6EA5:${VANTOR_SERVER_CONTENT_DIR}/game/tiles_page1.qvtex"
+    "autotile:8B5A2B:${VANTOR_SERVER_CONTENT_DIR}/game/tiles_dirt.qvtex"
+    "autotile:5A5A70:${VANTOR_SERVER_CONTENT_DIR}/game/tiles_wall.qvtex"
+    "strip:B08040:${VANTOR_SERVER_CONTENT_DIR}/game/tiles_rail.qvtex"
+    "gems:40C0F0:${VANTOR_SERVER_CONTENT_DIR}/game/gems.qvtex")
+  string(REPLACE ":" ";" sheet_entry "${sheet_entry}")
+  list(GET sheet_entry 0 _kind)
+  list(GET sheet_entry 1 _tint)
+  list(GET sheet_entry 2 _out)
+  get_filename_component(_stem "${_out}" NAME_WE)
+  set(_png "${CMAKE_BINARY_DIR}/asset_sources/world_${_stem}.png")
+  add_custom_command(
+    OUTPUT "${_png}"
+    COMMAND imagetool worldsheet ${_kind} ${_tint} "${_png}"
+    DEPENDS imagetool
+    COMMENT "Drawing the world sheet ${_stem}"
+    VERBATIM)
+  add_custom_command(
+    OUTPUT "${_out}"
+    COMMAND texturetool --rgba "${_png}" "${_out}"
+    DEPENDS texturetool "${_png}"
+    COMMENT "Converting ${_stem}.qvtex"
+    VERBATIM)
+  list(APPEND _asset_outputs "${_out}")
+endforeach()
+
+
 # The 3 x 3 border images boxes are framed with (30 x 30, nine 10 x 10 frames).
 foreach(box_entry "gui_box_white:white" "gui_box_upwhite:upwhite" "gui_box:dark")
   string(REPLACE ":" ";" box_entry "${box_entry}")

@@ -2,11 +2,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 #include <string>
 #include <vector>
 
 #include "tools/common/ImageFile.h"
 #include "tools/common/ToolArgs.h"
+#include "tools/imagetool/WorldArt.h"
 
 namespace
 {
@@ -274,6 +277,26 @@ int main(int argc, char** argv)
     ToolArgs args(argc, argv, {});
     const std::vector<std::string>& positionals = args.Positionals();
     const std::string mode = positionals.empty() ? std::string() : positionals[0];
+    // worldsheet <kind> [tint rrggbb] output.png
+    if (args.Ok() && mode == "worldsheet" && (positionals.size() == 3 || positionals.size() == 4))
+    {
+        unsigned tint = positionals.size() == 4
+                            ? static_cast<unsigned>(std::strtoul(positionals[2].c_str(), nullptr, 16))
+                            : 0x9A7050u;
+        RasterImage sheet;
+        std::string error;
+        if (!DrawWorldSheet(positionals[1], tint, &sheet))
+        {
+            std::fprintf(stderr, "imagetool: unknown world sheet %s\n", positionals[1].c_str());
+            return 2;
+        }
+        if (!SavePngFile(positionals.back(), sheet, &error))
+        {
+            std::fprintf(stderr, "imagetool: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
     RasterImage image;
     if (args.Ok() && positionals.size() == 3 && mode == "box" &&
         (positionals[1] == "white" || positionals[1] == "upwhite" || positionals[1] == "dark"))
@@ -293,7 +316,8 @@ int main(int argc, char** argv)
     if (!image.IsValid())
     {
         std::fprintf(stderr, "usage: imagetool itembox|checkbox|scrollcaps|sliderknob|genericmenu|network output.png\n"
-                             "       imagetool box white|upwhite|dark output.png\n");
+                             "       imagetool box white|upwhite|dark output.png\n"
+                             "       imagetool worldsheet <kind> [tint rrggbb] output.png\n");
         return 2;
     }
     std::string error;

@@ -1,0 +1,30 @@
+#include "source/render/WorldDrawTarget.h"
+
+#include "vantor/core/BaseApp.h"
+#include "vantor/media/QVFont.h"
+#include "vantor/media/RenderBatcher.h"
+#include "vantor/media/SurfaceAnim.h"
+
+void BatchedWorldDrawTarget::DrawFrame(SurfaceAnim* sheet, int32_t frameX, int32_t frameY, const Rect& dst,
+                                       uint32_t color, bool mirrored)
+{
+    if (!sheet)
+        return;
+    float w = sheet->GetFrameWidth();
+    float h = sheet->GetFrameHeight();
+    float left = float(frameX) * w;
+    float top = float(frameY) * h;
+    float right = left + w;
+    if (mirrored)
+        std::swap(left, right);
+    GetSharedBatcher().AddQuad(sheet, dst.left, dst.top, dst.right, dst.bottom, left, top, right, top + h, color);
+}
+
+void BatchedWorldDrawTarget::DrawText(const std::string& text, float x, float y, float scale, uint32_t color,
+                                      int32_t alignment)
+{
+    BaseApp* app = GetLiveBaseApp();
+    QVFont* font = app ? app->GetFont(0) : nullptr;
+    if (font)
+        font->DrawStringAlignedSolid(x, y, text, alignment, scale, color, nullptr, &GetSharedBatcher());
+}

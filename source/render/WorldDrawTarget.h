@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "vantor/core/MathTypes.h"
+
+class SurfaceAnim;
+
+// Where the world's sprites go. The game queues them on the shared batcher; tests record them.
+class WorldDrawTarget
+{
+public:
+    virtual ~WorldDrawTarget() = default;
+    // Frame (frameX, frameY) of the sheet into the screen rectangle; mirrored swaps the source's left and right.
+    virtual void DrawFrame(SurfaceAnim* sheet, int32_t frameX, int32_t frameY, const Rect& dst, uint32_t color,
+                           bool mirrored) = 0;
+    // Text of font slot 0 with its alignment anchor at (x, y).
+    virtual void DrawText(const std::string& text, float x, float y, float scale, uint32_t color,
+                          int32_t alignment) = 0;
+};
+
+// Queues frames as quads on the shared RenderBatcher (one draw call per run of a sheet); text is drawn at once
+// with the app's font of slot 0.
+class BatchedWorldDrawTarget : public WorldDrawTarget
+{
+public:
+    void DrawFrame(SurfaceAnim* sheet, int32_t frameX, int32_t frameY, const Rect& dst, uint32_t color,
+                   bool mirrored) override;
+    void DrawText(const std::string& text, float x, float y, float scale, uint32_t color, int32_t alignment) override;
+};

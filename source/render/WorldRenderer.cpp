@@ -1,0 +1,328 @@
+#include "source/render/WorldRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "source/App.h"
+#include "source/Server/ItemInfo.h"
+#include "source/Server/World.h"
+#include "source/render/TileSheetManager.h"
+#include "source/render/WorldDrawTarget.h"
+#include "source/render/WorldRenderEnvironment.h"
+#include "vantor/media/SurfaceAnim.h"
+#include "vantor/platform/DrawMath.h"
+#include "vantor/platform/PlatformServices.h"
+
+namespace
+{
+constexpr float kNoLoopDistance = 200000000.0f;
+// Distance at which a loop falls silent.
+constexpr float kLoopFadeDistance = 250.0f;
+constexpr uint32_t kBobPeriodMs = 1300;
+constexpr uint32_t kLockDashMs = 200;
+constexpr int32_t kPickupBoxPixels = 20;
+constexpr int32_t kSeedPixels = 16;
+
+bool IsType(const ItemInfo* item, ItemType type) { return item && item->type == static_cast<int32_t>(type); }
+
+int32_t ToInt(Alignment alignment) { return static_cast<int32_t>(alignment); }
+}  // namespace
+
+WorldRenderer::WorldRenderer(World& world, TileSheetManager& sheets, WorldDrawTarget& target,
+                             WorldRenderEnvironment& environment)
+    : m_world(world), m_sheets(sheets), m_target(target), m_environment(environment)
+{}
+
+WorldRenderer::~WorldRenderer()
+{
+    m_environment.StopMusic();
+    m_environment.SetMusicVolume(m_environment.GetMusicVolumeSetting());
+}
+
+bool WorldRenderer::HasLocalAvatar() const { return m_environment.HasLocalAvatar(); }
+int32_t WorldRenderer::GetLocalUserId() const { return m_environment.GetLocalUserId(); }
+Vector2 WorldRenderer::GetLocalAvatarPos() const { return m_environment.GetLocalAvatarPos(); }
+uint32_t WorldRenderer::GetSystemMs() const { return m_environment.GetSystemMs(); }
+
+void WorldRenderer::PlayPositionedSound(const std::string& file, const Vector2& pos)
+{
+    if (IsSafeRelativeName(file))
+        m_environment.PlayPositionedSound(file, pos);
+}
+
+void WorldRenderer::OfferLoopSound(const std::string& file, float distance)
+{
+    if (!IsSafeRelativeName(file))
+        return;
+    if (distance < m_loopDistance)
+    {
+        m_loopDistance = distance;
+        m_loopSound = file;
+    }
+}
+
+void WorldRenderer::Update(float screenWidth, float screenHeight, float zoomX, float zoomY)
+{
+    Vector2 avatar = m_environment.GetLocalAvatarPos();
+    WorldTileMap& map = m_world.GetTileMap();
+    m_camera.Update(screenWidth, screenHeight, zoomX, zoomY, map.GetWidth(), map.GetHeight(),
+                    m_environment.HasLocalAvatar() ? &avatar : nullptr);
+    m_environment.UpdateSkyAndParticles();
+}
+
+void WorldRenderer::InitBackground()
+{
+    WorldTileMap& map = m_world.GetTileMap();
+    m_environment.InitSky(Rect(0, 0, float(map.GetWidth() * kTileSize), float(map.GetHeight() * kTileSize)));
+}
+
+template <typename Visit> void WorldRenderer::ForVisibleTiles(Visit visit)
+{
+    WorldTileMap& map = m_world.GetTileMap();
+    Rect view = m_camera.GetViewRect();
+    int32_t left = std::max(0, static_cast<int32_t>(std::floor(view.left / kTileSize)));
+    int32_t top = std::max(0, static_cast<int32_t>(std::floor(view.top / kTileSize)));
+    int32_t right = std::min(map.GetWidth() - 1, static_cast<int32_t>(std::ceil(view.right / kTileSize)) - 1);
+    int32_t bottom = std::min(map.GetHeight() - 1, static_cast<int32_t>(std::ceil(view.bottom / kTileSize)) - 1);
+    for (int32_t x = left; x <= right; x++)
+        for (int32_t y = top; y <= bottom; y++)
+            visit(*map.GetTile(x, y));
+}
+
+void WorldRenderer::DrawWorldSprite(SurfaceAnim* sheet, int32_t frameX, int32_t frameY, const Vector2& worldPoint,
+                                    float scaleX, float scaleY, int32_t alignment, uint32_t color, bool mirrored)
+{
+    if (!sheet)
+        return;
+    Vector2 zoom = m_camera.GetZoom();
+    Vector2 anchor = m_camera.WorldToScreen(worldPoint.x, worldPoint.y);
+    Vector2 size(sheet->GetFrameWidth() * scaleX * zoom.x, sheet->GetFrameHeight() * scaleY * zoom.y);
+    Vector2 topLeft = anchor - ComputeAlignmentOffset(size, alignment);
+    m_target.DrawFrame(sheet, frameX, frameY, Rect(topLeft, size), color, mirrored);
+}
+
+void WorldRenderer::DrawTileLayer(Tile& tile, bool isBackground, const Vector2& worldPos, uint32_t color)
+{
+    uint16_t itemId = isBackground ? tile.background : tile.foreground;
+    SurfaceAnim* sheet = m_sheets.GetSheet(itemId);
+    ItemInfo* item = m_world.GetItem(itemId);
+    if (!sheet || !item)
+        return;
+    int32_t perRow = std::max(1, sheet->GetFramesAcross());
+    int32_t frame = tile.GetFrame(isBackground, m_world, m_world.Now(), perRow, *this);
+    if (color == 0)
+        color = item->color;
+    bool mirrored =
+        !isBackground && tile.HasFlag(TileFlag::FacingLeft) &&
+        (IsType(item, ItemType::Sign) || IsType(item, ItemType::Momentary) || IsType(item, ItemType::Toggling));
+    DrawWorldSprite(sheet, frame % perRow, frame / perRow, worldPos, 1, 1, ToInt(Alignment::TopLeft), color, mirrored);
+}
+
+void WorldRenderer::DrawTree(Tile& tile, bool shadow)
+{
+    ItemInfo* seed = m_world.GetItem(tile.foreground);
+    if (!seed)
+        return;
+    SurfaceAnim* trunks = m_sheets.GetNamedSheet(kTreeTrunkSheet, kSheetFramePixels, kSheetFramePixels);
+    SurfaceAnim* greens = m_sheets.GetNamedSheet(kTreeGreenSheet, kSheetFramePixels, kSheetFramePixels);
+    uint32_t now = m_world.Now();
+    float ripeness = tile.GetRipeness(m_world, now);
+    bool scaled = tile.HasFlag(TileFlag::TreeScaled);
+    Vector2 pos = tile.GetPosition();
+    int32_t bottomCenter = ToInt(Alignment::BottomCenter);
+    if (shadow)
+    {
+        float s = scaled ? std::max(ripeness, 0.3f) : 1.0f;
+        Vector2 at = pos + Vector2(20, 36);
+        DrawWorldSprite(trunks, seed->treeBaseFrame, 0, at, s, s, bottomCenter, kColorShadow);
+        DrawWorldSprite(greens, seed->treeOverlayFrame, 0, at, s, s, bottomCenter, kColorShadow);
+        return;
+    }
+    float s = scaled ? ripeness + 0.2f : 1.0f;
+    Vector2 at = pos + Vector2(16, 32);
+    DrawWorldSprite(trunks, seed->treeBaseFrame, 0, at, s, s, bottomCenter, seed->seedColor1);
+    DrawWorldSprite(greens, seed->treeOverlayFrame, 0, at, s, s, bottomCenter, seed->seedColor2);
+    if (ripeness >= 1.0f && tile.extra && tile.foreground > 0)
+    {
+        for (int32_t i = 0; i < tile.extra->fruit; i++)
+            DrawWorldItem(static_cast<uint16_t>(tile.foreground - 1), pos, GetFruitOffset(i), 0.6f, true, 0, nullptr,
+                          true);
+    }
+}
+
+void WorldRenderer::DrawWorldItem(uint16_t itemId, const Vector2& pos, const Vector2& offset, float scale, bool noBox,
+                                  uint32_t color, WorldObject* object, bool noAmount)
+{
+    if (!(scale >= 0.1f))
+        return;
+    ItemInfo* item = m_world.GetItem(itemId);
+    if (!item)
+        return;
+    Vector2 point = pos + offset;
+    int32_t center = ToInt(Alignment::Center);
+    bool isGem = IsType(item, ItemType::Gems);
+    if (IsType(item, ItemType::Seed))
+    {
+        SurfaceAnim* seeds = m_sheets.GetNamedSheet(kSeedSheet, kSeedPixels, kSeedPixels);
+        DrawWorldSprite(seeds, item->seedBaseFrame, 0, point, scale, scale, center,
+                        color != 0 ? color : item->seedColor1);
+        if (color == 0)
+            DrawWorldSprite(seeds, item->seedOverlayFrame, 1, point, scale, scale, center,
+                            ModulateColor(item->seedColor2, kColorWhite, 0.6f));
+    }
+    else
+    {
+        SurfaceAnim* sheet = m_sheets.GetSheet(itemId);
+        int32_t frameX = 0;
+        int32_t frameY = 0;
+        switch (item->renderType)
+        {
+        case 0:
+        case 1:
+            frameX = item->textureX;
+            frameY = item->textureY;
+            break;
+        case 2:
+            frameX = 4;
+            frameY = 1;
+            break;
+        case 3:
+            frameX = 3;
+            break;
+        default:
+            break;
+        }
+        if (isGem && object)
+        {
+            frameX = GetGemIndex(object->amount);
+            frameY = item->textureY;
+        }
+        DrawWorldSprite(sheet, frameX, frameY, point, scale * 0.5f, scale * 0.5f, center,
+                        color != 0 ? color : kColorWhite);
+    }
+    if (!noBox && !isGem)
+    {
+        int32_t column = 1;
+        if (IsType(item, ItemType::Background))
+            column = 2;
+        else if (IsType(item, ItemType::Seed))
+            column = 4;
+        else if (IsType(item, ItemType::Clothing))
+            column = 3;
+        SurfaceAnim* box = m_sheets.GetNamedSheet(kPickupBoxSheet, kPickupBoxPixels, kPickupBoxPixels);
+        DrawWorldSprite(box, column, 0, point, scale, scale, center, color != 0 ? color : kColorWhite);
+    }
+    if (!noAmount && object && !isGem && object->amount > 1)
+    {
+        std::string amount = std::to_string(object->amount);
+        Vector2 at = m_camera.WorldToScreen(point.x + 7, point.y);
+        float textScale = 0.3f * m_camera.GetZoom().x;
+        int32_t topRight = ToInt(Alignment::TopRight);
+        m_target.DrawText(amount, at.x + 1, at.y + 1, textScale, kColorAmountShadow, topRight);
+        m_target.DrawText(amount, at.x, at.y, textScale, kColorWhite, topRight);
+    }
+}
+
+void WorldRenderer::DrawObjects(bool shadow)
+{
+    std::vector<WorldObject*> objects;
+    m_world.GetObjects().QueryNear(m_camera.GetViewRect(), objects);
+    const float pi = 3.14159265f;
+    float wave = std::sin(2.0f * pi * float(m_environment.GetSystemMs() % kBobPeriodMs) / float(kBobPeriodMs));
+    float s = SineToUnitRange(wave);
+    uint32_t now = m_world.Now();
+    for (WorldObject* object : objects)
+    {
+        float fade = object->GetFade(now);
+        if (shadow)
+            DrawWorldItem(object->itemId, object->pos, Vector2(12, 12 + 3 * s), fade, false, kColorShadow, object,
+                          true);
+        else
+            DrawWorldItem(object->itemId, object->pos, Vector2(8, 8 + 3 * s), fade, false, 0, object, false);
+    }
+}
+
+void WorldRenderer::DrawLockOutline(Tile& tile)
+{
+    WorldTileMap& map = m_world.GetTileMap();
+    Tile* lock = map.GetLockOf(tile);
+    // The area is named by the lock's index even when the parent is bogus (then drawn red).
+    uint16_t area = tile.IsLock() ? tile.index : tile.lockParent;
+    bool mayUse = lock && m_environment.HasLocalAvatar() && lock->extra->MayUse(m_environment.GetLocalUserId());
+    uint32_t color = mayUse ? kColorLockGreen : kColorLockRed;
+    SurfaceAnim* sheet = m_sheets.GetNamedSheet(kLockOutlineSheet, kSheetFramePixels, kSheetFramePixels);
+    int32_t row = static_cast<int32_t>((m_environment.GetSystemMs() / kLockDashMs) % 4);
+    const int32_t dx[4] = {1, 0, -1, 0};
+    const int32_t dy[4] = {0, 1, 0, -1};
+    for (int32_t side = 0; side < 4; side++)
+    {
+        Tile* neighbour = map.GetTile(tile.x + dx[side], tile.y + dy[side]);
+        if (!neighbour || neighbour->lockParent == area || neighbour->index == area)
+            continue;
+        DrawWorldSprite(sheet, side, row, tile.GetPosition(), 1, 1, ToInt(Alignment::TopLeft), color);
+    }
+}
+
+void WorldRenderer::PlayLoopSound(const std::string& previous)
+{
+    if (!m_loopSound.empty())
+    {
+        if (m_loopSound != previous)
+            m_environment.PlayLoopMusic(m_loopSound);
+        float volume = 1.0f - std::clamp(m_loopDistance / kLoopFadeDistance, 0.0f, 1.0f);
+        m_environment.SetMusicVolume(volume * m_environment.GetMusicVolumeSetting());
+    }
+    else if (!previous.empty())
+    {
+        m_environment.StopMusic();
+    }
+}
+
+void WorldRenderer::Render(float offsetX, float offsetY)
+{
+    m_camera.SetOffset(offsetX, offsetY);
+    m_loopDistance = kNoLoopDistance;
+    std::string previous = m_loopSound;
+    m_loopSound.clear();
+    float detail = m_environment.GetGraphicDetail();
+
+    m_environment.DrawSky(m_camera.GetPosition(), detail);
+    ForVisibleTiles([&](Tile& tile) {
+        if (tile.background != 0)
+            DrawTileLayer(tile, true, tile.GetPosition(), 0);
+    });
+    if (detail > 0.5f)
+    {
+        ForVisibleTiles([&](Tile& tile) {
+            if (tile.IsTree())
+                DrawTree(tile, true);
+            else if (tile.foreground != 0)
+                DrawTileLayer(tile, false, tile.GetPosition() + Vector2(4, 4), kColorShadow);
+        });
+        DrawObjects(true);
+        m_environment.DrawNetObjectShadows();
+    }
+    uint32_t now = m_world.Now();
+    SurfaceAnim* cracks = m_sheets.GetNamedSheet(kCrackSheet, kSheetFramePixels, kSheetFramePixels);
+    if (cracks)
+        cracks->SetBlendMode(Surface::BlendMultiplyAlpha);
+    ForVisibleTiles([&](Tile& tile) {
+        if (tile.IsTree())
+            DrawTree(tile, false);
+        else if (tile.foreground != 0)
+            DrawTileLayer(tile, false, tile.GetPosition(), 0);
+        float health = tile.GetHealth(m_world, now);
+        if (health < 1.0f)
+            DrawWorldSprite(cracks, Tile::GetCrackColumn(health), 0, tile.GetPosition(), 1, 1,
+                            ToInt(Alignment::TopLeft), kColorCrack);
+    });
+    DrawObjects(false);
+    ForVisibleTiles([&](Tile& tile) {
+        if (tile.IsLock() || tile.lockParent != 0)
+            DrawLockOutline(tile);
+    });
+    PlayLoopSound(previous);
+    m_environment.DrawNetObjects();
+    m_environment.DrawParticles();
+}

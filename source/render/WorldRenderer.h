@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "source/Server/Tile.h"
+#include "source/render/WorldCamera.h"
+
+class SurfaceAnim;
+class TileSheetManager;
+class World;
+class WorldDrawTarget;
+class WorldRenderEnvironment;
+struct WorldObject;
+
+// Shared sheets of the world, cut by frame size.
+constexpr const char* kCrackSheet = "game/crack.qvtex";
+constexpr const char* kLockOutlineSheet = "game/lock_outline.qvtex";
+constexpr const char* kPickupBoxSheet = "game/pickup_box.qvtex";
+constexpr const char* kSeedSheet = "game/seed.qvtex";
+constexpr const char* kTreeTrunkSheet = "game/tree_trunks.qvtex";
+constexpr const char* kTreeGreenSheet = "game/tree_greens.qvtex";
+
+// Colour words (alpha in the low byte).
+constexpr uint32_t kColorWhite = 0xFFFFFFFF;
+constexpr uint32_t kColorShadow = 0x00000080;
+constexpr uint32_t kColorCrack = 0xFFFFFF80;
+constexpr uint32_t kColorLockGreen = 0x00FF00FF;
+constexpr uint32_t kColorLockRed = 0x0000FFFF;
+constexpr uint32_t kColorAmountShadow = 0x00000096;
+
+// Draws the current world each frame through its camera, and plays the loop of the nearest switched-on
+// toggling tile.
+class WorldRenderer : private TileFrameContext
+{
+public:
+    WorldRenderer(World& world, TileSheetManager& sheets, WorldDrawTarget& target, WorldRenderEnvironment& environment);
+    // Stops the loop and gives the music its saved volume back.
+    ~WorldRenderer() override;
+
+    void Update(float screenWidth, float screenHeight, float zoomX, float zoomY);
+    void InitBackground();
+    void Render(float offsetX, float offsetY);
+    // An item icon in the world (drops, fruit); nothing below scale 0.1.
+    void DrawWorldItem(uint16_t itemId, const Vector2& pos, const Vector2& offset, float scale, bool noBox,
+                       uint32_t color, WorldObject* object, bool noAmount);
+
+    WorldCamera& GetCamera() { return m_camera; }
+    const std::string& GetLoopSound() const { return m_loopSound; }
+
+private:
+    bool HasLocalAvatar() const override;
+    int32_t GetLocalUserId() const override;
+    Vector2 GetLocalAvatarPos() const override;
+    uint32_t GetSystemMs() const override;
+    void PlayPositionedSound(const std::string& file, const Vector2& pos) override;
+    void OfferLoopSound(const std::string& file, float distance) override;
+
+    // Frame (frameX, frameY) scaled by the zoom times scale, its alignment anchor at the world point.
+    void DrawWorldSprite(SurfaceAnim* sheet, int32_t frameX, int32_t frameY, const Vector2& worldPoint, float scaleX,
+                         float scaleY, int32_t alignment, uint32_t color, bool mirrored = false);
+    void DrawTileLayer(Tile& tile, bool isBackground, const Vector2& worldPos, uint32_t color);
+    void DrawTree(Tile& tile, bool shadow);
+    void DrawObjects(bool shadow);
+    void DrawLockOutline(Tile& tile);
+    void PlayLoopSound(const std::string& previous);
+    template <typename Visit> void ForVisibleTiles(Visit visit);
+
+    World& m_world;
+    TileSheetManager& m_sheets;
+    WorldDrawTarget& m_target;
+    WorldRenderEnvironment& m_environment;
+    WorldCamera m_camera;
+    std::string m_loopSound;
+    float m_loopDistance = 0;
+};
