@@ -105,4 +105,16 @@ foreach(box_entry "gui_box_white:white" "gui_box_upwhite:upwhite" "gui_box:dark"
   list(APPEND _asset_outputs "${_out}")
 endforeach()
 
+# The about screen's pages, opened in the browser from the program directory.
+foreach(_page game framework)
+  set(_out "${VANTOR_BIN_DIR}/about/${_page}.html")
+  add_custom_command(
+    OUTPUT "${_out}"
+    COMMAND "${CMAKE_COMMAND}" -E copy "${CMAKE_SOURCE_DIR}/assets/about/${_page}.html" "${_out}"
+    DEPENDS "${CMAKE_SOURCE_DIR}/assets/about/${_page}.html"
+    COMMENT "Copying about/${_page}.html"
+    VERBATIM)
+  list(APPEND _asset_outputs "${_out}")
+endforeach()
+
 add_custom_target(assets ALL DEPENDS ${_asset_outputs})
