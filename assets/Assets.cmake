@@ -105,6 +105,29 @@ foreach(box_entry "gui_box_white:white" "gui_box_upwhite:upwhite" "gui_box:dark"
   list(APPEND _asset_outputs "${_out}")
 endforeach()
 
+# Interface images drawn as PNG sources and converted: the check box (64 x 32, two frames: empty and ticked),
+# the scroll bar caps (a 16 x 16 white disc, cut in halves) and the slider knob (48 x 48).
+foreach(image_entry "checkbox:checkbox" "scrollcaps:scroll_bar_caps" "sliderknob:slider_button")
+  string(REPLACE ":" ";" image_entry "${image_entry}")
+  list(GET image_entry 0 _mode)
+  list(GET image_entry 1 _name)
+  set(_png "${CMAKE_BINARY_DIR}/asset_sources/${_name}.png")
+  set(_out "${VANTOR_BIN_DIR}/interface/${_name}.qvtex")
+  add_custom_command(
+    OUTPUT "${_png}"
+    COMMAND imagetool ${_mode} "${_png}"
+    DEPENDS imagetool
+    COMMENT "Drawing interface/${_name}"
+    VERBATIM)
+  add_custom_command(
+    OUTPUT "${_out}"
+    COMMAND texturetool --rgba "${_png}" "${_out}"
+    DEPENDS texturetool "${_png}"
+    COMMENT "Converting interface/${_name}.qvtex"
+    VERBATIM)
+  list(APPEND _asset_outputs "${_out}")
+endforeach()
+
 # The about screen's pages, opened in the browser from the program directory.
 foreach(_page game framework)
   set(_out "${VANTOR_BIN_DIR}/about/${_page}.html")

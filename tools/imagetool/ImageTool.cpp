@@ -107,23 +107,125 @@ RasterImage DrawBorderImage(const std::string& style)
     }
     return image;
 }
+
+// Coverage of a pixel by a shape whose signed distance (negative inside) at the pixel centre is d.
+double Coverage(double d) { return std::clamp(0.5 - d, 0.0, 1.0); }
+
+void PutPixel(RasterImage& image, int x, int y, Rgb c, double alpha)
+{
+    uint8_t* p = image.At(x, y);
+    p[0] = c.r;
+    p[1] = c.g;
+    p[2] = c.b;
+    p[3] = static_cast<uint8_t>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255.0));
+}
+
+Rgb Mix(Rgb a, Rgb b, double t)
+{
+    auto mix = [t](uint8_t x, uint8_t y) { return static_cast<uint8_t>(std::lround(x + (y - x) * t)); };
+    return Rgb{mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b)};
+}
+
+// Distance from p to the segment a-b.
+double SegmentDistance(double px, double py, double ax, double ay, double bx, double by)
+{
+    const double dx = bx - ax, dy = by - ay;
+    const double t = std::clamp(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+    return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
+}
+
+// The check box: two 32 x 32 frames side by side, an empty light box with a dark rounded rim, and the same
+// box with a green tick.
+RasterImage DrawCheckbox()
+{
+    RasterImage image(64, 32, 4);
+    const Rgb rim{50, 56, 70}, inside{236, 238, 242}, tick{40, 170, 60};
+    const double size = 28.0, radius = 5.0, rimWidth = 3.0, origin = 2.0;
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        for (int y = 0; y < 32; ++y)
+        {
+            for (int x = 0; x < 32; ++x)
+            {
+                const double px = x + 0.5 - origin, py = y + 0.5 - origin;
+                // Signed distance to the rounded square (negative inside).
+                const double qx = std::abs(px - size / 2) - (size / 2 - radius);
+                const double qy = std::abs(py - size / 2) - (size / 2 - radius);
+                const double outside =
+                    std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - radius;
+                const double alpha = Coverage(outside);
+                if (alpha <= 0.0)
+                    continue;
+                Rgb color = Mix(rim, inside, std::clamp(-outside - rimWidth + 0.5, 0.0, 1.0));
+                if (frame == 1)
+                {
+                    const double d = std::min(SegmentDistance(px, py, 6.5, 14.5, 12.0, 21.0),
+                                              SegmentDistance(px, py, 12.0, 21.0, 22.0, 7.0));
+                    color = Mix(color, tick, Coverage(d - 2.2));
+                }
+                PutPixel(image, frame * 32 + x, y, color, alpha);
+            }
+        }
+    }
+    return image;
+}
+
+// The scroll bar caps: a white disc filling 16 x 16, cut in halves by the bar.
+RasterImage DrawScrollBarCaps()
+{
+    RasterImage image(16, 16, 4);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            PutPixel(image, x, y, Rgb{255, 255, 255}, Coverage(std::hypot(x + 0.5 - 8.0, y + 0.5 - 8.0) - 8.0));
+    return image;
+}
+
+// The slider knob: a 48 x 48 light disc with a darker rim and a soft highlight at the top.
+RasterImage DrawSliderKnob()
+{
+    RasterImage image(48, 48, 4);
+    const Rgb rim{96, 104, 120}, face{226, 230, 238}, light{250, 251, 253};
+    for (int y = 0; y < 48; ++y)
+    {
+        for (int x = 0; x < 48; ++x)
+        {
+            const double d = std::hypot(x + 0.5 - 24.0, y + 0.5 - 24.0) - 22.0;
+            const double alpha = Coverage(d);
+            if (alpha <= 0.0)
+                continue;
+            Rgb color = Mix(face, light, std::clamp((24.0 - (y + 0.5)) / 24.0, 0.0, 1.0) * 0.8);
+            color = Mix(rim, color, std::clamp(-d - 3.0 + 0.5, 0.0, 1.0));
+            PutPixel(image, x, y, color, alpha);
+        }
+    }
+    return image;
+}
 }  // namespace
 
 int main(int argc, char** argv)
 {
     ToolArgs args(argc, argv, {});
     const std::vector<std::string>& positionals = args.Positionals();
-    const bool itembox = positionals.size() == 2 && positionals[0] == "itembox";
-    const bool box = positionals.size() == 3 && positionals[0] == "box" &&
-                     (positionals[1] == "white" || positionals[1] == "upwhite" || positionals[1] == "dark");
-    if (!args.Ok() || (!itembox && !box))
+    const std::string mode = positionals.empty() ? std::string() : positionals[0];
+    RasterImage image;
+    if (args.Ok() && positionals.size() == 3 && mode == "box" &&
+        (positionals[1] == "white" || positionals[1] == "upwhite" || positionals[1] == "dark"))
+        image = DrawBorderImage(positionals[1]);
+    else if (args.Ok() && positionals.size() == 2 && mode == "itembox")
+        image = DrawItemBoxSheet();
+    else if (args.Ok() && positionals.size() == 2 && mode == "checkbox")
+        image = DrawCheckbox();
+    else if (args.Ok() && positionals.size() == 2 && mode == "scrollcaps")
+        image = DrawScrollBarCaps();
+    else if (args.Ok() && positionals.size() == 2 && mode == "sliderknob")
+        image = DrawSliderKnob();
+    if (!image.IsValid())
     {
-        std::fprintf(stderr,
-                     "usage: imagetool itembox output.png\n       imagetool box white|upwhite|dark output.png\n");
+        std::fprintf(stderr, "usage: imagetool itembox|checkbox|scrollcaps|sliderknob output.png\n"
+                             "       imagetool box white|upwhite|dark output.png\n");
         return 2;
     }
     std::string error;
-    const RasterImage image = itembox ? DrawItemBoxSheet() : DrawBorderImage(positionals[1]);
     if (!SavePngFile(positionals.back(), image, &error))
     {
         std::fprintf(stderr, "imagetool: %s\n", error.c_str());

@@ -1,0 +1,191 @@
+#include "tests/gui/WidgetTestSupport.h"
+
+#include <SDL.h>
+#include <GL/gl.h>
+
+#include <cstdio>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define WIDGET_TESTS_WITH_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define WIDGET_TESTS_WITH_ASAN 1
+#endif
+#if defined(WIDGET_TESTS_WITH_ASAN)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include "tests/support/services/TestApp.h"
+#include "tools/common/QVFontWriter.h"
+#include "tools/common/QVTexWriter.h"
+#include "tools/common/RasterImage.h"
+#include "vantor/core/BaseApp.h"
+#include "vantor/core/MessageManager.h"
+#include "vantor/core/Services.h"
+#include "vantor/media/QVFont.h"
+#include "vantor/platform/Ortho2D.h"
+#include "vantor/platform/PlatformState.h"
+#include "vantor/platform/ProgramPaths.h"
+#include "vantor/platform/ScreenScaling.h"
+
+std::vector<uint8_t> MakeWidgetTestFont(int16_t lineHeight)
+{
+    QVFontData font;
+    font.lineHeight = lineHeight;
+    font.firstChar = 32;
+    font.endChar = 127;
+    font.blankAdvance = 8;
+    for (int c = font.firstChar; c < font.endChar; c++)
+    {
+        QVFontGlyph g;
+        g.width = 8;
+        g.height = static_cast<int16_t>(lineHeight > 4 ? lineHeight - 4 : 1);
+        g.yOffset = 2;
+        g.advance = 8;
+        font.glyphs.push_back(g);
+    }
+    font.colors.push_back(QVFontColor{FontColorWord(255, 255, 255), '0'});
+    font.colors.push_back(QVFontColor{FontColorWord(255, 0, 0), '4'});
+    RasterImage image(32, 32, 4);
+    for (uint8_t& byte : image.pixels)
+        byte = 255;
+    std::string error;
+    EXPECT_TRUE(BuildQVTex(image, false, &font.glyphImage, &error)) << error;
+    std::vector<uint8_t> out;
+    EXPECT_TRUE(BuildQVFont(font, &out, &error)) << error;
+    return out;
+}
+
+std::vector<uint8_t> MakeSolidQVTex(int32_t width, int32_t height, uint32_t rgba)
+{
+    RasterImage image(width, height, 4);
+    for (int32_t y = 0; y < height; y++)
+        for (int32_t x = 0; x < width; x++)
+        {
+            uint8_t* p = image.At(x, y);
+            p[0] = uint8_t(rgba >> 24);
+            p[1] = uint8_t(rgba >> 16);
+            p[2] = uint8_t(rgba >> 8);
+            p[3] = uint8_t(rgba);
+        }
+    std::vector<uint8_t> out;
+    std::string error;
+    EXPECT_TRUE(BuildQVTex(image, false, &out, &error)) << error;
+    return out;
+}
+
+void LoadWidgetTestFont(int32_t slot, int16_t lineHeight)
+{
+    const std::vector<uint8_t> data = MakeWidgetTestFont(lineHeight);
+    ASSERT_TRUE(BaseAppInstance()->GetFont(slot)->LoadFromMemory(data.data(), static_cast<int32_t>(data.size())));
+}
+
+VariantList TouchInput(uint32_t type, const Vector2& position, uint32_t finger)
+{
+    return VariantList(Variant(static_cast<float>(type)), Variant(position), Variant(finger), Variant(uint32_t(0)));
+}
+
+VariantList CharInput(uint32_t character)
+{
+    return VariantList(Variant(static_cast<float>(MessageType::CharTyped)), Variant(Vector2(0, 0)), Variant(character),
+                       Variant(uint32_t(0)));
+}
+
+VariantList PasteInput(const std::string& text)
+{
+    return VariantList(Variant(static_cast<float>(MessageType::PasteText)), Variant(Vector2(0, 0)), Variant(text),
+                       Variant(uint32_t(0)));
+}
+
+namespace
+{
+// Mesa's software rasteriser allocates from code it compiles at run time, which leak reports cannot attribute
+// to a library: allocations made while a GL test runs are left out of leak checking (the other tests of this
+// program keep it).
+void PauseLeakChecks(bool pause)
+{
+#if defined(WIDGET_TESTS_WITH_ASAN)
+    if (pause)
+        __lsan_disable();
+    else
+        __lsan_enable();
+#else
+    (void)pause;
+#endif
+}
+}  // namespace
+
+void WidgetGLTest::SetUp()
+{
+    PauseLeakChecks(true);
+    SetProgramDirectoryOverride(m_dir.Dir());
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    m_window = SDL_CreateWindow("gui test", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(m_window, nullptr) << SDL_GetError();
+    m_context = SDL_GL_CreateContext(m_window);
+    ASSERT_NE(m_context, nullptr) << SDL_GetError();
+    SDL_GL_MakeCurrent(m_window, m_context);
+    glViewport(0, 0, kWidth, kHeight);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    CreateTestApp();
+    SetProgramDirectoryOverride(m_dir.Dir());
+    ResetOrtho2DState();
+    SetWindowPixelSize(kWidth, kHeight);
+    SetScreenSizeAndOrientation(kWidth, kHeight, 1);
+    EnterOrtho2D();
+    ClearScreen();
+}
+
+void WidgetGLTest::TearDown()
+{
+    DestroyTestApp();
+    ResetOrtho2DState();
+    if (m_context)
+        SDL_GL_DeleteContext(m_context);
+    if (m_window)
+        SDL_DestroyWindow(m_window);
+    SDL_Quit();
+    ResetScreenState();
+    ResetPlatformState();
+    SetProgramDirectoryOverride("");
+    PauseLeakChecks(false);
+}
+
+void WidgetGLTest::ClearScreen()
+{
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+uint32_t WidgetGLTest::ReadPixel(int x, int y)
+{
+    uint8_t p[4] = {};
+    glFinish();
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+::testing::AssertionResult NearPixel(uint32_t actual, uint32_t expected, int tolerance)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+    {
+        const int a = int((actual >> shift) & 0xFF), e = int((expected >> shift) & 0xFF);
+        if (a - e > tolerance || e - a > tolerance)
+        {
+            char text[64];
+            snprintf(text, sizeof(text), "%08X is not near %08X", actual, expected);
+            return ::testing::AssertionFailure() << text;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
