@@ -69,13 +69,15 @@ double LeadingNumber(const std::string& text)
     return std::strtod(text.substr(0, end).c_str(), nullptr);
 }
 
-float BoundedScale(double scale)
+float BoundedScale(double value)
 {
-    if (!std::isfinite(scale) || scale <= 0.0)
+    if (!std::isfinite(value) || value <= 0.0)
         return 1.0f;
-    if (scale > kMaxFloaterScale)
+    if (value > kMaxFloaterScale)
         return kMaxFloaterScale;
-    return static_cast<float>(scale);
+    // A tiny positive number may still become 0 as a float.
+    const float scale = static_cast<float>(value);
+    return scale > 0.0f ? scale : 1.0f;
 }
 }  // namespace
 

@@ -68,6 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"ScaleNegative", "add_floater|A|1|-1\n", {Floater("A", 1, 1.0f)}},
         ParseCase{"ScaleNaN", "add_floater|A|1|NaN\n", {Floater("A", 1, 1.0f)}},
         ParseCase{"ScaleInf", "add_floater|A|1|inf\n", {Floater("A", 1, 1.0f)}},
+        ParseCase{"ScaleTooSmallForAFloat", "add_floater|A|1|.5e-64\n", {Floater("A", 1, 1.0f)}},
+        ParseCase{"ScaleBeyondFloat", "add_floater|A|1|1e300\n", {Floater("A", 1, 4.0f)}},
         ParseCase{"ScaleHuge", "add_floater|A|1|1e30\n", {Floater("A", 1, 4.0f)}},
         ParseCase{"ScaleOverflowsDouble", "add_floater|A|1|1e999999\n", {Floater("A", 1, 1.0f)}},
         ParseCase{"CountSaturates", "add_floater|A|99999999999|1\n", {Floater("A", 2147483647, 1.0f)}},
