@@ -6,14 +6,14 @@
 #include "source/Component/GameLogicComponent.h"
 #include "source/gui/MainMenu.h"
 #include "source/net/ENetClient.h"
-#include "vantor/audio/AudioManagerSDL.h"
+#include "vantor/audio/SdlAudioManager.h"
 #include "vantor/core/FileManager.h"
 #include "vantor/core/Logging.h"
 #include "vantor/core/MessageManager.h"
 #include "vantor/core/Services.h"
 #include "vantor/core/TextUtils.h"
 #include "vantor/gamepad/GamepadManager.h"
-#include "vantor/gamepad/GamepadProviderSDL.h"
+#include "vantor/gamepad/SdlGamepadProvider.h"
 #include "vantor/gui/Button2DComponent.h"
 #include "vantor/gui/FocusComponents.h"
 #include "vantor/media/QVFont.h"
@@ -29,7 +29,7 @@ namespace
 MessageManager g_messageManager;
 FileManager g_fileManager;
 GamepadManager g_gamepadManager;
-AudioManagerSDL g_audioManager;
+SdlAudioManager g_audioManager;
 
 App* g_app = nullptr;
 
@@ -136,15 +136,15 @@ bool App::Initialize()
 
     switch (GetActivePlatformId())
     {
-    case 2:
-    case 4:
+    case PlatformId::Osx:
+    case PlatformId::Android:
         LockLandscapeOrientation(false);
         break;
-    case 7:
+    case PlatformId::Playbook:
         LockLandscapeOrientation(false);
         SetScreenSizeAndOrientation(GetWindowPixelWidth(), GetWindowPixelHeight(), 1);
         break;
-    case 6:
+    case PlatformId::WebOs:
         if ((GetScreenWidth() == 1024 && GetScreenHeight() == 768) ||
             (GetScreenWidth() == 768 && GetScreenHeight() == 1024))
         {
@@ -178,7 +178,7 @@ bool App::Initialize()
 
     AudioManagerInstance()->CacheSound("audio/click.wav", false, false, true, false);
 
-    GamepadManagerInstance()->AddProvider(new GamepadProviderSDL(GamepadManagerInstance()));
+    GamepadManagerInstance()->AddProvider(new SdlGamepadProvider(GamepadManagerInstance()));
 
     ParseCommandLine();
     return true;
@@ -275,6 +275,6 @@ void App::RequestExit(VariantList*)
 {
     DebugLog("Exiting the app");
     PlatformMessage message;
-    message.type = PlatformMessage::ExitProgram;
+    message.type = PlatformRequestType::ExitProgram;
     PostPlatformMessage(message);
 }

@@ -9,7 +9,7 @@
 #include "vantor/core/MessageManager.h"
 #include "vantor/core/Services.h"
 #include "vantor/core/TextUtils.h"
-#include "vantor/platform/PlatformBackend.h"
+#include "vantor/platform/PlatformServices.h"
 
 uint32_t DieDelayMs(int32_t seconds)
 {
@@ -55,7 +55,7 @@ void ParseCommandLine()
             app->SetScriptedRun(true);
             const int32_t x = ParseIntText(ExtractField(value, 0, ','));
             const int32_t y = ParseIntText(ExtractField(value, 1, ','));
-            GetPlatformBackend().SetWindowPosition(x, y);
+            MoveAppWindow(x, y);
         }
         else if (key == "die")
         {

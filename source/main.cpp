@@ -12,5 +12,6 @@ int main(int argc, char** argv)
     AudioManagerInstance()->Kill();
     GamepadManagerInstance()->Kill();
     backend.ShutdownVideo();
+    InstallPlatformBackend(nullptr);
     return status;
 }

@@ -273,7 +273,7 @@ std::string ENetClient::MakeLogonText() const
     }
     details.volumeHash = VolumeHash();
     details.platformId = GetActivePlatformId();
-    if (details.platformId == 0 || details.platformId == 1)
+    if (details.platformId == PlatformId::Windows || details.platformId == PlatformId::IPhone)
         details.adapterHash = AdapterHash();
     details.deviceVersion = GetDeviceVersionNumber();
     details.country = GetCountryCode();

@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "vantor/platform/PlatformState.h"
+
 namespace
 {
 const int32_t kProtocolVersion = 1;
@@ -29,7 +31,7 @@ std::string BuildLogonText(const LogonDetails& details)
     text += Line("protocol", std::to_string(kProtocolVersion));
     text += Line("game_version", FloatText(details.gameVersion));
     text += Line("hash", std::to_string(static_cast<int32_t>(details.volumeHash)));
-    if (details.platformId == 0 || details.platformId == 1)
+    if (details.platformId == PlatformId::Windows || details.platformId == PlatformId::IPhone)
         text += Line("hash2", std::to_string(static_cast<int32_t>(details.adapterHash)));
     text += Line("platformID", std::to_string(details.platformId));
     text += Line("deviceVersion", FloatText(details.deviceVersion));

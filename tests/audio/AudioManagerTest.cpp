@@ -9,7 +9,7 @@
 
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
-#include "vantor/audio/AudioManagerSDL.h"
+#include "vantor/audio/SdlAudioManager.h"
 #include "vantor/platform/ProgramPaths.h"
 
 namespace
@@ -82,7 +82,7 @@ protected:
 
     TempDir m_dir;
     LogCapture m_log;
-    AudioManagerSDL m_audio;
+    SdlAudioManager m_audio;
 };
 }  // namespace
 

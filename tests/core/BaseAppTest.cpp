@@ -16,6 +16,7 @@
 #include "vantor/core/Services.h"
 #include "vantor/platform/PlatformState.h"
 #include "vantor/platform/ScreenScaling.h"
+#include "tests/support/FakeBackend.h"
 #include "tests/support/services/TestApp.h"
 
 namespace
@@ -239,6 +240,7 @@ TEST_F(BaseAppTest, GUIMessageWithoutModifierBitsHasZeroInEntryThree)
 
 TEST_F(BaseAppTest, VersionStringAndFullscreenToggleMessages)
 {
+    FakeBackend backend;  // the desktop size
     std::unique_ptr<Message> version = GUI(MessageType::SetVersionString);
     version->SetSecondText("V9");
     EXPECT_EQ(app->GetVersionText(), "No default Version");
@@ -247,7 +249,7 @@ TEST_F(BaseAppTest, VersionStringAndFullscreenToggleMessages)
 
     Deliver(GUI(MessageType::FullscreenToggle));
     ASSERT_EQ(app->GetPlatformMessages().size(), 1u);
-    EXPECT_EQ(app->GetPlatformMessages().front().type, PlatformMessage::SwitchVideoMode);
+    EXPECT_EQ(app->GetPlatformMessages().front().type, PlatformRequestType::SwitchVideoMode);
     EXPECT_EQ(app->GetPlatformMessages().front().fullscreen, 1);
 }
 
@@ -319,14 +321,16 @@ TEST_F(BaseAppTest, FrameRateCapRequests)
     app->SetFrameRateCap(0);
     app->SetFrameRateCap(60);
     ASSERT_EQ(app->GetPlatformMessages().size(), 2u);
-    EXPECT_EQ(app->GetPlatformMessages()[0].type, PlatformMessage::CapFrameRate);
+    EXPECT_EQ(app->GetPlatformMessages()[0].type, PlatformRequestType::CapFrameRate);
     EXPECT_EQ(app->GetPlatformMessages()[0].x, 0.0f);
     EXPECT_EQ(app->GetPlatformMessages()[1].x, 60.0f);
 }
 
 TEST_F(BaseAppTest, DropPlatformMessagesKeepsTheOthersInOrder)
 {
-    const int32_t types[] = {7, 4, 7, 2, 7, 34};
+    const PlatformRequestType types[] = {PlatformRequestType::SwitchVideoMode, PlatformRequestType::CapFrameRate,
+                                         PlatformRequestType::SwitchVideoMode, PlatformRequestType::HideNativeKeyboard,
+                                         PlatformRequestType::SwitchVideoMode, PlatformRequestType::CloseAppWindow};
     for (size_t i = 0; i < 6; i++)
     {
         PlatformMessage m;
@@ -334,15 +338,16 @@ TEST_F(BaseAppTest, DropPlatformMessagesKeepsTheOthersInOrder)
         m.parm1 = static_cast<int32_t>(i);
         app->PostPlatformMessage(m);
     }
-    app->DropPlatformMessages(7);
+    app->DropPlatformMessages(PlatformRequestType::SwitchVideoMode);
     std::vector<int32_t> left;
     for (const PlatformMessage& m : app->GetPlatformMessages())
-        left.push_back(m.type * 10 + m.parm1);
+        left.push_back(static_cast<int32_t>(m.type) * 10 + m.parm1);
     EXPECT_EQ(left, (std::vector<int32_t>{41, 23, 345}));
 }
 
 TEST_F(BaseAppTest, ToggleFullscreenTwiceReturnsToTheWindowedSize)
 {
+    FakeBackend backend;  // the desktop size
     PlatformState& state = GetPlatformState();
     state.windowWidth = 800;
     state.windowHeight = 600;
@@ -355,7 +360,7 @@ TEST_F(BaseAppTest, ToggleFullscreenTwiceReturnsToTheWindowedSize)
     ASSERT_EQ(app->GetPlatformMessages().size(), 1u);
     PlatformMessage first = app->GetPlatformMessages().front();
     app->GetPlatformMessages().pop_front();
-    EXPECT_EQ(first.type, PlatformMessage::SwitchVideoMode);
+    EXPECT_EQ(first.type, PlatformRequestType::SwitchVideoMode);
     EXPECT_EQ(first.x, static_cast<float>(desktopWidth));
     EXPECT_EQ(first.y, static_cast<float>(desktopHeight));
     EXPECT_EQ(first.fullscreen, 1);

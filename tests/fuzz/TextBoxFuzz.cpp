@@ -23,6 +23,7 @@
 #include "vantor/media/RenderBatcher.h"
 #include "vantor/platform/PreciseClock.h"
 #include "vantor/platform/ScreenScaling.h"
+#include "tests/support/FakeBackend.h"
 
 // Fuzz programs link the game alone; the font is built with our asset tools' writers, compiled in here.
 #include "tools/common/ByteIO.cpp"
@@ -82,6 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 1 << 16)
         return 0;
+    // The platform services (desktop size, files) answer from the fake backend.
+    static FakeBackend* backend = new FakeBackend();
+    (void)backend;
     static BaseApp* app = SetUpOnce();
     ByteReader reader(data, size);
     const int16_t width = static_cast<int16_t>(reader.ReadU16());

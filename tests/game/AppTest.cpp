@@ -8,7 +8,7 @@
 #include "source/CommandLine.h"
 #include "tests/game/GameTestSupport.h"
 #include "vantor/audio/AudioManager.h"
-#include "vantor/audio/AudioManagerSDL.h"
+#include "vantor/audio/SdlAudioManager.h"
 #include "vantor/core/MessageManager.h"
 #include "vantor/core/VariantDB.h"
 #include "vantor/gui/Button2DComponent.h"
@@ -192,7 +192,7 @@ TEST(GameApp, VersionAndExitRequest)
     EXPECT_EQ(app->GetVersionString(), "V0.01");
     app->RequestExit(nullptr);
     ASSERT_EQ(app->GetPlatformMessages().size(), 1u);
-    EXPECT_EQ(app->GetPlatformMessages().front().type, PlatformMessage::ExitProgram);
+    EXPECT_EQ(app->GetPlatformMessages().front().type, PlatformRequestType::ExitProgram);
 }
 
 // --- command line ---
@@ -214,9 +214,8 @@ TEST_P(CommandLineTable, OptionHasItsEffectOnly)
 {
     const CommandLineCase& c = GetParam();
     FakeBackend backend;
-    InstallPlatformBackend(&backend);
     {
-        GameAppScope scope;
+        GameAppScope scope(&backend);
         App* app = scope.app();
         app->AddCommandLineArg(c.token);
         ParseCommandLine();
@@ -269,7 +268,7 @@ TEST(GameCommandLine, DieClosesThroughTheExitRequestAfterItsSeconds)
     GameAppScope::SetClock(1000.0 + 5000.0);
     app->UpdateFrame();
     ASSERT_EQ(app->GetPlatformMessages().size(), 1u);
-    EXPECT_EQ(app->GetPlatformMessages().front().type, PlatformMessage::ExitProgram);
+    EXPECT_EQ(app->GetPlatformMessages().front().type, PlatformRequestType::ExitProgram);
 }
 
 TEST(GameCommandLine, DieDelayDoesNotOverflow)
@@ -285,7 +284,7 @@ TEST(GameCommandLine, DieDelayDoesNotOverflow)
 TEST(GameCommandLine, NoSoundReleasesTheAudioDevice)
 {
     GameAppScope scope;
-    auto* audio = static_cast<AudioManagerSDL*>(AudioManagerInstance());
+    auto* audio = static_cast<SdlAudioManager*>(AudioManagerInstance());
     ASSERT_TRUE(audio->Init());
     ASSERT_TRUE(audio->HasDevice());
     scope.app()->AddCommandLineArg("nosound");

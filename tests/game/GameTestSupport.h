@@ -5,18 +5,22 @@
 #include <unistd.h>
 
 #include "source/App.h"
+#include "vantor/platform/PlatformBackend.h"
+#include "vantor/platform/SdlBackend.h"
 #include "vantor/core/Services.h"
 #include "vantor/platform/PreciseClock.h"
 #include "vantor/platform/ProgramPaths.h"
 #include "tests/support/TempDir.h"
 
 // A fresh App in a private program directory (also the working directory) with a private password key and a
-// hand-moved clock. The App is deleted at the end of the scope.
+// hand-moved clock, on the given platform backend or on the real backend's file services (no window). The
+// App is deleted at the end of the scope.
 class GameAppScope
 {
 public:
-    GameAppScope()
+    explicit GameAppScope(PlatformBackend* backend = nullptr)
     {
+        InstallPlatformBackend(backend ? backend : &m_files);
         m_dir = m_temp.Path().empty() ? std::string("/tmp/") : m_temp.Dir();
         getcwd(m_oldCwd, sizeof(m_oldCwd));
         chdir(m_dir.c_str());
@@ -33,6 +37,7 @@ public:
         SetPreciseClockOverride(nullptr);
         SetProgramDirectoryOverride("");
         chdir(m_oldCwd);
+        InstallPlatformBackend(nullptr);
     }
 
     GameAppScope(const GameAppScope&) = delete;
@@ -56,6 +61,7 @@ private:
     static double ManualClock() { return s_clockMs; }
 
     static inline double s_clockMs = 1000.0;
+    SdlBackend m_files;
     TempDir m_temp;  // removed after the destructor has left it
     std::string m_dir;
     char m_oldCwd[4096] = {};

@@ -13,8 +13,8 @@
 #include "vantor/gamepad/Gamepad.h"
 #include "vantor/gamepad/GamepadManager.h"
 #include "vantor/gamepad/GamepadProvider.h"
-#include "vantor/gamepad/GamepadProviderSDL.h"
-#include "vantor/gamepad/GamepadSDL.h"
+#include "vantor/gamepad/SdlGamepadProvider.h"
+#include "vantor/gamepad/SdlGamepad.h"
 
 namespace
 {
@@ -296,11 +296,11 @@ TEST(GamepadDirections, Hats)
         {SDL_HAT_LEFTUP, 315},    {SDL_HAT_UP | SDL_HAT_DOWN, -1},
     };
     for (const Bits& b : table)
-        EXPECT_EQ(GamepadSDL::HatBitsToDegrees(b.bits), b.degrees) << (int)b.bits;
+        EXPECT_EQ(SdlGamepad::HatBitsToDegrees(b.bits), b.degrees) << (int)b.bits;
 
-    EXPECT_FLOAT_EQ(GamepadSDL::AxisValueToFloat(-32768), -1.0f);
-    EXPECT_FLOAT_EQ(GamepadSDL::AxisValueToFloat(32767), 1.0f);
-    EXPECT_FLOAT_EQ(GamepadSDL::AxisValueToFloat(0), 0.0f);
+    EXPECT_FLOAT_EQ(SdlGamepad::AxisValueToFloat(-32768), -1.0f);
+    EXPECT_FLOAT_EQ(SdlGamepad::AxisValueToFloat(32767), 1.0f);
+    EXPECT_FLOAT_EQ(SdlGamepad::AxisValueToFloat(0), 0.0f);
 }
 
 TEST(GamepadButtons, KeyCodesAndSignal)
@@ -457,7 +457,7 @@ TEST(GamepadManagerTest, SdlProviderFindsTheAttachedControllers)
 {
     LogCapture log;
     GamepadManager manager;
-    GamepadProvider* provider = manager.AddProvider(new GamepadProviderSDL(&manager));
+    GamepadProvider* provider = manager.AddProvider(new SdlGamepadProvider(&manager));
     ASSERT_NE(provider, nullptr);
     EXPECT_EQ(provider->GetName(), "SDL");
     EXPECT_TRUE(log.HasLine("Gamepad provider SDL initialized."));
@@ -483,7 +483,7 @@ TEST(GamepadManagerTest, SdlControllerReportsInOurNumbering)
     {
         FakeArcade arcade;  // outlives the pad attached to it
         GamepadManager manager;
-        ASSERT_NE(manager.AddProvider(new GamepadProviderSDL(&manager)), nullptr);
+        ASSERT_NE(manager.AddProvider(new SdlGamepadProvider(&manager)), nullptr);
         Gamepad* pad = manager.GetGamepad(device);
         ASSERT_NE(pad, nullptr);
         pad->AttachToArcadeComponent(&arcade, true, true);

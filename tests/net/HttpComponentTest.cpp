@@ -14,6 +14,7 @@
 #include "vantor/core/Services.h"
 #include "vantor/net/HTTPComponent.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RealFileBackend.h"
 #include "tests/support/services/TestApp.h"
 
 namespace
@@ -70,7 +71,7 @@ protected:
         {
             PlatformMessage message = queue.front();
             queue.pop_front();
-            if (message.type != PlatformMessage::RequestConnection)
+            if (message.type != PlatformRequestType::RequestConnection)
                 continue;
             requestTicks.push_back(app->GetTickMs(app->GetPreferredTiming()));
             MessageManagerInstance()->PostGUI(MessageType::ConnectionResult, linkAnswer, 0, 0, TimingSystem::System);
@@ -106,6 +107,7 @@ protected:
         return nullptr;
     }
 
+    RealFileBackend files;
     TestAppScope app;
     ManualNetClock clock;
     LoopbackHttpServer server;
@@ -130,7 +132,7 @@ TEST_F(HttpComponentTest, TransferInMemoryReportsStatusThenFinishOnce)
     Init("quillmoor/server_data.php");
     EXPECT_EQ(component->GetComponentState(), HTTPComponent::WaitingForLink);
     ASSERT_EQ(app->GetPlatformMessages().size(), 1u);
-    EXPECT_EQ(app->GetPlatformMessages().front().type, PlatformMessage::RequestConnection);
+    EXPECT_EQ(app->GetPlatformMessages().front().type, PlatformRequestType::RequestConnection);
 
     RunUntilReport("OnFinish");
     for (int i = 0; i < 20; i++)

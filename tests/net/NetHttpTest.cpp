@@ -16,6 +16,7 @@
 #include "tests/net/NetTestSupport.h"
 #include "vantor/net/NetHTTP.h"
 #include "vantor/net/NetSocket.h"
+#include "tests/support/RealFileBackend.h"
 
 namespace
 {
@@ -40,6 +41,7 @@ class NetHttpTest : public ::testing::Test
 {
 protected:
     void SetUp() override { ASSERT_TRUE(server.IsListening()); }
+    RealFileBackend files;
     ManualNetClock clock;
     LoopbackHttpServer server;
     NetHTTP http;

@@ -5,11 +5,11 @@
 #include "vantor/platform/PlatformState.h"
 #include "vantor/platform/PreciseClock.h"
 
-FakePlatformApp::FakePlatformApp(std::vector<std::string>& log) : log_(log) { InstallPlatformApp(this); }
+FakePlatformApp::FakePlatformApp(std::vector<std::string>& log) : m_log(log) { InstallPlatformApp(this); }
 
 FakePlatformApp::~FakePlatformApp() { InstallPlatformApp(nullptr); }
 
-void FakePlatformApp::Queue(int32_t type, float x, float y, bool fullscreen, float value)
+void FakePlatformApp::Queue(PlatformRequestType type, float x, float y, bool fullscreen, float value)
 {
     PlatformRequest request;
     request.type = type;
@@ -23,14 +23,14 @@ void FakePlatformApp::Queue(int32_t type, float x, float y, bool fullscreen, flo
 void FakePlatformApp::AddCommandLineArg(const std::string& arg)
 {
     alive = true;  // the first use creates the app
-    log_.push_back("AddCommandLineArg " + arg);
+    m_log.push_back("AddCommandLineArg " + arg);
     commandLine.push_back(arg);
 }
 
 bool FakePlatformApp::BeforeVideoInit()
 {
     alive = true;
-    log_.push_back("BeforeVideoInit");
+    m_log.push_back("BeforeVideoInit");
     OverridePlatformId(0);
     SetWindowPixelSize(1024, 768);
     return true;
@@ -38,37 +38,37 @@ bool FakePlatformApp::BeforeVideoInit()
 
 bool FakePlatformApp::Initialize()
 {
-    log_.push_back("Initialize");
+    m_log.push_back("Initialize");
     return initializeResult;
 }
 
-void FakePlatformApp::UpdateFrame() { log_.push_back("UpdateFrame"); }
+void FakePlatformApp::UpdateFrame() { m_log.push_back("UpdateFrame"); }
 
 void FakePlatformApp::RenderFrame()
 {
-    log_.push_back("RenderFrame");
+    m_log.push_back("RenderFrame");
     renderTimes.push_back(GetPreciseTickMs());
 }
 
-void FakePlatformApp::Suspend() { log_.push_back("Suspend"); }
+void FakePlatformApp::Suspend() { m_log.push_back("Suspend"); }
 
-void FakePlatformApp::Resume() { log_.push_back("Resume"); }
+void FakePlatformApp::Resume() { m_log.push_back("Resume"); }
 
 void FakePlatformApp::Shutdown()
 {
-    log_.push_back("Shutdown");
+    m_log.push_back("Shutdown");
     alive = false;
 }
 
-void FakePlatformApp::SetDefaultGLState() { log_.push_back("SetDefaultGLState"); }
+void FakePlatformApp::SetDefaultGLState() { m_log.push_back("SetDefaultGLState"); }
 
 void FakePlatformApp::ApplyScreenSize(int32_t width, int32_t height, int32_t orientation)
 {
-    log_.push_back("ApplyScreenSize " + std::to_string(width) + "x" + std::to_string(height) + " " +
-                   std::to_string(orientation));
+    m_log.push_back("ApplyScreenSize " + std::to_string(width) + "x" + std::to_string(height) + " " +
+                    std::to_string(orientation));
 }
 
-void FakePlatformApp::ReleaseAllTouches() { log_.push_back("ReleaseAllTouches"); }
+void FakePlatformApp::ReleaseAllTouches() { m_log.push_back("ReleaseAllTouches"); }
 
 bool FakePlatformApp::PopPlatformRequest(PlatformRequest& request)
 {
@@ -76,11 +76,11 @@ bool FakePlatformApp::PopPlatformRequest(PlatformRequest& request)
         return false;
     request = requests.front();
     requests.pop_front();
-    log_.push_back("Request " + std::to_string(request.type));
+    m_log.push_back("Request " + std::to_string(static_cast<int32_t>(request.type)));
     return true;
 }
 
-void FakePlatformApp::DropPlatformRequests(int32_t type)
+void FakePlatformApp::DropPlatformRequests(PlatformRequestType type)
 {
     requests.erase(
         std::remove_if(requests.begin(), requests.end(), [type](const PlatformRequest& r) { return r.type == type; }),
@@ -89,34 +89,35 @@ void FakePlatformApp::DropPlatformRequests(int32_t type)
 
 void FakePlatformApp::RequestVideoMode(int32_t width, int32_t height, bool fullscreen, float aspect)
 {
-    Queue(RequestSwitchVideoMode, static_cast<float>(width), static_cast<float>(height), fullscreen, aspect);
+    Queue(PlatformRequestType::SwitchVideoMode, static_cast<float>(width), static_cast<float>(height), fullscreen,
+          aspect);
 }
 
-void FakePlatformApp::EmitUnloadSurfaces() { log_.push_back("onUnloadSurfaces"); }
+void FakePlatformApp::EmitUnloadSurfaces() { m_log.push_back("onUnloadSurfaces"); }
 
-void FakePlatformApp::EmitReloadSurfaces() { log_.push_back("onReloadSurfaces"); }
+void FakePlatformApp::EmitReloadSurfaces() { m_log.push_back("onReloadSurfaces"); }
 
 void FakePlatformApp::EmitNativeInputChanged(bool shown)
 {
-    log_.push_back(std::string("onNativeInputChanged ") + (shown ? "1" : "0"));
+    m_log.push_back(std::string("onNativeInputChanged ") + (shown ? "1" : "0"));
 }
 
-void FakePlatformApp::NotifyLosingNativeFocus(Entity*) { log_.push_back("OnLosingNativeGUIFocus"); }
+void FakePlatformApp::NotifyLosingNativeFocus(Entity*) { m_log.push_back("OnLosingNativeGUIFocus"); }
 
-void FakePlatformApp::PostGUI(int32_t type, float x, float y)
+void FakePlatformApp::PostGUI(MessageType type, float x, float y)
 {
-    log_.push_back("PostGUI " + std::to_string(type));
+    m_log.push_back("PostGUI " + std::to_string(static_cast<uint32_t>(type)));
     posts.push_back(GuiPost{type, x, y, 0, 0, false, std::string()});
 }
 
-void FakePlatformApp::PostGUIWithParms(int32_t type, float x, float y, uint32_t parm3, uint32_t parm4)
+void FakePlatformApp::PostGUIWithParms(MessageType type, float x, float y, uint32_t parm3, uint32_t parm4)
 {
-    log_.push_back("PostGUI " + std::to_string(type));
+    m_log.push_back("PostGUI " + std::to_string(static_cast<uint32_t>(type)));
     posts.push_back(GuiPost{type, x, y, parm3, parm4, true, std::string()});
 }
 
-void FakePlatformApp::PostGUIText(int32_t type, const std::string& text)
+void FakePlatformApp::PostGUIText(MessageType type, const std::string& text)
 {
-    log_.push_back("PostGUI " + std::to_string(type));
+    m_log.push_back("PostGUI " + std::to_string(static_cast<uint32_t>(type)));
     posts.push_back(GuiPost{type, 0, 0, 0, 0, false, text});
 }

@@ -14,7 +14,7 @@ class FakePlatformApp : public PlatformApp
 public:
     struct GuiPost
     {
-        int32_t type;
+        MessageType type;
         float x;
         float y;
         uint32_t parm3;
@@ -34,7 +34,7 @@ public:
     std::vector<double> renderTimes;  // the clock at each RenderFrame
     bool snapToPixels = false;
 
-    void Queue(int32_t type, float x = 0, float y = 0, bool fullscreen = false, float value = 0);
+    void Queue(PlatformRequestType type, float x = 0, float y = 0, bool fullscreen = false, float value = 0);
 
     std::string GetTitle() override { return "Quillmoor"; }
     bool IsAlive() override { return alive; }
@@ -50,7 +50,7 @@ public:
     void ApplyScreenSize(int32_t width, int32_t height, int32_t orientation) override;
     void ReleaseAllTouches() override;
     bool PopPlatformRequest(PlatformRequest& request) override;
-    void DropPlatformRequests(int32_t type) override;
+    void DropPlatformRequests(PlatformRequestType type) override;
     void RequestVideoMode(int32_t width, int32_t height, bool fullscreen, float aspect) override;
     void EmitUnloadSurfaces() override;
     void EmitReloadSurfaces() override;
@@ -59,10 +59,10 @@ public:
     bool SnapToPixels() override { return snapToPixels; }
     bool RotateByOrientation() override { return false; }
     void StoreProjection(const Matrix4&) override {}
-    void PostGUI(int32_t type, float x, float y) override;
-    void PostGUIWithParms(int32_t type, float x, float y, uint32_t parm3, uint32_t parm4) override;
-    void PostGUIText(int32_t type, const std::string& text) override;
+    void PostGUI(MessageType type, float x, float y) override;
+    void PostGUIWithParms(MessageType type, float x, float y, uint32_t parm3, uint32_t parm4) override;
+    void PostGUIText(MessageType type, const std::string& text) override;
 
 private:
-    std::vector<std::string>& log_;
+    std::vector<std::string>& m_log;
 };

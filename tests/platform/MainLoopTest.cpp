@@ -23,7 +23,7 @@ protected:
 TEST_F(MainLoopTest, OneIterationRunsItsStepsInOrder)
 {
     OpenWindow();
-    app.Queue(RequestShowNativeKeyboard);
+    app.Queue(PlatformRequestType::ShowNativeKeyboard);
     backend.events.push_back(FakeBackend::Simple(PlatformEventKind::Wheel));
 
     EXPECT_TRUE(RunIteration());
@@ -77,9 +77,52 @@ TEST_F(MainLoopTest, HoldingAltEnterPostsAFullscreenToggleEveryIteration)
     ASSERT_EQ(app.posts.size(), 3u);
     for (const FakePlatformApp::GuiPost& post : app.posts)
     {
-        EXPECT_EQ(post.type, GuiFullscreenToggle);
+        EXPECT_EQ(post.type, MessageType::FullscreenToggle);
         EXPECT_EQ(post.x, 0.0f);
         EXPECT_EQ(post.y, 0.0f);
+    }
+}
+
+// A tap shorter than a frame: its key-down and key-up arrive in one pump and the key is up again by the next
+// key-state check (10 ms against 16 ms frames).
+TEST_F(MainLoopTest, HotKeyTapsShorterThanAFrameCountOnce)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t vk;
+        uint32_t mods;
+        bool altGr;
+        size_t toggles;
+        bool quits;
+    };
+    const Case cases[] = {
+        {"AltEnter", 13, ModifierAlt, false, 1, false},
+        {"AltQ", 'Q', ModifierAlt, false, 0, true},
+        {"AltGrQ", 'Q', 0, true, 0, false},
+        {"CtrlAltQ", 'Q', ModifierAlt | ModifierCtrl, false, 0, false},
+        {"Enter", 13, 0, false, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ResetPlatformState();
+        OpenWindow();
+        app.posts.clear();
+        PlatformEvent down = FakeBackend::Key(PlatformEventKind::KeyDown, c.vk, c.mods);
+        down.altGr = c.altGr;
+        PlatformEvent up = FakeBackend::Key(PlatformEventKind::KeyUp, c.vk, c.mods);
+        up.altGr = c.altGr;
+        backend.events = {down, up};
+        EXPECT_TRUE(RunIteration());  // pumps the tap
+        bool running = RunIteration();
+        running = running && RunIteration();
+        size_t toggles = 0;
+        for (const FakePlatformApp::GuiPost& post : app.posts)
+            toggles += post.type == MessageType::FullscreenToggle ? 1 : 0;
+        EXPECT_EQ(toggles, c.toggles);
+        EXPECT_EQ(!running, c.quits);
+        EXPECT_EQ(GetPlatformState().quitRequested, c.quits);
     }
 }
 
@@ -97,14 +140,14 @@ TEST_F(MainLoopTest, DrainHandlesEachRequestType)
 {
     OpenWindow();
     SetNativeInputShown(true);
-    app.Queue(RequestShowNativeKeyboard);
-    app.Queue(RequestHideNativeKeyboard);
-    app.Queue(RequestConnection);
-    app.Queue(RequestCapFrameRate, 59.9f);
-    app.Queue(5);
-    app.Queue(8);
-    app.Queue(RequestExitProgram);
-    app.Queue(RequestCloseAppWindow);
+    app.Queue(PlatformRequestType::ShowNativeKeyboard);
+    app.Queue(PlatformRequestType::HideNativeKeyboard);
+    app.Queue(PlatformRequestType::RequestConnection);
+    app.Queue(PlatformRequestType::CapFrameRate, 59.9f);
+    app.Queue(static_cast<PlatformRequestType>(5));  // unknown types are skipped
+    app.Queue(static_cast<PlatformRequestType>(8));
+    app.Queue(PlatformRequestType::ExitProgram);
+    app.Queue(PlatformRequestType::CloseAppWindow);
     backend.log.clear();
 
     EXPECT_EQ(DrainPlatformMessages(), DrainResult::Emptied);
@@ -113,7 +156,7 @@ TEST_F(MainLoopTest, DrainHandlesEachRequestType)
     EXPECT_FALSE(IsNativeInputShown());
     EXPECT_EQ(Log({"onNativeInputChanged"}), Strings{"onNativeInputChanged 0"});
     ASSERT_EQ(app.posts.size(), 1u);
-    EXPECT_EQ(app.posts[0].type, GuiConnectionResult);
+    EXPECT_EQ(app.posts[0].type, MessageType::ConnectionResult);
     EXPECT_EQ(app.posts[0].x, 1.0f);
     EXPECT_EQ(app.posts[0].y, 0.0f);
     EXPECT_EQ(GetPlatformState().frameRateCap, 59);
@@ -126,8 +169,8 @@ TEST_F(MainLoopTest, VideoModeSwitchRecreatesWindowAndContextInOrderAndStopsTheD
 {
     OpenWindow();
     app.alive = true;
-    app.Queue(RequestSwitchVideoMode, 800.9f, 600.2f, false, 1.5f);
-    app.Queue(RequestConnection);
+    app.Queue(PlatformRequestType::SwitchVideoMode, 800.9f, 600.2f, false, 1.5f);
+    app.Queue(PlatformRequestType::RequestConnection);
 
     EXPECT_TRUE(RunIteration());
 
@@ -147,14 +190,14 @@ TEST_F(MainLoopTest, VideoModeSwitchRecreatesWindowAndContextInOrderAndStopsTheD
     RunIteration();
     EXPECT_TRUE(app.requests.empty());
     ASSERT_EQ(app.posts.size(), 1u);
-    EXPECT_EQ(app.posts[0].type, GuiConnectionResult);
+    EXPECT_EQ(app.posts[0].type, MessageType::ConnectionResult);
 }
 
 TEST_F(MainLoopTest, TwoSwitchesInOneFrameTakeTwoIterationsWithoutTheEndOfFrameSwap)
 {
     OpenWindow();
-    app.Queue(RequestSwitchVideoMode, 800, 600);
-    app.Queue(RequestSwitchVideoMode, 640, 480);
+    app.Queue(PlatformRequestType::SwitchVideoMode, 800, 600);
+    app.Queue(PlatformRequestType::SwitchVideoMode, 640, 480);
 
     RunIteration();
     EXPECT_EQ(GetWindowPixelWidth(), 800);
@@ -171,8 +214,8 @@ TEST_F(MainLoopTest, SwitchWhileMinimisedSwapsAndRendersThenIsDropped)
 {
     OpenWindow();
     GetPlatformState().windowMinimized = true;
-    app.Queue(RequestSwitchVideoMode, 800, 600);
-    app.Queue(RequestConnection);
+    app.Queue(PlatformRequestType::SwitchVideoMode, 800, 600);
+    app.Queue(PlatformRequestType::RequestConnection);
     backend.log.clear();
 
     EXPECT_EQ(DrainPlatformMessages(), DrainResult::StoppedBySwitch);
@@ -186,7 +229,7 @@ TEST_F(MainLoopTest, SwitchWhileMinimisedSwapsAndRendersThenIsDropped)
 TEST_F(MainLoopTest, SwitchToTheSameSizeKeepsTheWindowAndOnlyChangesItsStyle)
 {
     OpenWindow();
-    ASSERT_TRUE(SwitchVideoMode(PlatformRequest{RequestSwitchVideoMode, 1024, 768, 0, true}));
+    ASSERT_TRUE(SwitchVideoMode(PlatformRequest{PlatformRequestType::SwitchVideoMode, 1024, 768, 0, true}));
     EXPECT_TRUE(Log({"DestroyAppWindow", "CreateAppWindow", "SetWindowPosition"}).empty());
     EXPECT_EQ(Log({"SetWindowStyle"}), Strings{"SetWindowStyle 1"});
     EXPECT_TRUE(IsWindowFullscreen());
@@ -196,7 +239,7 @@ TEST_F(MainLoopTest, FailedSwitchShowsItsBoxAndEndsTheProgramWithFailure)
 {
     OpenWindow();
     backend.glSetupResult = GLSetupResult::ContextNotCreated;
-    app.Queue(RequestSwitchVideoMode, 800, 600);
+    app.Queue(PlatformRequestType::SwitchVideoMode, 800, 600);
 
     EXPECT_FALSE(RunIteration());
 
@@ -211,7 +254,7 @@ TEST_F(MainLoopTest, FailedSwitchShowsItsBoxAndEndsTheProgramWithFailure)
 TEST_F(MainLoopTest, FrameCapSpacesFramesOnTheManualClock)
 {
     OpenWindow();
-    app.Queue(RequestCapFrameRate, 60);
+    app.Queue(PlatformRequestType::CapFrameRate, 60);
     for (int i = 0; i < 12; ++i)
         RunIteration();
     ASSERT_EQ(app.renderTimes.size(), 12u);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
+#include <SDL.h>
 #include <SDL_keyboard.h>
 #include <SDL_keycode.h>
 #include <SDL_scancode.h>
@@ -21,6 +22,7 @@
 #include "vantor/platform/ProgramPaths.h"
 #include "vantor/platform/ScreenScaling.h"
 #include "vantor/platform/SdlBackend.h"
+#include "vantor/platform/SdlKeyTable.h"
 #include "vantor/platform/VideoModes.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/services/TestApp.h"
@@ -31,30 +33,79 @@ namespace fs = std::filesystem;
 // attribute to a library; this program's GL drawing tests therefore run without leak detection.
 extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
+// Message boxes would wait for a click; they still go to stderr.
+const int g_noMessageBoxes = setenv("VANTOR_NO_MESSAGE_BOX", "1", 1);
+
 namespace
 {
 // A private program directory (the log goes there) and the working directory restored afterwards.
 class ProgramDirectoryScope
 {
 public:
-    ProgramDirectoryScope() : dir_(temp_.Path())
+    ProgramDirectoryScope() : m_dir(m_temp.Path())
     {
-        previousCwd_ = fs::current_path();
-        SetProgramDirectoryOverride(dir_.string());
+        m_previousCwd = fs::current_path();
+        SetProgramDirectoryOverride(m_dir.string());
     }
     ~ProgramDirectoryScope()
     {
         SetProgramDirectoryOverride("");
         std::error_code ignored;
-        fs::current_path(previousCwd_, ignored);
+        fs::current_path(m_previousCwd, ignored);
     }
-    const fs::path& Path() const { return dir_; }
+    const fs::path& Path() const { return m_dir; }
 
 private:
-    TempDir temp_;  // removed after the working directory has left it
-    fs::path dir_;
-    fs::path previousCwd_;
+    TempDir m_temp;  // removed after the working directory has left it
+    fs::path m_dir;
+    fs::path m_previousCwd;
 };
+
+// Synthetic SDL input, as the window system would queue it for the focused window.
+bool PushKeyEvent(int32_t sdlKeycode, bool down, uint16_t sdlMods)
+{
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = sdlKeycode;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(sdlKeycode);
+    event.key.keysym.mod = sdlMods;
+    return SDL_PushEvent(&event) == 1;
+}
+
+bool PushTextEvent(const char* text)
+{
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = SDL_TEXTINPUT;
+    SDL_strlcpy(event.text.text, text, sizeof(event.text.text));
+    return SDL_PushEvent(&event) == 1;
+}
+
+bool PushMouseButtonEvent(uint8_t sdlButton, bool down, int32_t x, int32_t y)
+{
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.button = sdlButton;
+    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    event.button.x = x;
+    event.button.y = y;
+    return SDL_PushEvent(&event) == 1;
+}
+
+bool PushWheelEvent(float preciseY, bool flipped)
+{
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.preciseY = preciseY;
+    event.wheel.y = static_cast<Sint32>(preciseY);
+    event.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+    return SDL_PushEvent(&event) == 1;
+}
 
 struct Received
 {
@@ -70,7 +121,6 @@ TEST(SdlBackendRun, WindowFramesSyntheticInputAndCleanShutDown)
     ResetPlatformState();
     ResetScreenState();
     SdlBackend sdl;
-    sdl.SetMessageBoxesShown(false);
     InstallPlatformBackend(&sdl);
 
     ASSERT_TRUE(StartUp("")) << "start-up failed";
@@ -99,11 +149,12 @@ TEST(SdlBackendRun, WindowFramesSyntheticInputAndCleanShutDown)
 
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(RunIteration());
-    ASSERT_TRUE(sdl.PushKeyEvent(SDLK_a, true, KMOD_NONE));
-    ASSERT_TRUE(sdl.PushKeyEvent(SDLK_a, false, KMOD_NONE));
-    ASSERT_TRUE(sdl.PushKeyEvent(SDLK_LEFT, true, KMOD_LSHIFT));
-    ASSERT_TRUE(sdl.PushMouseButtonEvent(SDL_BUTTON_LEFT, true, 100, 120));
-    ASSERT_TRUE(sdl.PushMouseButtonEvent(SDL_BUTTON_LEFT, false, 101, 121));
+    ASSERT_TRUE(PushKeyEvent(SDLK_a, true, KMOD_NONE));
+    ASSERT_TRUE(PushTextEvent("a"));
+    ASSERT_TRUE(PushKeyEvent(SDLK_a, false, KMOD_NONE));
+    ASSERT_TRUE(PushKeyEvent(SDLK_LEFT, true, KMOD_LSHIFT));
+    ASSERT_TRUE(PushMouseButtonEvent(SDL_BUTTON_LEFT, true, 100, 120));
+    ASSERT_TRUE(PushMouseButtonEvent(SDL_BUTTON_LEFT, false, 101, 121));
     // Pumped at the end of one iteration, delivered in the next one's update.
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(RunIteration());
@@ -144,7 +195,6 @@ TEST(SdlBackendRun, ResizeAndFullscreenToggleRecreateTheWindow)
     ResetPlatformState();
     ResetScreenState();
     SdlBackend sdl;
-    sdl.SetMessageBoxesShown(false);
     InstallPlatformBackend(&sdl);
     ASSERT_TRUE(StartUp(""));
     BaseApp* app = GetLiveBaseApp();
@@ -202,10 +252,10 @@ TEST(SdlBackendEvents, WheelNotchesBecomeSignedMultiplesOf120)
     PlatformEvent event;
     while (sdl.PollEvent(event))
     {}
-    ASSERT_TRUE(sdl.PushWheelEvent(1.0f, false));
-    ASSERT_TRUE(sdl.PushWheelEvent(-2.0f, false));
-    ASSERT_TRUE(sdl.PushWheelEvent(1.0f, true));
-    ASSERT_TRUE(sdl.PushWheelEvent(0.5f, false));
+    ASSERT_TRUE(PushWheelEvent(1.0f, false));
+    ASSERT_TRUE(PushWheelEvent(-2.0f, false));
+    ASSERT_TRUE(PushWheelEvent(1.0f, true));
+    ASSERT_TRUE(PushWheelEvent(0.5f, false));
     std::vector<int32_t> deltas;
     while (sdl.PollEvent(event))
         if (event.kind == PlatformEventKind::Wheel)
@@ -247,10 +297,10 @@ TEST(SdlBackendEvents, AltCombinationsFollowWindows)
     PlatformEvent event;
     while (sdl.PollEvent(event))
     {}
-    ASSERT_TRUE(sdl.PushKeyEvent(SDLK_a, true, KMOD_LALT));
-    ASSERT_TRUE(sdl.PushKeyEvent(SDLK_a, true, KMOD_LALT | KMOD_LCTRL));
-    ASSERT_TRUE(sdl.PushKeyEvent(SDLK_F10, true, KMOD_NONE));
-    ASSERT_TRUE(sdl.PushKeyEvent(SDLK_a, false, KMOD_NONE));
+    ASSERT_TRUE(PushKeyEvent(SDLK_a, true, KMOD_LALT));
+    ASSERT_TRUE(PushKeyEvent(SDLK_a, true, KMOD_LALT | KMOD_LCTRL));
+    ASSERT_TRUE(PushKeyEvent(SDLK_F10, true, KMOD_NONE));
+    ASSERT_TRUE(PushKeyEvent(SDLK_a, false, KMOD_NONE));
     std::vector<bool> sysKeys;
     while (sdl.PollEvent(event))
         if (event.kind == PlatformEventKind::KeyDown || event.kind == PlatformEventKind::KeyUp)
@@ -264,7 +314,6 @@ TEST(SdlBackendServices, MessageBoxesAlsoGoToStandardError)
 {
     // Scripts and the test display see why start-up failed even when no box can be shown.
     SdlBackend sdl;
-    sdl.SetMessageBoxesShown(false);
     ::testing::internal::CaptureStderr();
     sdl.ShowMessageBox("Can't Find A Suitable PixelFormat.", "ERROR", MessageBoxIcon::Warning);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "ERROR: Can't Find A Suitable PixelFormat.\n");
@@ -320,7 +369,7 @@ TEST(SdlKeyTranslation, KeycodesBecomeWindowsVirtualKeys)
         {SDLK_MUTE, SDL_SCANCODE_MUTE, false, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SdlBackend::TranslateSdlKey(c.keycode, c.scancode, c.numLock), c.vk) << c.keycode;
+        EXPECT_EQ(TranslateSdlKey(c.keycode, c.scancode, c.numLock), c.vk) << c.keycode;
 }
 
 // The 2D layer on a real GL context, with a recording app.
@@ -332,7 +381,6 @@ protected:
         ResetPlatformState();
         ResetScreenState();
         ResetOrtho2DState();
-        sdl.SetMessageBoxesShown(false);
         InstallPlatformBackend(&sdl);
         app.alive = true;
         ASSERT_TRUE(sdl.InitVideo());

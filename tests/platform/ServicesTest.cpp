@@ -111,6 +111,13 @@ TEST_F(ServicesTest, MakeDirectoryPathRefusesToClimbOutOfItsBase)
     EXPECT_EQ(logged.size(), 3u);
 }
 
+// No backend is installed behind the program's back: using the platform without one stops at once, saying why.
+TEST(PlatformBackendDeathTest, MissingBackendIsAClearError)
+{
+    InstallPlatformBackend(nullptr);
+    EXPECT_DEATH(ReadClipboardText(), "No platform backend installed");
+}
+
 TEST(SafeRelativeName, RejectsEverythingThatCouldLeaveItsFolder)
 {
     EXPECT_TRUE(IsSafeRelativeName("game/tiles_page1.qvtex"));
@@ -148,24 +155,23 @@ TEST(SdlBackendFiles, DeleteFileResults)
 TEST(SdlBackendFiles, DeviceSerialIsTheFirstEightHexDigits)
 {
     TempDir dir;
-    SdlBackend sdl;
     std::string good = dir.Write("machine-id", "0a1b2c3dffffffffffffffffffffffff\n");
     std::string shortId = dir.Write("short-id", "abc\n");
     std::string notHex = dir.Write("bad-id", "0a1b2c3g00000000\n");
     uint32_t serial = 0;
 
-    sdl.SetDeviceSerialFiles(dir.Path() + "/none", good);
+    SdlBackend sdl(dir.Path() + "/none", good);
     EXPECT_FALSE(sdl.ReadDeviceSerial(0, serial));
     ASSERT_TRUE(sdl.ReadDeviceSerial(1, serial));
     EXPECT_EQ(serial, 0x0a1b2c3du);
     EXPECT_FALSE(sdl.ReadDeviceSerial(2, serial));
 
-    sdl.SetDeviceSerialFiles(shortId, notHex);
-    EXPECT_FALSE(sdl.ReadDeviceSerial(0, serial));
-    EXPECT_FALSE(sdl.ReadDeviceSerial(1, serial));
+    SdlBackend damaged(shortId, notHex);
+    EXPECT_FALSE(damaged.ReadDeviceSerial(0, serial));
+    EXPECT_FALSE(damaged.ReadDeviceSerial(1, serial));
 
-    InstallPlatformBackend(&sdl);
-    sdl.SetDeviceSerialFiles(shortId, dir.Write("upper-id", "FFFFFFFF\n"));
+    SdlBackend upper(shortId, dir.Write("upper-id", "FFFFFFFF\n"));
+    InstallPlatformBackend(&upper);
     EXPECT_EQ(GetVolumeSerialText(), "4294967295");
     InstallPlatformBackend(nullptr);
 }

@@ -13,7 +13,7 @@ using Strings = std::vector<std::string>;
 // A GUI post as the tests compare it: type, x, y, finger, modifier bits, whether it carried parms.
 struct Post
 {
-    int32_t type;
+    MessageType type;
     float x;
     float y;
     uint32_t parm3;
@@ -29,13 +29,13 @@ struct Post
 
 std::ostream& operator<<(std::ostream& os, const Post& p)
 {
-    return os << "{" << p.type << ", " << p.x << ", " << p.y << ", " << p.parm3 << ", " << p.parm4 << ", "
-              << (p.withParms ? "parms" : "two") << "}";
+    return os << "{" << static_cast<uint32_t>(p.type) << ", " << p.x << ", " << p.y << ", " << p.parm3 << ", "
+              << p.parm4 << ", " << (p.withParms ? "parms" : "two") << "}";
 }
 
-Post RawDown(float key) { return Post{GuiRawKey, key, 1, 0, 0, false}; }
+Post RawDown(float key) { return Post{MessageType::RawKey, key, 1, 0, 0, false}; }
 
-Post Char(float ch, uint32_t mods = 0) { return Post{GuiCharTyped, ch, 1, 0, mods, true}; }
+Post Char(float ch, uint32_t mods = 0) { return Post{MessageType::CharTyped, ch, 1, 0, mods, true}; }
 
 std::vector<std::string> capturedLog;
 
@@ -60,13 +60,31 @@ protected:
         return out;
     }
 
+    // A key press on a US layout: the key event, then the text event the layout types for the keys that
+    // carry a character (none with Ctrl or Alt held, as under X).
     std::vector<Post> Press(uint32_t vk, uint32_t mods = 0, bool repeat = false, bool capsLock = false)
     {
         app.posts.clear();
         PlatformEvent event = FakeBackend::Key(PlatformEventKind::KeyDown, vk, mods, repeat);
         event.capsLock = capsLock;
         HandleWindowEvent(event);
+        const int32_t us = TranslateKeyToChar(static_cast<int32_t>(vk), (mods & ModifierShift) != 0,
+                                              (mods & ModifierCtrl) != 0, (mods & ModifierAlt) != 0, capsLock);
+        const bool charKey = (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9') || vk == ' ' ||
+                             (vk >= 96 && vk <= 111 && vk != 108) || (vk >= 186 && vk <= 192) ||
+                             (vk >= 219 && vk <= 222);
+        if (charKey && !(mods & ModifierCtrl) && !(mods & ModifierAlt))
+            HandleWindowEvent(Text(std::string(1, static_cast<char>(us)), mods));
         return Posts();
+    }
+
+    static PlatformEvent Text(const std::string& text, uint32_t mods = 0, bool altGr = false)
+    {
+        PlatformEvent event = FakeBackend::Simple(PlatformEventKind::TextInput);
+        event.text = text;
+        event.mods = mods;
+        event.altGr = altGr;
+        return event;
     }
 
     bool LogHas(const std::string& line) const
@@ -153,7 +171,8 @@ TEST_P(KeyTableTest, FirstPressRepeatAndRelease)
     app.posts.clear();
     HandleWindowEvent(FakeBackend::Key(PlatformEventKind::KeyUp, c.vk, c.mods));
     uint32_t released = TranslateVirtualKey(c.vk);
-    EXPECT_EQ(Posts(), (std::vector<Post>{Post{GuiRawKey, static_cast<float>(released), 0, 0, c.mods, true}}));
+    EXPECT_EQ(Posts(),
+              (std::vector<Post>{Post{MessageType::RawKey, static_cast<float>(released), 0, 0, c.mods, true}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyTableTest, ::testing::ValuesIn(kKeys),
@@ -167,14 +186,57 @@ TEST_F(WindowProcTest, SystemKeysAreLeftAlone)
     HandleWindowEvent(FakeBackend::Key(PlatformEventKind::KeyUp, 65, ModifierAlt));
     HandleWindowEvent(FakeBackend::Key(PlatformEventKind::KeyDown, 18, ModifierAlt));
     EXPECT_TRUE(app.posts.empty());
-    // Ctrl+Alt (AltGr on Windows) is an ordinary key; a US layout gives it no character.
-    EXPECT_EQ(Press(81, ModifierAlt | ModifierCtrl), (std::vector<Post>{RawDown(81), Char(81, 3)}));
+    // Ctrl+Alt is an ordinary key whose character, if any, the layout types; it never types the key's
+    // own letter.
+    EXPECT_EQ(Press(81, ModifierAlt | ModifierCtrl), (std::vector<Post>{RawDown(81)}));
+}
+
+// What the key and text events of a German layout bring: characters from the text event, once.
+TEST_F(WindowProcTest, LayoutCharactersComeFromTheTextEventsOnce)
+{
+    struct Case
+    {
+        const char* name;
+        PlatformEvent key;
+        PlatformEvent text;
+        std::vector<Post> posts;
+    };
+    PlatformEvent altGrQ = FakeBackend::Key(PlatformEventKind::KeyDown, 81);
+    altGrQ.altGr = true;
+    const Case cases[] = {
+        {"Shift7",
+         FakeBackend::Key(PlatformEventKind::KeyDown, 55, kShift),
+         Text("/", kShift),
+         {RawDown(55), Char('/', kShift)}},
+        {"AltGrQ", altGrQ, Text("@", 0, true), {RawDown(81), Char('@')}},
+        // The fonts hold one byte per glyph: u-umlaut (252) fits, the euro sign does not.
+        {"UUmlaut", FakeBackend::Key(PlatformEventKind::KeyDown, 186), Text("\xC3\xBC"), {RawDown(186), Char(252)}},
+        {"Euro", FakeBackend::Key(PlatformEventKind::KeyDown, 69), Text("\xE2\x82\xAC"), {RawDown(69)}},
+        {"Malformed", FakeBackend::Key(PlatformEventKind::KeyDown, 69), Text("\xE2\x82"), {RawDown(69)}},
+        {"Z", FakeBackend::Key(PlatformEventKind::KeyDown, 89), Text("z"), {RawDown(89), Char('z')}},
+        {"Repeat", FakeBackend::Key(PlatformEventKind::KeyDown, 89, 0, true), Text("z"), {Char('z')}},
+        // Ctrl+1: the key event posts "1" as before; the text event the layout adds is not a second one.
+        {"Ctrl1",
+         FakeBackend::Key(PlatformEventKind::KeyDown, 49, kCtrl),
+         Text("1", kCtrl),
+         {RawDown(49), Char('1', kCtrl)}},
+        // Left Alt makes hot keys and system keys, which type nothing.
+        {"AltQ", FakeBackend::Key(PlatformEventKind::KeyDown, 81, ModifierAlt), Text("q", ModifierAlt), {}},
+        {"Several", FakeBackend::Key(PlatformEventKind::KeyDown, 65), Text("ab"), {RawDown(65), Char('a'), Char('b')}},
+    };
+    for (const Case& c : cases)
+    {
+        app.posts.clear();
+        HandleWindowEvent(c.key);
+        HandleWindowEvent(c.text);
+        EXPECT_EQ(Posts(), c.posts) << c.name;
+    }
 }
 
 TEST_F(WindowProcTest, CtrlCPostsACopyRequestAndStillTheKey)
 {
     EXPECT_EQ(Press(67, kCtrl),
-              (std::vector<Post>{Post{GuiCopyRequest, 0, 0, 0, 0, false}, RawDown(67), Char(3, kCtrl)}));
+              (std::vector<Post>{Post{MessageType::CopyRequest, 0, 0, 0, 0, false}, RawDown(67), Char(3, kCtrl)}));
 }
 
 TEST_F(WindowProcTest, CtrlVPastesTheClipboardOnlyWhenItHoldsText)
@@ -185,9 +247,9 @@ TEST_F(WindowProcTest, CtrlVPastesTheClipboardOnlyWhenItHoldsText)
     app.posts.clear();
     HandleWindowEvent(FakeBackend::Key(PlatformEventKind::KeyDown, 86, kCtrl, true));
     ASSERT_EQ(app.posts.size(), 2u);
-    EXPECT_EQ(app.posts[0].type, GuiPasteText);
+    EXPECT_EQ(app.posts[0].type, MessageType::PasteText);
     EXPECT_EQ(app.posts[0].text, "hello");
-    EXPECT_EQ(app.posts[1].type, GuiCharTyped);
+    EXPECT_EQ(app.posts[1].type, MessageType::CharTyped);
 }
 
 TEST_F(WindowProcTest, MouseButtonsAreFingersZeroAndOne)
@@ -202,16 +264,16 @@ TEST_F(WindowProcTest, MouseButtonsAreFingersZeroAndOne)
     HandleWindowEvent(FakeBackend::Mouse(PlatformEventKind::ButtonUp, 34, 44, 1, mods));
     HandleWindowEvent(FakeBackend::Mouse(PlatformEventKind::ButtonDown, 50, 50, 2, mods));
     EXPECT_EQ(Posts(), (std::vector<Post>{
-                           {GuiPointerMove, 5.5f, 6.5f, 0, mods, true},
-                           {GuiTouchStart, 10, 20, 0, mods, true},
-                           {GuiTouchMove, 30.5f, 40.5f, 0, mods, true},
-                           {GuiPointerMove, 30.5f, 40.5f, 0, mods, true},
-                           {GuiTouchStart, 31, 41, 1, mods, true},
-                           {GuiTouchMove, 32.25f, 42.75f, 0, mods, true},
-                           {GuiTouchMove, 32.25f, 42.75f, 1, mods, true},
-                           {GuiPointerMove, 32.25f, 42.75f, 0, mods, true},
-                           {GuiTouchEnd, 33, 43, 0, mods, true},
-                           {GuiTouchEnd, 34, 44, 1, mods, true},
+                           {MessageType::PointerMove, 5.5f, 6.5f, 0, mods, true},
+                           {MessageType::TouchStart, 10, 20, 0, mods, true},
+                           {MessageType::TouchMove, 30.5f, 40.5f, 0, mods, true},
+                           {MessageType::PointerMove, 30.5f, 40.5f, 0, mods, true},
+                           {MessageType::TouchStart, 31, 41, 1, mods, true},
+                           {MessageType::TouchMove, 32.25f, 42.75f, 0, mods, true},
+                           {MessageType::TouchMove, 32.25f, 42.75f, 1, mods, true},
+                           {MessageType::PointerMove, 32.25f, 42.75f, 0, mods, true},
+                           {MessageType::TouchEnd, 33, 43, 0, mods, true},
+                           {MessageType::TouchEnd, 34, 44, 1, mods, true},
                        }));
     EXPECT_FALSE(GetPlatformState().leftButtonHeld);
     EXPECT_FALSE(GetPlatformState().rightButtonHeld);
@@ -226,8 +288,8 @@ TEST_F(WindowProcTest, WheelPostsSignedDeltas)
     down.wheelDelta = -240;
     HandleWindowEvent(up);
     HandleWindowEvent(down);
-    EXPECT_EQ(Posts(),
-              (std::vector<Post>{{GuiMouseWheel, 120, 0, 0, kCtrl, true}, {GuiMouseWheel, -240, 0, 0, kCtrl, true}}));
+    EXPECT_EQ(Posts(), (std::vector<Post>{{MessageType::MouseWheel, 120, 0, 0, kCtrl, true},
+                                          {MessageType::MouseWheel, -240, 0, 0, kCtrl, true}}));
 }
 
 TEST_F(WindowProcTest, WhileTheWindowIsNotReadyOnlyKeyUpsAndTheWheelGetThrough)
@@ -248,7 +310,8 @@ TEST_F(WindowProcTest, WhileTheWindowIsNotReadyOnlyKeyUpsAndTheWheelGetThrough)
     PlatformEvent wheel = FakeBackend::Simple(PlatformEventKind::Wheel);
     wheel.wheelDelta = 120;
     HandleWindowEvent(wheel);
-    EXPECT_EQ(Posts(), (std::vector<Post>{{GuiRawKey, 65, 0, 0, kShift, true}, {GuiMouseWheel, 120, 0, 0, 0, true}}));
+    EXPECT_EQ(Posts(), (std::vector<Post>{{MessageType::RawKey, 65, 0, 0, kShift, true},
+                                          {MessageType::MouseWheel, 120, 0, 0, 0, true}}));
 }
 
 TEST_F(WindowProcTest, ResizeToANewSizeReplacesQueuedSwitchesWithOne)
@@ -256,15 +319,15 @@ TEST_F(WindowProcTest, ResizeToANewSizeReplacesQueuedSwitchesWithOne)
     HandleWindowEvent(FakeBackend::Simple(PlatformEventKind::SizeChanged, 1024, 768));
     EXPECT_TRUE(app.requests.empty());
 
-    app.Queue(RequestSwitchVideoMode, 900, 700);
-    app.Queue(RequestConnection);
-    app.Queue(RequestSwitchVideoMode, 910, 710);
+    app.Queue(PlatformRequestType::SwitchVideoMode, 900, 700);
+    app.Queue(PlatformRequestType::RequestConnection);
+    app.Queue(PlatformRequestType::SwitchVideoMode, 910, 710);
     HandleWindowEvent(FakeBackend::Simple(PlatformEventKind::SizeChanged, 800, 600));
 
     ASSERT_EQ(app.requests.size(), 2u);
-    EXPECT_EQ(app.requests[0].type, RequestConnection);
+    EXPECT_EQ(app.requests[0].type, PlatformRequestType::RequestConnection);
     const PlatformRequest& request = app.requests[1];
-    EXPECT_EQ(request.type, RequestSwitchVideoMode);
+    EXPECT_EQ(request.type, PlatformRequestType::SwitchVideoMode);
     EXPECT_EQ(request.x, 800.0f);
     EXPECT_EQ(request.y, 600.0f);
     EXPECT_FALSE(request.fullscreen);
@@ -294,37 +357,4 @@ TEST(TranslateKeyToChar, OutOfRangeKeysGiveNothing)
     EXPECT_EQ(TranslateKeyToChar(-5, false, false, false, false), 0);
 }
 
-TEST(KeepAspectWhileSizing, KeepsTheClientAreaAtTheWindowRatio)
-{
-    struct Case
-    {
-        int32_t edge;
-        ScreenRect proposed;
-        bool shift;
-        ScreenRect expected;
-    };
-    // A 1024 x 768 window with a 16 x 39 frame.
-    const Case cases[] = {
-        {SizingRight, {0, 0, 1216, 807}, false, {0, 0, 1216, 939}},
-        {SizingBottomLeft, {-200, 0, 1016, 807}, false, {-200, 0, 1016, 939}},
-        {SizingBottom, {0, 0, 1040, 939}, false, {0, 0, 1216, 939}},
-        {SizingTopLeft, {100, 100, 1140, 1039}, false, {-76, 100, 1140, 1039}},
-        {SizingRight, {0, 0, 1216, 807}, true, {0, 0, 1216, 807}},
-        {0, {0, 0, 1216, 807}, false, {0, 0, 1216, 807}},
-    };
-    for (const Case& c : cases)
-    {
-        ScreenRect rect = c.proposed;
-        KeepAspectWhileSizing(c.edge, rect, 1024, 768, 16, 39, c.shift);
-        EXPECT_EQ(rect.left, c.expected.left) << c.edge;
-        EXPECT_EQ(rect.top, c.expected.top) << c.edge;
-        EXPECT_EQ(rect.right, c.expected.right) << c.edge;
-        EXPECT_EQ(rect.bottom, c.expected.bottom) << c.edge;
-        // The client area keeps 4:3 (1200 x 900) whenever the rule applies.
-        if (!c.shift && c.edge != 0)
-        {
-            EXPECT_EQ((rect.right - rect.left - 16) * 3, (rect.bottom - rect.top - 39) * 4) << c.edge;
-        }
-    }
-}
 }  // namespace

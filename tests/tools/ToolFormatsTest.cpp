@@ -13,14 +13,13 @@
 #include "tools/common/QVTexWriter.h"
 #include "tools/common/WavWriter.h"
 #include "vantor/core/FileManager.h"
+#include "vantor/core/NumberUtils.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
 namespace
 {
-bool IsPowerOfTwo(int32_t value) { return value > 0 && (value & (value - 1)) == 0; }
-
 // The container as a reader sees it, with every size checked against the bytes.
 struct ParsedTex
 {
@@ -403,8 +402,8 @@ void ExpectSoundFont(const std::vector<uint8_t>& bytes, int minLineHeight)
     ASSERT_LT(imageOffset, bytes.size());
     ParsedTex tex;
     ASSERT_TRUE(ParseTex(bytes.data() + imageOffset, bytes.size() - imageOffset, &tex));
-    EXPECT_TRUE(IsPowerOfTwo(tex.textureWidth));
-    EXPECT_TRUE(IsPowerOfTwo(tex.textureHeight));
+    EXPECT_TRUE(tex.textureWidth > 0 && IsPowerOfTwo(static_cast<uint32_t>(tex.textureWidth)));
+    EXPECT_TRUE(tex.textureHeight > 0 && IsPowerOfTwo(static_cast<uint32_t>(tex.textureHeight)));
     EXPECT_EQ(tex.imageWidth, tex.textureWidth);
     EXPECT_EQ(tex.imageHeight, tex.textureHeight);
     EXPECT_EQ(tex.format, 5121);

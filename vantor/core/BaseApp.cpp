@@ -6,6 +6,7 @@
 
 #include "vantor/audio/AudioManager.h"
 #include "vantor/core/Logging.h"
+#include "vantor/core/NumberUtils.h"
 #include "vantor/core/Services.h"
 #include "vantor/core/TextUtils.h"
 #include "vantor/media/QVFont.h"
@@ -30,13 +31,8 @@ VariantList& SharedGUIList()
     return list;
 }
 
-// Float to uint32 the way a key code or character travels, without undefined conversions for odd values.
-uint32_t TruncateToUint32(float value)
-{
-    if (!(value > -4294967296.0f && value < 4294967296.0f))
-        return 0;
-    return static_cast<uint32_t>(static_cast<int64_t>(value));
-}
+// Float to uint32 the way a key code or character travels.
+uint32_t TruncateToUint32(float value) { return static_cast<uint32_t>(TruncateToInt32(value)); }
 
 BaseApp* AppForAccessors() { return g_liveApp != nullptr ? g_liveApp : BaseAppInstance(); }
 
@@ -210,7 +206,7 @@ void BaseApp::Suspend()
     if (!m_inBackground)
     {
         m_inBackground = true;
-        if (GetActivePlatformId() == 4)
+        if (GetActivePlatformId() == PlatformId::Android)
             onUnloadSurfaces();
         onBeforeSuspend(nullptr);
         onSuspend(nullptr);
@@ -224,7 +220,7 @@ void BaseApp::Resume()
     if (m_inBackground)
     {
         m_inBackground = false;
-        if (GetActivePlatformId() == 4)
+        if (GetActivePlatformId() == PlatformId::Android)
             onReloadSurfaces();
         onResume(nullptr);
     }
@@ -435,7 +431,7 @@ void BaseApp::SetDefaultGLState()
 
 void BaseApp::PostPlatformMessage(const PlatformMessage& message) { m_platformMessages.push_back(message); }
 
-void BaseApp::DropPlatformMessages(int32_t type)
+void BaseApp::DropPlatformMessages(PlatformRequestType type)
 {
     for (auto it = m_platformMessages.begin(); it != m_platformMessages.end();)
     {
@@ -486,7 +482,7 @@ void BaseApp::SetFrameRateCap(float fps)
     if (fps < 0.0f)
         return;
     PlatformMessage message;
-    message.type = PlatformMessage::CapFrameRate;
+    message.type = PlatformRequestType::CapFrameRate;
     message.x = fps;
     PostPlatformMessage(message);
 }
@@ -494,7 +490,7 @@ void BaseApp::SetFrameRateCap(float fps)
 void BaseApp::RequestVideoMode(int32_t width, int32_t height, bool fullscreen, float aspectRatio)
 {
     PlatformMessage message;
-    message.type = PlatformMessage::SwitchVideoMode;
+    message.type = PlatformRequestType::SwitchVideoMode;
     message.x = static_cast<float>(width);
     message.y = static_cast<float>(height);
     message.fullscreen = fullscreen ? 1 : 0;

@@ -18,6 +18,7 @@
 #include "vantor/core/GameTimer.h"
 #include "vantor/core/MathTypes.h"
 #include "vantor/core/MessageManager.h"
+#include "vantor/core/MessageTypes.h"
 #include "vantor/core/Signals.h"
 
 class Message;
@@ -61,18 +62,7 @@ private:
 // A request to the platform layer, drained by the main loop. Copied by value.
 struct PlatformMessage
 {
-    enum Type : int32_t
-    {
-        ShowNativeKeyboard = 1,
-        HideNativeKeyboard = 2,
-        RequestConnection = 3,
-        CapFrameRate = 4,  // x = frames per second, 0 removes the cap
-        ExitProgram = 6,
-        SwitchVideoMode = 7,  // x = width, y = height, fullscreen, value = aspect ratio
-        CloseAppWindow = 34,
-    };
-
-    int32_t type = 0;
+    PlatformRequestType type = PlatformRequestType::None;
     int32_t parm1 = 0;
     float x = 0.0f;
     float y = 0.0f;
@@ -166,7 +156,7 @@ public:
 
     void PostPlatformMessage(const PlatformMessage& message);
     // Removes every queued record of that type, keeping the others in order.
-    void DropPlatformMessages(int32_t type);
+    void DropPlatformMessages(PlatformRequestType type);
     std::deque<PlatformMessage>& GetPlatformMessages() { return m_platformMessages; }
 
     bool GetRotateByOrientation() const { return m_rotateByOrientation; }

@@ -12,10 +12,6 @@
 namespace
 {
 
-const int kFilterVerdictEntry = 3;
-const uint32_t kVerdictSkipAll = 1;
-const uint32_t kVerdictSkipChildren = 2;
-
 // The entity lists of the reversed walks under way (nested walks stack up). An entity destroyed while one
 // runs is blanked in it, so a handler that deletes an entity at once cannot leave the walk a dangling call.
 std::vector<Entity::PositionList*> g_runningWalks;
@@ -264,14 +260,14 @@ void Entity::CallFunctionRecursivelyWithUpdatedVar(const std::string& name, Vari
         if (FunctionSignal* filter = m_db.FindFunction("Filter" + name))
         {
             // The verdict shares entry 3 with the modifier bits of input lists; they are given back afterwards.
-            Variant& verdictEntry = list->Get(kFilterVerdictEntry);
+            Variant& verdictEntry = list->Get(Entity::kFilterVerdictEntry);
             const Variant saved(verdictEntry);
             verdictEntry.Assign(uint32_t(0));
             (*filter)(list);
             verdict = verdictEntry.GetKind() == Variant::Kind::Uint32 ? verdictEntry.GetUint32() : 0;
             verdictEntry = saved;
             filtered = true;
-            if (verdict == kVerdictSkipAll)
+            if (verdict == static_cast<uint32_t>(FilterVerdict::SkipEntity))
             {
                 m_db.CallFunctionIfPresent("Post" + name, list);
                 return;
@@ -323,7 +319,7 @@ void Entity::CallFunctionRecursivelyWithUpdatedVar(const std::string& name, Vari
         }
     }
 
-    if (!(filtered && verdict == kVerdictSkipChildren))
+    if (!(filtered && verdict == static_cast<uint32_t>(FilterVerdict::SkipChildren)))
     {
         const std::vector<Entity*> children = m_children;
         for (Entity* child : children)

@@ -16,9 +16,19 @@
 #include "vantor/core/Signals.h"
 #include "vantor/core/VariantDB.h"
 
+// What a "FilterOnInput" handler writes into entry 3 (Entity::kFilterVerdictEntry) of the input list.
+enum class FilterVerdict : uint32_t
+{
+    GoOn = 0,
+    SkipEntity = 1,    // the entity and its subtree
+    SkipChildren = 2,  // the entity is called, its children are not
+};
+
 class Entity : public SignalReceiver
 {
 public:
+    static constexpr int32_t kFilterVerdictEntry = 3;
+
     // Operations of CallFunctionRecursivelyWithUpdatedVar on the running position.
     enum UpdatedVarOp : int32_t
     {

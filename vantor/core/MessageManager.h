@@ -14,57 +14,12 @@
 
 #include <boost/signals2/connection.hpp>
 
+#include "vantor/core/MessageTypes.h"
 #include "vantor/core/Signals.h"
 #include "vantor/core/Variant.h"
 
 class Entity;
 class EntityComponent;
-
-// The two clocks of the app's GameTimer.
-enum class TimingSystem : uint32_t
-{
-    System = 0,  // real milliseconds
-    Game = 1,    // smoothed milliseconds; stands still while the game timer is paused
-};
-
-enum class MessageClass : uint32_t
-{
-    System = 0,
-    GUI = 1,
-    Entity = 2,
-};
-
-// One numbering for all classes.
-enum class MessageType : uint32_t
-{
-    TouchStart = 0,
-    TouchEnd = 1,
-    TouchMove = 2,
-    PointerMove = 3,
-    Vector3Input = 4,
-    Trackball = 5,
-    CharTyped = 6,
-    CopyRequest = 7,
-    PasteText = 8,
-    FullscreenToggle = 9,
-    SetVariable = 10,
-    CallFunction = 11,
-    CallComponentFunctionByName = 12,
-    PlaySound = 13,
-    Vibrate = 14,
-    AddComponent = 15,
-    ConnectionResult = 17,
-    PlayMusic = 18,
-    PreloadSound = 20,
-    RawKey = 21,
-    SetSoundEnabled = 22,
-    CallFunctionRecursively = 38,
-    NativeKeyboardEventA = 39,
-    NativeKeyboardEventB = 40,
-    CallStaticFunction = 44,
-    SetVersionString = 45,
-    MouseWheel = 46,
-};
 
 using MessageCallback = std::function<void(VariantList*)>;
 

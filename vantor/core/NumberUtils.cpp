@@ -1,5 +1,7 @@
 #include "vantor/core/NumberUtils.h"
 
+#include <climits>
+
 namespace
 {
 // Linear congruential generator with a 15-bit output, the range the callers assume.

@@ -10,6 +10,7 @@ void SeedRandomGenerator(uint32_t seed);
 // Next value of the process-wide generator, 0 to kRandomMax.
 int32_t NextRandomValue();
 
+// True for 0 as well; callers that need a size state their own "greater than 0".
 bool IsPowerOfTwo(uint32_t n);
 bool IsEvenNumber(uint32_t n);
 

@@ -70,13 +70,6 @@ public:
     size_t SlotCount() const { return m_impl->num_slots(); }
     bool Empty() const { return m_impl->empty(); }
 
-    // Boost-style spellings, for code written against Boost.Signals2.
-    SignalConnection connect(const SlotType& slot) { return Connect(slot); }
-    SignalConnection connect(int group, const SlotType& slot) { return Connect(group, slot); }
-    void disconnect_all_slots() { DisconnectAll(); }
-    size_t num_slots() const { return SlotCount(); }
-    bool empty() const { return Empty(); }
-
 private:
     std::shared_ptr<Impl> m_impl;
 };

@@ -299,7 +299,7 @@ std::string AdjustFileNameForDevice(const std::string& fileName)
 std::string SwapMusicExtensionForPlatform(const std::string& fileName)
 {
     std::string result = fileName;
-    if (GetActivePlatformId() == 4)
+    if (GetActivePlatformId() == PlatformId::Android)
         ReplaceAll("mp3", "ogg", result);
     return result;
 }

@@ -16,8 +16,10 @@ enum DirectionIndex
     DirDown = 3
 };
 
-// Key codes of buttons 0 to 7 on a controller; later buttons keep 500036 + n.
-const uint32_t kDefaultKeyCodes[8] = {500039, 500038, 500036, 500037, 500042, 500043, 500040, 500041};
+// Key codes of buttons 0 to 7 on a controller; later buttons keep the first button code + n.
+constexpr uint32_t kFirst = VirtualKey::FirstGamepadButton;
+const uint32_t kDefaultKeyCodes[8] = {kFirst + 3, kFirst + 2, kFirst,     kFirst + 1,
+                                      kFirst + 6, kFirst + 7, kFirst + 4, kFirst + 5};
 }  // namespace
 
 Gamepad::Gamepad()

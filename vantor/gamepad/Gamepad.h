@@ -5,6 +5,7 @@
 
 #include "vantor/core/MathTypes.h"
 #include "vantor/core/Signals.h"
+#include "vantor/core/KeyCodes.h"
 #include "vantor/gamepad/GamepadArcadeTarget.h"
 
 // One game controller: turns its axes, hats and buttons into signals and, when attached to an arcade
@@ -15,7 +16,7 @@ public:
     static constexpr int AxisCount = 32;
     static constexpr int ButtonCount = 16;
     // Key code of button n before a pad sets its own table.
-    static constexpr uint32_t FirstButtonKeyCode = 500036;
+    static constexpr uint32_t FirstButtonKeyCode = VirtualKey::FirstGamepadButton;
 
     Gamepad();
     virtual ~Gamepad();

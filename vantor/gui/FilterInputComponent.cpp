@@ -24,8 +24,9 @@ void FilterInputComponent::OnFilterInput(VariantList* list)
         return;
     Variant& verdict = list->Get(3);
     if (verdict.IsNone())
-        verdict.Assign(uint32_t(kVerdictGoOn));
-    if (verdict.GetKind() == Variant::Kind::Uint32 && verdict.GetUint32() == kVerdictSkipEntity)
+        verdict.Assign(static_cast<uint32_t>(FilterVerdict::GoOn));
+    if (verdict.GetKind() == Variant::Kind::Uint32 &&
+        verdict.GetUint32() == static_cast<uint32_t>(FilterVerdict::SkipEntity))
         return;
 
     // Touch types are 0 (start), 1 (end) and 2 (move) compared as unsigned; anything unrepresentable is none.
@@ -47,30 +48,31 @@ void FilterInputComponent::OnFilterInput(VariantList* list)
     {
     case 0:
         if (touch && !clip.ContainsPoint(point))
-            verdict.Assign(uint32_t(kVerdictSkipEntity));
+            verdict.Assign(static_cast<uint32_t>(FilterVerdict::SkipEntity));
         break;
     case 1:
         if ((type == 0 || type == 2) && outsideOwnRect())
-            verdict.Assign(uint32_t(kVerdictSkipEntity));
+            verdict.Assign(static_cast<uint32_t>(FilterVerdict::SkipEntity));
         break;
     case 2:
-        verdict.Assign(uint32_t(kVerdictSkipEntity));
+        verdict.Assign(static_cast<uint32_t>(FilterVerdict::SkipEntity));
         break;
     case 3:
-        verdict.Assign(uint32_t(kVerdictSkipChildren));
+        verdict.Assign(static_cast<uint32_t>(FilterVerdict::SkipChildren));
         break;
     case 4:
         break;
     case 5:
-        verdict.Assign(uint32_t(touch && !clip.ContainsPoint(point) ? kVerdictSkipEntity : kVerdictSkipChildren));
+        verdict.Assign(static_cast<uint32_t>(touch && !clip.ContainsPoint(point) ? FilterVerdict::SkipEntity
+                                                                                 : FilterVerdict::SkipChildren));
         break;
     case 6:
         if (touch && clip.ContainsPoint(point))
-            verdict.Assign(uint32_t(kVerdictSkipEntity));
+            verdict.Assign(static_cast<uint32_t>(FilterVerdict::SkipEntity));
         break;
     case 7:
         if (touch && outsideOwnRect())
-            verdict.Assign(uint32_t(kVerdictSkipEntity));
+            verdict.Assign(static_cast<uint32_t>(FilterVerdict::SkipEntity));
         break;
     case 8:
         if (touch)
@@ -78,7 +80,7 @@ void FilterInputComponent::OnFilterInput(VariantList* list)
             const Vector2 clipSize(clip.right - clip.left, clip.bottom - clip.top);
             const Rect box(m_pos2d->x, m_pos2d->y, m_pos2d->x + clipSize.x, m_pos2d->y + clipSize.y);
             if (!box.ContainsPoint(point + ComputeAlignmentOffset(clipSize, alignment)))
-                verdict.Assign(uint32_t(kVerdictSkipEntity));
+                verdict.Assign(static_cast<uint32_t>(FilterVerdict::SkipEntity));
         }
         break;
     default:

@@ -24,13 +24,6 @@ class VariantList;
 class FilterInputComponent : public FilterProtocolComponent
 {
 public:
-    enum Verdict : uint32_t
-    {
-        kVerdictGoOn = 0,
-        kVerdictSkipEntity = 1,    // the entity and its subtree
-        kVerdictSkipChildren = 2,  // the entity is called, its children are not
-    };
-
     FilterInputComponent();
     ~FilterInputComponent() override = default;
 

@@ -9,6 +9,7 @@
 #include "vantor/core/ByteReader.h"
 #include "vantor/core/FileManager.h"
 #include "vantor/core/Logging.h"
+#include "vantor/core/NumberUtils.h"
 #include "vantor/media/MediaAppLink.h"
 #include "vantor/media/RenderBatcher.h"
 #include "vantor/media/SoftSurface.h"
@@ -25,8 +26,6 @@ namespace
 
 // The texture GL has bound, as far as the surfaces know; binding it again is skipped.
 uint32_t s_boundTexture = Surface::kNoTexture;
-
-bool IsPowerOfTwo(int32_t v) { return v > 0 && (v & (v - 1)) == 0; }
 
 int32_t NextPowerOfTwo(int32_t v)
 {
@@ -278,7 +277,8 @@ bool Surface::LoadBmpData(const uint8_t* data, int32_t size)
     const int32_t height = header.ReadI32();
     header.Skip(2);
     const int32_t bits = header.ReadU16();
-    if (!IsPowerOfTwo(width) || !IsPowerOfTwo(height))
+    if (width <= 0 || height <= 0 || !IsPowerOfTwo(static_cast<uint32_t>(width)) ||
+        !IsPowerOfTwo(static_cast<uint32_t>(height)))
     {
         ReportError("Bitmap dimensions needs to be of a power of 2, use QVPack on it first, this way it can still "
                     "be used as if it was its original size");

@@ -4,11 +4,10 @@
 
 #include "vantor/core/ByteReader.h"
 #include "vantor/core/Logging.h"
+#include "vantor/core/NumberUtils.h"
 
 namespace
 {
-
-bool IsPowerOfTwo(int32_t v) { return v > 0 && (v & (v - 1)) == 0; }
 
 bool Fail(const char* reason)
 {
@@ -52,8 +51,9 @@ bool ParseTextureContainer(const uint8_t* data, int32_t size, TextureContainer& 
     out.levelCount = in.ReadI32();
     in.Skip(size_t(kTextureContainerHeaderSize) - in.Offset());
 
-    if (!IsPowerOfTwo(out.textureWidth) || !IsPowerOfTwo(out.textureHeight) ||
-        out.textureWidth > kTextureContainerMaxSide || out.textureHeight > kTextureContainerMaxSide)
+    if (out.textureWidth <= 0 || out.textureHeight <= 0 || !IsPowerOfTwo(static_cast<uint32_t>(out.textureWidth)) ||
+        !IsPowerOfTwo(static_cast<uint32_t>(out.textureHeight)) || out.textureWidth > kTextureContainerMaxSide ||
+        out.textureHeight > kTextureContainerMaxSide)
         return Fail("texture size is not a power of two within limits");
     if (out.imageWidth < 1 || out.imageHeight < 1 || out.imageWidth > out.textureWidth ||
         out.imageHeight > out.textureHeight)

@@ -54,7 +54,7 @@ void HTTPComponent::OnSetFileOutput(VariantList* list)
 void HTTPComponent::OnPrepareConnection(VariantList*)
 {
     PlatformMessage message;
-    message.type = PlatformMessage::RequestConnection;
+    message.type = PlatformRequestType::RequestConnection;
     BaseAppInstance()->PostPlatformMessage(message);
 }
 
@@ -64,11 +64,11 @@ void HTTPComponent::OnConnectionResult(VariantList* list)
     // is never restarted by another component's answer.
     if (!list || m_state != WaitingForLink)
         return;
-    if (static_cast<int32_t>(list->Get(0).GetFloat()) != kConnectionResultType)
+    if (static_cast<int32_t>(list->Get(0).GetFloat()) != static_cast<int32_t>(MessageType::ConnectionResult))
         return;
     int32_t result = static_cast<int32_t>(list->Get(1).GetVector2().x);
 
-    if (result == kLinkUp)
+    if (result == static_cast<int32_t>(ConnectionResult::LinkUp))
     {
         m_state = Transferring;
         // The file is opened first, so that a failed open sends nothing; the next update reports the error.
@@ -77,14 +77,15 @@ void HTTPComponent::OnConnectionResult(VariantList* list)
         m_http.Start();
         return;
     }
-    if (result == kLinkNotReady && m_retries < kMaxRetries)
+    if (result == static_cast<int32_t>(ConnectionResult::LinkNotReady) && m_retries < kMaxRetries)
     {
         m_retries++;
         MessageManagerInstance()->CallComponentFunctionLater(this, kRetryDelayMs, "PrepareConnection", nullptr,
                                                              GetPreferredTiming());
         return;
     }
-    ReportFailure(result == kLinkNotReady ? kLinkUnavailable : static_cast<uint32_t>(result));
+    ReportFailure(result == static_cast<int32_t>(ConnectionResult::LinkNotReady) ? kLinkUnavailable
+                                                                                 : static_cast<uint32_t>(result));
 }
 
 void HTTPComponent::OnUpdate(VariantList*)

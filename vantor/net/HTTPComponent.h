@@ -29,10 +29,6 @@ public:
     static constexpr uint32_t kRetryDelayMs = 1000;
     // Error reported when the link stayed unavailable through every retry.
     static constexpr uint32_t kLinkUnavailable = 8;
-    // Connection answers: the type of the message and the results.
-    static constexpr int32_t kConnectionResultType = 17;
-    static constexpr int32_t kLinkUp = 1;
-    static constexpr int32_t kLinkNotReady = 8;
 
     HTTPComponent();
     ~HTTPComponent() override;

@@ -76,7 +76,7 @@ public:
         queue.pop_front();
         return true;
     }
-    void DropPlatformRequests(int32_t type) override
+    void DropPlatformRequests(PlatformRequestType type) override
     {
         if (BaseApp* app = GetLiveBaseApp())
             app->DropPlatformMessages(type);
@@ -127,20 +127,20 @@ public:
             app->SetProjectionMatrix(projection);
     }
 
-    void PostGUI(int32_t type, float x, float y) override
+    void PostGUI(MessageType type, float x, float y) override
     {
         if (MessageManager* manager = MessageManagerInstance())
-            manager->PostGUI(static_cast<MessageType>(type), x, y, 0, TimingSystem::System);
+            manager->PostGUI(type, x, y, 0, TimingSystem::System);
     }
-    void PostGUIWithParms(int32_t type, float x, float y, uint32_t parm3, uint32_t parm4) override
+    void PostGUIWithParms(MessageType type, float x, float y, uint32_t parm3, uint32_t parm4) override
     {
         if (MessageManager* manager = MessageManagerInstance())
-            manager->PostGUIWithParms(static_cast<MessageType>(type), x, y, parm3, parm4, 0, TimingSystem::System);
+            manager->PostGUIWithParms(type, x, y, parm3, parm4, 0, TimingSystem::System);
     }
-    void PostGUIText(int32_t type, const std::string& text) override
+    void PostGUIText(MessageType type, const std::string& text) override
     {
         if (MessageManager* manager = MessageManagerInstance())
-            manager->PostGUIVariant(static_cast<MessageType>(type), Variant(text), 0);
+            manager->PostGUIVariant(type, Variant(text), 0);
     }
 };
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "vantor/core/KeyCodes.h"
 #include "vantor/core/Logging.h"
 #include "vantor/core/NumberUtils.h"
 #include "vantor/core/TextUtils.h"
@@ -20,14 +21,8 @@ namespace
 {
 bool shellFailed = false;
 
-int32_t TruncateToInt(float value)
-{
-    if (!(value > -2147483648.0f))
-        return value != value ? 0 : INT32_MIN;
-    if (value >= 2147483648.0f)
-        return INT32_MAX;
-    return static_cast<int32_t>(value);
-}
+// The part of the wait for the next frame that is not slept.
+constexpr double kFrameWaitSpinMs = 1.0;
 
 void CloseWindowNow()
 {
@@ -98,12 +93,17 @@ bool RunIteration()
     PlatformState& state = GetPlatformState();
 
     // Hot keys read only our own window's keyboard, and need Alt without Ctrl or AltGr (AltGr+Q types "@").
-    if (backend.IsKeyDown('Q') && backend.IsAltOnlyDown())
+    // A press is seen held now or among the last pump's key events, so that a short tap counts too.
+    const bool quitTapped = state.quitKeyTapped;
+    const bool fullscreenTapped = state.fullscreenKeyTapped;
+    state.quitKeyTapped = false;
+    state.fullscreenKeyTapped = false;
+    if ((backend.IsKeyDown(WinKey::Q) && backend.IsAltOnlyDown()) || quitTapped)
         CloseWindowNow();
-    if (backend.IsKeyDown(13) && backend.IsAltOnlyDown())
+    if ((backend.IsKeyDown(WinKey::Return) && backend.IsAltOnlyDown()) || fullscreenTapped)
     {
         DebugLog("Toggle fullscreen");
-        app.PostGUI(GuiFullscreenToggle, 0, 0);
+        app.PostGUI(MessageType::FullscreenToggle, 0, 0);
     }
     if (state.quitRequested)
         return false;
@@ -142,6 +142,11 @@ void ApplyFrameCap()
     if (state.frameRateCap == 0)
         return;
     PlatformBackend& backend = GetPlatformBackend();
+    // Sleep through all but the last millisecond or so (a sleep may overrun by about that much), then wait
+    // out the rest, so that an idle window does not keep a core busy and frames still start on time.
+    const double remaining = state.nextFrameTimeMs - GetPreciseTickMs();
+    if (remaining > kFrameWaitSpinMs + 1.0)
+        backend.SleepMs(static_cast<uint32_t>(remaining - kFrameWaitSpinMs));
     while (GetPreciseTickMs() < state.nextFrameTimeMs)
         backend.YieldCpu();
     state.nextFrameTimeMs = GetPreciseTickMs() + 1000.0 / static_cast<double>(state.frameRateCap);
@@ -155,22 +160,22 @@ DrainResult DrainPlatformMessages()
     {
         switch (request.type)
         {
-        case RequestShowNativeKeyboard:
+        case PlatformRequestType::ShowNativeKeyboard:
             break;
-        case RequestHideNativeKeyboard:
+        case PlatformRequestType::HideNativeKeyboard:
             SetNativeInputShown(false);
             break;
-        case RequestConnection:
-            app.PostGUI(GuiConnectionResult, 1.0f, 0.0f);
+        case PlatformRequestType::RequestConnection:
+            app.PostGUI(MessageType::ConnectionResult, static_cast<float>(ConnectionResult::LinkUp), 0.0f);
             break;
-        case RequestCapFrameRate:
-            GetPlatformState().frameRateCap = TruncateToInt(request.x);
+        case PlatformRequestType::CapFrameRate:
+            GetPlatformState().frameRateCap = TruncateToInt32(request.x);
             break;
-        case RequestExitProgram:
-        case RequestCloseAppWindow:
+        case PlatformRequestType::ExitProgram:
+        case PlatformRequestType::CloseAppWindow:
             GetPlatformBackend().PostCloseRequest();
             break;
-        case RequestSwitchVideoMode:
+        case PlatformRequestType::SwitchVideoMode:
             return SwitchVideoMode(request) ? DrainResult::StoppedBySwitch : DrainResult::SwitchFailed;
         default:
             break;
@@ -196,7 +201,7 @@ bool SwitchVideoMode(const PlatformRequest& request)
     ReleaseGLWindow(false);
     state.glWindowReady = false;
 
-    if (!SetupGLWindow(TruncateToInt(request.x), TruncateToInt(request.y), request.fullscreen, request.value))
+    if (!SetupGLWindow(TruncateToInt32(request.x), TruncateToInt32(request.y), request.fullscreen, request.value))
     {
         backend.ShowMessageBox("Error changing video mode", "Error", MessageBoxIcon::None);
         shellFailed = true;
@@ -240,8 +245,7 @@ int RunVantorMain(int argc, char** argv, PlatformBackend& backend)
             commandLine += ' ';
         commandLine += argv[i];
     }
+    // Stays installed: the caller's clean-up after the run still goes through it.
     InstallPlatformBackend(&backend);
-    int status = RunProgram(commandLine);
-    InstallPlatformBackend(nullptr);
-    return status;
+    return RunProgram(commandLine);
 }

@@ -13,7 +13,9 @@
 // the backend and runs the program on the app of BaseAppInstance. Returns the process exit status: 0, or 1
 // after a failed start-up or video-mode switch. The caller then destroys its program-wide objects (audio,
 // gamepads) and only after them calls backend.ShutdownVideo(), which ends SDL:
+// The backend stays installed until the caller removes it:
 //   SdlBackend backend;  int status = RunVantorMain(argc, argv, backend);  ...;  backend.ShutdownVideo();
+//   InstallPlatformBackend(nullptr);
 int RunVantorMain(int argc, char** argv, PlatformBackend& backend);
 // The same on whatever backend and app are installed.
 int RunProgram(const std::string& commandLine);

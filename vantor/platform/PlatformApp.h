@@ -3,45 +3,19 @@
 #include <cstdint>
 #include <string>
 
+#include "vantor/core/MessageTypes.h"
+
 class Entity;
 class Matrix4;
 
 // The fields of a queued platform request that the main loop acts on.
 struct PlatformRequest
 {
-    int32_t type = 0;
+    PlatformRequestType type = PlatformRequestType::None;
     float x = 0;
     float y = 0;
     float value = 0;
     bool fullscreen = false;
-};
-
-// Platform request types the main loop handles.
-enum PlatformRequestType : int32_t
-{
-    RequestShowNativeKeyboard = 1,
-    RequestHideNativeKeyboard = 2,
-    RequestConnection = 3,
-    RequestCapFrameRate = 4,
-    RequestExitProgram = 6,
-    RequestSwitchVideoMode = 7,
-    RequestCloseAppWindow = 34
-};
-
-// GUI message types the platform layer posts.
-enum PlatformGuiMessage : int32_t
-{
-    GuiTouchStart = 0,
-    GuiTouchEnd = 1,
-    GuiTouchMove = 2,
-    GuiPointerMove = 3,
-    GuiCharTyped = 6,
-    GuiCopyRequest = 7,
-    GuiPasteText = 8,
-    GuiFullscreenToggle = 9,
-    GuiConnectionResult = 17,
-    GuiRawKey = 21,
-    GuiMouseWheel = 46
 };
 
 // What the platform layer needs from the application: its lifecycle calls, its platform request queue, its
@@ -71,7 +45,7 @@ public:
 
     // Takes the front record of the request queue; false when it is empty.
     virtual bool PopPlatformRequest(PlatformRequest& request) = 0;
-    virtual void DropPlatformRequests(int32_t type) = 0;
+    virtual void DropPlatformRequests(PlatformRequestType type) = 0;
     virtual void RequestVideoMode(int32_t width, int32_t height, bool fullscreen, float aspect) = 0;
 
     virtual void EmitUnloadSurfaces() = 0;
@@ -84,9 +58,9 @@ public:
     virtual bool RotateByOrientation() = 0;
     virtual void StoreProjection(const Matrix4& projection) = 0;
 
-    virtual void PostGUI(int32_t type, float x, float y) = 0;
-    virtual void PostGUIWithParms(int32_t type, float x, float y, uint32_t parm3, uint32_t parm4) = 0;
-    virtual void PostGUIText(int32_t type, const std::string& text) = 0;
+    virtual void PostGUI(MessageType type, float x, float y) = 0;
+    virtual void PostGUIWithParms(MessageType type, float x, float y, uint32_t parm3, uint32_t parm4) = 0;
+    virtual void PostGUIText(MessageType type, const std::string& text) = 0;
 };
 
 // The app the platform functions use. Until one is installed, the program's app (BaseAppInstance) serves.

@@ -1,6 +1,7 @@
 #include "vantor/platform/PlatformBackend.h"
 
-#include "vantor/platform/SdlBackend.h"
+#include <cstdio>
+#include <cstdlib>
 
 namespace
 {
@@ -11,8 +12,10 @@ void InstallPlatformBackend(PlatformBackend* backend) { installedBackend = backe
 
 PlatformBackend& GetPlatformBackend()
 {
-    if (installedBackend)
-        return *installedBackend;
-    static SdlBackend fallback;
-    return fallback;
+    if (!installedBackend)
+    {
+        std::fprintf(stderr, "No platform backend installed: main installs the SDL backend, tests a fake\n");
+        std::abort();
+    }
+    return *installedBackend;
 }

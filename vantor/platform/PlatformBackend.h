@@ -7,7 +7,8 @@
 // video-mode switch, window procedure) is written once above this interface; SdlBackend implements it for
 // the real program and the tests use a fake with a manual clock and scripted events.
 
-// Modifier bits carried by input events and GUI messages: bit 0 Ctrl, bit 1 Alt, bit 2 Shift.
+// Modifier bits carried by input events and GUI messages: bit 0 Ctrl, bit 1 Alt, bit 2 Shift. Alt is the left
+// Alt key; the right one is AltGr (PlatformEvent::altGr), which types a layout's third-level characters.
 enum ModifierBits : uint32_t
 {
     ModifierCtrl = 1,
@@ -31,7 +32,8 @@ enum class PlatformEventKind
     MouseMove,   // x, y, mods
     ButtonDown,  // button (0 left, 1 right), x, y, mods
     ButtonUp,    // button, x, y, mods
-    Wheel        // wheelDelta (120 per notch, positive away from the user), mods
+    Wheel,       // wheelDelta (120 per notch, positive away from the user), mods
+    TextInput    // text (UTF-8) the keyboard layout typed, with the mods and altGr of the key press behind it
 };
 
 struct PlatformEvent
@@ -46,6 +48,8 @@ struct PlatformEvent
     float x = 0;
     float y = 0;
     int32_t wheelDelta = 0;
+    bool altGr = false;  // AltGr (right Alt) held
+    std::string text;
 };
 
 enum class MessageBoxIcon
@@ -136,7 +140,7 @@ public:
     virtual bool ReadDeviceSerial(int32_t candidate, uint32_t& serial) = 0;
 };
 
-// The backend the platform functions use. Until one is installed, a real SdlBackend serves (its file and
-// directory calls work without a window).
+// The backend the platform functions use: main installs the SDL backend, tests a fake. Using the platform
+// functions with none installed is a programming error: it is reported on stderr and the program aborts.
 void InstallPlatformBackend(PlatformBackend* backend);
 PlatformBackend& GetPlatformBackend();

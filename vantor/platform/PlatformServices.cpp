@@ -27,6 +27,8 @@ void OpenWithShell(const std::string& name)
 
 std::string ReadClipboardText() { return GetPlatformBackend().ClipboardText(); }
 
+void MoveAppWindow(int32_t x, int32_t y) { GetPlatformBackend().SetWindowPosition(x, y); }
+
 void DeleteLocalFile(const std::string& name, bool prefixSaveDirectory)
 {
     std::string path = prefixSaveDirectory ? GetSaveDirectory() + name : name;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // Small platform services the framework and the game call. The clock (GetPreciseTickMs) and the program
@@ -13,6 +14,8 @@ std::string GetSaveDirectory();
 // Opens a file or link with the desktop's handler; shows a message box when that fails.
 void OpenWithShell(const std::string& name);
 std::string ReadClipboardText();
+// Moves the program's window so that its top left corner is at (x, y) on the desktop.
+void MoveAppWindow(int32_t x, int32_t y);
 // Logs "%s is read only" when the file cannot be deleted for lack of permission; other failures are silent.
 void DeleteLocalFile(const std::string& name, bool prefixSaveDirectory);
 // A number identifying this machine, as unsigned decimal; empty when none can be read.

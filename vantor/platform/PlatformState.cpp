@@ -18,7 +18,7 @@ void ResetPlatformState() { StateInstance() = PlatformState(); }
 int32_t GetActivePlatformId()
 {
     int32_t id = StateInstance().emulatedPlatformId;
-    return id == -1 ? kNativePlatformId : id;
+    return id == PlatformId::None ? kNativePlatformId : id;
 }
 
 void OverridePlatformId(int32_t id) { StateInstance().emulatedPlatformId = id; }
@@ -26,10 +26,10 @@ void OverridePlatformId(int32_t id) { StateInstance().emulatedPlatformId = id; }
 bool IsDesktopPlatform()
 {
     int32_t id = GetActivePlatformId();
-    return id == 0 || id == 2 || id == 3;
+    return id == PlatformId::Windows || id == PlatformId::Osx || id == PlatformId::OtherDesktop;
 }
 
-float GetDeviceVersionNumber() { return GetActivePlatformId() == 6 ? 3.05f : 0.0f; }
+float GetDeviceVersionNumber() { return GetActivePlatformId() == PlatformId::WebOs ? 3.05f : 0.0f; }
 
 bool HasDimension960()
 {

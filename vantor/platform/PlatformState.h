@@ -3,6 +3,20 @@
 #include <cstdint>
 #include <string>
 
+// Platform ids: the devices the framework serves, whose screen size and behaviour a video mode can take on.
+namespace PlatformId
+{
+constexpr int32_t None = -1;  // no emulated platform
+constexpr int32_t Windows = 0;
+constexpr int32_t IPhone = 1;  // iPhone and iPad
+constexpr int32_t Osx = 2;
+constexpr int32_t OtherDesktop = 3;  // a desktop without a video mode of its own
+constexpr int32_t Android = 4;
+constexpr int32_t WebOs = 6;  // Pre, Pixi and Touchpad
+constexpr int32_t Playbook = 7;
+constexpr int32_t Flash = 8;
+}  // namespace PlatformId
+
 // The platform layer's program-wide state: window size, flags the main loop and the window procedure share,
 // the frame cap and the emulated platform id.
 struct PlatformState
@@ -18,11 +32,15 @@ struct PlatformState
     bool windowMinimized = false;
     bool quitRequested = false;
     bool mouseInsideWindow = true;
+    // Alt+Q and Alt+Enter pressed among the events of the last pump: a tap shorter than a frame is over
+    // before the next key-state check.
+    bool quitKeyTapped = false;
+    bool fullscreenKeyTapped = false;
 
     int32_t frameRateCap = 0;    // frames per second, 0 = no cap
     double nextFrameTimeMs = 0;  // on the GetPreciseTickMs clock; double so it neither wraps nor coarsens
 
-    int32_t emulatedPlatformId = -1;  // -1 = none
+    int32_t emulatedPlatformId = PlatformId::None;
     std::string nativeKeyboardText;
     std::string cacheRootDirectory;
 
@@ -36,7 +54,7 @@ PlatformState& GetPlatformState();
 void ResetPlatformState();
 
 // The native platform id of this build (Windows-compatible desktop).
-constexpr int32_t kNativePlatformId = 0;
+constexpr int32_t kNativePlatformId = PlatformId::Windows;
 
 int32_t GetActivePlatformId();
 void OverridePlatformId(int32_t id);

@@ -1,5 +1,7 @@
 #include "vantor/platform/ScreenScaling.h"
 
+#include <cmath>
+
 #include "vantor/platform/PlatformApp.h"
 #include "vantor/platform/PlatformState.h"
 
@@ -25,7 +27,7 @@ ScreenState& Screen()
     return state;
 }
 
-float Truncate(float v) { return static_cast<float>(static_cast<int64_t>(v)); }
+float Truncate(float v) { return std::trunc(v); }
 }  // namespace
 
 void ResetScreenState() { Screen() = ScreenState(); }

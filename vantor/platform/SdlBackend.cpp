@@ -15,6 +15,9 @@
 #include <cstring>
 #include <fstream>
 
+#include "vantor/core/KeyCodes.h"
+#include "vantor/platform/SdlKeyTable.h"
+
 namespace
 {
 uint32_t ModifierBitsFromSdl(uint16_t mod)
@@ -22,225 +25,15 @@ uint32_t ModifierBitsFromSdl(uint16_t mod)
     uint32_t bits = 0;
     if (mod & KMOD_CTRL)
         bits |= ModifierCtrl;
-    if (mod & KMOD_ALT)
+    // Right Alt is AltGr, never the Alt of hot keys and system keys.
+    if (mod & KMOD_LALT)
         bits |= ModifierAlt;
     if (mod & KMOD_SHIFT)
         bits |= ModifierShift;
     return bits;
 }
 
-uint32_t KeypadKey(int32_t keycode, bool numLock)
-{
-    // With NumLock off the keypad is the navigation block, as on Windows.
-    switch (keycode)
-    {
-    case SDLK_KP_0:
-        return numLock ? 96 : 45;
-    case SDLK_KP_1:
-        return numLock ? 97 : 35;
-    case SDLK_KP_2:
-        return numLock ? 98 : 40;
-    case SDLK_KP_3:
-        return numLock ? 99 : 34;
-    case SDLK_KP_4:
-        return numLock ? 100 : 37;
-    case SDLK_KP_5:
-        return numLock ? 101 : 12;
-    case SDLK_KP_6:
-        return numLock ? 102 : 39;
-    case SDLK_KP_7:
-        return numLock ? 103 : 36;
-    case SDLK_KP_8:
-        return numLock ? 104 : 38;
-    case SDLK_KP_9:
-        return numLock ? 105 : 33;
-    case SDLK_KP_PERIOD:
-        return numLock ? 110 : 46;
-    case SDLK_KP_MULTIPLY:
-        return 106;
-    case SDLK_KP_PLUS:
-        return 107;
-    case SDLK_KP_MINUS:
-        return 109;
-    case SDLK_KP_DIVIDE:
-        return 111;
-    case SDLK_KP_ENTER:
-        return 13;
-    default:
-        return 0;
-    }
-}
-
-uint32_t KeyFromKeycode(int32_t keycode)
-{
-    if (keycode >= SDLK_a && keycode <= SDLK_z)
-        return static_cast<uint32_t>(keycode - SDLK_a + 65);
-    if (keycode >= SDLK_0 && keycode <= SDLK_9)
-        return static_cast<uint32_t>(keycode - SDLK_0 + 48);
-    if (keycode >= SDLK_F1 && keycode <= SDLK_F12)
-        return static_cast<uint32_t>(keycode - SDLK_F1 + 112);
-    if (keycode >= SDLK_F13 && keycode <= SDLK_F24)
-        return static_cast<uint32_t>(keycode - SDLK_F13 + 124);
-    switch (keycode)
-    {
-    case SDLK_BACKSPACE:
-        return 8;
-    case SDLK_TAB:
-        return 9;
-    case SDLK_RETURN:
-        return 13;
-    case SDLK_LSHIFT:
-    case SDLK_RSHIFT:
-        return 16;
-    case SDLK_LCTRL:
-    case SDLK_RCTRL:
-        return 17;
-    case SDLK_LALT:
-    case SDLK_RALT:
-        return 18;
-    case SDLK_PAUSE:
-        return 19;
-    case SDLK_CAPSLOCK:
-        return 20;
-    case SDLK_ESCAPE:
-        return 27;
-    case SDLK_SPACE:
-        return 32;
-    case SDLK_PAGEUP:
-        return 33;
-    case SDLK_PAGEDOWN:
-        return 34;
-    case SDLK_END:
-        return 35;
-    case SDLK_HOME:
-        return 36;
-    case SDLK_LEFT:
-        return 37;
-    case SDLK_UP:
-        return 38;
-    case SDLK_RIGHT:
-        return 39;
-    case SDLK_DOWN:
-        return 40;
-    case SDLK_PRINTSCREEN:
-        return 44;
-    case SDLK_INSERT:
-        return 45;
-    case SDLK_DELETE:
-        return 46;
-    case SDLK_LGUI:
-        return 91;
-    case SDLK_RGUI:
-        return 92;
-    case SDLK_APPLICATION:
-        return 93;
-    case SDLK_NUMLOCKCLEAR:
-        return 144;
-    case SDLK_SCROLLLOCK:
-        return 145;
-    case SDLK_SEMICOLON:
-        return 186;
-    case SDLK_EQUALS:
-        return 187;
-    case SDLK_COMMA:
-        return 188;
-    case SDLK_MINUS:
-        return 189;
-    case SDLK_PERIOD:
-        return 190;
-    case SDLK_SLASH:
-        return 191;
-    case SDLK_BACKQUOTE:
-        return 192;
-    case SDLK_LEFTBRACKET:
-        return 219;
-    case SDLK_BACKSLASH:
-        return 220;
-    case SDLK_RIGHTBRACKET:
-        return 221;
-    case SDLK_QUOTE:
-        return 222;
-    default:
-        return 0;
-    }
-}
-
-// Layouts whose keys carry other characters (the digit row of AZERTY, umlauts on the OEM keys) still
-// report the US key in the same place, as Windows virtual-key codes do for digits.
-uint32_t KeyFromScancode(int32_t scancode)
-{
-    if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z)
-        return static_cast<uint32_t>(scancode - SDL_SCANCODE_A + 65);
-    if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9)
-        return static_cast<uint32_t>(scancode - SDL_SCANCODE_1 + 49);
-    switch (scancode)
-    {
-    case SDL_SCANCODE_0:
-        return 48;
-    case SDL_SCANCODE_SEMICOLON:
-        return 186;
-    case SDL_SCANCODE_EQUALS:
-        return 187;
-    case SDL_SCANCODE_COMMA:
-        return 188;
-    case SDL_SCANCODE_MINUS:
-        return 189;
-    case SDL_SCANCODE_PERIOD:
-        return 190;
-    case SDL_SCANCODE_SLASH:
-        return 191;
-    case SDL_SCANCODE_GRAVE:
-        return 192;
-    case SDL_SCANCODE_LEFTBRACKET:
-        return 219;
-    case SDL_SCANCODE_BACKSLASH:
-        return 220;
-    case SDL_SCANCODE_RIGHTBRACKET:
-        return 221;
-    case SDL_SCANCODE_APOSTROPHE:
-        return 222;
-    default:
-        return 0;
-    }
-}
-
-// Scancodes whose state answers IsKeyDown for a virtual key (two for keys with a left and right copy).
-void ScancodesForKey(uint32_t virtualKey, SDL_Scancode& first, SDL_Scancode& second)
-{
-    first = SDL_SCANCODE_UNKNOWN;
-    second = SDL_SCANCODE_UNKNOWN;
-    if (virtualKey >= 65 && virtualKey <= 90)
-    {
-        first = SDL_GetScancodeFromKey(static_cast<SDL_Keycode>(SDLK_a + (virtualKey - 65)));
-        return;
-    }
-    switch (virtualKey)
-    {
-    case 13:
-        first = SDL_SCANCODE_RETURN;
-        second = SDL_SCANCODE_KP_ENTER;
-        return;
-    case 16:
-        first = SDL_SCANCODE_LSHIFT;
-        second = SDL_SCANCODE_RSHIFT;
-        return;
-    case 17:
-        first = SDL_SCANCODE_LCTRL;
-        second = SDL_SCANCODE_RCTRL;
-        return;
-    case 18:
-        first = SDL_SCANCODE_LALT;
-        return;  // right Alt is AltGr on many layouts
-    case 27:
-        first = SDL_SCANCODE_ESCAPE;
-        return;
-    case 32:
-        first = SDL_SCANCODE_SPACE;
-        return;
-    default:
-        return;
-    }
-}
+bool AltGrHeld(uint16_t mod) { return (mod & (KMOD_RALT | KMOD_MODE)) != 0; }
 
 std::string ReadFirstLine(const std::string& path)
 {
@@ -252,21 +45,23 @@ std::string ReadFirstLine(const std::string& path)
 }
 }  // namespace
 
-SdlBackend::SdlBackend()
+SdlBackend::SdlBackend() : SdlBackend("/etc/machine-id", "/var/lib/dbus/machine-id") {}
+
+SdlBackend::SdlBackend(const std::string& firstSerialFile, const std::string& secondSerialFile)
 {
     const char* noBox = std::getenv("VANTOR_NO_MESSAGE_BOX");
     if (noBox && *noBox)
-        messageBoxesShown_ = false;
-    serialFiles_[0] = "/etc/machine-id";
-    serialFiles_[1] = "/var/lib/dbus/machine-id";
+        m_messageBoxesShown = false;
+    m_serialFiles[0] = firstSerialFile;
+    m_serialFiles[1] = secondSerialFile;
 }
 
 SdlBackend::~SdlBackend()
 {
-    if (context_)
-        SDL_GL_DeleteContext(context_);
-    if (window_)
-        SDL_DestroyWindow(window_);
+    if (m_context)
+        SDL_GL_DeleteContext(m_context);
+    if (m_window)
+        SDL_DestroyWindow(m_window);
 }
 
 bool SdlBackend::InitVideo()
@@ -282,27 +77,28 @@ bool SdlBackend::InitVideo()
     // Gamepads are optional; their absence must not stop the program.
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0)
         std::fprintf(stderr, "SDL joystick init failed: %s\n", SDL_GetError());
-    SDL_StopTextInput();
-    closeEventType_ = SDL_RegisterEvents(1);
-    videoInitialised_ = true;
+    // Characters come from the keyboard layout through SDL's text events.
+    SDL_StartTextInput();
+    m_closeEventType = SDL_RegisterEvents(1);
+    m_videoInitialised = true;
     return true;
 }
 
 void SdlBackend::ShutdownVideo()
 {
-    if (context_)
+    if (m_context)
     {
-        SDL_GL_DeleteContext(context_);
-        context_ = nullptr;
+        SDL_GL_DeleteContext(m_context);
+        m_context = nullptr;
     }
-    if (window_)
+    if (m_window)
     {
-        SDL_DestroyWindow(window_);
-        window_ = nullptr;
+        SDL_DestroyWindow(m_window);
+        m_window = nullptr;
     }
-    if (videoInitialised_)
+    if (m_videoInitialised)
         SDL_Quit();
-    videoInitialised_ = false;
+    m_videoInitialised = false;
 }
 
 std::string SdlBackend::GetExecutablePath()
@@ -337,30 +133,30 @@ void SdlBackend::SleepMs(uint32_t ms) { SDL_Delay(ms); }
 
 void SdlBackend::YieldCpu() { sched_yield(); }
 
-bool SdlBackend::WindowExists() { return window_ != nullptr; }
+bool SdlBackend::WindowExists() { return m_window != nullptr; }
 
 bool SdlBackend::ClientSizeIs(int32_t width, int32_t height)
 {
-    if (!window_)
+    if (!m_window)
         return false;
     int w = 0;
     int h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
+    SDL_GetWindowSize(m_window, &w, &h);
     return w == width && h == height;
 }
 
 void SdlBackend::SetWindowStyle(bool fullscreen)
 {
-    if (!window_)
+    if (!m_window)
         return;
-    SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    SDL_SetWindowBordered(window_, fullscreen ? SDL_FALSE : SDL_TRUE);
-    SDL_SetWindowResizable(window_, fullscreen ? SDL_FALSE : SDL_TRUE);
+    SDL_SetWindowFullscreen(m_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    SDL_SetWindowBordered(m_window, fullscreen ? SDL_FALSE : SDL_TRUE);
+    SDL_SetWindowResizable(m_window, fullscreen ? SDL_FALSE : SDL_TRUE);
 }
 
 bool SdlBackend::CreateAppWindow(const std::string& title, int32_t width, int32_t height, bool fullscreen)
 {
-    if (window_)
+    if (m_window)
         return true;
     // Double buffer, 16-bit depth, no alpha or stencil, and no profile mask: a compatibility context.
     SDL_GL_ResetAttributes();
@@ -373,8 +169,8 @@ bool SdlBackend::CreateAppWindow(const std::string& title, int32_t width, int32_
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     flags |= fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_RESIZABLE;
-    window_ = SDL_CreateWindow(title.c_str(), 0, 0, width, height, flags);
-    if (!window_)
+    m_window = SDL_CreateWindow(title.c_str(), 0, 0, width, height, flags);
+    if (!m_window)
     {
         std::fprintf(stderr, "SDL_CreateWindow failed: %s\n", SDL_GetError());
         return false;
@@ -384,25 +180,25 @@ bool SdlBackend::CreateAppWindow(const std::string& title, int32_t width, int32_
 
 void SdlBackend::DestroyAppWindow()
 {
-    if (window_)
-        SDL_DestroyWindow(window_);
-    window_ = nullptr;
+    if (m_window)
+        SDL_DestroyWindow(m_window);
+    m_window = nullptr;
 }
 
-bool SdlBackend::GLContextExists() { return context_ != nullptr; }
+bool SdlBackend::GLContextExists() { return m_context != nullptr; }
 
 GLSetupResult SdlBackend::CreateGLContext()
 {
-    if (!window_)
+    if (!m_window)
         return GLSetupResult::NoPixelFormat;
-    SDL_GLContext context = SDL_GL_CreateContext(window_);
+    SDL_GLContext context = SDL_GL_CreateContext(m_window);
     if (!context)
     {
         std::fprintf(stderr, "SDL_GL_CreateContext failed: %s\n", SDL_GetError());
         return GLSetupResult::ContextNotCreated;
     }
-    context_ = context;
-    if (SDL_GL_MakeCurrent(window_, context) != 0)
+    m_context = context;
+    if (SDL_GL_MakeCurrent(m_window, context) != 0)
     {
         std::fprintf(stderr, "SDL_GL_MakeCurrent failed: %s\n", SDL_GetError());
         return GLSetupResult::ContextNotCurrent;
@@ -414,9 +210,9 @@ GLSetupResult SdlBackend::CreateGLContext()
     if (doubleBuffer != 1 || depth < 16)
     {
         std::fprintf(stderr, "GL context has double buffer %d, depth %d\n", doubleBuffer, depth);
-        SDL_GL_MakeCurrent(window_, nullptr);
-        SDL_GL_DeleteContext(context_);
-        context_ = nullptr;
+        SDL_GL_MakeCurrent(m_window, nullptr);
+        SDL_GL_DeleteContext(m_context);
+        m_context = nullptr;
         return GLSetupResult::NoPixelFormat;
     }
     // Only the frame cap paces frames.
@@ -426,35 +222,35 @@ GLSetupResult SdlBackend::CreateGLContext()
 
 bool SdlBackend::ReleaseGLContext()
 {
-    if (!context_)
+    if (!m_context)
         return true;
-    bool ok = SDL_GL_MakeCurrent(window_, nullptr) == 0;
-    SDL_GL_DeleteContext(context_);
-    context_ = nullptr;
+    bool ok = SDL_GL_MakeCurrent(m_window, nullptr) == 0;
+    SDL_GL_DeleteContext(m_context);
+    m_context = nullptr;
     return ok;
 }
 
 void SdlBackend::SwapBuffers()
 {
-    if (window_ && context_)
-        SDL_GL_SwapWindow(window_);
+    if (m_window && m_context)
+        SDL_GL_SwapWindow(m_window);
 }
 
 PlatformBackend::GLProcLookup SdlBackend::GetGLProcLookup() { return &SDL_GL_GetProcAddress; }
 
 void SdlBackend::ShowAppWindow()
 {
-    if (!window_)
+    if (!m_window)
         return;
-    SDL_ShowWindow(window_);
-    SDL_RaiseWindow(window_);
+    SDL_ShowWindow(m_window);
+    SDL_RaiseWindow(m_window);
 }
 
 void SdlBackend::GetDesktopSize(int32_t& width, int32_t& height)
 {
     width = 0;
     height = 0;
-    int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+    int display = m_window ? SDL_GetWindowDisplayIndex(m_window) : 0;
     if (display < 0)
         display = 0;
     SDL_DisplayMode mode;
@@ -468,16 +264,16 @@ void SdlBackend::GetWindowOuterSize(int32_t& width, int32_t& height)
 {
     width = 0;
     height = 0;
-    if (!window_)
+    if (!m_window)
         return;
     int w = 0;
     int h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
+    SDL_GetWindowSize(m_window, &w, &h);
     int top = 0;
     int left = 0;
     int bottom = 0;
     int right = 0;
-    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0)
+    if (SDL_GetWindowBordersSize(m_window, &top, &left, &bottom, &right) != 0)
         top = left = bottom = right = 0;
     width = w + left + right;
     height = h + top + bottom;
@@ -485,13 +281,13 @@ void SdlBackend::GetWindowOuterSize(int32_t& width, int32_t& height)
 
 void SdlBackend::SetWindowPosition(int32_t x, int32_t y)
 {
-    if (window_)
-        SDL_SetWindowPosition(window_, x, y);
+    if (m_window)
+        SDL_SetWindowPosition(m_window, x, y);
 }
 
 bool SdlBackend::IsKeyDown(uint32_t virtualKey)
 {
-    if (!videoInitialised_)
+    if (!m_videoInitialised)
         return false;
     SDL_Scancode first;
     SDL_Scancode second;
@@ -508,7 +304,7 @@ bool SdlBackend::IsKeyDown(uint32_t virtualKey)
 
 bool SdlBackend::IsAltOnlyDown()
 {
-    if (!videoInitialised_)
+    if (!m_videoInitialised)
         return false;
     SDL_Keymod mod = SDL_GetModState();
     return (mod & KMOD_LALT) && !(mod & KMOD_CTRL) && !(mod & KMOD_MODE) && !(mod & KMOD_RALT);
@@ -516,7 +312,7 @@ bool SdlBackend::IsAltOnlyDown()
 
 bool SdlBackend::GetCursorScreenPos(int32_t& x, int32_t& y)
 {
-    if (!videoInitialised_)
+    if (!m_videoInitialised)
         return false;
     int cx = 0;
     int cy = 0;
@@ -528,14 +324,14 @@ bool SdlBackend::GetCursorScreenPos(int32_t& x, int32_t& y)
 
 bool SdlBackend::GetClientRectScreen(ScreenRect& rect)
 {
-    if (!window_)
+    if (!m_window)
         return false;
     int x = 0;
     int y = 0;
     int w = 0;
     int h = 0;
-    SDL_GetWindowPosition(window_, &x, &y);
-    SDL_GetWindowSize(window_, &w, &h);
+    SDL_GetWindowPosition(m_window, &x, &y);
+    SDL_GetWindowSize(m_window, &w, &h);
     rect.left = x;
     rect.top = y;
     rect.right = x + w;
@@ -545,7 +341,7 @@ bool SdlBackend::GetClientRectScreen(ScreenRect& rect)
 
 bool SdlBackend::PollEvent(PlatformEvent& event)
 {
-    if (!videoInitialised_)
+    if (!m_videoInitialised)
         return false;
     SDL_Event in;
     while (SDL_PollEvent(&in))
@@ -560,7 +356,7 @@ bool SdlBackend::TranslateEvent(const SDL_Event& in, PlatformEvent& out)
 {
     out = PlatformEvent();
     if (in.type == SDL_QUIT ||
-        (closeEventType_ != 0 && in.type == closeEventType_ && closeEventType_ != static_cast<uint32_t>(-1)))
+        (m_closeEventType != 0 && in.type == m_closeEventType && m_closeEventType != static_cast<uint32_t>(-1)))
     {
         out.kind = PlatformEventKind::Close;
         return true;
@@ -570,7 +366,7 @@ bool SdlBackend::TranslateEvent(const SDL_Event& in, PlatformEvent& out)
     case SDL_WINDOWEVENT:
         // A window re-created by a video-mode switch must not hear the old one's late events (a stale size
         // would ask for yet another switch).
-        if (window_ && in.window.windowID != SDL_GetWindowID(window_))
+        if (m_window && in.window.windowID != SDL_GetWindowID(m_window))
             return false;
         switch (in.window.event)
         {
@@ -611,18 +407,30 @@ bool SdlBackend::TranslateEvent(const SDL_Event& in, PlatformEvent& out)
         if (vk == 0)
             return false;
         // Windows delivers only the key-up of Print Screen.
-        if (vk == 44 && in.type == SDL_KEYDOWN)
+        if (vk == WinKey::PrintScreen && in.type == SDL_KEYDOWN)
             return false;
         out.kind = in.type == SDL_KEYDOWN ? PlatformEventKind::KeyDown : PlatformEventKind::KeyUp;
         out.virtualKey = vk;
         out.repeat = in.key.repeat != 0;
         out.mods = ModifierBitsFromSdl(key.mod);
         out.capsLock = (key.mod & KMOD_CAPS) != 0;
-        bool alt = (key.mod & KMOD_ALT) != 0;
+        out.altGr = AltGrHeld(key.mod);
+        bool alt = (key.mod & KMOD_LALT) != 0;
         bool ctrl = (key.mod & KMOD_CTRL) != 0;
-        out.sysKey = vk == 121 || vk == 18 || (alt && !ctrl);
+        out.sysKey = vk == WinKey::F10 || vk == WinKey::Alt || (alt && !ctrl);
+        if (in.type == SDL_KEYDOWN)
+        {
+            m_lastKeyMods = out.mods;
+            m_lastKeyAltGr = out.altGr;
+        }
         return true;
     }
+    case SDL_TEXTINPUT:
+        out.kind = PlatformEventKind::TextInput;
+        out.text = in.text.text;
+        out.mods = m_lastKeyMods;
+        out.altGr = m_lastKeyAltGr;
+        return !out.text.empty();
     case SDL_MOUSEMOTION:
         out.kind = PlatformEventKind::MouseMove;
         out.x = static_cast<float>(in.motion.x);
@@ -659,19 +467,19 @@ bool SdlBackend::TranslateEvent(const SDL_Event& in, PlatformEvent& out)
 
 void SdlBackend::PostCloseRequest()
 {
-    if (!videoInitialised_)
+    if (!m_videoInitialised)
         return;
     SDL_Event event;
     SDL_zero(event);
-    bool ownEvent = closeEventType_ != 0 && closeEventType_ != static_cast<uint32_t>(-1);
-    event.type = ownEvent ? closeEventType_ : static_cast<uint32_t>(SDL_QUIT);
+    bool ownEvent = m_closeEventType != 0 && m_closeEventType != static_cast<uint32_t>(-1);
+    event.type = ownEvent ? m_closeEventType : static_cast<uint32_t>(SDL_QUIT);
     SDL_PushEvent(&event);
 }
 
 void SdlBackend::ShowMessageBox(const std::string& text, const std::string& caption, MessageBoxIcon icon)
 {
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-    if (!messageBoxesShown_)
+    if (!m_messageBoxesShown)
         return;
     Uint32 flags = 0;
     switch (icon)
@@ -695,7 +503,7 @@ bool SdlBackend::OpenUrl(const std::string& name) { return SDL_OpenURL(name.c_st
 
 std::string SdlBackend::ClipboardText()
 {
-    if (!videoInitialised_ || !SDL_HasClipboardText())
+    if (!m_videoInitialised || !SDL_HasClipboardText())
         return std::string();
     char* text = SDL_GetClipboardText();
     if (!text)
@@ -745,7 +553,7 @@ bool SdlBackend::ReadDeviceSerial(int32_t candidate, uint32_t& serial)
 {
     if (candidate < 0 || candidate > 1)
         return false;
-    std::string line = ReadFirstLine(serialFiles_[candidate]);
+    std::string line = ReadFirstLine(m_serialFiles[candidate]);
     if (line.size() < 8)
         return false;
     uint32_t value = 0;
@@ -765,66 +573,4 @@ bool SdlBackend::ReadDeviceSerial(int32_t candidate, uint32_t& serial)
     }
     serial = value;
     return true;
-}
-
-void SdlBackend::SetDeviceSerialFiles(const std::string& first, const std::string& second)
-{
-    serialFiles_[0] = first;
-    serialFiles_[1] = second;
-}
-
-bool SdlBackend::PushKeyEvent(int32_t sdlKeycode, bool down, uint16_t sdlMods)
-{
-    if (!videoInitialised_)
-        return false;
-    SDL_Event event;
-    SDL_zero(event);
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.windowID = window_ ? SDL_GetWindowID(window_) : 0;
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = sdlKeycode;
-    event.key.keysym.scancode = SDL_GetScancodeFromKey(sdlKeycode);
-    event.key.keysym.mod = sdlMods;
-    return SDL_PushEvent(&event) == 1;
-}
-
-bool SdlBackend::PushMouseButtonEvent(uint8_t sdlButton, bool down, int32_t x, int32_t y)
-{
-    if (!videoInitialised_)
-        return false;
-    SDL_Event event;
-    SDL_zero(event);
-    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    event.button.windowID = window_ ? SDL_GetWindowID(window_) : 0;
-    event.button.button = sdlButton;
-    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.button.clicks = 1;
-    event.button.x = x;
-    event.button.y = y;
-    return SDL_PushEvent(&event) == 1;
-}
-
-bool SdlBackend::PushWheelEvent(float preciseY, bool flipped)
-{
-    if (!videoInitialised_)
-        return false;
-    SDL_Event event;
-    SDL_zero(event);
-    event.type = SDL_MOUSEWHEEL;
-    event.wheel.windowID = window_ ? SDL_GetWindowID(window_) : 0;
-    event.wheel.preciseY = preciseY;
-    event.wheel.y = static_cast<Sint32>(preciseY);
-    event.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
-    return SDL_PushEvent(&event) == 1;
-}
-
-uint32_t SdlBackend::TranslateSdlKey(int32_t sdlKeycode, int32_t sdlScancode, bool numLock)
-{
-    uint32_t key = KeypadKey(sdlKeycode, numLock);
-    if (key != 0)
-        return key;
-    key = KeyFromKeycode(sdlKeycode);
-    if (key != 0)
-        return key;
-    return KeyFromScancode(sdlScancode);
 }

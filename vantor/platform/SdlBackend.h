@@ -13,7 +13,11 @@ union SDL_Event;
 class SdlBackend : public PlatformBackend
 {
 public:
+    // Message boxes block until someone clicks them; headless runs and tests switch them off with the
+    // environment variable VANTOR_NO_MESSAGE_BOX (they still go to stderr). The device serial is read from
+    // the first of serialFiles that holds one.
     SdlBackend();
+    SdlBackend(const std::string& firstSerialFile, const std::string& secondSerialFile);
     ~SdlBackend() override;
 
     bool InitVideo() override;
@@ -58,27 +62,16 @@ public:
     int32_t DeviceSerialCandidateCount() override;
     bool ReadDeviceSerial(int32_t candidate, uint32_t& serial) override;
 
-    // Message boxes block until someone clicks them; tests and headless runs switch them off (they still go
-    // to stderr). Off by default when the environment variable VANTOR_NO_MESSAGE_BOX is set.
-    void SetMessageBoxesShown(bool shown) { messageBoxesShown_ = shown; }
-    // Where the device serial is read from (tests point it elsewhere).
-    void SetDeviceSerialFiles(const std::string& first, const std::string& second);
-
-    // Synthetic input for tests: pushes an SDL key or mouse-button event for our window.
-    bool PushKeyEvent(int32_t sdlKeycode, bool down, uint16_t sdlMods);
-    bool PushMouseButtonEvent(uint8_t sdlButton, bool down, int32_t x, int32_t y);
-    bool PushWheelEvent(float preciseY, bool flipped);
-
-    // SDL keycode (with its scancode as fallback) to a Windows virtual-key code; 0 for unmapped keys.
-    static uint32_t TranslateSdlKey(int32_t sdlKeycode, int32_t sdlScancode, bool numLock);
-
 private:
     bool TranslateEvent(const SDL_Event& in, PlatformEvent& out);
 
-    SDL_Window* window_ = nullptr;
-    void* context_ = nullptr;
-    bool videoInitialised_ = false;
-    bool messageBoxesShown_ = true;
-    uint32_t closeEventType_ = 0;
-    std::string serialFiles_[2];
+    SDL_Window* m_window = nullptr;
+    void* m_context = nullptr;
+    bool m_videoInitialised = false;
+    bool m_messageBoxesShown = true;
+    uint32_t m_closeEventType = 0;
+    std::string m_serialFiles[2];
+    // The modifiers of the last key press: the text it types arrives in a separate event after it.
+    uint32_t m_lastKeyMods = 0;
+    bool m_lastKeyAltGr = false;
 };

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "vantor/core/KeyCodes.h"
 #include "vantor/core/Logging.h"
 #include "vantor/platform/PlatformApp.h"
 #include "vantor/platform/PlatformServices.h"
@@ -10,16 +11,36 @@
 
 namespace
 {
-bool IsArrowKey(uint32_t vk) { return vk >= 37 && vk <= 40; }
+// Fonts index their glyphs by byte: typed characters above this have no glyph anywhere and are dropped.
+constexpr uint32_t kLastFontChar = 255;
 
-bool IsFunctionKey(uint32_t vk) { return vk >= 112 && vk <= 135; }
+bool IsArrowKey(uint32_t vk) { return vk >= WinKey::Left && vk <= WinKey::Down; }
+
+bool IsFunctionKey(uint32_t vk) { return vk >= WinKey::F1 && vk <= WinKey::F24; }
 
 // Navigation keys give no character; posting their key code as one made Delete type "." and Insert "-".
-bool TypesNoCharacter(uint32_t vk) { return vk == 12 || (vk >= 33 && vk <= 36) || vk == 45 || vk == 46; }
-
-void PostCharTyped(PlatformApp& app, int32_t ch, uint32_t mods)
+bool TypesNoCharacter(uint32_t vk)
 {
-    app.PostGUIWithParms(GuiCharTyped, static_cast<float>(ch), 1.0f, 0, mods);
+    return vk == WinKey::Clear || (vk >= WinKey::PageUp && vk <= WinKey::Home) || vk == WinKey::Insert ||
+           vk == WinKey::Delete;
+}
+
+// Printable characters come from the keyboard layout through the text events, so that every layout types
+// its own; a key event posts only what no text event carries (control codes, Enter, Backspace, Tab, Escape,
+// F-keys, Shift, Ctrl, which "translate" to their own code). With Ctrl held (and no Alt) the key event keeps
+// the whole translation and the text events are ignored: one of the two posts, never both.
+bool TypedByLayout(uint32_t vk, int32_t ch, bool ctrl, bool alt)
+{
+    if (ch < 32 || ch > 126 || (ctrl && !alt))
+        return false;
+    const bool charKey = (vk >= WinKey::A && vk <= WinKey::Z) || (vk >= WinKey::Digit0 && vk <= WinKey::Digit0 + 9) ||
+                         vk == WinKey::Space;
+    return charKey || ch != static_cast<int32_t>(vk);
+}
+
+void PostCharTyped(PlatformApp& app, uint32_t ch, uint32_t mods)
+{
+    app.PostGUIWithParms(MessageType::CharTyped, static_cast<float>(ch), 1.0f, 0, mods);
 }
 
 void HandleKeyDown(const PlatformEvent& event, PlatformApp& app)
@@ -30,37 +51,37 @@ void HandleKeyDown(const PlatformEvent& event, PlatformApp& app)
     const bool alt = (mods & ModifierAlt) != 0;
     const bool shift = (mods & ModifierShift) != 0;
 
-    if (vk == 13 && alt)
+    if (vk == WinKey::Return && alt)
     {
         DebugLog("Toggle fullscreen from WM_KEYDOWN?, this should never happen");
         return;
     }
-    if (ctrl && vk == 67)
-        app.PostGUI(GuiCopyRequest, 0, 0);
-    if (ctrl && vk == 86)
+    if (ctrl && vk == WinKey::C)
+        app.PostGUI(MessageType::CopyRequest, 0, 0);
+    if (ctrl && vk == WinKey::V)
     {
         std::string text = ReadClipboardText();
         if (!text.empty())
-            app.PostGUIText(GuiPasteText, text);
+            app.PostGUIText(MessageType::PasteText, text);
     }
 
     const uint32_t key = TranslateVirtualKey(vk);
     if (!event.repeat)
     {
-        app.PostGUI(GuiRawKey, static_cast<float>(key), 1.0f);
+        app.PostGUI(MessageType::RawKey, static_cast<float>(key), 1.0f);
         if (key != vk && IsArrowKey(vk))
             return;
         int32_t ch = TranslateKeyToChar(static_cast<int32_t>(vk), shift, ctrl, alt, event.capsLock);
-        if (ch == 0 || TypesNoCharacter(vk))
+        if (ch == 0 || TypesNoCharacter(vk) || TypedByLayout(vk, ch, ctrl, alt))
             return;
-        if (ch == 27)
-            ch = 500000;
-        if (ch != static_cast<int32_t>(vk) || vk == 13 || vk == 8)
-            PostCharTyped(app, ch, mods);
+        if (ch == static_cast<int32_t>(WinKey::Escape))
+            ch = static_cast<int32_t>(VirtualKey::Back);
+        if (ch != static_cast<int32_t>(vk) || vk == WinKey::Return || vk == WinKey::Backspace)
+            PostCharTyped(app, static_cast<uint32_t>(ch), mods);
         else if (IsFunctionKey(static_cast<uint32_t>(ch)))
-            PostCharTyped(app, static_cast<int32_t>(TranslateVirtualKey(static_cast<uint32_t>(ch))), mods);
-        else if (ch <= 90)
-            PostCharTyped(app, ch, mods);
+            PostCharTyped(app, TranslateVirtualKey(static_cast<uint32_t>(ch)), mods);
+        else if (ch <= static_cast<int32_t>(WinKey::Z))
+            PostCharTyped(app, static_cast<uint32_t>(ch), mods);
         return;
     }
 
@@ -70,11 +91,50 @@ void HandleKeyDown(const PlatformEvent& event, PlatformApp& app)
     if (TypesNoCharacter(vk) || IsFunctionKey(vk))
         return;
     int32_t ch = TranslateKeyToChar(static_cast<int32_t>(vk), shift, ctrl, alt, event.capsLock);
-    // As on the first press, a key above 90 without a character of its own (Windows, Apps, Num Lock) types
+    // As on the first press, a key above Z without a character of its own (Windows, Apps, Num Lock) types
     // nothing; its code would read as "[", "]" or worse.
-    if (ch == 0 || (ch == static_cast<int32_t>(vk) && vk > 90))
+    if (ch == 0 || (ch == static_cast<int32_t>(vk) && vk > WinKey::Z) || TypedByLayout(vk, ch, ctrl, alt))
         return;
-    PostCharTyped(app, ch, mods);
+    PostCharTyped(app, static_cast<uint32_t>(ch), mods);
+}
+
+// Next code point of UTF-8 text at i (advanced past it); 0xFFFD for a malformed sequence.
+uint32_t NextCodePoint(const std::string& text, size_t& i)
+{
+    const uint8_t lead = static_cast<uint8_t>(text[i++]);
+    if (lead < 0x80)
+        return lead;
+    int32_t extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+    if (extra < 0 || lead > 0xF4)
+        return 0xFFFD;
+    uint32_t cp = lead & (0x3F >> extra);
+    for (int32_t n = 0; n < extra; ++n)
+    {
+        if (i >= text.size() || (static_cast<uint8_t>(text[i]) & 0xC0) != 0x80)
+            return 0xFFFD;
+        cp = (cp << 6) | (static_cast<uint8_t>(text[i++]) & 0x3F);
+    }
+    return cp;
+}
+
+void HandleTextInput(const PlatformEvent& event, PlatformApp& app)
+{
+    const bool ctrl = (event.mods & ModifierCtrl) != 0;
+    const bool alt = (event.mods & ModifierAlt) != 0;
+    // Left Alt without Ctrl makes hot keys and system keys, which type nothing; with Ctrl alone the key
+    // event has posted the character already.
+    if (alt && !ctrl)
+        return;
+    if (ctrl && !alt && !event.altGr)
+        return;
+    size_t i = 0;
+    while (i < event.text.size())
+    {
+        uint32_t ch = NextCodePoint(event.text, i);
+        if (ch < 32 || ch == 127 || ch > kLastFontChar)
+            continue;
+        PostCharTyped(app, ch, event.mods);
+    }
 }
 }  // namespace
 
@@ -82,57 +142,53 @@ uint32_t TranslateVirtualKey(uint32_t virtualKey)
 {
     switch (virtualKey)
     {
-    case 16:
-        return 500011;
-    case 17:
-        return 500013;
-    case 27:
-        return 500000;
-    case 37:
-        return 500006;
-    case 38:
-        return 500004;
-    case 39:
-        return 500007;
-    case 40:
-        return 500005;
+    case WinKey::Shift:
+        return VirtualKey::Shift;
+    case WinKey::Control:
+        return VirtualKey::Control;
+    case WinKey::Escape:
+        return VirtualKey::Back;
+    case WinKey::Left:
+        return VirtualKey::Left;
+    case WinKey::Up:
+        return VirtualKey::Up;
+    case WinKey::Right:
+        return VirtualKey::Right;
+    case WinKey::Down:
+        return VirtualKey::Down;
     default:
         break;
     }
-    if (virtualKey >= 112 && virtualKey <= 123)
-        return virtualKey + 499907;
+    if (virtualKey >= WinKey::F1 && virtualKey <= WinKey::F12)
+        return virtualKey - WinKey::F1 + VirtualKey::F1;
     return virtualKey;
 }
 
 int32_t TranslateKeyToChar(int32_t virtualKey, bool shift, bool ctrl, bool alt, bool capsLock)
 {
-    if (virtualKey < 1 || virtualKey > 254)
+    if (virtualKey < 1 || virtualKey > static_cast<int32_t>(WinKey::Last))
         return 0;
     const int32_t vk = virtualKey;
-    const bool letter = vk >= 65 && vk <= 90;
+    const bool letter = vk >= static_cast<int32_t>(WinKey::A) && vk <= static_cast<int32_t>(WinKey::Z);
     if (ctrl)
     {
         // Ctrl+Alt is AltGr on Windows; a US layout has nothing there.
         if (alt)
             return vk;
         if (letter)
-            return vk - 64;
-        switch (vk)
+            return vk - 64;  // Ctrl+A is 1
+        switch (static_cast<uint32_t>(vk))
         {
-        case 219:
+        case WinKey::LeftBracket:
             return 27;
-        case 220:
+        case WinKey::Backslash:
             return 28;
-        case 221:
+        case WinKey::RightBracket:
             return 29;
-        case 13:
+        case WinKey::Return:
             return 10;
-        case 8:
+        case WinKey::Backspace:
             return 127;
-        case 32:
-            return 32;
-        case 27:
-            return 27;
         default:
             return vk;
         }
@@ -141,41 +197,32 @@ int32_t TranslateKeyToChar(int32_t virtualKey, bool shift, bool ctrl, bool alt, 
         return (shift != capsLock) ? vk : vk + 32;
     static const char kUnshifted[] = "0123456789;=,-./`[\\]'";
     static const char kShifted[] = ")!@#$%^&*(:+<_>?~{|}\"";
+    const uint32_t key = static_cast<uint32_t>(vk);
     int32_t index = -1;
-    if (vk >= 48 && vk <= 57)
-        index = vk - 48;
-    else if (vk >= 186 && vk <= 192)
-        index = 10 + (vk - 186);
-    else if (vk >= 219 && vk <= 222)
-        index = 17 + (vk - 219);
+    if (key >= WinKey::Digit0 && key <= WinKey::Digit0 + 9)
+        index = static_cast<int32_t>(key - WinKey::Digit0);
+    else if (key >= WinKey::Semicolon && key <= WinKey::Backquote)
+        index = 10 + static_cast<int32_t>(key - WinKey::Semicolon);
+    else if (key >= WinKey::LeftBracket && key <= WinKey::Quote)
+        index = 17 + static_cast<int32_t>(key - WinKey::LeftBracket);
     if (index >= 0)
         return static_cast<unsigned char>(shift ? kShifted[index] : kUnshifted[index]);
-    if (vk >= 96 && vk <= 105)
-        return '0' + (vk - 96);
-    switch (vk)
+    if (key >= WinKey::Numpad0 && key <= WinKey::Numpad0 + 9)
+        return '0' + static_cast<int32_t>(key - WinKey::Numpad0);
+    switch (key)
     {
-    case 106:
+    case WinKey::Multiply:
         return '*';
-    case 107:
+    case WinKey::Add:
         return '+';
-    case 109:
+    case WinKey::Subtract:
         return '-';
-    case 110:
+    case WinKey::Decimal:
         return '.';
-    case 111:
+    case WinKey::Divide:
         return '/';
-    case 32:
-        return 32;
-    case 13:
-        return 13;
-    case 8:
-        return 8;
-    case 9:
-        return 9;
-    case 27:
-        return 27;
     default:
-        return vk;
+        return vk;  // Space, Enter, Backspace, Tab and Escape are their own characters
     }
 }
 
@@ -192,7 +239,7 @@ void HandleWindowEvent(const PlatformEvent& event)
         if (width == state.windowWidth && height == state.windowHeight)
             return;
         // Only the latest size of a drag matters.
-        app.DropPlatformRequests(RequestSwitchVideoMode);
+        app.DropPlatformRequests(PlatformRequestType::SwitchVideoMode);
         app.RequestVideoMode(width, height, false, 0.0f);
         return;
     }
@@ -211,6 +258,14 @@ void HandleWindowEvent(const PlatformEvent& event)
         DebugLog("Mouse leaving window");
         return;
     case PlatformEventKind::KeyDown:
+        if ((event.mods & ModifierAlt) && !(event.mods & ModifierCtrl) && !event.altGr)
+        {
+            // Hot keys: left Alt without Ctrl; AltGr+Q types "@" on many layouts.
+            if (event.virtualKey == WinKey::Q)
+                state.quitKeyTapped = true;
+            if (event.virtualKey == WinKey::Return)
+                state.fullscreenKeyTapped = true;
+        }
         // Windows sends F10 and Alt combinations as system keys, which this procedure leaves alone.
         if (!state.glWindowReady || event.sysKey)
             return;
@@ -219,7 +274,8 @@ void HandleWindowEvent(const PlatformEvent& event)
     case PlatformEventKind::KeyUp:
         if (event.sysKey)
             return;
-        app.PostGUIWithParms(GuiRawKey, static_cast<float>(TranslateVirtualKey(event.virtualKey)), 0.0f, 0, event.mods);
+        app.PostGUIWithParms(MessageType::RawKey, static_cast<float>(TranslateVirtualKey(event.virtualKey)), 0.0f, 0,
+                             event.mods);
         return;
     case PlatformEventKind::MouseMove:
     {
@@ -229,10 +285,10 @@ void HandleWindowEvent(const PlatformEvent& event)
         float y = event.y;
         ConvertWindowToScreen(x, y);
         if (state.leftButtonHeld)
-            app.PostGUIWithParms(GuiTouchMove, x, y, 0, event.mods);
+            app.PostGUIWithParms(MessageType::TouchMove, x, y, 0, event.mods);
         if (state.rightButtonHeld)
-            app.PostGUIWithParms(GuiTouchMove, x, y, 1, event.mods);
-        app.PostGUIWithParms(GuiPointerMove, x, y, 0, event.mods);
+            app.PostGUIWithParms(MessageType::TouchMove, x, y, 1, event.mods);
+        app.PostGUIWithParms(MessageType::PointerMove, x, y, 0, event.mods);
         return;
     }
     case PlatformEventKind::ButtonDown:
@@ -248,50 +304,26 @@ void HandleWindowEvent(const PlatformEvent& event)
         if (event.kind == PlatformEventKind::ButtonDown)
         {
             held = true;
-            app.PostGUIWithParms(GuiTouchStart, static_cast<float>(x), static_cast<float>(y), finger, event.mods);
+            app.PostGUIWithParms(MessageType::TouchStart, static_cast<float>(x), static_cast<float>(y), finger,
+                                 event.mods);
         }
         else
         {
-            app.PostGUIWithParms(GuiTouchEnd, static_cast<float>(x), static_cast<float>(y), finger, event.mods);
+            app.PostGUIWithParms(MessageType::TouchEnd, static_cast<float>(x), static_cast<float>(y), finger,
+                                 event.mods);
             held = false;
         }
         return;
     }
+    case PlatformEventKind::TextInput:
+        if (!state.glWindowReady)
+            return;
+        HandleTextInput(event, app);
+        return;
     case PlatformEventKind::Wheel:
-        app.PostGUIWithParms(GuiMouseWheel, static_cast<float>(event.wheelDelta), 0.0f, 0, event.mods);
+        app.PostGUIWithParms(MessageType::MouseWheel, static_cast<float>(event.wheelDelta), 0.0f, 0, event.mods);
         return;
     default:
         return;
-    }
-}
-
-void KeepAspectWhileSizing(int32_t edge, ScreenRect& rect, int32_t windowWidth, int32_t windowHeight,
-                           int32_t frameWidth, int32_t frameHeight, bool shiftHeld)
-{
-    if (shiftHeld || windowWidth <= 0 || windowHeight <= 0)
-        return;
-    // Floating point: integer division would make 4:3 a ratio of 1.
-    const float ratio = static_cast<float>(windowWidth) / static_cast<float>(windowHeight);
-    switch (edge)
-    {
-    case SizingLeft:
-    case SizingRight:
-    case SizingBottomLeft:
-    case SizingBottomRight:
-        rect.bottom = static_cast<int32_t>(static_cast<float>(rect.top + frameHeight) +
-                                           static_cast<float>(rect.right - rect.left - frameWidth) / ratio);
-        break;
-    case SizingTop:
-    case SizingBottom:
-    case SizingTopRight:
-        rect.right = static_cast<int32_t>(static_cast<float>(rect.left + frameWidth) +
-                                          static_cast<float>(rect.bottom - rect.top - frameHeight) * ratio);
-        break;
-    case SizingTopLeft:
-        rect.left = static_cast<int32_t>(static_cast<float>(rect.right - frameWidth) -
-                                         static_cast<float>(rect.bottom - rect.top - frameHeight) * ratio);
-        break;
-    default:
-        break;
     }
 }

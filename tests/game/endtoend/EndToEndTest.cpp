@@ -29,6 +29,9 @@
 // the client's shut-down is leak-checked in the net tests instead.
 extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
+// Message boxes would wait for a click; they still go to stderr.
+const int g_noMessageBoxes = setenv("VANTOR_NO_MESSAGE_BOX", "1", 1);
+
 namespace
 {
 const char* const kPassword = "e2eSecret";
@@ -47,7 +50,6 @@ protected:
         SetProgramDirectoryOverride(m_dir);
         ResetPlatformState();
         ResetScreenState();
-        sdl.SetMessageBoxesShown(false);
         InstallPlatformBackend(&sdl);
     }
 

@@ -56,7 +56,7 @@ protected:
     uint32_t Tick(TimingSystem timing) { return app()->GetTickMs(timing); }
 
     FakeBackend backend;
-    GameAppScope scope;
+    GameAppScope scope{&backend};
     ManualClock clock{1000.0};
     LogCapture log;
     TestServers servers;

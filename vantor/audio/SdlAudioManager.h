@@ -26,11 +26,11 @@ struct SoundCacheEntry
 // The program's AudioManager on SDL2_mixer. Sounds are loaded whole, each on its own channel; music is
 // streamed, and only one music plays at a time. Every file played or preloaded stays open until the cache
 // is cleared. Handles are ids that are never reused, so a stale one matches nothing.
-class AudioManagerSDL : public AudioManager
+class SdlAudioManager : public AudioManager
 {
 public:
-    AudioManagerSDL();
-    ~AudioManagerSDL() override;
+    SdlAudioManager();
+    ~SdlAudioManager() override;
 
     bool Init() override;
     void Kill() override;

@@ -1,16 +1,16 @@
-#include "vantor/gamepad/GamepadProviderSDL.h"
+#include "vantor/gamepad/SdlGamepadProvider.h"
 
 #include <SDL.h>
 
 #include "vantor/core/Logging.h"
 #include "vantor/gamepad/GamepadManager.h"
-#include "vantor/gamepad/GamepadSDL.h"
+#include "vantor/gamepad/SdlGamepad.h"
 
-GamepadProviderSDL::GamepadProviderSDL(GamepadManager* manager) : m_manager(manager) {}
+SdlGamepadProvider::SdlGamepadProvider(GamepadManager* manager) : m_manager(manager) {}
 
-GamepadProviderSDL::~GamepadProviderSDL() { Kill(); }
+SdlGamepadProvider::~SdlGamepadProvider() { Kill(); }
 
-bool GamepadProviderSDL::Init()
+bool SdlGamepadProvider::Init()
 {
     DebugLog("Initting SDL gamepad provider");
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0)
@@ -29,12 +29,12 @@ bool GamepadProviderSDL::Init()
     for (int i = 0; i < count; i++)
     {
         if (m_manager)
-            m_manager->AddGamepad(new GamepadSDL(i, this));
+            m_manager->AddGamepad(new SdlGamepad(i, this));
     }
     return true;
 }
 
-void GamepadProviderSDL::Kill()
+void SdlGamepadProvider::Kill()
 {
     if (!m_initialized)
         return;
@@ -43,7 +43,7 @@ void GamepadProviderSDL::Kill()
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
 }
 
-void GamepadProviderSDL::Update()
+void SdlGamepadProvider::Update()
 {
     if (m_initialized)
         SDL_GameControllerUpdate();

@@ -1,9 +1,9 @@
-#include "vantor/gamepad/GamepadSDL.h"
+#include "vantor/gamepad/SdlGamepad.h"
 
 #include <SDL.h>
 
 #include "vantor/core/Logging.h"
-#include "vantor/gamepad/GamepadProviderSDL.h"
+#include "vantor/gamepad/SdlGamepadProvider.h"
 
 namespace
 {
@@ -43,12 +43,12 @@ const int kAxisFromController[SDL_CONTROLLER_AXIS_MAX] = {
 };
 }  // namespace
 
-GamepadSDL::GamepadSDL(int deviceIndex, GamepadProviderSDL* provider) : m_deviceIndex(deviceIndex), m_provider(provider)
+SdlGamepad::SdlGamepad(int deviceIndex, SdlGamepadProvider* provider) : m_deviceIndex(deviceIndex), m_provider(provider)
 {}
 
-GamepadSDL::~GamepadSDL() { Kill(); }
+SdlGamepad::~SdlGamepad() { Kill(); }
 
-bool GamepadSDL::Init()
+bool SdlGamepad::Init()
 {
     if (SDL_IsGameController(m_deviceIndex))
     {
@@ -81,7 +81,7 @@ bool GamepadSDL::Init()
     return true;
 }
 
-void GamepadSDL::Kill()
+void SdlGamepad::Kill()
 {
     // After the last quit of the joystick subsystem SDL has closed (and freed) every device itself.
     bool open = SDL_WasInit(SDL_INIT_JOYSTICK) != 0;
@@ -93,7 +93,7 @@ void GamepadSDL::Kill()
     m_joystick = nullptr;
 }
 
-void GamepadSDL::Update()
+void SdlGamepad::Update()
 {
     if (m_controller)
     {
@@ -151,7 +151,7 @@ void GamepadSDL::Update()
     Gamepad::Update();
 }
 
-int32_t GamepadSDL::HatBitsToDegrees(uint8_t bits)
+int32_t SdlGamepad::HatBitsToDegrees(uint8_t bits)
 {
     switch (bits)
     {
@@ -176,7 +176,7 @@ int32_t GamepadSDL::HatBitsToDegrees(uint8_t bits)
     }
 }
 
-float GamepadSDL::AxisValueToFloat(int16_t value)
+float SdlGamepad::AxisValueToFloat(int16_t value)
 {
     float v = value / 32767.0f;
     if (v < -1.0f)

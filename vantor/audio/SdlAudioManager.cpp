@@ -1,4 +1,4 @@
-#include "vantor/audio/AudioManagerSDL.h"
+#include "vantor/audio/SdlAudioManager.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -20,11 +20,11 @@ int ToMixerVolume(float volume)
 }
 }  // namespace
 
-AudioManagerSDL::AudioManagerSDL() {}
+SdlAudioManager::SdlAudioManager() {}
 
-AudioManagerSDL::~AudioManagerSDL() { Kill(); }
+SdlAudioManager::~SdlAudioManager() { Kill(); }
 
-bool AudioManagerSDL::Init()
+bool SdlAudioManager::Init()
 {
     if (m_deviceOpen)
         return true;
@@ -42,7 +42,7 @@ bool AudioManagerSDL::Init()
     return true;
 }
 
-void AudioManagerSDL::Kill()
+void SdlAudioManager::Kill()
 {
     if (!m_deviceOpen)
         return;
@@ -55,7 +55,7 @@ void AudioManagerSDL::Kill()
     m_suspended = false;
 }
 
-uint32_t AudioManagerSDL::Play(const std::string& fileName, bool looping, bool isMusic, bool addBasePath,
+uint32_t SdlAudioManager::Play(const std::string& fileName, bool looping, bool isMusic, bool addBasePath,
                                bool forceStreaming)
 {
     if (!m_deviceOpen)
@@ -112,14 +112,14 @@ uint32_t AudioManagerSDL::Play(const std::string& fileName, bool looping, bool i
     return entry->handle;
 }
 
-void AudioManagerSDL::Stop(uint32_t handle)
+void SdlAudioManager::Stop(uint32_t handle)
 {
     SoundCacheEntry* entry = FindEntry(handle);
     if (entry)
         StopEntry(*entry);
 }
 
-void AudioManagerSDL::CacheSound(const std::string& fileName, bool looping, bool isMusic, bool addBasePath,
+void SdlAudioManager::CacheSound(const std::string& fileName, bool looping, bool isMusic, bool addBasePath,
                                  bool forceStreaming)
 {
     if (!m_deviceOpen)
@@ -158,7 +158,7 @@ void AudioManagerSDL::CacheSound(const std::string& fileName, bool looping, bool
     m_cache.push_back(std::move(entry));
 }
 
-void AudioManagerSDL::EnableMusic(bool on)
+void SdlAudioManager::EnableMusic(bool on)
 {
     if (on == m_musicEnabled)
         return;
@@ -178,7 +178,7 @@ void AudioManagerSDL::EnableMusic(bool on)
     }
 }
 
-void AudioManagerSDL::StopMusic()
+void SdlAudioManager::StopMusic()
 {
     m_lastMusicFileName.clear();
     for (auto& entry : m_cache)
@@ -188,7 +188,7 @@ void AudioManagerSDL::StopMusic()
     }
 }
 
-void AudioManagerSDL::ClearSoundCache(bool includeMusic, bool includeLooping, int32_t, int32_t, bool includePlaying)
+void SdlAudioManager::ClearSoundCache(bool includeMusic, bool includeLooping, int32_t, int32_t, bool includePlaying)
 {
     DebugLog("Killing sound cache");
     for (auto it = m_cache.begin(); it != m_cache.end();)
@@ -206,7 +206,7 @@ void AudioManagerSDL::ClearSoundCache(bool includeMusic, bool includeLooping, in
     }
 }
 
-void AudioManagerSDL::SetVolume(uint32_t handle, float volume)
+void SdlAudioManager::SetVolume(uint32_t handle, float volume)
 {
     if (handle == AllSoundsHandle)
     {
@@ -220,7 +220,7 @@ void AudioManagerSDL::SetVolume(uint32_t handle, float volume)
     ApplyVolume(*entry);
 }
 
-void AudioManagerSDL::SetMusicVolume(float volume)
+void SdlAudioManager::SetMusicVolume(float volume)
 {
     m_musicVolume = volume;
     for (auto& entry : m_cache)
@@ -232,7 +232,7 @@ void AudioManagerSDL::SetMusicVolume(float volume)
     }
 }
 
-void AudioManagerSDL::Suspend()
+void SdlAudioManager::Suspend()
 {
     if (!m_deviceOpen || m_suspended)
         return;
@@ -241,7 +241,7 @@ void AudioManagerSDL::Suspend()
     Mix_PauseMusic();
 }
 
-void AudioManagerSDL::Resume()
+void SdlAudioManager::Resume()
 {
     if (!m_deviceOpen || !m_suspended)
         return;
@@ -250,33 +250,33 @@ void AudioManagerSDL::Resume()
     Mix_ResumeMusic();
 }
 
-uint32_t AudioManagerSDL::ReservedQueryC() { return 0; }
+uint32_t SdlAudioManager::ReservedQueryC() { return 0; }
 
-uint32_t AudioManagerSDL::GetHandle(const std::string& fileName) const
+uint32_t SdlAudioManager::GetHandle(const std::string& fileName) const
 {
     SoundCacheEntry* entry = FindEntry(fileName);
     return entry ? entry->handle : 0;
 }
 
-bool AudioManagerSDL::IsPlaying(uint32_t handle) const
+bool SdlAudioManager::IsPlaying(uint32_t handle) const
 {
     SoundCacheEntry* entry = FindEntry(handle);
     return entry && IsEntryPlaying(*entry);
 }
 
-float AudioManagerSDL::GetVolume(uint32_t handle) const
+float SdlAudioManager::GetVolume(uint32_t handle) const
 {
     SoundCacheEntry* entry = FindEntry(handle);
     return entry ? entry->volume : 0.0f;
 }
 
-bool AudioManagerSDL::IsMusicHandle(uint32_t handle) const
+bool SdlAudioManager::IsMusicHandle(uint32_t handle) const
 {
     SoundCacheEntry* entry = FindEntry(handle);
     return entry && entry->isMusic;
 }
 
-SoundCacheEntry* AudioManagerSDL::FindEntry(const std::string& fileName) const
+SoundCacheEntry* SdlAudioManager::FindEntry(const std::string& fileName) const
 {
     for (auto& entry : m_cache)
     {
@@ -286,7 +286,7 @@ SoundCacheEntry* AudioManagerSDL::FindEntry(const std::string& fileName) const
     return nullptr;
 }
 
-SoundCacheEntry* AudioManagerSDL::FindEntry(uint32_t handle) const
+SoundCacheEntry* SdlAudioManager::FindEntry(uint32_t handle) const
 {
     if (handle == 0)
         return nullptr;
@@ -298,7 +298,7 @@ SoundCacheEntry* AudioManagerSDL::FindEntry(uint32_t handle) const
     return nullptr;
 }
 
-bool AudioManagerSDL::IsEntryPlaying(const SoundCacheEntry& entry) const
+bool SdlAudioManager::IsEntryPlaying(const SoundCacheEntry& entry) const
 {
     if (!m_deviceOpen)
         return false;
@@ -307,7 +307,7 @@ bool AudioManagerSDL::IsEntryPlaying(const SoundCacheEntry& entry) const
     return entry.channel >= 0 && Mix_Playing(entry.channel) && Mix_GetChunk(entry.channel) == entry.chunk;
 }
 
-void AudioManagerSDL::StopEntry(SoundCacheEntry& entry)
+void SdlAudioManager::StopEntry(SoundCacheEntry& entry)
 {
     if (!m_deviceOpen)
         return;
@@ -324,7 +324,7 @@ void AudioManagerSDL::StopEntry(SoundCacheEntry& entry)
         Mix_HaltChannel(entry.channel);
 }
 
-void AudioManagerSDL::StartEntry(SoundCacheEntry& entry)
+void SdlAudioManager::StartEntry(SoundCacheEntry& entry)
 {
     if (entry.music)
     {
@@ -341,7 +341,7 @@ void AudioManagerSDL::StartEntry(SoundCacheEntry& entry)
         Mix_Pause(entry.channel);
 }
 
-void AudioManagerSDL::ApplyVolume(SoundCacheEntry& entry)
+void SdlAudioManager::ApplyVolume(SoundCacheEntry& entry)
 {
     if (entry.chunk)
         Mix_VolumeChunk(entry.chunk, ToMixerVolume(entry.volume));
@@ -349,7 +349,7 @@ void AudioManagerSDL::ApplyVolume(SoundCacheEntry& entry)
         Mix_VolumeMusic(ToMixerVolume(entry.volume));
 }
 
-void AudioManagerSDL::FreeEntry(SoundCacheEntry& entry)
+void SdlAudioManager::FreeEntry(SoundCacheEntry& entry)
 {
     StopEntry(entry);
     if (entry.chunk)
@@ -364,7 +364,7 @@ void AudioManagerSDL::FreeEntry(SoundCacheEntry& entry)
     entry.music = nullptr;
 }
 
-int AudioManagerSDL::TakeChannel()
+int SdlAudioManager::TakeChannel()
 {
     std::set<int> used;
     for (auto& entry : m_cache)
@@ -381,7 +381,7 @@ int AudioManagerSDL::TakeChannel()
     return channel;
 }
 
-uint32_t AudioManagerSDL::NextHandle()
+uint32_t SdlAudioManager::NextHandle()
 {
     ++m_lastHandle;
     if (m_lastHandle == 0 || m_lastHandle == AllSoundsHandle)

@@ -6,18 +6,18 @@
 
 struct _SDL_GameController;
 struct _SDL_Joystick;
-class GamepadProviderSDL;
+class SdlGamepadProvider;
 
 // One controller opened through SDL. A controller SDL knows a mapping for reports, in our numbering:
 // buttons A 0, B 1, X 2, Y 3, left shoulder 4, right shoulder 5, guide 6, start 7, left stick 8, back 9
 // (the game's Back button), right stick 10, misc 11, paddles 12 to 15; axes left x 0, left y 1,
 // left trigger 3, right trigger 4, right x 5, right y 6 (the right stick); the d-pad as hat 0.
 // Other joysticks report their raw axes, buttons and hats by SDL's numbers.
-class GamepadSDL : public Gamepad
+class SdlGamepad : public Gamepad
 {
 public:
-    GamepadSDL(int deviceIndex, GamepadProviderSDL* provider);
-    ~GamepadSDL() override;
+    SdlGamepad(int deviceIndex, SdlGamepadProvider* provider);
+    ~SdlGamepad() override;
 
     bool Init() override;
     void Kill() override;
@@ -33,7 +33,7 @@ private:
     static constexpr int MaxHats = 4;
 
     int m_deviceIndex;
-    GamepadProviderSDL* m_provider;
+    SdlGamepadProvider* m_provider;
     _SDL_GameController* m_controller = nullptr;
     _SDL_Joystick* m_joystick = nullptr;
     int32_t m_hatDegrees[MaxHats] = {-1, -1, -1, -1};

@@ -6,14 +6,14 @@
 #include "vantor/gamepad/GamepadProvider.h"
 
 // Finds the controllers attached at start-up through SDL's game controller and joystick API and hands each
-// to the manager as a GamepadSDL. Controllers attached later are not found.
-class GamepadProviderSDL : public GamepadProvider
+// to the manager as a SdlGamepad. Controllers attached later are not found.
+class SdlGamepadProvider : public GamepadProvider
 {
 public:
     // Hands the pads it finds to the program-wide manager.
-    GamepadProviderSDL() : GamepadProviderSDL(GamepadManagerInstance()) {}
-    explicit GamepadProviderSDL(GamepadManager* manager);
-    ~GamepadProviderSDL() override;
+    SdlGamepadProvider() : SdlGamepadProvider(GamepadManagerInstance()) {}
+    explicit SdlGamepadProvider(GamepadManager* manager);
+    ~SdlGamepadProvider() override;
 
     std::string GetName() override { return "SDL"; }
     bool Init() override;
