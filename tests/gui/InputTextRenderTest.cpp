@@ -194,7 +194,7 @@ TEST_F(InputTextTest, ShowAndHideRequestsCarryTheFieldsSettings)
     const std::vector<PlatformMessage> requests = TakeRequests();
     ASSERT_EQ(requests.size(), 2u);
     const PlatformMessage& show = requests[0];
-    EXPECT_EQ(show.type, PlatformMessage::ShowNativeKeyboard);
+    EXPECT_EQ(show.type, PlatformRequestType::ShowNativeKeyboard);
     EXPECT_EQ(show.parm1, 12);
     EXPECT_EQ(show.parm2, 3);
     EXPECT_EQ(show.x, -1000.0f);
@@ -203,7 +203,7 @@ TEST_F(InputTextTest, ShowAndHideRequestsCarryTheFieldsSettings)
     EXPECT_EQ(show.sizeY, 40.0f);
     EXPECT_EQ(show.value, 30.0f);
     EXPECT_EQ(show.text, "abc");
-    EXPECT_EQ(requests[1].type, PlatformMessage::HideNativeKeyboard);
+    EXPECT_EQ(requests[1].type, PlatformRequestType::HideNativeKeyboard);
     EXPECT_TRUE(requests[1].text.empty());
     EXPECT_EQ(events, (std::vector<float>{42, 41}));
 }

@@ -201,7 +201,7 @@ void InputTextRenderComponent::ActivateKeyboard(VariantList*)
     const std::string& text = m_text->GetString();
     SetNativeKeyboardText(text);
     PlatformMessage request;
-    request.type = PlatformMessage::ShowNativeKeyboard;
+    request.type = PlatformRequestType::ShowNativeKeyboard;
     request.parm1 = static_cast<int32_t>(m_lengthMax->GetUint32());
     request.parm2 = static_cast<int32_t>(m_inputType->GetUint32());
     request.x = kShowRequestPosition;
@@ -227,7 +227,7 @@ void InputTextRenderComponent::CloseKeyboard(VariantList*)
     if (BaseApp* app = GetLiveBaseApp())
     {
         PlatformMessage request;
-        request.type = PlatformMessage::HideNativeKeyboard;
+        request.type = PlatformRequestType::HideNativeKeyboard;
         app->PostPlatformMessage(request);
     }
     EmitKeyboardEvent(kKeyboardClosed);
