@@ -59,8 +59,7 @@ protected:
 
     void SetUp() override
     {
-        InstallPlatformBackend(&m_backend);
-        m_scope = std::make_unique<GameAppScope>();
+        m_scope = std::make_unique<GameAppScope>(&m_backend);
         SetScreenSizeAndOrientation(1024, 768, 3);
         const std::vector<uint8_t> data = MakeMenuTestFont(kLineHeight);
         for (int32_t slot = 0; slot < 3; slot++)
@@ -76,7 +75,6 @@ protected:
     {
         m_scope.reset();
         ResetScreenState();
-        InstallPlatformBackend(nullptr);
     }
 
     ::App* App() { return m_scope->app(); }
