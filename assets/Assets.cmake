@@ -175,7 +175,10 @@ endforeach()
 
 # Interface images drawn as PNG sources and converted: the check box (64 x 32, two frames: empty and ticked),
 # the scroll bar caps (a 16 x 16 white disc, cut in halves) and the slider knob (48 x 48).
-foreach(image_entry "checkbox:checkbox" "scrollcaps:scroll_bar_caps" "sliderknob:slider_button")
+# The confirm pop-up's panel (512 x 384) and button plate (200 x 66), and the about screen's two 64 x 64
+# pictures, come the same way.
+foreach(image_entry "checkbox:checkbox" "scrollcaps:scroll_bar_caps" "sliderknob:slider_button"
+        "popupbg:popup_bg" "popupbutton:pop_up_button" "aboutgame:about_game" "aboutframework:about_framework")
   string(REPLACE ":" ";" image_entry "${image_entry}")
   list(GET image_entry 0 _mode)
   list(GET image_entry 1 _name)
@@ -211,5 +214,58 @@ add_custom_command(
   COMMENT "Converting interface/large/generic_menu.qvtex"
   VERBATIM)
 list(APPEND _asset_outputs "${_generic_menu}")
+
+# The title plaque (512 x 192) with the game's name in the interface font.
+set(_title_png "${CMAKE_BINARY_DIR}/asset_sources/game_title.png")
+set(_title "${VANTOR_BIN_DIR}/interface/large/game_title.qvtex")
+set(_title_metrics "")
+if(_ui_font_metrics_file)
+  set(_title_metrics "${_ui_font_metrics_file}")
+endif()
+add_custom_command(
+  OUTPUT "${_title_png}"
+  COMMAND imagetool title "${_ui_font}" ${_title_metrics} "${_title_png}"
+  DEPENDS imagetool "${_ui_font}" ${_title_metrics}
+  COMMENT "Drawing the title plaque"
+  VERBATIM)
+add_custom_command(
+  OUTPUT "${_title}"
+  COMMAND "${CMAKE_COMMAND}" -E make_directory "${VANTOR_BIN_DIR}/interface/large"
+  COMMAND texturetool --rgba "${_title_png}" "${_title}"
+  DEPENDS texturetool "${_title_png}"
+  COMMENT "Converting interface/large/game_title.qvtex"
+  VERBATIM)
+list(APPEND _asset_outputs "${_title}")
+
+# The menu music: synthesised as a WAV, then encoded as MP3 (mono, 22,050 Hz) by lame.
+find_program(LAME_PROGRAM lame REQUIRED)
+set(_suspended_wav "${CMAKE_BINARY_DIR}/asset_sources/suspended.wav")
+set(_suspended "${VANTOR_BIN_DIR}/audio/mp3/suspended.mp3")
+add_custom_command(
+  OUTPUT "${_suspended_wav}"
+  COMMAND soundtool suspended "${_suspended_wav}"
+  DEPENDS soundtool
+  COMMENT "Synthesising the menu music"
+  VERBATIM)
+add_custom_command(
+  OUTPUT "${_suspended}"
+  COMMAND "${CMAKE_COMMAND}" -E make_directory "${VANTOR_BIN_DIR}/audio/mp3"
+  COMMAND "${LAME_PROGRAM}" --quiet -m m --resample 22.05 -b 64 "${_suspended_wav}" "${_suspended}"
+  DEPENDS "${_suspended_wav}"
+  COMMENT "Encoding audio/mp3/suspended.mp3"
+  VERBATIM)
+list(APPEND _asset_outputs "${_suspended}")
+
+# The about screen's pages, opened in the browser from the program directory.
+foreach(_page game framework)
+  set(_out "${VANTOR_BIN_DIR}/about/${_page}.html")
+  add_custom_command(
+    OUTPUT "${_out}"
+    COMMAND "${CMAKE_COMMAND}" -E copy "${CMAKE_SOURCE_DIR}/assets/about/${_page}.html" "${_out}"
+    DEPENDS "${CMAKE_SOURCE_DIR}/assets/about/${_page}.html"
+    COMMENT "Copying about/${_page}.html"
+    VERBATIM)
+  list(APPEND _asset_outputs "${_out}")
+endforeach()
 
 add_custom_target(assets ALL DEPENDS ${_asset_outputs})

@@ -5,6 +5,7 @@
 #include "source/CommandLine.h"
 #include "source/Component/GameLogicComponent.h"
 #include "source/gui/InputBindings.h"
+#include "source/gui/MainMenu.h"
 #include "source/net/ENetClient.h"
 #include "vantor/audio/SdlAudioManager.h"
 #include "vantor/core/FileManager.h"
@@ -235,6 +236,7 @@ void App::RunFirstFrameSetUp()
 
     Entity* gui = root->AddChild(new Entity("GUI"));
     gui->AddChild(new Entity("WorldSpecificGUI"));
+    CreateMainMenu(gui);
 
     MakeDirectoryPath(GetCacheRootDirectory(), "cache");
     m_cachePath = GetCacheRootDirectory() + "cache/";

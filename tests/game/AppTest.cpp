@@ -141,8 +141,10 @@ TEST(GameApp, FirstFrameBuildsTheEntityRootsOnce)
     EXPECT_EQ(names, (std::vector<std::string>{"GameLogic", "InputMenu", "GUI"}));
     Entity* gui = root->FindEntityByName("GUI");
     ASSERT_NE(gui, nullptr);
-    ASSERT_EQ(gui->GetChildren().size(), 1u);
+    // The title screen is built once, under "GUI".
+    ASSERT_EQ(gui->GetChildren().size(), 2u);
     EXPECT_EQ(gui->GetChildren()[0]->GetName(), "WorldSpecificGUI");
+    EXPECT_EQ(gui->GetChildren()[1]->GetName(), "MainMenu");
     EXPECT_NE(root->FindComponentByName("FocusUpdate"), nullptr);
     EXPECT_NE(root->FindComponentByName("FocusRender"), nullptr);
     EXPECT_NE(root->FindComponentByName("FocusInput"), nullptr);

@@ -46,6 +46,12 @@ protected:
                 _exit(126);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
             setenv("LSAN_OPTIONS", ("suppressions=" + m_dir + "lsan.supp").c_str(), 1);
+            // Mesa's software driver is unloaded before the leak check, so what it keeps (once the title
+            // screen has drawn) would show as an unknown module; loaded from the start it stays mapped and
+            // its suppression applies.
+            const char* mesaDriver = "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so";
+            if (access(mesaDriver, R_OK) == 0)
+                setenv("LD_PRELOAD", mesaDriver, 1);
             setenv("VANTOR_NO_MESSAGE_BOX", "1", 1);
             setenv("XDG_CONFIG_HOME", (m_dir + "config").c_str(), 1);
             std::vector<char*> argv;

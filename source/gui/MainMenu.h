@@ -1,0 +1,12 @@
+#pragma once
+
+// The title screen: the sky, the game's title plaque, "Play Online", "Options" and "About", and the menu
+// music. Escape on it ends the program.
+
+class Entity;
+class VariantList;
+
+// Builds "MainMenu" under parent. The first one of the program shows in place; later ones slide in.
+Entity* CreateMainMenu(Entity* parent);
+void AddMainMenuButton(Entity* menu, float* x, float* y, const char* name, const char* text, int index);
+void OnMainMenuButton(VariantList* list);

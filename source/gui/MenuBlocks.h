@@ -1,0 +1,50 @@
+#pragma once
+
+// The pieces every game menu is built from: the bordered box behind a button or a group, the standard
+// button, the two ways a menu leaves (slide or fade, then "OnDelete"), the scrolling menu frame, and the
+// hand-back of focus when a pop-up closes. Free functions over entities; they keep no state.
+
+#include <cstdint>
+#include <string>
+
+class Entity;
+class VariantList;
+
+// The key code the Escape key produces; every menu's "Back" is bound to it.
+constexpr uint32_t kVirtualKeyBack = 500000;
+// How long a leaving menu slides or fades before its "OnDelete".
+constexpr uint32_t kMenuLeaveMs = 500;
+
+// A box behind entity (a button or label with a parent), as its sibling named "BGRect" + its name, sent to
+// the back of the parent. Never lower than one line of font 1 at fontScale.
+Entity* AddMenuBox(Entity* entity, uint32_t color, uint32_t borderColor, float margin, bool upStyle, float fontScale);
+// A box around a group, as its child named "BGRect" + its name, sent to the back.
+Entity* AddMenuBoxAround(Entity* entity, uint32_t color, uint32_t borderColor, float margin, bool upStyle);
+
+// Disables the buttons, fades out over 499 ms and deletes the entity at 500 ms.
+void FadeAndDeleteMenu(Entity* entity);
+// Disables the buttons, renames the entity "BeingDeleted", slides it out and deletes it at 500 ms.
+void SlideAndDeleteMenu(Entity* entity);
+// Disables the buttons, slides the menu out and deletes it at 500 ms (the name stays).
+void SlideOutMenu(Entity* menu);
+// The slide-in show of a freshly built menu.
+void SlideInMenu(Entity* menu);
+
+// The opener of the pop-up whose button this is, found again by its name; null when it is gone. Unless the
+// pop-up has "requireMoveMessages" 1, the opener gets a new FocusInputComponent.
+Entity* RestoreCallerFocus(Entity* button);
+
+// A text button in the standard style (font for `lines` screen lines, box 0xCCB887FF with margin
+// MapYFrom768(20), raised, black shadow), its "OnButtonSelected" going to handler.
+Entity* AddStandardMenuButton(Entity* menu, const std::string& name, float x, float y, const std::string& text,
+                              void (*handler)(VariantList*), float lines = 9.0f);
+
+// The scrolling frame of the options and about menus under parent: the background stretched over the screen,
+// "scroll" with its "scroll_child" for the content, and "Back" bound to the Back key. The caller fills the
+// content, then shows the menu with SlideInMenu.
+Entity* CreateScrollingMenuFrame(Entity* parent, const std::string& menuName, void (*handler)(VariantList*));
+
+// The button a handler's list holds in entry 1 (null when it is not an entity).
+Entity* ClickedEntity(VariantList* list);
+// "Clicked %s entity at %s" with the button's name (entry 1) and where it was clicked (entry 0).
+void LogMenuClick(VariantList* list);

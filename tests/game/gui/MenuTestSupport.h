@@ -1,0 +1,123 @@
+#pragma once
+
+// A game app on the manual clock with a 1024 x 768 screen, a fake platform, small test fonts in every slot
+// and its first frame run (so "GUI" holds the title screen). The log is captured.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "source/App.h"
+#include "tests/game/GameTestSupport.h"
+#include "tests/support/FakeBackend.h"
+#include "tests/support/LogCapture.h"
+#include "tools/common/QVFontWriter.h"
+#include "tools/common/QVTexWriter.h"
+#include "tools/common/RasterImage.h"
+#include "vantor/core/BaseApp.h"
+#include "vantor/core/Entity.h"
+#include "vantor/core/EntityComponent.h"
+#include "vantor/core/Variant.h"
+#include "vantor/media/QVFont.h"
+#include "vantor/platform/PlatformBackend.h"
+#include "vantor/platform/ScreenScaling.h"
+
+// Every glyph 8 wide, lines lineHeight high.
+inline std::vector<uint8_t> MakeMenuTestFont(int16_t lineHeight)
+{
+    QVFontData font;
+    font.lineHeight = lineHeight;
+    font.firstChar = 32;
+    font.endChar = 127;
+    font.blankAdvance = 8;
+    for (int c = font.firstChar; c < font.endChar; c++)
+    {
+        QVFontGlyph g;
+        g.width = 8;
+        g.height = static_cast<int16_t>(lineHeight - 4);
+        g.yOffset = 2;
+        g.advance = 8;
+        font.glyphs.push_back(g);
+    }
+    font.colors.push_back(QVFontColor{FontColorWord(255, 255, 255), 'w'});
+    RasterImage image(32, 32, 4);
+    for (uint8_t& byte : image.pixels)
+        byte = 255;
+    std::string error;
+    EXPECT_TRUE(BuildQVTex(image, false, &font.glyphImage, &error)) << error;
+    std::vector<uint8_t> out;
+    EXPECT_TRUE(BuildQVFont(font, &out, &error)) << error;
+    return out;
+}
+
+class MenuTest : public ::testing::Test
+{
+protected:
+    static constexpr int16_t kLineHeight = 20;
+
+    void SetUp() override
+    {
+        m_scope = std::make_unique<GameAppScope>(&m_backend);
+        SetScreenSizeAndOrientation(1024, 768, 3);
+        const std::vector<uint8_t> data = MakeMenuTestFont(kLineHeight);
+        for (int32_t slot = 0; slot < 3; slot++)
+        {
+            QVFont* font = App()->GetFont(slot);
+            ASSERT_NE(font, nullptr);
+            ASSERT_TRUE(font->LoadFromMemory(data.data(), static_cast<int32_t>(data.size())));
+        }
+        Frame(0);
+    }
+
+    void TearDown() override
+    {
+        m_scope.reset();
+        ResetScreenState();
+    }
+
+    ::App* App() { return m_scope->app(); }
+    Entity* Root() { return App()->GetEntityRoot(); }
+    Entity* Find(const std::string& name) { return Root()->FindEntityByName(name); }
+    Entity* Gui() { return Find("GUI"); }
+
+    // Moves the manual clock by ms and runs one frame.
+    void Frame(double ms)
+    {
+        m_now += ms;
+        GameAppScope::SetClock(m_now);
+        App()->UpdateFrame();
+    }
+    // The game clock (the preferred one) runs smoothed, so timed steps are checked against it.
+    static uint32_t GameTick() { return GetTickMs(TimingSystem::Game); }
+    void RunUntilGameTick(uint32_t target)
+    {
+        for (int i = 0; i < 10000 && GameTick() < target; i++)
+            Frame(1);
+    }
+    // Runs frames until the game clock has moved on by ms, and one more.
+    void Frames(uint32_t ms)
+    {
+        RunUntilGameTick(GameTick() + ms);
+        Frame(5);
+    }
+
+    // "OnButtonSelected" as a click posts it: entry 0 the position, entry 1 the button.
+    static void Press(Entity* button)
+    {
+        ASSERT_NE(button, nullptr);
+        VariantList list{Variant(button->GetVar("pos2d")->GetVector2()), Variant(button)};
+        (*button->GetFunction("OnButtonSelected"))(&list);
+    }
+
+    static EntityComponent* Input(Entity* field)
+    {
+        return field ? field->FindComponentByName("InputTextRender") : nullptr;
+    }
+
+    FakeBackend m_backend;
+    LogCapture m_log;
+    std::unique_ptr<GameAppScope> m_scope;
+    double m_now = 1000.0;
+};
