@@ -5,7 +5,11 @@
 #include <cstdlib>
 
 #include "source/App.h"
+#include "source/Avatar/GameAvatarEnvironment.h"
+#include "source/Avatar/NetAvatar.h"
 #include "source/Component/GameLogicHooks.h"
+#include "source/Server/NetObjectManager.h"
+#include "source/gui/InputBindings.h"
 #include "source/gui/ConsoleLoggers.h"
 #include "source/net/ConnectFlow.h"
 #include "source/net/ENetClient.h"
@@ -20,6 +24,7 @@
 #include "vantor/core/MessageManager.h"
 #include "vantor/core/Services.h"
 #include "vantor/core/Variant.h"
+#include "vantor/gui/ArcadeInputComponent.h"
 #include "vantor/platform/PlatformServices.h"
 #include "vantor/platform/PlatformState.h"
 #include "vantor/platform/ScreenScaling.h"
@@ -149,10 +154,15 @@ float PositionedSoundVolume(const Rect& view, float x, float y)
     return 1.0f - std::sqrt(nx * nx + ny * ny);
 }
 
-GameLogicComponent::GameLogicComponent() { SetName("GameLogic"); }
+GameLogicComponent::GameLogicComponent()
+    : m_netObjects(std::make_unique<NetObjectManager>()),
+      m_avatarEnvironment(std::make_unique<GameAvatarEnvironment>(*m_netObjects))
+{
+    SetName("GameLogic");
+}
 
-// The world and its objects belong to their receivers; nothing of them is left to free here.
-GameLogicComponent::~GameLogicComponent() = default;
+// The avatars go before the environment they refer to.
+GameLogicComponent::~GameLogicComponent() { m_netObjects->RemoveAll(); }
 
 void GameLogicComponent::OnAttach(Entity* parent)
 {
@@ -192,6 +202,7 @@ void GameLogicComponent::OnUpdate(VariantList*)
         client->Update();
     UpdateLagWarning();
     RunTalkTest();
+    m_netObjects->UpdateAll();
 }
 
 void GameLogicComponent::UpdateLagWarning()
@@ -216,6 +227,8 @@ void GameLogicComponent::RunTalkTest()
 void GameLogicComponent::OnRender(VariantList*)
 {
     // The world renderer, bubbles and effects draw here once they exist.
+    m_netObjects->DrawShadows();
+    m_netObjects->DrawObjects();
 }
 
 void GameLogicComponent::OnPinchMod(VariantList* list) { ZoomCamera(GetZoom() * 3.0f * ArgFloat(list, 1), true); }
@@ -322,8 +335,8 @@ void GameLogicComponent::HandleUpdatePacket(const KrellUpdatePacket& record)
     switch (static_cast<UpdatePacketType>(record.packetType))
     {
     case UpdatePacketType::AvatarState:
-        if (HasSpawned(record.netId))
-            GameLogicHooks::DeliverStatePacket(record);
+        if (HasSpawned(record.netId) && GetAvatar(record.netId))
+            GetAvatar(record.netId)->OnStatePacket(record);
         break;
     case UpdatePacketType::RemoteCall:
         HandleRemoteCall(record);
@@ -410,9 +423,14 @@ void GameLogicComponent::HandleRemoteCall(const KrellUpdatePacket& record)
             MessageManagerInstance()->CallComponentFunctionLater(this, delayMs, name, &arguments, GetPreferredTiming());
         return;
     }
-    if (HasSpawned(record.netId))
+    NetAvatar* avatar = HasSpawned(record.netId) ? GetAvatar(record.netId) : nullptr;
+    if (avatar)
     {
-        GameLogicHooks::PostToNetObject(record.netId, name, static_cast<uint32_t>(record.itemOrDelay));
+        // Delay -1 is due at once: it runs at the next delivery.
+        const uint32_t delayMs = record.itemOrDelay < 0 ? 0 : static_cast<uint32_t>(record.itemOrDelay);
+        if (MessageManagerInstance())
+            MessageManagerInstance()->CallComponentFunctionLater(&avatar->GetComponent(), delayMs, name, &arguments,
+                                                                 GetPreferredTiming());
         return;
     }
     LogWarning("Server wants to call %s with the parms of %s on netObj %d, but it doesn't exist", name.c_str(),
@@ -421,7 +439,8 @@ void GameLogicComponent::HandleRemoteCall(const KrellUpdatePacket& record)
 
 void GameLogicComponent::HandleWorldData(const KrellUpdatePacket& record)
 {
-    GameLogicHooks::ReleaseArcadeDirections();
+    if (ArcadeInputInstance())
+        ArcadeInputInstance()->ReleaseAllDirectionKeys(false);
     const uint32_t start = GetTickMs(TimingSystem::System);
     NewWorld(m_hasWorld);
     const uint8_t* extra = record.extraData.empty() ? nullptr : record.extraData.data();
@@ -478,7 +497,7 @@ void GameLogicComponent::HandleInventory(const KrellUpdatePacket& record)
 
 void GameLogicComponent::ResetWorld(bool keepHud)
 {
-    GameLogicHooks::DeleteAllNetObjects();
+    m_netObjects->RemoveAll();
     if (m_hasWorld)
         GameLogicHooks::DestroyWorld();
     m_hasWorld = false;
@@ -505,6 +524,35 @@ void GameLogicComponent::NewWorld(bool hadWorld)
 void GameLogicComponent::AddTouchHandlers() { GameLogicHooks::AddTouchHandlers(); }
 
 void GameLogicComponent::RemoveTouchHandler() { GameLogicHooks::RemoveTouchHandler(); }
+
+NetAvatar* GameLogicComponent::GetAvatar(int32_t netId)
+{
+    NetBase* object = m_netObjects->Get(netId);
+    // Every net object this client makes is an avatar.
+    return object && !object->IsDeleted() ? static_cast<NetAvatar*>(object) : nullptr;
+}
+
+NetAvatar* GameLogicComponent::GetLocalAvatar() { return m_localNetId < 0 ? nullptr : GetAvatar(m_localNetId); }
+
+void GameLogicComponent::DeleteNetObject(int32_t netId)
+{
+    NetBase* object = m_netObjects->Get(netId);
+    if (object)
+        object->MarkDeleted();
+}
+
+void GameLogicComponent::CreateAvatar(int32_t netId, bool local, const std::string& name, const std::string& country,
+                                      float width, float height, float x, float y)
+{
+    auto avatar = std::make_unique<NetAvatar>(*m_avatarEnvironment, GameLogicHooks::GetCurrentWorld(), local);
+    avatar->SetNetId(netId);
+    avatar->SetName(name);
+    avatar->SetSize(width, height);
+    avatar->SetPos(Vector2(x, y));
+    if (!country.empty())
+        avatar->SetCountry(country);
+    m_netObjects->Add(std::move(avatar));
+}
 
 bool GameLogicComponent::HasSpawned(int32_t netId) const
 {
@@ -608,8 +656,8 @@ void GameLogicComponent::CollectObject(uint32_t objectId, float x, float y, uint
     if (collectTime != 0)
         return;
     PlayPositionedSound(x, y, "audio/object_collect.wav");
-    if (m_localNetId >= 0)
-        GameLogicHooks::AddPendingFlags(m_localNetId, FlagBit(UpdatePacketFlag::Collected));
+    if (GetLocalAvatar())
+        GetLocalAvatar()->AddPendingFlags(FlagBit(UpdatePacketFlag::Collected));
     const uint32_t now = GetTickMs(GetPreferredTiming());
     collectTime = now != 0 ? now : 1;
     KrellUpdatePacket record;
@@ -671,18 +719,23 @@ void GameLogicComponent::OnSpawn(VariantList* list)
     // The server's newest word wins: one local avatar, one object per net id.
     if (local && m_localNetId >= 0 && m_localNetId != netId)
     {
-        GameLogicHooks::DeleteNetObject(m_localNetId);
+        DeleteNetObject(m_localNetId);
         m_spawned.erase(std::remove(m_spawned.begin(), m_spawned.end(), m_localNetId), m_spawned.end());
         m_localNetId = -1;
     }
     if (HasSpawned(netId))
     {
-        GameLogicHooks::DeleteNetObject(netId);
+        DeleteNetObject(netId);
         m_spawned.erase(std::remove(m_spawned.begin(), m_spawned.end(), netId), m_spawned.end());
         if (m_localNetId == netId)
             m_localNetId = -1;
     }
-    GameLogicHooks::CreateAvatar(netId, local, name, width, height, pos[0], pos[1]);
+    if (!std::isfinite(pos[0]) || !std::isfinite(pos[1]))
+    {
+        DebugLog("OnSpawn of netID %d has a position that is not a number; placing it at 0, 0", netId);
+        pos[0] = pos[1] = 0;
+    }
+    CreateAvatar(netId, local, name, country, width, height, pos[0], pos[1]);
     m_spawned.push_back(netId);
     if (local)
         m_localNetId = netId;
@@ -697,7 +750,7 @@ void GameLogicComponent::OnRemove(VariantList* list)
         LogWarning("Unable to deliver message to netID %d", netId);
         return;
     }
-    GameLogicHooks::DeleteNetObject(netId);
+    DeleteNetObject(netId);
     m_spawned.erase(std::remove(m_spawned.begin(), m_spawned.end(), netId), m_spawned.end());
     if (m_localNetId == netId)
         m_localNetId = -1;
@@ -721,7 +774,8 @@ void GameLogicComponent::OnTalkBubble(VariantList* list)
         return;
     }
     std::string text = ArgString(list, 1);
-    GameLogicHooks::SetFaceFromText(netId, text);
+    if (GetAvatar(netId))
+        GetAvatar(netId)->SetFaceFromText(text);
     StripEmoticons(text);
     if (!text.empty())
         GameLogicHooks::AddBubble(netId, text, ArgUint32(list, 2), ArgUint32(list, 3) != 0);

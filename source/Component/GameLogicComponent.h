@@ -6,12 +6,16 @@
 // and the account state. Receivers that are not built yet are reached through GameLogicHooks.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "vantor/core/EntityComponent.h"
 
 struct KrellUpdatePacket;
+class GameAvatarEnvironment;
+class NetAvatar;
+class NetObjectManager;
 class Rect;
 class VariantList;
 
@@ -77,6 +81,9 @@ public:
     int32_t GetLocalAvatarNetId() const { return m_localNetId; }
     // Net id of each avatar the server spawned and did not remove (the net objects take this over).
     bool HasSpawned(int32_t netId) const;
+    NetObjectManager& GetNetObjects() { return *m_netObjects; }
+    // The local player's avatar; null without one.
+    NetAvatar* GetLocalAvatar();
 
 private:
     void OnUpdate(VariantList* list);
@@ -107,8 +114,14 @@ private:
     void OnSetBux(VariantList* list);
 
     void SetZoom(float zoom);
+    void CreateAvatar(int32_t netId, bool local, const std::string& name, const std::string& country, float width,
+                      float height, float x, float y);
+    NetAvatar* GetAvatar(int32_t netId);
+    void DeleteNetObject(int32_t netId);
 
     bool m_hasWorld = false;
+    std::unique_ptr<NetObjectManager> m_netObjects;
+    std::unique_ptr<GameAvatarEnvironment> m_avatarEnvironment;
     int32_t m_localNetId = -1;
     std::vector<int32_t> m_spawned;
     int32_t m_activeItem = kDefaultActiveItem;

@@ -32,24 +32,7 @@ void ApplyTreeUpdate(const KrellUpdatePacket& record) { NotBuiltYet("ApplyTreeUp
 void ApplyDroppedObjectChange(const KrellUpdatePacket& record) { NotBuiltYet("ApplyDroppedObjectChange", record); }
 void ApplyLockArea(const KrellUpdatePacket& record) { NotBuiltYet("ApplyLockArea", record); }
 bool GetCameraView(Rect&) { return false; }
-
-void DeliverStatePacket(const KrellUpdatePacket& record) { NotBuiltYet("DeliverStatePacket", record); }
-void PostToNetObject(int32_t netId, const std::string& function, uint32_t)
-{
-    DebugLog("Not built yet: PostToNetObject %d %s", netId, function.c_str());
-}
-void CreateAvatar(int32_t netId, bool local, const std::string& name, float width, float height, float x, float y)
-{
-    DebugLog("Not built yet: CreateAvatar %d %s \"%s\" size %g x %g at %g, %g", netId, local ? "local" : "remote",
-             name.c_str(), width, height, x, y);
-}
-void DeleteNetObject(int32_t netId) { DebugLog("Not built yet: DeleteNetObject %d", netId); }
-void AddPendingFlags(int32_t netId, uint32_t flags)
-{
-    DebugLog("Not built yet: AddPendingFlags %d 0x%x", netId, flags);
-}
-void DeleteAllNetObjects() { NotBuiltYet("DeleteAllNetObjects"); }
-void SetFaceFromText(int32_t netId, const std::string&) { DebugLog("Not built yet: SetFaceFromText %d", netId); }
+World* GetCurrentWorld() { return nullptr; }
 
 bool ReadInventory(const uint8_t*, size_t size)
 {
@@ -88,7 +71,6 @@ void CreateGenericDialog(Entity* parent, const std::string&)
     DebugLog("Not built yet: CreateGenericDialog under %s", parent ? parent->GetName().c_str() : "(none)");
 }
 
-void ReleaseArcadeDirections() { NotBuiltYet("ReleaseArcadeDirections"); }
 void AddTouchHandlers() { NotBuiltYet("AddTouchHandlers"); }
 void RemoveTouchHandler() { NotBuiltYet("RemoveTouchHandler"); }
 

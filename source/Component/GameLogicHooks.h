@@ -1,8 +1,7 @@
 #pragma once
 
-// Receivers of the game logic whose parts are not built yet: the world and its drops, net objects and
-// avatars, the player's items, the HUD, bubbles, effects, the camera, world select and dialogs, arcade input
-// and touch handlers. Each writes the debug line "Not built yet: <name>" so a run (and a test) shows that the
+// Receivers of the game logic whose parts are not built yet: the world and its drops, the player's items, the
+// HUD, bubbles, effects, the camera, world select and dialogs, and touch handlers. Each writes the debug line "Not built yet: <name>" so a run (and a test) shows that the
 // game logic reached it; the issue that builds the receiver replaces the call.
 
 #include <cstddef>
@@ -12,6 +11,7 @@
 struct KrellUpdatePacket;
 class Entity;
 class Rect;
+class World;
 
 namespace GameLogicHooks
 {
@@ -29,15 +29,8 @@ void ApplyDroppedObjectChange(const KrellUpdatePacket& record);
 void ApplyLockArea(const KrellUpdatePacket& record);
 // The camera's view in world pixels; false before there is one.
 bool GetCameraView(Rect& view);
-
-// Net objects and avatars.
-void DeliverStatePacket(const KrellUpdatePacket& record);
-void PostToNetObject(int32_t netId, const std::string& function, uint32_t delayMs);
-void CreateAvatar(int32_t netId, bool local, const std::string& name, float width, float height, float x, float y);
-void DeleteNetObject(int32_t netId);
-void DeleteAllNetObjects();
-void SetFaceFromText(int32_t netId, const std::string& text);
-void AddPendingFlags(int32_t netId, uint32_t flags);
+// The world the avatars move in; null before there is one.
+World* GetCurrentWorld();
 
 // The player's items.
 bool ReadInventory(const uint8_t* data, size_t size);
@@ -61,8 +54,7 @@ void EnableWorldSelectStart();
 void AddScreenFade(Entity* parent, const std::string& name);
 void CreateGenericDialog(Entity* parent, const std::string& description);
 
-// Arcade input and touch handlers.
-void ReleaseArcadeDirections();
+// Touch handlers.
 void AddTouchHandlers();
 void RemoveTouchHandler();
 

@@ -1,5 +1,9 @@
 #include "source/gui/InputBindings.h"
 
+#include "source/App.h"
+#include "source/Avatar/NetAvatar.h"
+#include "source/Avatar/NetController.h"
+#include "source/Component/GameLogicComponent.h"
 #include "vantor/core/BaseApp.h"
 #include "vantor/core/Entity.h"
 #include "vantor/core/KeyCodes.h"
@@ -27,7 +31,15 @@ uint32_t Uint32Entry(const VariantList* list, int index)
 
 ArcadeInputComponent* ArcadeInputInstance() { return g_arcadeInput; }
 
-bool SendKeyToLocalAvatar(uint32_t, bool) { return false; }
+bool SendKeyToLocalAvatar(uint32_t keyCode, bool down)
+{
+    GameLogicComponent* logic = GameLogicInstance();
+    NetAvatar* avatar = logic ? logic->GetLocalAvatar() : nullptr;
+    if (!avatar || !avatar->GetController())
+        return false;
+    avatar->GetController()->OnKey(keyCode, down);
+    return true;
+}
 
 void CreateInputBindings()
 {

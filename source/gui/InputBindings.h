@@ -27,6 +27,5 @@ void HandleArcadeInput(VariantList* list);
 // [0] Uint32 1 when a text field now owns the native keyboard.
 void OnNativeKeyboardChanged(VariantList* list);
 
-// Hands a game key to the local avatar's controller; false when there is no local avatar. Avatars come
-// later: until then there never is one and the key is dropped.
+// Hands a game key to the local avatar's controller; false (the key is dropped) when there is no local avatar.
 bool SendKeyToLocalAvatar(uint32_t keyCode, bool down);

@@ -17,6 +17,7 @@
 #include "tests/support/server/AddressServiceReplies.h"
 #include "tests/support/server/ServerPackets.h"
 #include "tests/support/server/TestServers.h"
+#include "tools/localserver/LocalAvatars.h"
 #include "tools/localserver/LocalItems.h"
 
 namespace
@@ -201,6 +202,7 @@ int main(int argc, char** argv)
     size_t packetsSeen = 0;
     int connects = 0;
     int disconnects = 0;
+    LocalAvatars avatars;
     while (!g_stop)
     {
         servers.Pump();
@@ -229,8 +231,14 @@ int main(int argc, char** argv)
         for (; packetsSeen < received.size(); packetsSeen++)
         {
             const ReceivedGamePacket& packet = received[packetsSeen];
+            std::string note;
             if (packet.kind == kServerActionText || packet.kind == kServerControlText)
+            {
                 AnswerText(game, packet, items, log);
+                avatars.AnswerText(game, packet);
+            }
+            else if (avatars.HandleUpdate(game, packet, note))
+                log.Line(note);
             else
                 log.Line("packet of kind " + std::to_string(packet.kind) + ", " + std::to_string(packet.bytes.size()) +
                          " bytes");

@@ -80,6 +80,7 @@ constexpr uint32_t DeviceButtonA = 500008;  // a handheld's own button
 constexpr uint32_t Shift = 500011;
 constexpr uint32_t Control = 500013;
 constexpr uint32_t Action = 500014;  // the game's punch
+constexpr uint32_t Action2 = 500015;  // a second action button: only logged
 constexpr uint32_t F1 = 500019;      // to F1 + 11 (F12)
 constexpr uint32_t F12 = 500030;
 constexpr uint32_t FirstGamepadButton = 500036;  // to FirstGamepadButton + 15

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "source/Avatar/NetAvatar.h"
+#include "source/Server/NetObjectManager.h"
 #include "tests/game/Component/GameLogicTestSupport.h"
 #include "vantor/core/MessageManager.h"
 #include "vantor/platform/ScreenScaling.h"
@@ -24,7 +26,7 @@ TEST_F(GameLogicTest, EveryUpdateTypeReachesItsReceiver)
 {
     Spawn("spawn|avatar\nnetID|2\n");
     const std::vector<DispatchRow> rows = {
-        {0, "Not built yet: DeliverStatePacket (type 0)", "Not built yet: DeliverStatePacket (type 0)"},
+        {0, nullptr, nullptr},
         {3, nullptr, "Not built yet: ApplyTileEdit (type 3)"},
         {5, nullptr, "Not built yet: RefreshTile (type 5)"},
         {6, nullptr, "Not built yet: RefreshTileList (type 6)"},
@@ -55,10 +57,18 @@ TEST_F(GameLogicTest, EveryUpdateTypeReachesItsReceiver)
                 EXPECT_FALSE(log.Contains("Not built yet")) << log.Output();
         }
     }
-    // An avatar state for an id that names no object is ignored.
+    // A reset state places its avatar; one for an id that names no object is ignored.
+    KrellUpdatePacket state = ReceivedRecord(UpdatePacketType::AvatarState, 2);
+    state.flags = FlagBit(UpdatePacketFlag::Reset);
+    state.x = 64;
+    state.y = 32;
+    Handle(state);
+    ASSERT_NE(logic().GetNetObjects().Get(2), nullptr);
+    EXPECT_EQ(logic().GetNetObjects().Get(2)->GetPos(), Vector2(64, 32));
     log.Clear();
-    Handle(ReceivedRecord(UpdatePacketType::AvatarState, 40));
-    EXPECT_FALSE(log.Contains("DeliverStatePacket"));
+    state.netId = 40;
+    Handle(state);
+    EXPECT_EQ(log.Output(), "");
 }
 
 TEST_F(GameLogicTest, TileEditWithoutAWorldSaysSo)
@@ -92,7 +102,6 @@ TEST_F(GameLogicTest, WorldDataSendsTheSkinColourOnceAndStartsTheQuietTime)
     app()->GetSaveVar("sendSkinColor")->Assign(uint32_t(1));
     app()->GetSaveVar("skinColor")->Assign(uint32_t(4294967295u));
     LoadWorld();
-    EXPECT_TRUE(log.HasLine("Not built yet: ReleaseArcadeDirections"));
     EXPECT_TRUE(log.HasLine("Not built yet: CreateGameMenu"));
     EXPECT_TRUE(log.HasLine("Not built yet: LoadWorld (3 bytes)"));
     EXPECT_TRUE(log.Contains("Took 0 ms to perform map load and processing - ("));
@@ -238,16 +247,25 @@ TEST_F(GameLogicTest, SendersWriteTheirRecords)
     uint32_t collectTime = 0;
     logic().CollectObject(0x12345, 64, 96, collectTime);
     EXPECT_NE(collectTime, 0u);
-    EXPECT_TRUE(log.HasLine("Not built yet: AddPendingFlags 8 0x4000"));
+    ASSERT_NE(logic().GetLocalAvatar(), nullptr);
+    EXPECT_EQ(logic().GetLocalAvatar()->GetPendingFlags(), 0x4000u);
     logic().CollectObject(0x12345, 64, 96, collectTime);
 
-    ASSERT_TRUE(Drive("five records", [&] { return server().ReceivedOfKind(kServerUpdatePacket).size() >= 5; }));
+    // The local avatar's own states (type 0) go alongside.
+    auto requests = [this] {
+        std::vector<ReceivedGamePacket> out;
+        for (const ReceivedGamePacket& packet : server().ReceivedOfKind(kServerUpdatePacket))
+            if (packet.bytes.size() > 4 && packet.bytes[4] != 0)
+                out.push_back(packet);
+        return out;
+    };
+    ASSERT_TRUE(Drive("five records", [&] { return requests().size() >= 5; }));
     for (int i = 0; i < 20; i++)
     {
         servers.Pump();
         Step();
     }
-    const std::vector<ReceivedGamePacket> got = server().ReceivedOfKind(kServerUpdatePacket);
+    const std::vector<ReceivedGamePacket> got = requests();
     const std::vector<std::vector<uint8_t>> expected = {
         Golden(3, 0x10, 2, 5, 7), Golden(3, 0, 2, 5, 7),        Golden(7, 0, 0, 12, 3),
         Golden(10, 0, 42, 0, 0),  Golden(11, 0, 0x12345, 0, 0),

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "source/Avatar/NetAvatar.h"
+#include "source/Server/NetObjectManager.h"
 #include "tests/game/Component/GameLogicTestSupport.h"
 
 namespace
@@ -102,8 +104,21 @@ TEST_F(GameLogicTest, CallToAMissingNetObjectWarnsAndOneThatExistsIsPosted)
                                      "hello on netObj 77, but it doesn't exist``");
 
     Spawn("spawn|avatar\nnetID|77\n");
-    Call(RemoteCall("OnPlayPositioned").String(1, "audio/x.wav"), 250, 77);
-    EXPECT_TRUE(log.HasLine("Not built yet: PostToNetObject 77 OnPlayPositioned"));
+    Call(RemoteCall("OnNameChanged").String(1, "Later"), 250, 77);
+    Call(RemoteCall("OnSetPos").Vector2(1, 32, 64), -1, 77);
+    NetBase* avatar = logic().GetNetObjects().Get(77);
+    ASSERT_NE(avatar, nullptr);
+    EXPECT_EQ(avatar->GetPos(), Vector2(0, 0));
+    // Delay -1 runs at the next delivery, 250 ms a quarter second later.
+    Step();
+    EXPECT_EQ(avatar->GetPos(), Vector2(32, 64));
+    EXPECT_EQ(avatar->GetName(), "");
+    for (int i = 0; i < 60 && avatar->GetName().empty(); i++)
+    {
+        clock.Advance(5);
+        Step();
+    }
+    EXPECT_EQ(avatar->GetName(), "Later");
 }
 
 TEST_F(GameLogicTest, AccountCallStoresTheAccountAndNeverLogsThePassword)
@@ -170,58 +185,83 @@ struct SpawnRow
 {
     const char* name;
     const char* description;
-    const char* expectedLine;  // null: nothing is created
+    const char* expectedLine;  // null: the avatar below is created
     int32_t localNetId;
+    int32_t netId;  // -1: nothing is created
+    Vector2 size;
+    Vector2 pos;
+    const char* avatarName;
 };
 
 class SpawnTable : public GameLogicTest, public ::testing::WithParamInterface<SpawnRow>
 {};
 
-TEST_P(SpawnTable, ReachesTheCreationHook)
+TEST_P(SpawnTable, CreatesTheAvatar)
 {
     const SpawnRow& row = GetParam();
     Spawn(row.description);
     if (row.expectedLine)
         EXPECT_TRUE(log.HasLine(row.expectedLine)) << log.Output();
-    else
-        EXPECT_FALSE(log.Contains("CreateAvatar"));
     EXPECT_EQ(logic().GetLocalAvatarNetId(), row.localNetId);
+    EXPECT_EQ(logic().GetNetObjects().GetCount(), row.netId < 0 ? 0u : 1u);
+    if (row.netId < 0)
+        return;
+    NetBase* avatar = logic().GetNetObjects().Get(row.netId);
+    ASSERT_NE(avatar, nullptr);
+    EXPECT_EQ(avatar->GetSize(), row.size);
+    EXPECT_EQ(avatar->GetPos(), row.pos);
+    EXPECT_EQ(avatar->GetName(), row.avatarName);
+    EXPECT_EQ(static_cast<NetAvatar*>(avatar)->IsLocal(), row.localNetId == row.netId);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, SpawnTable,
     ::testing::Values(
-        SpawnRow{"NotAnAvatar", "spawn|object\nnetID|3\n", nullptr, -1},
+        SpawnRow{"NotAnAvatar", "spawn|object\nnetID|3\n", nullptr, -1, -1, {}, {}, ""},
         SpawnRow{"Local",
                  "spawn|avatar\nnetID|3\nuserID|9\ncolrect|0|0|20|30\nposXY|100|200\nname|Bob\ncountry|de\n"
                  "type|local\n",
-                 "Not built yet: CreateAvatar 3 local \"Bob\" size 20 x 30 at 100, 200", 3},
-        SpawnRow{"Remote", "spawn|avatar\nnetID|4\ntype|remote\ncolrect|2|4|22|34\nposXY|5|6\n",
-                 "Not built yet: CreateAvatar 4 remote \"\" size 20 x 30 at 5, 6", -1},
-        SpawnRow{"MissingKeys", "spawn|avatar\nnetID|0\n",
-                 "Not built yet: CreateAvatar 0 remote \"\" size 50 x 50 at 0, 0", -1},
-        SpawnRow{"MissingNetId", "spawn|avatar\ntype|local\n", "OnSpawn without a usable netID, ignoring it", -1},
-        SpawnRow{"NegativeNetId", "spawn|avatar\nnetID|-1\n", "OnSpawn without a usable netID, ignoring it", -1},
-        SpawnRow{"TextNetId", "spawn|avatar\nnetID|abc\n", "OnSpawn without a usable netID, ignoring it", -1},
+                 "Not built yet: LoadFlagImage interface/flags/de.qvtex", 3, 3, {20, 30}, {100, 200}, "Bob"},
+        SpawnRow{"Remote", "spawn|avatar\nnetID|4\ntype|remote\ncolrect|2|4|22|34\nposXY|5|6\n", nullptr, -1, 4,
+                 {20, 30}, {5, 6}, ""},
+        SpawnRow{"MissingKeys", "spawn|avatar\nnetID|0\n", nullptr, -1, 0, {50, 50}, {0, 0}, ""},
+        SpawnRow{"MissingNetId", "spawn|avatar\ntype|local\n", "OnSpawn without a usable netID, ignoring it", -1, -1,
+                 {}, {}, ""},
+        SpawnRow{"NegativeNetId", "spawn|avatar\nnetID|-1\n", "OnSpawn without a usable netID, ignoring it", -1, -1,
+                 {}, {}, ""},
+        SpawnRow{"TextNetId", "spawn|avatar\nnetID|abc\n", "OnSpawn without a usable netID, ignoring it", -1, -1, {},
+                 {}, ""},
         SpawnRow{"HugeColrect", "spawn|avatar\nnetID|5\ncolrect|0|0|300|30\n",
-                 "OnSpawn of netID 5 has a collision size of 300 x 30; keeping 50 x 50", -1},
-        SpawnRow{"EmptyColrect", "spawn|avatar\nnetID|5\ncolrect|10|10|10|40\n",
-                 "Not built yet: CreateAvatar 5 remote \"\" size 50 x 50 at 0, 0", -1}),
+                 "OnSpawn of netID 5 has a collision size of 300 x 30; keeping 50 x 50", -1, 5, {50, 50}, {0, 0}, ""},
+        SpawnRow{"EmptyColrect", "spawn|avatar\nnetID|5\ncolrect|10|10|10|40\n", nullptr, -1, 5, {50, 50}, {0, 0},
+                 ""},
+        SpawnRow{"NanPosition", "spawn|avatar\nnetID|5\nposXY|nan|4\n",
+                 "OnSpawn of netID 5 has a position that is not a number; placing it at 0, 0", -1, 5, {50, 50},
+                 {0, 0}, ""},
+        SpawnRow{"BadCountry", "spawn|avatar\nnetID|5\ncountry|../x\n",
+                 "Country code ../x of netID 5 is no country code, showing no flag", -1, 5, {50, 50}, {0, 0}, ""}),
     [](const ::testing::TestParamInfo<SpawnRow>& info) { return std::string(info.param.name); });
 
 TEST_F(GameLogicTest, NewestSpawnWinsAndRemoveClearsTheLocalAvatar)
 {
     Spawn("spawn|avatar\nnetID|3\ntype|local\n");
+    NetBase* first = logic().GetNetObjects().Get(3);
     Spawn("spawn|avatar\nnetID|4\ntype|local\n");
-    EXPECT_TRUE(log.HasLine("Not built yet: DeleteNetObject 3"));
+    ASSERT_NE(first, nullptr);
+    // Marked, so only one local avatar sends; gone after the next update.
+    EXPECT_TRUE(first->IsDeleted());
     EXPECT_EQ(logic().GetLocalAvatarNetId(), 4);
     EXPECT_FALSE(logic().HasSpawned(3));
 
-    log.Clear();
+    NetBase* second = logic().GetNetObjects().Get(4);
     Spawn("spawn|avatar\nnetID|4\ntype|remote\n");
-    EXPECT_TRUE(log.HasLine("Not built yet: DeleteNetObject 4"));
+    EXPECT_TRUE(second->IsDeleted());
     EXPECT_EQ(logic().GetLocalAvatarNetId(), -1);
     EXPECT_TRUE(logic().HasSpawned(4));
+    ASSERT_NE(logic().GetNetObjects().Get(4), nullptr);
+    EXPECT_FALSE(static_cast<NetAvatar*>(logic().GetNetObjects().Get(4))->IsLocal());
+    Step();
+    EXPECT_EQ(logic().GetNetObjects().GetCount(), 1u);
 
     Spawn("spawn|avatar\nnetID|6\ntype|local\n");
     Call(RemoteCall("OnRemove").String(1, "netID|6\n"));
@@ -236,7 +276,8 @@ TEST_F(GameLogicTest, TalkBubbleLosesItsEmoticons)
 {
     Spawn("spawn|avatar\nnetID|5\n");
     Call(RemoteCall("OnTalkBubble").Uint32(1, 5).String(2, "hi :) >:( there").Uint32(3, 1).Uint32(4, 1));
-    EXPECT_TRUE(log.HasLine("Not built yet: SetFaceFromText 5"));
+    ASSERT_NE(logic().GetNetObjects().Get(5), nullptr);
+    EXPECT_EQ(static_cast<NetAvatar*>(logic().GetNetObjects().Get(5))->GetFace(), 1);
     EXPECT_TRUE(log.HasLine("Not built yet: AddBubble 5 \"hi   there\" kind 1 replace"));
     log.Clear();
     Call(RemoteCall("OnTalkBubble").Uint32(1, 5).String(2, ":)"));

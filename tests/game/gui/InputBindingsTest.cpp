@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "source/Avatar/NetAvatar.h"
+#include "source/Avatar/NetController.h"
+#include "source/Component/GameLogicComponent.h"
 #include "source/gui/InputBindings.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -20,6 +23,14 @@ public:
     bool Init() override { return true; }
     void Kill() override {}
 };
+
+// Spawns the local avatar through the game logic (no world: nothing blocks it).
+NetAvatar* SpawnLocalAvatar()
+{
+    VariantList spawn{Variant(std::string("spawn|avatar\nnetID|3\ntype|local\nposXY|100|100\n"))};
+    (*GameLogicInstance()->GetFunction("OnSpawn"))(&spawn);
+    return GameLogicInstance()->GetLocalAvatar();
+}
 
 std::string Event(VariantList* l)
 {
@@ -161,6 +172,41 @@ TEST_F(InputBindingsTest, WithoutAnAvatarGameKeysAreDropped)
     EXPECT_EQ(Caps().size(), capsBefore);
 }
 
+TEST_F(InputBindingsTest, KeysReachTheLocalAvatarWhileOneExists)
+{
+    Raw(VirtualKey::Right, 1);
+    Raw(VirtualKey::Right, 0);
+    NetAvatar* avatar = SpawnLocalAvatar();
+    ASSERT_NE(avatar, nullptr);
+    Raw('W', 1);
+    EXPECT_TRUE(avatar->IsJumpHeld());
+    Raw('W', 0);
+    EXPECT_FALSE(avatar->IsJumpHeld());
+    Raw(VirtualKey::Control, 1);
+    EXPECT_TRUE(avatar->IsJumpHeld());
+    Raw(VirtualKey::Control, 0);
+    Raw('D', 1);
+    bool l, r, u, d;
+    ArcadeInputInstance()->GetDirectionKeyStates(l, r, u, d);
+    EXPECT_TRUE(r);
+    const float startX = avatar->GetPos().x;
+    for (int i = 0; i < 20; i++)
+    {
+        GameAppScope::SetClock(2000.0 + i * 20.0);
+        app->UpdateFrame();
+    }
+    EXPECT_GT(avatar->GetPos().x, startX + 20);
+    EXPECT_FALSE(avatar->IsFacingLeft());
+    Raw('D', 0);
+    ArcadeInputInstance()->GetDirectionKeyStates(l, r, u, d);
+    EXPECT_FALSE(r);
+
+    // Gone with its avatar: the keys are dropped again.
+    VariantList remove{Variant(std::string("netID|3\n"))};
+    (*GameLogicInstance()->GetFunction("OnRemove"))(&remove);
+    EXPECT_FALSE(SendKeyToLocalAvatar(VirtualKey::Jump, true));
+}
+
 TEST_F(InputBindingsTest, ChatKeysLeaveWhileATextFieldHasTheKeyboard)
 {
     Raw('A', 1);
@@ -206,14 +252,25 @@ TEST(InputBindingsPad, PadZeroAttachedToInputMenu)
     SignalConnection r =
         app->onRawKeyboard.Connect(0, [&](VariantList* l) { raw.push_back(std::to_string(l->Get(0).GetUint32())); });
 
-    // The stick pushed right: the right direction goes down and stays down.
+    NetAvatar* avatar = SpawnLocalAvatar();
+    ASSERT_NE(avatar, nullptr);
+    // The stick pushed right: the right direction goes down and stays down, and the avatar walks.
     pad->SetAxis(0, 1.0f);
     app->UpdateFrame();
     bool left, right, up, down;
     ArcadeInputInstance()->GetDirectionKeyStates(left, right, up, down);
     EXPECT_TRUE(right);
+    const float startX = avatar->GetPos().x;
+    for (int i = 0; i < 20; i++)
+    {
+        GameAppScope::SetClock(2000.0 + i * 20.0);
+        app->UpdateFrame();
+    }
+    EXPECT_GT(avatar->GetPos().x, startX + 20);
     pad->OnButton(true, 0);
+    EXPECT_TRUE(avatar->IsJumpHeld());
     pad->OnButton(true, 2);
+    EXPECT_TRUE(avatar->GetController()->IsActionHeld());
     pad->OnButton(true, 9);
     EXPECT_EQ(events, (std::vector<std::string>{"500007:1", "500056:1", "500014:1", "500000:1"}));
     EXPECT_EQ(raw, (std::vector<std::string>{"500000"}));

@@ -1,0 +1,30 @@
+#pragma once
+
+// The avatars' view of the running game: the app's clocks, the game logic's sends and camera, the entity tree
+// and the "InputMenu" arcade input.
+
+#include "source/Avatar/AvatarEnvironment.h"
+
+class NetObjectManager;
+
+class GameAvatarEnvironment : public AvatarEnvironment
+{
+public:
+    explicit GameAvatarEnvironment(NetObjectManager& objects) : m_objects(objects) {}
+
+    uint32_t GetSystemMs() override;
+    uint32_t GetGameMs() override;
+    void SendState(const KrellUpdatePacket& state, bool reliable) override;
+    void SendTileEdit(int32_t tileX, int32_t tileY, int32_t itemId, bool facingLeft) override;
+    void SendTileUse(int32_t tileX, int32_t tileY) override;
+    void ZoomCamera(float zoom, uint32_t durationMs) override;
+    bool GetCameraView(Rect& view) override;
+    bool IsPauseMenuOpen() override;
+    NetAvatar* GetLocalAvatar() override;
+    void CollectObject(WorldObject& object) override;
+    void GetDirectionKeys(bool& left, bool& right) override;
+    void SetDirectionKey(int index, bool down) override;
+
+private:
+    NetObjectManager& m_objects;
+};
