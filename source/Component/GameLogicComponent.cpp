@@ -5,7 +5,9 @@
 #include <cstdlib>
 
 #include "source/App.h"
+#include "source/Component/EffectManager.h"
 #include "source/Component/GameLogicHooks.h"
+#include "source/Component/TextManager.h"
 #include "source/gui/ConsoleLoggers.h"
 #include "source/net/ConnectFlow.h"
 #include "source/net/ENetClient.h"
@@ -149,7 +151,11 @@ float PositionedSoundVolume(const Rect& view, float x, float y)
     return 1.0f - std::sqrt(nx * nx + ny * ny);
 }
 
-GameLogicComponent::GameLogicComponent() { SetName("GameLogic"); }
+GameLogicComponent::GameLogicComponent()
+    : m_textManager(std::make_unique<TextManager>()), m_effectManager(std::make_unique<EffectManager>())
+{
+    SetName("GameLogic");
+}
 
 // The world and its objects belong to their receivers; nothing of them is left to free here.
 GameLogicComponent::~GameLogicComponent() = default;
@@ -181,6 +187,7 @@ void GameLogicComponent::OnAttach(Entity* parent)
     };
     for (const auto& function : functions)
         Connect(*GetFunction(function.first), this, function.second);
+    m_textManager->Init();
 }
 
 // ---- Every frame ----
@@ -191,6 +198,8 @@ void GameLogicComponent::OnUpdate(VariantList*)
     if (client)
         client->Update();
     UpdateLagWarning();
+    m_textManager->Update();
+    m_effectManager->Update();
     RunTalkTest();
 }
 
@@ -215,7 +224,9 @@ void GameLogicComponent::RunTalkTest()
 
 void GameLogicComponent::OnRender(VariantList*)
 {
-    // The world renderer, bubbles and effects draw here once they exist.
+    // The world renderer draws here once it exists; the bubbles and the effects go over it.
+    m_textManager->Render();
+    m_effectManager->Render();
 }
 
 void GameLogicComponent::OnPinchMod(VariantList* list) { ZoomCamera(GetZoom() * 3.0f * ArgFloat(list, 1), true); }
@@ -484,7 +495,7 @@ void GameLogicComponent::ResetWorld(bool keepHud)
     m_hasWorld = false;
     m_localNetId = -1;
     m_spawned.clear();
-    GameLogicHooks::RemoveAllBubbles();
+    m_textManager->Clear();
     GameLogicHooks::KillGameMenu(keepHud);
 }
 
@@ -724,7 +735,7 @@ void GameLogicComponent::OnTalkBubble(VariantList* list)
     GameLogicHooks::SetFaceFromText(netId, text);
     StripEmoticons(text);
     if (!text.empty())
-        GameLogicHooks::AddBubble(netId, text, ArgUint32(list, 2), ArgUint32(list, 3) != 0);
+        m_textManager->AddBubble(netId, text, static_cast<int32_t>(ArgUint32(list, 2)), ArgUint32(list, 3) != 0);
 }
 
 void GameLogicComponent::OnDialogRequest(VariantList* list)

@@ -6,12 +6,15 @@
 // and the account state. Receivers that are not built yet are reached through GameLogicHooks.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "vantor/core/EntityComponent.h"
 
+class EffectManager;
 struct KrellUpdatePacket;
+class TextManager;
 class Rect;
 class VariantList;
 
@@ -78,6 +81,10 @@ public:
     // Net id of each avatar the server spawned and did not remove (the net objects take this over).
     bool HasSpawned(int32_t netId) const;
 
+    // Speech bubbles and the flying pick-ups.
+    TextManager& GetTextManager() { return *m_textManager; }
+    EffectManager& GetEffectManager() { return *m_effectManager; }
+
 private:
     void OnUpdate(VariantList* list);
     void OnRender(VariantList* list);
@@ -116,4 +123,6 @@ private:
     uint32_t m_gems = 0;
     bool m_lagWarningShown = false;
     uint32_t m_warningQuietUntil = 0;
+    std::unique_ptr<TextManager> m_textManager;
+    std::unique_ptr<EffectManager> m_effectManager;
 };
