@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "source/render/WorldDrawTarget.h"
@@ -22,11 +23,14 @@ public:
     virtual void DrawWrappedText(const std::string& text, const RectInt& rect, float scale, uint32_t color) = 0;
 };
 
-// Frames go on the shared batcher; fills, boxes and rotated frames are drawn at once (which first flushes the
-// batcher, so the order of the calls holds).
+// Frames, framed boxes and text go on the shared batcher; the screen fill and rotated frames are drawn at once
+// (which first flushes the batcher, so the order of the calls holds).
 class BatchedSceneDrawTarget : public SceneDrawTarget
 {
 public:
+    BatchedSceneDrawTarget();
+    ~BatchedSceneDrawTarget() override;
+
     void DrawFrame(SurfaceAnim* sheet, int32_t frameX, int32_t frameY, const Rect& dst, uint32_t color,
                    bool mirrored) override;
     void DrawText(const std::string& text, float x, float y, float scale, uint32_t color, int32_t alignment) override;
@@ -38,5 +42,9 @@ public:
     void DrawWrappedText(const std::string& text, const RectInt& rect, float scale, uint32_t color) override;
 
 private:
+    // A small opaque white image the boxes' fills are tinted from.
+    SurfaceAnim* WhiteImage();
+
     BatchedWorldDrawTarget m_frames;
+    std::unique_ptr<SurfaceAnim> m_white;
 };
