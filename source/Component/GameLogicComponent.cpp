@@ -473,6 +473,18 @@ void GameLogicComponent::HandleDroppedObjectChange(const KrellUpdatePacket& reco
         return;
     if (record.netId == -1)
         PlayPositionedSound(record.x, record.y, "audio/object_spawn2.wav");
+    // A collected object flies to the bar (ours) or into the avatar that took it.
+    uint32_t itemId = 0;
+    int32_t amount = 0;
+    float x = 0, y = 0;
+    if (record.netId >= 0 && m_localNetId >= 0 && HasSpawned(record.netId) &&
+        GameLogicHooks::FindDroppedObject(static_cast<uint32_t>(record.itemOrDelay) & 0xFFFF, itemId, amount, x, y))
+    {
+        if (record.netId == m_localNetId)
+            m_effectManager->AddLocalPickup(itemId, amount, x, y);
+        else
+            m_effectManager->AddRemotePickup(itemId, amount, x, y, record.netId);
+    }
     GameLogicHooks::ApplyDroppedObjectChange(record);
 }
 

@@ -83,6 +83,11 @@ float GetToolBarScale()
     return 1.0f;
 }
 void RestartGemCountUp() { NotBuiltYet("RestartGemCountUp"); }
+bool FindDroppedObject(uint32_t objectId, uint32_t&, int32_t&, float&, float&)
+{
+    DebugLog("Not built yet: FindDroppedObject %u", objectId);
+    return false;
+}
 
 void CreateWorldSelectMenu(const std::string& worldList)
 {

@@ -59,6 +59,8 @@ bool FindNetObjectBox(int32_t netId, Rect& box);
 // count-up to the new total once a gem pick-up has arrived.
 float GetToolBarScale();
 void RestartGemCountUp();
+// The dropped object of the id: its item, amount and world position; false when there is none.
+bool FindDroppedObject(uint32_t objectId, uint32_t& itemId, int32_t& amount, float& x, float& y);
 
 // World select and dialogs.
 void CreateWorldSelectMenu(const std::string& worldList);
