@@ -256,6 +256,37 @@ add_custom_command(
   VERBATIM)
 list(APPEND _asset_outputs "${_suspended}")
 
+# The sky (sun, three hill layers, a cloud) and the particle sprites, drawn as PNG sources and converted.
+foreach(_sky sun hills1 hills2 hills3 cloud particles)
+  set(_png "${CMAKE_BINARY_DIR}/asset_sources/${_sky}.png")
+  set(_out "${VANTOR_BIN_DIR}/game/${_sky}.qvtex")
+  add_custom_command(
+    OUTPUT "${_png}"
+    COMMAND imagetool sky ${_sky} "${_png}"
+    DEPENDS imagetool
+    COMMENT "Drawing game/${_sky}"
+    VERBATIM)
+  add_custom_command(
+    OUTPUT "${_out}"
+    COMMAND texturetool --rgba "${_png}" "${_out}"
+    DEPENDS texturetool "${_png}"
+    COMMENT "Converting game/${_sky}.qvtex"
+    VERBATIM)
+  list(APPEND _asset_outputs "${_out}")
+endforeach()
+
+# The avatar's and touching's sounds, one soundtool mode each.
+foreach(_sound jump punch punch_miss burn male_scream change_clothes tree_harvest cant_place_tile)
+  set(_out "${VANTOR_BIN_DIR}/audio/${_sound}.wav")
+  add_custom_command(
+    OUTPUT "${_out}"
+    COMMAND soundtool ${_sound} "${_out}"
+    DEPENDS soundtool
+    COMMENT "Synthesising audio/${_sound}.wav"
+    VERBATIM)
+  list(APPEND _asset_outputs "${_out}")
+endforeach()
+
 # The about screen's pages, opened in the browser from the program directory.
 foreach(_page game framework)
   set(_out "${VANTOR_BIN_DIR}/about/${_page}.html")

@@ -1,6 +1,7 @@
 // The world draw against the cheapest way GL can draw the same quads: a 1024 x 768 view at zoom 1, every tile
 // with a background and a foreground over several sheets and all three render types, 100 drops with boxes
-// (20 with amounts), graphic detail 0.5. Prints ms per frame of both (each ended by glFinish) and their ratio;
+// (20 with amounts), graphic detail 0.5, the sky with its clouds and hills, a burst of 150 particles and five
+// speech bubbles (their text needs the app's font, which this program does not load). Prints ms per frame of both (each ended by glFinish) and their ratio;
 // the goal is 1.5 or less. Also the blob read of a 256 x 256 world against memcpy of its bytes.
 #include <SDL.h>
 #include <GL/gl.h>
@@ -13,12 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "source/Component/TextManager.h"
 #include "source/Server/ItemInfoManager.h"
 #include "source/Server/World.h"
 #include "source/render/TileSheetManager.h"
+#include "source/render/SceneDrawTarget.h"
 #include "source/render/WorldDrawTarget.h"
 #include "source/render/WorldRenderEnvironment.h"
 #include "source/render/WorldRenderer.h"
+#include "source/render/WorldSkyLayers.h"
 #include "tests/support/server/TestItems.h"
 #include "tests/support/server/WorldBlobWriter.h"
 #include "vantor/media/RenderBatcher.h"
@@ -40,9 +44,20 @@ double MsSince(Clock::time_point start)
 
 uint32_t BenchTick() { return 100000; }
 
+SurfaceAnim* LoadSheet(const std::string& name);
+
 class BenchEnvironment : public WorldRenderEnvironment
 {
 public:
+    BenchEnvironment() : m_sky(&LoadSheet, m_target) {}
+    void InitSky(const Rect& worldRect) override { m_sky.Init(worldRect); }
+    void UpdateSkyAndParticles() override { m_sky.Update(0, 1); }
+    void DrawSky(const Vector2& cameraPos, float detail) override
+    {
+        m_sky.DrawSky(cameraPos, Vector2(kWidth, kHeight), detail);
+    }
+    void DrawParticles(const WorldCamera& camera) override { m_sky.DrawParticles(camera); }
+    WorldSkyLayers& Sky() { return m_sky; }
     bool HasLocalAvatar() const override { return false; }
     int32_t GetLocalUserId() const override { return 0; }
     Vector2 GetLocalAvatarPos() const override { return Vector2(); }
@@ -53,6 +68,10 @@ public:
     void PlayLoopMusic(const std::string&) override {}
     void SetMusicVolume(float) override {}
     void StopMusic() override {}
+
+private:
+    BatchedSceneDrawTarget m_target;
+    WorldSkyLayers m_sky;
 };
 
 std::map<std::string, std::unique_ptr<SurfaceAnim>> g_sheets;
@@ -183,15 +202,46 @@ int main(int, char**)
         BatchedWorldDrawTarget target;
         BenchEnvironment environment;
         WorldRenderer renderer(world, sheets, target, environment);
+        renderer.InitBackground();
         renderer.Update(kWidth, kHeight, 1, 1);
+        uint32_t now = 100000;
+        TextManagerSurroundings speech;
+        speech.now = [&now] { return now; };
+        speech.camera = [&renderer]() -> const WorldCamera* { return &renderer.GetCamera(); };
+        speech.findNetObject = [](int32_t netId, Rect& box) {
+            box = Rect(float(100 + netId * 180), 400, float(120 + netId * 180), 450);
+            return true;
+        };
+        speech.loader = &LoadSheet;
+        BatchedSceneDrawTarget speechTarget;
+        speech.target = &speechTarget;
+        TextManager bubbles(speech);
+        bubbles.Init();
+        for (int32_t netId = 0; netId < 5; netId++)
+            bubbles.AddBubble(netId, "Hello there, nice world you have", 0, false);
+        now += 1000;
         int32_t quads = 0;
         auto frame = [&]() {
             glClear(GL_COLOR_BUFFER_BIT);
             renderer.Render(0, 0);
+            bubbles.Render();
             quads = static_cast<int32_t>(GetSharedBatcher().GetVertices().size() / 6);
             GetSharedBatcher().Flush();
             glFinish();
         };
+        // Rotated particles are drawn at once, flushing the batcher: the quads are counted without them and the
+        // burst added after. The first frame loads images, which may flush on the way.
+        frame();
+        frame();
+        const int32_t particleCount = 150;
+        for (int i = 0; i < particleCount / 3; i++)
+        {
+            const float x = float(100 + i * 16), y = float(200 + (i % 7) * 40);
+            environment.Sky().GetParticles().Emit(ParticleKind::Dust, x, y, float(i * 7), 2);
+            environment.Sky().GetParticles().Emit(ParticleKind::Spark, x, y + 20, float(i * 11), 1);
+            environment.Sky().GetParticles().Emit(ParticleKind::Spirit, x, y + 40, 0, 0);
+        }
+        const int32_t quadsWithoutParticles = quads;
         for (int i = 0; i < 5; i++)
             frame();
         const int frames = 30;
@@ -199,6 +249,7 @@ int main(int, char**)
         for (int i = 0; i < frames; i++)
             frame();
         double worldMs = MsSince(start) / frames;
+        quads = quadsWithoutParticles + particleCount;
         SurfaceAnim* reference = LoadSheet("game/tileset_1.qvtex");
         if (!reference)
         {

@@ -7,7 +7,9 @@
 #include "source/App.h"
 #include "source/Avatar/GameAvatarEnvironment.h"
 #include "source/Avatar/NetAvatar.h"
+#include "source/Component/EffectManager.h"
 #include "source/Component/GameLogicHooks.h"
+#include "source/Component/TextManager.h"
 #include "source/Server/NetObjectManager.h"
 #include "source/gui/InputBindings.h"
 #include "source/gui/ConsoleLoggers.h"
@@ -156,7 +158,9 @@ float PositionedSoundVolume(const Rect& view, float x, float y)
 
 GameLogicComponent::GameLogicComponent()
     : m_netObjects(std::make_unique<NetObjectManager>()),
-      m_avatarEnvironment(std::make_unique<GameAvatarEnvironment>(*m_netObjects))
+      m_avatarEnvironment(std::make_unique<GameAvatarEnvironment>(*m_netObjects)),
+      m_textManager(std::make_unique<TextManager>()),
+      m_effectManager(std::make_unique<EffectManager>())
 {
     SetName("GameLogic");
 }
@@ -191,6 +195,7 @@ void GameLogicComponent::OnAttach(Entity* parent)
     };
     for (const auto& function : functions)
         Connect(*GetFunction(function.first), this, function.second);
+    m_textManager->Init();
 }
 
 // ---- Every frame ----
@@ -201,6 +206,8 @@ void GameLogicComponent::OnUpdate(VariantList*)
     if (client)
         client->Update();
     UpdateLagWarning();
+    m_textManager->Update();
+    m_effectManager->Update();
     RunTalkTest();
     m_netObjects->UpdateAll();
 }
@@ -226,9 +233,11 @@ void GameLogicComponent::RunTalkTest()
 
 void GameLogicComponent::OnRender(VariantList*)
 {
-    // The world renderer, bubbles and effects draw here once they exist.
+    // The world renderer draws here once it exists; the avatars, then the bubbles and the effects go over it.
     m_netObjects->DrawShadows();
     m_netObjects->DrawObjects();
+    m_textManager->Render();
+    m_effectManager->Render();
 }
 
 void GameLogicComponent::OnPinchMod(VariantList* list) { ZoomCamera(GetZoom() * 3.0f * ArgFloat(list, 1), true); }
@@ -481,6 +490,18 @@ void GameLogicComponent::HandleDroppedObjectChange(const KrellUpdatePacket& reco
         return;
     if (record.netId == -1)
         PlayPositionedSound(record.x, record.y, "audio/object_spawn2.wav");
+    // A collected object flies to the bar (ours) or into the avatar that took it.
+    uint32_t itemId = 0;
+    int32_t amount = 0;
+    float x = 0, y = 0;
+    if (record.netId >= 0 && m_localNetId >= 0 && HasSpawned(record.netId) &&
+        GameLogicHooks::FindDroppedObject(static_cast<uint32_t>(record.itemOrDelay) & 0xFFFF, itemId, amount, x, y))
+    {
+        if (record.netId == m_localNetId)
+            m_effectManager->AddLocalPickup(itemId, amount, x, y);
+        else
+            m_effectManager->AddRemotePickup(itemId, amount, x, y, record.netId);
+    }
     GameLogicHooks::ApplyDroppedObjectChange(record);
 }
 
@@ -503,7 +524,7 @@ void GameLogicComponent::ResetWorld(bool keepHud)
     m_hasWorld = false;
     m_localNetId = -1;
     m_spawned.clear();
-    GameLogicHooks::RemoveAllBubbles();
+    m_textManager->Clear();
     GameLogicHooks::KillGameMenu(keepHud);
 }
 
@@ -778,7 +799,7 @@ void GameLogicComponent::OnTalkBubble(VariantList* list)
         GetAvatar(netId)->SetFaceFromText(text);
     StripEmoticons(text);
     if (!text.empty())
-        GameLogicHooks::AddBubble(netId, text, ArgUint32(list, 2), ArgUint32(list, 3) != 0);
+        m_textManager->AddBubble(netId, text, static_cast<int32_t>(ArgUint32(list, 2)), ArgUint32(list, 3) != 0);
 }
 
 void GameLogicComponent::OnDialogRequest(VariantList* list)

@@ -12,10 +12,12 @@
 
 #include "vantor/core/EntityComponent.h"
 
+class EffectManager;
 struct KrellUpdatePacket;
 class GameAvatarEnvironment;
 class NetAvatar;
 class NetObjectManager;
+class TextManager;
 class Rect;
 class VariantList;
 
@@ -85,6 +87,10 @@ public:
     // The local player's avatar; null without one.
     NetAvatar* GetLocalAvatar();
 
+    // Speech bubbles and the flying pick-ups.
+    TextManager& GetTextManager() { return *m_textManager; }
+    EffectManager& GetEffectManager() { return *m_effectManager; }
+
 private:
     void OnUpdate(VariantList* list);
     void OnRender(VariantList* list);
@@ -129,4 +135,6 @@ private:
     uint32_t m_gems = 0;
     bool m_lagWarningShown = false;
     uint32_t m_warningQuietUntil = 0;
+    std::unique_ptr<TextManager> m_textManager;
+    std::unique_ptr<EffectManager> m_effectManager;
 };

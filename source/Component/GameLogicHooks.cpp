@@ -50,11 +50,27 @@ void RebuildInventoryDisplay() { NotBuiltYet("RebuildInventoryDisplay"); }
 void ShowCountNow(uint32_t gems) { DebugLog("Not built yet: ShowCountNow %u", gems); }
 void SlideToolBar(bool show) { DebugLog("Not built yet: SlideToolBar(%s)", show ? "true" : "false"); }
 
-void AddBubble(int32_t netId, const std::string& text, uint32_t kind, bool replace)
+const WorldCamera* GetWorldCamera()
 {
-    DebugLog("Not built yet: AddBubble %d \"%s\" kind %u%s", netId, text.c_str(), kind, replace ? " replace" : "");
+    NotBuiltYet("GetWorldCamera");
+    return nullptr;
 }
-void RemoveAllBubbles() { NotBuiltYet("RemoveAllBubbles"); }
+bool FindNetObjectBox(int32_t netId, Rect&)
+{
+    DebugLog("Not built yet: FindNetObjectBox %d", netId);
+    return false;
+}
+float GetToolBarScale()
+{
+    NotBuiltYet("GetToolBarScale");
+    return 1.0f;
+}
+void RestartGemCountUp() { NotBuiltYet("RestartGemCountUp"); }
+bool FindDroppedObject(uint32_t objectId, uint32_t&, int32_t&, float&, float&)
+{
+    DebugLog("Not built yet: FindDroppedObject %u", objectId);
+    return false;
+}
 
 void CreateWorldSelectMenu(const std::string& worldList)
 {

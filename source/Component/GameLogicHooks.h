@@ -12,6 +12,7 @@ struct KrellUpdatePacket;
 class Entity;
 class Rect;
 class World;
+class WorldCamera;
 
 namespace GameLogicHooks
 {
@@ -43,9 +44,16 @@ void RebuildInventoryDisplay();
 void ShowCountNow(uint32_t gems);
 void SlideToolBar(bool show);
 
-// Speech bubbles, effects.
-void AddBubble(int32_t netId, const std::string& text, uint32_t kind, bool replace);
-void RemoveAllBubbles();
+// What bubbles and flying pick-ups follow: the world renderer's camera (null without one) and a net object's
+// collision box in world pixels (false when there is none).
+const WorldCamera* GetWorldCamera();
+bool FindNetObjectBox(int32_t netId, Rect& box);
+// The tool bar's layout scale the flying pick-ups take on (1 without a tool bar), and the gem counter's
+// count-up to the new total once a gem pick-up has arrived.
+float GetToolBarScale();
+void RestartGemCountUp();
+// The dropped object of the id: its item, amount and world position; false when there is none.
+bool FindDroppedObject(uint32_t objectId, uint32_t& itemId, int32_t& amount, float& x, float& y);
 
 // World select and dialogs.
 void CreateWorldSelectMenu(const std::string& worldList);

@@ -2,6 +2,7 @@
 
 #include "source/App.h"
 #include "source/gui/AboutMenu.h"
+#include "source/gui/MapBGComponent.h"
 #include "source/gui/MenuBlocks.h"
 #include "source/gui/MenuLayout.h"
 #include "source/gui/OnlineMenu.h"
@@ -36,7 +37,7 @@ Entity* CreateMainMenu(Entity* parent)
     AudioManagerInstance()->Play("audio/mp3/suspended.mp3", true, true, true, false);
 
     Entity* menu = parent->AddChild(new Entity("MainMenu"));
-    ScreenHooks::AttachMapBackground(menu);
+    AttachMapBackground(menu);
 
     float x = MapXFrom1024(512);
     float y = MapYFrom768(420);

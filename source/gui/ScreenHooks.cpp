@@ -15,7 +15,6 @@ void HideConsoleGrab() { NotBuiltYet("HideConsoleGrab"); }
 void MoveConsoleGrabToLowerBand() { NotBuiltYet("MoveConsoleGrabToLowerBand"); }
 float ConsoleGrabHeight() { return 0.0f; }
 float ConsoleLowerBandHeight() { return 0.0f; }
-void AttachMapBackground(Entity*) { NotBuiltYet("MapBGComponent"); }
 void CreateOptionsMenu(Entity*, bool) { NotBuiltYet("CreateOptionsMenu"); }
 void StartConnection() { NotBuiltYet("StartConnection"); }
 void ResetWorld(bool) { NotBuiltYet("ResetWorld"); }

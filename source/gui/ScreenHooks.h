@@ -16,8 +16,6 @@ void MoveConsoleGrabToLowerBand();
 // The console layout values the world select menu places its name row below; 0 until the console exists.
 float ConsoleGrabHeight();
 float ConsoleLowerBandHeight();
-// The sky behind the title screen.
-void AttachMapBackground(Entity* menu);
 // The options menu; the title screen comes straight back until it exists.
 void CreateOptionsMenu(Entity* parent, bool fromMainMenu);
 // The connect flow and the game logic.

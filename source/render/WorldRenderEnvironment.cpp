@@ -1,8 +1,47 @@
 #include "source/render/WorldRenderEnvironment.h"
 
 #include "source/App.h"
+#include "source/render/SceneDrawTarget.h"
+#include "source/render/WorldSkyLayers.h"
+#include "vantor/core/BaseApp.h"
+#include "vantor/media/ResourceManager.h"
+#include "vantor/platform/ScreenScaling.h"
 #include "vantor/audio/AudioManager.h"
 #include "vantor/core/Services.h"
+
+namespace
+{
+SurfaceAnim* LoadShippedImage(const std::string& name)
+{
+    ResourceManager* resources = GetResourceManager();
+    return resources ? resources->GetCachedSurfaceAnim(name) : nullptr;
+}
+}  // namespace
+
+AppWorldRenderEnvironment::AppWorldRenderEnvironment()
+    : m_target(std::make_unique<BatchedSceneDrawTarget>()),
+      m_sky(std::make_unique<WorldSkyLayers>(&LoadShippedImage, *m_target))
+{}
+
+AppWorldRenderEnvironment::~AppWorldRenderEnvironment() = default;
+
+void AppWorldRenderEnvironment::InitSky(const Rect& worldRect) { m_sky->Init(worldRect); }
+
+void AppWorldRenderEnvironment::UpdateSkyAndParticles()
+{
+    BaseApp* app = GetLiveBaseApp();
+    if (app)
+        m_sky->Update(float(app->GetGameTimer().GetDeltaMs()) / 1000.0f, app->GetGameTimer().GetFrameStep());
+}
+
+void AppWorldRenderEnvironment::DrawSky(const Vector2& cameraPos, float graphicDetail)
+{
+    m_sky->DrawSky(cameraPos, GetScreenSizeF(), graphicDetail);
+}
+
+void AppWorldRenderEnvironment::DrawParticles(const WorldCamera& camera) { m_sky->DrawParticles(camera); }
+
+ParticleSystem& AppWorldRenderEnvironment::GetParticles() { return m_sky->GetParticles(); }
 
 uint32_t AppWorldRenderEnvironment::GetSystemMs() const
 {

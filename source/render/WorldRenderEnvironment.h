@@ -1,9 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "vantor/core/MathTypes.h"
+
+class BatchedSceneDrawTarget;
+class ParticleSystem;
+class WorldCamera;
+class WorldSkyLayers;
 
 // What the world renderer needs from around it: the local player, clocks, settings, sound and music, and the
 // layers later parts of the game draw (sky, avatars, particles), which draw nothing until they exist.
@@ -36,7 +42,7 @@ public:
     }
     virtual void DrawNetObjectShadows() {}
     virtual void DrawNetObjects() {}
-    virtual void DrawParticles() {}
+    virtual void DrawParticles(const WorldCamera& camera) { (void)camera; }
 };
 
 // The running game's environment: the app's clocks, save variables, audio manager and cached files. Until the
@@ -44,6 +50,9 @@ public:
 class AppWorldRenderEnvironment : public WorldRenderEnvironment
 {
 public:
+    AppWorldRenderEnvironment();
+    ~AppWorldRenderEnvironment() override;
+
     bool HasLocalAvatar() const override { return false; }
     int32_t GetLocalUserId() const override { return -1; }
     Vector2 GetLocalAvatarPos() const override { return Vector2(); }
@@ -54,4 +63,16 @@ public:
     void PlayLoopMusic(const std::string& file) override;
     void SetMusicVolume(float volume) override;
     void StopMusic() override;
+
+    // The sky behind the world and the particles over it.
+    void InitSky(const Rect& worldRect) override;
+    void UpdateSkyAndParticles() override;
+    void DrawSky(const Vector2& cameraPos, float graphicDetail) override;
+    void DrawParticles(const WorldCamera& camera) override;
+    // Where dust, sparks and spirits are emitted.
+    ParticleSystem& GetParticles();
+
+private:
+    std::unique_ptr<BatchedSceneDrawTarget> m_target;
+    std::unique_ptr<WorldSkyLayers> m_sky;
 };

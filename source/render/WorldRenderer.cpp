@@ -324,5 +324,5 @@ void WorldRenderer::Render(float offsetX, float offsetY)
     });
     PlayLoopSound(previous);
     m_environment.DrawNetObjects();
-    m_environment.DrawParticles();
+    m_environment.DrawParticles(m_camera);
 }

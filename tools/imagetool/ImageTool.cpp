@@ -8,6 +8,7 @@
 #include "tools/common/ToolArgs.h"
 #include "tools/imagetool/InterfaceArt.h"
 #include "tools/imagetool/MenuArt.h"
+#include "tools/imagetool/SkyArt.h"
 #include "tools/imagetool/WorldArt.h"
 
 int main(int argc, char** argv)
@@ -61,6 +62,8 @@ int main(int argc, char** argv)
         image = DrawAboutGame();
     else if (args.Ok() && positionals.size() == 2 && mode == "aboutframework")
         image = DrawAboutFramework();
+    else if (args.Ok() && positionals.size() == 3 && mode == "sky" && !DrawSkyImage(positionals[1], &image))
+        image = RasterImage();
     if (!image.IsValid())
     {
         std::fprintf(stderr,
@@ -68,7 +71,8 @@ int main(int argc, char** argv)
                      "aboutgame|aboutframework output.png\n"
                      "       imagetool box white|upwhite|dark output.png\n"
                      "       imagetool title font [metrics] output.png\n"
-                     "       imagetool worldsheet <kind> [tint rrggbb] output.png\n");
+                     "       imagetool worldsheet <kind> [tint rrggbb] output.png\n"
+                     "       imagetool sky sun|hills1|hills2|hills3|cloud|particles output.png\n");
         return 2;
     }
     std::string error;

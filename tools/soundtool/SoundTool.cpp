@@ -10,6 +10,7 @@
 #include "tools/common/ByteIO.h"
 #include "tools/common/ToolArgs.h"
 #include "tools/common/WavWriter.h"
+#include "tools/soundtool/AvatarSounds.h"
 
 namespace
 {
@@ -193,6 +194,14 @@ const SoundMode kModes[] = {
     {"click", SynthesiseClick},      {"object_collect", SynthesiseCollect}, {"object_spawn2", SynthesiseSpawn},
     {"wood_damage", SynthesiseThud}, {"wood_break", SynthesiseCrackle},     {"punch_glass", SynthesiseShatter},
     {"tree_plant", SynthesisePlant}, {"tile_created", SynthesiseKnock},    {"suspended", SynthesiseSuspended},
+    {"jump", [] { return SynthesiseJump(kSampleRate); }},
+    {"punch", [] { return SynthesisePunch(kSampleRate); }},
+    {"punch_miss", [] { return SynthesisePunchMiss(kSampleRate); }},
+    {"burn", [] { return SynthesiseBurn(kSampleRate); }},
+    {"male_scream", [] { return SynthesiseScream(kSampleRate); }},
+    {"change_clothes", [] { return SynthesiseChangeClothes(kSampleRate); }},
+    {"tree_harvest", [] { return SynthesiseTreeHarvest(kSampleRate); }},
+    {"cant_place_tile", [] { return SynthesiseCantPlace(kSampleRate); }},
 };
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include "source/Avatar/NetAvatar.h"
 #include "source/Server/NetObjectManager.h"
+#include "source/Component/TextManager.h"
 #include "tests/game/Component/GameLogicTestSupport.h"
 
 namespace
@@ -278,11 +279,25 @@ TEST_F(GameLogicTest, TalkBubbleLosesItsEmoticons)
     Call(RemoteCall("OnTalkBubble").Uint32(1, 5).String(2, "hi :) >:( there").Uint32(3, 1).Uint32(4, 1));
     ASSERT_NE(logic().GetNetObjects().Get(5), nullptr);
     EXPECT_EQ(static_cast<NetAvatar*>(logic().GetNetObjects().Get(5))->GetFace(), 1);
-    EXPECT_TRUE(log.HasLine("Not built yet: AddBubble 5 \"hi   there\" kind 1 replace"));
-    log.Clear();
+    const std::vector<Bubble>& bubbles = logic().GetTextManager().GetBubbles();
+    ASSERT_EQ(bubbles.size(), 1u);
+    EXPECT_EQ(bubbles[0].talkNetId, 5);
+    ASSERT_EQ(bubbles[0].lines.size(), 1u);
+    EXPECT_EQ(bubbles[0].lines[0].text, "hi   there");
+    EXPECT_EQ(bubbles[0].lines[0].kind, 1);
     Call(RemoteCall("OnTalkBubble").Uint32(1, 5).String(2, ":)"));
-    EXPECT_FALSE(log.Contains("AddBubble"));
+    EXPECT_EQ(bubbles[0].lines.size(), 1u);
     Call(RemoteCall("OnTalkBubble").Uint32(1, 6).String(2, "hi"));
     EXPECT_TRUE(log.HasLine("Unable to find netObj 6"));
+    EXPECT_EQ(bubbles.size(), 1u);
+}
+
+TEST_F(GameLogicTest, LeavingTheWorldRemovesTheBubbles)
+{
+    Spawn("spawn|avatar\nnetID|5\n");
+    Call(RemoteCall("OnTalkBubble").Uint32(1, 5).String(2, "hello"));
+    ASSERT_EQ(logic().GetTextManager().GetBubbles().size(), 1u);
+    logic().ResetWorld(true);
+    EXPECT_TRUE(logic().GetTextManager().GetBubbles().empty());
 }
 }  // namespace

@@ -33,6 +33,8 @@ TEST_F(MenuTest, TitleScreenShowsInPlaceFirstAndSlidesInLater)
     EXPECT_EQ(menu->GetVar("pos2d")->GetVector2(), Vector2(0, 0));
     // The boxes are sent behind the buttons.
     EXPECT_EQ(menu->GetChildren()[0]->GetName().rfind("BGRect", 0), 0u);
+    // The sky runs behind it.
+    EXPECT_NE(menu->FindComponentByName("MapBGComponent"), nullptr);
 
     Entity* again = CreateMainMenu(Gui());
     EXPECT_EQ(again->GetVar("pos2d")->GetVector2(), Vector2(-1024, 0));

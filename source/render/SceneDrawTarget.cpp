@@ -1,0 +1,103 @@
+#include "source/render/SceneDrawTarget.h"
+
+#include "vantor/core/BaseApp.h"
+#include "vantor/media/QVFont.h"
+#include "vantor/media/RenderBatcher.h"
+#include "vantor/media/SurfaceAnim.h"
+#include "vantor/platform/Ortho2D.h"
+
+namespace
+{
+QVFont* Font()
+{
+    BaseApp* app = GetLiveBaseApp();
+    return app ? app->GetFont(0) : nullptr;
+}
+}  // namespace
+
+BatchedSceneDrawTarget::BatchedSceneDrawTarget() = default;
+
+BatchedSceneDrawTarget::~BatchedSceneDrawTarget() = default;
+
+void BatchedSceneDrawTarget::DrawFrame(SurfaceAnim* sheet, int32_t frameX, int32_t frameY, const Rect& dst,
+                                       uint32_t color, bool mirrored)
+{
+    m_frames.DrawFrame(sheet, frameX, frameY, dst, color, mirrored);
+}
+
+void BatchedSceneDrawTarget::DrawText(const std::string& text, float x, float y, float scale, uint32_t color,
+                                      int32_t alignment)
+{
+    m_frames.DrawText(text, x, y, scale, color, alignment);
+}
+
+void BatchedSceneDrawTarget::FillRect(const Rect& rect, uint32_t color) { FillRect2DFromRect(rect, color); }
+
+void BatchedSceneDrawTarget::DrawFrameRotated(SurfaceAnim* sheet, int32_t frameX, int32_t frameY, const Rect& dst,
+                                              uint32_t color, float rotation)
+{
+    if (!sheet)
+        return;
+    const float w = sheet->GetFrameWidth();
+    const float h = sheet->GetFrameHeight();
+    const Rect src(frameX * w, frameY * h, frameX * w + w, frameY * h + h);
+    sheet->DrawRegion(dst, src, color, rotation, (dst.left + dst.right) / 2, (dst.top + dst.bottom) / 2);
+}
+
+SurfaceAnim* BatchedSceneDrawTarget::WhiteImage()
+{
+    // A 2 x 2 24-bit bitmap, every pixel white; made again after the GL context was lost.
+    if (m_white && m_white->IsDrawable())
+        return m_white.get();
+    static const uint8_t kWhiteBmp[] = {
+        'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0,
+        0, 0, 0, 0, 16, 0, 0, 0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0};
+    m_white = std::make_unique<SurfaceAnim>();
+    if (!m_white->LoadFromMemory(kWhiteBmp, static_cast<int32_t>(sizeof(kWhiteBmp))))
+        m_white.reset();
+    return m_white.get();
+}
+
+// The narrow framed box of the 3 x 3 grid of 10-pixel frames: corners, stretched edges, then the fill inset by
+// 7 and 8, all queued in order.
+void BatchedSceneDrawTarget::DrawFramedBox(const RectInt& box, uint32_t fillColor, uint32_t frameColor,
+                                           SurfaceAnim* frames)
+{
+    const float l = float(box.left), t = float(box.top), r = float(box.right), b = float(box.bottom);
+    if (frames)
+    {
+        m_frames.DrawFrame(frames, 0, 0, Rect(l, t, l + 10, t + 10), frameColor, false);
+        m_frames.DrawFrame(frames, 2, 0, Rect(r - 10, t, r, t + 10), frameColor, false);
+        m_frames.DrawFrame(frames, 0, 2, Rect(l, b - 10, l + 10, b), frameColor, false);
+        m_frames.DrawFrame(frames, 2, 2, Rect(r - 10, b - 10, r, b), frameColor, false);
+        m_frames.DrawFrame(frames, 1, 0, Rect(l + 10, t, r - 10, t + 10), frameColor, false);
+        m_frames.DrawFrame(frames, 1, 2, Rect(l + 10, b - 10, r - 10, b), frameColor, false);
+        m_frames.DrawFrame(frames, 0, 1, Rect(l, t + 10, l + 10, b - 10), frameColor, false);
+        m_frames.DrawFrame(frames, 2, 1, Rect(r - 10, t + 10, r, b - 10), frameColor, false);
+    }
+    SurfaceAnim* white = WhiteImage();
+    if (white)
+        GetSharedBatcher().AddQuad(white, Rect(l + 7, t + 8, r - 8, b - 8), Rect(0, 0, 2, 2), fillColor);
+    else
+        FillRect2D(fillColor, l + 7, t + 8, r - l - 15, b - t - 16);
+}
+
+Vector2 BatchedSceneDrawTarget::MeasureWrappedText(const std::string& text, float width, float height, float scale)
+{
+    QVFont* font = Font();
+    if (!font)
+        return Vector2(0, 0);
+    RectInt rect(0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height));
+    return font->DrawWrappedInRect(nullptr, rect, text, true, false, 0xFFFFFFFF, scale, true);
+}
+
+void BatchedSceneDrawTarget::DrawWrappedText(const std::string& text, const RectInt& rect, float scale,
+                                             uint32_t color)
+{
+    QVFont* font = Font();
+    if (!font)
+        return;
+    RectInt area = rect;
+    font->DrawWrappedInRect(nullptr, area, text, true, false, color, scale, false);
+}

@@ -1,0 +1,167 @@
+// Draws the sky and a speech bubble through GL with the generated art, and reads the colours back.
+#include <SDL.h>
+#include <GL/gl.h>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#define SKY_GL_TEST_LSAN 1
+#endif
+#endif
+
+#include "source/Component/TextManager.h"
+#include "source/render/Background.h"
+#include "source/render/SceneDrawTarget.h"
+#include "source/render/WorldCamera.h"
+#include "tests/game/GameTestSupport.h"
+#include "tools/common/ByteIO.h"
+#include "vantor/media/RenderBatcher.h"
+#include "vantor/media/Surface.h"
+#include "vantor/media/SurfaceAnim.h"
+#include "vantor/platform/Ortho2D.h"
+#include "vantor/platform/ScreenScaling.h"
+
+namespace
+{
+// Mesa's software rasteriser keeps a few blocks from its generated code until exit.
+class DriverAllocations
+{
+public:
+#ifdef SKY_GL_TEST_LSAN
+    DriverAllocations() { __lsan_disable(); }
+    ~DriverAllocations() { __lsan_enable(); }
+#endif
+};
+
+constexpr int kScreen = 256;
+
+struct Rgb
+{
+    int r, g, b;
+};
+
+class SkyAndBubbleGL : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+        m_window = SDL_CreateWindow("sky test", 0, 0, kScreen, kScreen, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        ASSERT_NE(m_window, nullptr) << SDL_GetError();
+        m_context = SDL_GL_CreateContext(m_window);
+        ASSERT_NE(m_context, nullptr) << SDL_GetError();
+        SDL_GL_MakeCurrent(m_window, m_context);
+        glViewport(0, 0, kScreen, kScreen);
+        glDisable(GL_CULL_FACE);
+        ResetOrtho2DState();
+        SetScreenSizeAndOrientation(kScreen, kScreen, 1);
+        EnterOrtho2D();
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+
+    void TearDown() override
+    {
+        m_surfaces.clear();  // textures go while the context exists
+        ResetOrtho2DState();
+        if (m_context)
+            SDL_GL_DeleteContext(m_context);
+        if (m_window)
+            SDL_DestroyWindow(m_window);
+        SDL_Quit();
+    }
+
+    // As the app's image cache loads them: linear and clamped, premultiplied.
+    SurfaceAnim* Load(const std::string& name)
+    {
+        auto found = m_surfaces.find(name);
+        if (found != m_surfaces.end())
+            return found->second.get();
+        std::vector<uint8_t> bytes;
+        if (!ReadFileBytes(std::string(VANTOR_BIN_DIR) + "/" + name, &bytes, nullptr))
+            return nullptr;
+        auto surface = std::make_unique<SurfaceAnim>();
+        surface->SetTextureMode(Surface::TextureLinearClamp);
+        if (!surface->LoadFromMemory(bytes.data(), static_cast<int32_t>(bytes.size())))
+            return nullptr;
+        return (m_surfaces[name] = std::move(surface)).get();
+    }
+
+    Rgb PixelAt(int x, int y)
+    {
+        glFinish();
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        uint8_t p[4];
+        glReadPixels(x, kScreen - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        return {p[0], p[1], p[2]};
+    }
+
+    static void ExpectNear(const Rgb& got, const Rgb& want, const char* what)
+    {
+        EXPECT_NEAR(got.r, want.r, 6) << what;
+        EXPECT_NEAR(got.g, want.g, 6) << what;
+        EXPECT_NEAR(got.b, want.b, 6) << what;
+    }
+
+    GameAppScope m_app;
+    SDL_Window* m_window = nullptr;
+    void* m_context = nullptr;
+    std::map<std::string, std::unique_ptr<SurfaceAnim>> m_surfaces;
+};
+
+TEST_F(SkyAndBubbleGL, SkySunHillsAndABubbleShowTheirColours)
+{
+    BatchedSceneDrawTarget target;
+    WorldCamera camera;
+    camera.Update(kScreen, kScreen, 1, 1, 1000, 1000, nullptr);
+    {
+        DriverAllocations driver;
+        Background sky([this](const std::string& name) { return Load(name); });
+        sky.SetWorldRect(Rect(0, 0, 2000, 2000));
+        sky.InitClouds(20);
+        sky.Render(target, Vector2(kScreen, kScreen), 0, 0, 0.3f);
+
+        uint32_t now = 100000;
+        TextManagerSurroundings s;
+        s.now = [&now] { return now; };
+        s.camera = [&camera]() -> const WorldCamera* { return &camera; };
+        s.findNetObject = [](int32_t, Rect& box) {
+            box = Rect(60, 200, 80, 250);
+            return true;
+        };
+        s.loader = [this](const std::string& name) { return Load(name); };
+        s.target = &target;
+        TextManager bubbles(s);
+        bubbles.Init();
+        bubbles.AddBubble(1, "hi", 0, false);
+        now += 500;  // faded in
+        bubbles.Render();
+        GetSharedBatcher().Flush();
+    }
+
+    ExpectNear(PixelAt(10, 5), {96, 215, 242}, "the sky above the sun");
+    // The sun: 256 / 6 wide from (0.7, 0.1) of the screen; its core is the art's yellow.
+    ExpectNear(PixelAt(200, 47), {255, 220, 40}, "the sun's centre");
+    ExpectNear(PixelAt(3, 252), {46, 128, 40}, "the near hills at the bottom left");
+    ExpectNear(PixelAt(200, 252), {46, 128, 40}, "the near hills at the bottom right");
+
+    // Without a font the bubble's text area is 2 x 2, its left edge at 70 - 1 - 1 and its top 2 + 43 / 3 + 15
+    // above the avatar, less 1; the narrow fill of its box covers it.
+    const int32_t top = 200 - 2 - int32_t(MapYFrom768(43)) - 15 - 1;
+    ExpectNear(PixelAt(69, top + 2), {39, 125, 159}, "the bubble's fill");
+}
+}  // namespace
