@@ -7,6 +7,7 @@
 #include "source/App.h"
 #include "source/Component/GameLogicHooks.h"
 #include "source/gui/ConsoleLoggers.h"
+#include "source/gui/GenericDialog.h"
 #include "source/net/ConnectFlow.h"
 #include "source/net/ENetClient.h"
 #include "source/net/KeyValueText.h"
@@ -738,6 +739,7 @@ void GameLogicComponent::OnDialogRequest(VariantList* list)
     Entity* worldSelect = FindEntity("WorldSelectMenu");
     if (worldSelect)
     {
+        DisableMenuForDialog(worldSelect);
         parent = worldSelect->AddChild(new Entity("DialogParent"));
         GameLogicHooks::AddScreenFade(parent, "WorldFader");
     }
@@ -745,7 +747,7 @@ void GameLogicComponent::OnDialogRequest(VariantList* list)
     {
         parent = FindEntity("WorldSpecificGUI");
     }
-    GameLogicHooks::CreateGenericDialog(parent, ArgString(list, 0));
+    CreateGenericDialog(parent, ArgString(list, 0));
 }
 
 void GameLogicComponent::OnZoomCamera(VariantList* list)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "vantor/core/EntityComponent.h"
+#include "vantor/core/Signals.h"
 
 struct KrellUpdatePacket;
 class Rect;
@@ -77,6 +78,9 @@ public:
     int32_t GetLocalAvatarNetId() const { return m_localNetId; }
     // Net id of each avatar the server spawned and did not remove (the net objects take this over).
     bool HasSpawned(int32_t netId) const;
+
+    // Fired by the world touch when a tap lands on a net object: entry 0 its net id (Int32), entry 1 the finger.
+    FunctionSignal onNetObjectTapped;
 
 private:
     void OnUpdate(VariantList* list);

@@ -54,12 +54,11 @@ void SlideToolBar(bool show);
 void AddBubble(int32_t netId, const std::string& text, uint32_t kind, bool replace);
 void RemoveAllBubbles();
 
-// World select and dialogs.
+// World select.
 void CreateWorldSelectMenu(const std::string& worldList);
 void KillWorldSelectMenu();
 void EnableWorldSelectStart();
 void AddScreenFade(Entity* parent, const std::string& name);
-void CreateGenericDialog(Entity* parent, const std::string& description);
 
 // Arcade input and touch handlers.
 void ReleaseArcadeDirections();
