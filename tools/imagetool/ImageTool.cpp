@@ -6,6 +6,7 @@
 
 #include "tools/common/ImageFile.h"
 #include "tools/common/ToolArgs.h"
+#include "tools/imagetool/DialogArt.h"
 #include "tools/imagetool/InterfaceArt.h"
 #include "tools/imagetool/MenuArt.h"
 #include "tools/imagetool/WorldArt.h"
@@ -61,6 +62,8 @@ int main(int argc, char** argv)
         image = DrawAboutGame();
     else if (args.Ok() && positionals.size() == 2 && mode == "aboutframework")
         image = DrawAboutFramework();
+    else if (args.Ok() && positionals.size() == 2 && mode == "skinmarker")
+        image = DrawSkinSelectedMarker();
     if (!image.IsValid())
     {
         std::fprintf(stderr,

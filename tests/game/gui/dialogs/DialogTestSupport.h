@@ -97,21 +97,23 @@ protected:
     // every text the client sent before is at the server then. The marker is dropped from the list.
     ::testing::AssertionResult Settle()
     {
-        SendTextPacket(NetMessageKind::ActionText, "test|marker\n", client().GetPeer());
-        ::testing::AssertionResult result = Drive("the marker at the server", [&] {
+        const std::string marker = "test|marker|" + std::to_string(++m_markers) + "\n";
+        SendTextPacket(NetMessageKind::ActionText, marker, client().GetPeer());
+        return Drive("the marker at the server", [&] {
             for (const ReceivedGamePacket& p : server().GetReceived())
-                if (p.Text() == "test|marker\n")
+                if (p.Text() == marker)
                     return true;
             return false;
         });
-        return result;
     }
     std::vector<std::string> ActionTexts()
     {
         std::vector<std::string> out;
         for (const std::string& text : TextsOfKind(2))
-            if (text != "test|marker\n")
+            if (text.compare(0, 12, "test|marker|") != 0)
                 out.push_back(text);
         return out;
     }
+
+    int m_markers = 0;
 };

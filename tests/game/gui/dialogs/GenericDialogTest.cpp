@@ -4,6 +4,7 @@
 
 #include "source/gui/DialogReply.h"
 #include "source/gui/GenericDialog.h"
+#include "source/gui/PlayerPicker.h"
 #include "tests/game/gui/dialogs/DialogTestSupport.h"
 #include "vantor/core/KeyCodes.h"
 #include "vantor/gui/EntityAccessors.h"
@@ -287,6 +288,78 @@ TEST_F(DialogTest, OverTheWorldSelectMenuItsButtonsComeBackButAPendingStartDoesN
         menu->MarkForDeletion();
         Frames(10);
     }
+}
+
+const char* const kPicker = "embed_data|tilex|5\nadd_player_picker|target|Give to...\nend_dialog|shop|Cancel|OK\n";
+
+TEST_F(DialogTest, ATappedPlayerAnswersThePicker)
+{
+    ASSERT_TRUE(ConnectToServer());
+    Entity* dialog = Open(kPicker);
+    Frames(1100);
+    const float x = GetEntityPosition(dialog).x;
+    Press(Content(dialog)->FindEntityByName("player_picker_target"));
+    EXPECT_TRUE(log.HasLine("You clicked player picker, which will be put in var target"));
+    Entity* picker = Find("PlayerPick");
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->GetParent(), dialog->GetParent());
+    EXPECT_EQ(picker->GetVar("varName")->GetString(), "target");
+    EXPECT_TRUE(IsDisabled(Content(dialog)->FindEntityByName("button_ok")));
+    Frames(500);
+    EXPECT_FLOAT_EQ(GetEntityPosition(dialog).x, x + 1024);
+
+    VariantList tap{Variant(int32_t(12)), Variant(uint32_t(0))};
+    logic().onNetObjectTapped(&tap);
+    // A second tap while the picker slides away sends nothing more.
+    logic().onNetObjectTapped(&tap);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(ActionTexts(), std::vector<std::string>{"action|dialog_return\ndialog_name|shop\ntilex|5|\ntarget|12\n"});
+    EXPECT_EQ(dialog->GetName(), "GenericDialogClosing");
+    Frames(600);
+    EXPECT_EQ(Find("BeingDeleted"), nullptr);
+    // Once gone, the picker hears no taps.
+    EXPECT_TRUE(logic().onNetObjectTapped.Empty());
+}
+
+TEST_F(DialogTest, PickerCancelBringsTheDialogBackUsableAndSendsNothing)
+{
+    ASSERT_TRUE(ConnectToServer());
+    Entity* dialog = Open(kPicker);
+    Frames(1100);
+    const Vector2 home = GetEntityPosition(dialog);
+    Press(Content(dialog)->FindEntityByName("player_picker_target"));
+    Frames(500);
+    Entity* cancel = Find("PlayerPick")->FindEntityByName("cancel");
+    ASSERT_NE(cancel, nullptr);
+    const uint32_t pressed = GameTick();
+    Press(cancel);
+    EXPECT_TRUE(log.HasLine("Submenu canceled, showing generic menu again"));
+    RunUntilGameTick(pressed + 390);
+    EXPECT_TRUE(IsDisabled(Content(dialog)->FindEntityByName("button_ok")));
+    RunUntilGameTick(pressed + 400);
+    Frames(20);
+    EXPECT_NEAR(GetEntityPosition(dialog).x, home.x, 0.01f);
+    Entity* ok = Content(dialog)->FindEntityByName("button_ok");
+    EXPECT_FALSE(IsDisabled(ok));
+    Frames(600);
+    EXPECT_EQ(Find("PlayerPick"), nullptr);
+    ASSERT_TRUE(Settle());
+    EXPECT_TRUE(ActionTexts().empty());
+    Press(ok);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(ActionTexts(), std::vector<std::string>{"action|dialog_return\ndialog_name|shop\ntilex|5|\n"});
+}
+
+TEST_F(DialogTest, ClosingTheDialogByNameTakesItsPicker)
+{
+    Entity* dialog = Open(kPicker);
+    Press(Content(dialog)->FindEntityByName("player_picker_target"));
+    ASSERT_NE(Find("PlayerPick"), nullptr);
+    // The route of the HUD's Back key and of KillGameMenu.
+    CloseGenericDialog(nullptr, true);
+    Frames(10);
+    EXPECT_EQ(Find("PlayerPick"), nullptr);
+    EXPECT_TRUE(logic().onNetObjectTapped.Empty());
 }
 
 TEST_F(DialogTest, ClosingByNameFindsNothingWithoutADialog)
