@@ -4,6 +4,8 @@
 
 #include "source/gui/OptionsMenu.h"
 #include "tests/game/gui/dialogs/DialogTestSupport.h"
+#include "vantor/core/MessageManager.h"
+#include "vantor/core/Services.h"
 #include "vantor/gui/EntityAccessors.h"
 
 namespace
@@ -122,13 +124,34 @@ TEST_F(OptionsMenuTest, SlidersWriteTheSettings)
     EXPECT_FLOAT_EQ(app()->GetGraphicDetail(), 0.75f);
 }
 
-TEST_F(OptionsMenuTest, SoundSwitchWritesTheSetting)
+TEST_F(OptionsMenuTest, SoundSwitchPostsItsSoundsOnTheRightClocks)
 {
     Entity* menu = CreateOptionsMenu(Find("GUI"), true);
+    MessageManager& messages = *MessageManagerInstance();
+    messages.DeleteAllMessages();
+
+    // Off: its sound now on the game clock, the effects off 1 ms later on the system clock.
     Press(menu->FindEntityByName("sound_0"));
     EXPECT_EQ(app()->GetSaveVar("soundDisabled")->GetUint32(), 1u);
-    Press(menu->FindEntityByName("sound_1"));
-    EXPECT_EQ(app()->GetSaveVar("soundDisabled")->GetUint32(), 0u);
+    EXPECT_EQ(messages.GetPendingCount(TimingSystem::Game), 1u);
+    EXPECT_EQ(messages.GetPendingCount(TimingSystem::System), 1u);
+    messages.DeleteAllMessages();
+
+    // On: its sound, and the menu music 200 ms later unless music is off.
+    struct Row
+    {
+        uint32_t m_musicDisabled;
+        size_t m_gameMessages;
+    };
+    for (const Row& row : {Row{0, 2}, Row{1, 1}})
+    {
+        app()->GetSaveVar("musicDisabled")->Assign(row.m_musicDisabled);
+        Press(menu->FindEntityByName("sound_1"));
+        EXPECT_EQ(app()->GetSaveVar("soundDisabled")->GetUint32(), 0u);
+        EXPECT_EQ(messages.GetPendingCount(TimingSystem::Game), row.m_gameMessages) << row.m_musicDisabled;
+        EXPECT_EQ(messages.GetPendingCount(TimingSystem::System), 0u);
+        messages.DeleteAllMessages();
+    }
     EXPECT_NE(menu->FindEntityByName("sound_lightbar"), nullptr);
 }
 }  // namespace
