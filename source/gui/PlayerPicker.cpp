@@ -76,6 +76,11 @@ void OnPlayerClicked(Entity* picker, VariantList* list)
     // A second tap while the picker slides away.
     if (!picker || picker->GetName() != kPlayerPickerName || !list)
         return;
+    if (list->Get(0).GetKind() != Variant::Kind::Int32)
+    {
+        DebugLog("Tapped object without a net id, ignoring it");
+        return;
+    }
     Entity* dialog = DialogBeside(picker);
     const std::string name = picker->GetVar("varName")->GetString();
     const int32_t netId = list->Get(0).GetInt32();
