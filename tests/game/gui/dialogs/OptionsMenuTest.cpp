@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -65,6 +66,25 @@ TEST_F(OptionsMenuTest, NoSwatchIsMarkedUntilAColourWasChosen)
     EXPECT_EQ(GetEntityScale(marker), Vector2(1, 1));
     EXPECT_EQ(app()->GetSaveVar("skinColor")->GetUint32(), 0x2A8A41FFu);
     EXPECT_EQ(menu->GetVar("changedSkin")->GetUint32(), 1u);
+}
+
+TEST_F(OptionsMenuTest, ElsewhereTheMarkerIsAlittleLargerThanTheSwatch)
+{
+    // The marker image as the build makes it (108 x 76), in this app's program folder.
+    std::filesystem::create_directories(scope.dir() + "interface/large");
+    std::filesystem::copy_file(std::string(VANTOR_BIN_DIR) + "/interface/large/skin_selected_marker.qvtex",
+                               scope.dir() + "interface/large/skin_selected_marker.qvtex");
+    SetScreenSizeAndOrientation(800, 600, 3);
+    Entity* menu = CreateOptionsMenu(Find("GUI"), true);
+    Press(Swatch(menu, 24));
+    Entity* marker = menu->FindEntityByName("SkinSelected");
+    ASSERT_NE(marker, nullptr);
+    const Vector2 final(1.05f * 80 / 108, 1.05f * 56 / 76);
+    EXPECT_NEAR(GetEntityScale(marker).x, 2 * final.x, 0.001f);
+    EXPECT_NEAR(GetEntityScale(marker).y, 2 * final.y, 0.001f);
+    Frames(550);
+    EXPECT_NEAR(GetEntityScale(marker).x, final.x, 0.001f);
+    EXPECT_NEAR(GetEntityScale(marker).y, final.y, 0.001f);
 }
 
 TEST_F(OptionsMenuTest, ASkinChosenOnTheTitleScreenIsOnlyRememberedForTheNextWorld)
