@@ -23,11 +23,6 @@
 #include "vantor/platform/PreciseClock.h"
 #include "vantor/platform/ScreenScaling.h"
 
-// Fuzz programs link the game alone; the font is built with our asset tools' writers, compiled in here.
-#include "tools/common/ByteIO.cpp"
-#include "tools/common/QVFontWriter.cpp"
-#include "tools/common/QVTexWriter.cpp"
-
 namespace
 {
 std::vector<uint8_t> MakeFont()
