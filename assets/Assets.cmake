@@ -76,7 +76,8 @@ add_custom_command(
 list(APPEND _asset_outputs "${_network}")
 
 # The game's world sounds, one soundtool mode each.
-foreach(_sound object_collect object_spawn2 wood_damage wood_break punch_glass tree_plant tile_created)
+foreach(_sound object_collect object_spawn2 wood_damage wood_break punch_glass tree_plant tile_created
+        dialog_open dialog_close dialog_cancel sound_on sound_off)
   set(_out "${VANTOR_BIN_DIR}/audio/${_sound}.wav")
   add_custom_command(
     OUTPUT "${_out}"
@@ -198,6 +199,23 @@ foreach(image_entry "checkbox:checkbox" "scrollcaps:scroll_bar_caps" "sliderknob
     VERBATIM)
   list(APPEND _asset_outputs "${_out}")
 endforeach()
+# The options menu's skin marker (108 x 76), framing a swatch of a 1024 x 768 window.
+set(_skin_marker_png "${CMAKE_BINARY_DIR}/asset_sources/skin_selected_marker.png")
+set(_skin_marker "${VANTOR_BIN_DIR}/interface/large/skin_selected_marker.qvtex")
+add_custom_command(
+  OUTPUT "${_skin_marker_png}"
+  COMMAND imagetool skinmarker "${_skin_marker_png}"
+  DEPENDS imagetool
+  COMMENT "Drawing the skin marker"
+  VERBATIM)
+add_custom_command(
+  OUTPUT "${_skin_marker}"
+  COMMAND texturetool --rgba "${_skin_marker_png}" "${_skin_marker}"
+  DEPENDS texturetool "${_skin_marker_png}"
+  COMMENT "Converting interface/large/skin_selected_marker.qvtex"
+  VERBATIM)
+list(APPEND _asset_outputs "${_skin_marker}")
+
 # The connect overlay's backdrop (512 x 512, opaque).
 set(_generic_menu_png "${CMAKE_BINARY_DIR}/asset_sources/generic_menu.png")
 set(_generic_menu "${VANTOR_BIN_DIR}/interface/large/generic_menu.qvtex")

@@ -13,6 +13,7 @@
 #include "source/Server/NetObjectManager.h"
 #include "source/gui/InputBindings.h"
 #include "source/gui/ConsoleLoggers.h"
+#include "source/gui/GenericDialog.h"
 #include "source/net/ConnectFlow.h"
 #include "source/net/ENetClient.h"
 #include "source/net/KeyValueText.h"
@@ -813,6 +814,7 @@ void GameLogicComponent::OnDialogRequest(VariantList* list)
     Entity* worldSelect = FindEntity("WorldSelectMenu");
     if (worldSelect)
     {
+        DisableMenuForDialog(worldSelect);
         parent = worldSelect->AddChild(new Entity("DialogParent"));
         GameLogicHooks::AddScreenFade(parent, "WorldFader");
     }
@@ -820,7 +822,7 @@ void GameLogicComponent::OnDialogRequest(VariantList* list)
     {
         parent = FindEntity("WorldSpecificGUI");
     }
-    GameLogicHooks::CreateGenericDialog(parent, ArgString(list, 0));
+    CreateGenericDialog(parent, ArgString(list, 0));
 }
 
 void GameLogicComponent::OnZoomCamera(VariantList* list)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "vantor/core/EntityComponent.h"
+#include "vantor/core/Signals.h"
 
 class EffectManager;
 struct KrellUpdatePacket;
@@ -90,6 +91,9 @@ public:
     // Speech bubbles and the flying pick-ups.
     TextManager& GetTextManager() { return *m_textManager; }
     EffectManager& GetEffectManager() { return *m_effectManager; }
+
+    // Fired by the world touch when a tap lands on a net object: entry 0 its net id (Int32), entry 1 the finger.
+    FunctionSignal onNetObjectTapped;
 
 private:
     void OnUpdate(VariantList* list);

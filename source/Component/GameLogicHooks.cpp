@@ -82,10 +82,6 @@ void AddScreenFade(Entity* parent, const std::string& name)
 {
     DebugLog("Not built yet: AddScreenFade %s on %s", name.c_str(), parent ? parent->GetName().c_str() : "(none)");
 }
-void CreateGenericDialog(Entity* parent, const std::string&)
-{
-    DebugLog("Not built yet: CreateGenericDialog under %s", parent ? parent->GetName().c_str() : "(none)");
-}
 
 void AddTouchHandlers() { NotBuiltYet("AddTouchHandlers"); }
 void RemoveTouchHandler() { NotBuiltYet("RemoveTouchHandler"); }

@@ -55,12 +55,11 @@ void RestartGemCountUp();
 // The dropped object of the id: its item, amount and world position; false when there is none.
 bool FindDroppedObject(uint32_t objectId, uint32_t& itemId, int32_t& amount, float& x, float& y);
 
-// World select and dialogs.
+// World select.
 void CreateWorldSelectMenu(const std::string& worldList);
 void KillWorldSelectMenu();
 void EnableWorldSelectStart();
 void AddScreenFade(Entity* parent, const std::string& name);
-void CreateGenericDialog(Entity* parent, const std::string& description);
 
 // Touch handlers.
 void AddTouchHandlers();

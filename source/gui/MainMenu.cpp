@@ -6,6 +6,7 @@
 #include "source/gui/MenuBlocks.h"
 #include "source/gui/MenuLayout.h"
 #include "source/gui/OnlineMenu.h"
+#include "source/gui/OptionsMenu.h"
 #include "source/gui/ScreenHooks.h"
 #include "vantor/audio/AudioManager.h"
 #include "vantor/core/BaseApp.h"
@@ -115,9 +116,5 @@ void OnMainMenuButton(VariantList* list)
     else if (name == "About")
         CreateAboutMenu(parent);
     else
-    {
-        ScreenHooks::CreateOptionsMenu(parent, true);
-        // Until the options menu exists the title screen comes straight back.
-        CreateMainMenu(parent);
-    }
+        CreateOptionsMenu(parent, true);
 }

@@ -15,7 +15,18 @@ void HideConsoleGrab() { NotBuiltYet("HideConsoleGrab"); }
 void MoveConsoleGrabToLowerBand() { NotBuiltYet("MoveConsoleGrabToLowerBand"); }
 float ConsoleGrabHeight() { return 0.0f; }
 float ConsoleLowerBandHeight() { return 0.0f; }
-void CreateOptionsMenu(Entity*, bool) { NotBuiltYet("CreateOptionsMenu"); }
+void SlideHudOut() { NotBuiltYet("SlideHudOut"); }
+void SlideHudIn() { NotBuiltYet("SlideHudIn"); }
+Entity* AddItemIcon(Entity*, int32_t, float, float, float)
+{
+    NotBuiltYet("AddItemIcon");
+    return nullptr;
+}
+std::string LoadedWorldName()
+{
+    NotBuiltYet("LoadedWorldName");
+    return std::string();
+}
 void StartConnection() { NotBuiltYet("StartConnection"); }
 void ResetWorld(bool) { NotBuiltYet("ResetWorld"); }
 void RemoveTouchHandler() { NotBuiltYet("RemoveTouchHandler"); }

@@ -6,6 +6,7 @@
 
 #include "tools/common/ImageFile.h"
 #include "tools/common/ToolArgs.h"
+#include "tools/imagetool/DialogArt.h"
 #include "tools/imagetool/InterfaceArt.h"
 #include "tools/imagetool/MenuArt.h"
 #include "tools/imagetool/SkyArt.h"
@@ -64,6 +65,8 @@ int main(int argc, char** argv)
         image = DrawAboutFramework();
     else if (args.Ok() && positionals.size() == 3 && mode == "sky" && !DrawSkyImage(positionals[1], &image))
         image = RasterImage();
+    else if (args.Ok() && positionals.size() == 2 && mode == "skinmarker")
+        image = DrawSkinSelectedMarker();
     if (!image.IsValid())
     {
         std::fprintf(stderr,

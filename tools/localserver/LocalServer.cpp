@@ -18,6 +18,7 @@
 #include "tests/support/server/ServerPackets.h"
 #include "tests/support/server/TestServers.h"
 #include "tools/localserver/LocalAvatars.h"
+#include "tools/localserver/LocalDialogs.h"
 #include "tools/localserver/LocalItems.h"
 
 namespace
@@ -117,6 +118,8 @@ void AnswerText(GameTestServer& game, const ReceivedGamePacket& packet, const It
         game.SendUpdate(record, items.blob);
         return;
     }
+    if (AnswerDialogText(game, packet.kind, text, [&log](const std::string& line) { log.Line(line); }))
+        return;
     log.Line("text of kind " + std::to_string(packet.kind) + ": " + Printable(text));
     const std::string action = Value(text, "action|");
     if (packet.kind == kServerActionText && action == "enter_game")

@@ -11,6 +11,7 @@
 #include "tools/common/ToolArgs.h"
 #include "tools/common/WavWriter.h"
 #include "tools/soundtool/AvatarSounds.h"
+#include "tools/soundtool/DialogSounds.h"
 
 namespace
 {
@@ -202,6 +203,11 @@ const SoundMode kModes[] = {
     {"change_clothes", [] { return SynthesiseChangeClothes(kSampleRate); }},
     {"tree_harvest", [] { return SynthesiseTreeHarvest(kSampleRate); }},
     {"cant_place_tile", [] { return SynthesiseCantPlace(kSampleRate); }},
+    {"dialog_open", [] { return SynthesiseDialogOpen(kSampleRate); }},
+    {"dialog_close", [] { return SynthesiseDialogClose(kSampleRate); }},
+    {"dialog_cancel", [] { return SynthesiseDialogCancel(kSampleRate); }},
+    {"sound_on", [] { return SynthesiseSoundOn(kSampleRate); }},
+    {"sound_off", [] { return SynthesiseSoundOff(kSampleRate); }},
 };
 }  // namespace
 

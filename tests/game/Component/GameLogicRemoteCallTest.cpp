@@ -170,7 +170,7 @@ TEST_F(GameLogicTest, DialogRequestIsIgnoredWhileADialogIsOpen)
     Entity* dialog = root->AddChild(new Entity("GenericDialog"));
     Call(RemoteCall("OnDialogRequest").String(1, "add_label|Hello\n"));
     EXPECT_TRUE(log.HasLine("Ignoring dialog request"));
-    EXPECT_FALSE(log.Contains("CreateGenericDialog"));
+    EXPECT_EQ(root->FindEntityByName("scroll_child"), nullptr);
     root->DetachChild(dialog, true);
 
     Entity* menu = root->AddChild(new Entity("WorldSelectMenu"));
@@ -179,7 +179,9 @@ TEST_F(GameLogicTest, DialogRequestIsIgnoredWhileADialogIsOpen)
     ASSERT_NE(parent, nullptr);
     EXPECT_EQ(parent->GetParent(), menu);
     EXPECT_TRUE(log.HasLine("Not built yet: AddScreenFade WorldFader on DialogParent"));
-    EXPECT_TRUE(log.HasLine("Not built yet: CreateGenericDialog under DialogParent"));
+    Entity* built = root->FindEntityByName("GenericDialog");
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(built->GetParent(), parent);
 }
 
 struct SpawnRow

@@ -9,12 +9,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 
 #include "source/App.h"
 #include "source/net/ConnectFlow.h"
 #include "source/net/ENetClient.h"
 #include "source/net/KeyValueText.h"
+#include "source/net/NetMessage.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/FakeBackend.h"
 #include "tests/support/FileText.h"
@@ -26,6 +28,8 @@
 #include "tools/localserver/LocalItems.h"
 #include "vantor/core/MessageManager.h"
 #include "vantor/core/Services.h"
+#include "vantor/core/Entity.h"
+#include "vantor/gui/EntityFactories.h"
 
 namespace
 {
@@ -226,4 +230,53 @@ TEST(LocalServer, OffersItsItemDataAndServesItsItemFiles)
               std::string::npos)
         << serverLog;
     EXPECT_NE(serverLog.find("client enters the game"), std::string::npos) << serverLog;
+}
+
+TEST(LocalServer, OpensItsShopDialogAndLogsTheReply)
+{
+    TempDir temp;
+    ASSERT_FALSE(temp.Path().empty());
+    const std::string dir = temp.Dir();
+    const std::string address = NextLoopbackAddress();
+    LocalServerRun server(dir, address);
+    const int servicePort = server.WaitForPort();
+    ASSERT_GT(servicePort, 0) << ReadFileText(dir + "server.log");
+    const std::string reply = Exchange(address, servicePort, ExpectedAddressRequest(address));
+    int32_t gamePort = 0;
+    ASSERT_TRUE(GetTextValueInt(reply, "port|", gamePort)) << reply;
+
+    FakeBackend backend;
+    GameAppScope scope;
+    ManualClock clock;
+    LogCapture log;
+    App* app = scope.app();
+    app->UpdateFrame();
+    ASSERT_TRUE(ENetClientInstance()->Connect(address, uint32_t(gamePort)));
+    Entity* root = app->GetEntityRoot();
+    auto runUntil = [&](const std::function<bool()>& done) {
+        for (int step = 0; step < 2000 && !done(); step++)
+        {
+            app->UpdateFrame();
+            clock.Advance(10.0);
+            usleep(1000);
+        }
+        return done();
+    };
+    ASSERT_TRUE(runUntil([&] { return log.HasLine("Welcome to the local server."); }));
+
+    // Joining the world "DIALOG" opens the shop dialog.
+    SendTextPacket(NetMessageKind::ControlText, "action|join_request\nname|DIALOG\n", ENetClientInstance()->GetPeer());
+    ASSERT_TRUE(runUntil([&] { return root->FindEntityByName("GenericDialog") != nullptr; }));
+    Entity* content = root->FindEntityByName("GenericDialog")->FindEntityByName("scroll_child");
+    content->FindEntityByName("input_string|amount")->FindComponentByName("InputTextRender")->GetVar("text")->Assign(
+        std::string("3"));
+    SetCheckboxChecked(content->FindEntityByName("input_checkbox|gift"), true);
+    Entity* ok = content->FindEntityByName("button_ok");
+    VariantList click{Variant(Vector2(0, 0)), Variant(ok)};
+    (*ok->GetFunction("OnButtonSelected"))(&click);
+
+    const std::string expected = "dialog reply: action|dialog_return\\ndialog_name|shop\\ntilex|5|\\namount|3\\ngift|1\\n";
+    EXPECT_TRUE(runUntil([&] { return ReadFileText(dir + "server.log").find(expected) != std::string::npos; }))
+        << ReadFileText(dir + "server.log");
+    EXPECT_EQ(server.Stop(), 0);
 }

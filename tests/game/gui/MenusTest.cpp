@@ -82,13 +82,21 @@ TEST_F(MenuTest, EachTitleButtonReachesItsScreenAndTheOldMenuGoes)
         Frame(5);
         EXPECT_EQ(Find(route.m_screen), nullptr);
     }
-    // Until the options menu exists, Options brings the title screen straight back.
+    // Options opens the options menu, whose Back brings the title screen back.
     const uint32_t options = GameTick();
     Press(Find("MainMenu")->FindEntityByName("Options"));
-    EXPECT_TRUE(m_log.HasLine("Not built yet: CreateOptionsMenu"));
+    Entity* optionsMenu = Find("OptionsMenu");
+    ASSERT_NE(optionsMenu, nullptr);
+    EXPECT_EQ(optionsMenu->GetVar("FromMainMenu")->GetUint32(), 1u);
     RunUntilGameTick(options + 500);
     Frame(5);
+    EXPECT_EQ(Find("MainMenu"), nullptr);
+    const uint32_t back = GameTick();
+    Press(optionsMenu->FindEntityByName("Back"));
+    RunUntilGameTick(back + 500);
+    Frame(5);
     EXPECT_NE(Find("MainMenu"), nullptr);
+    EXPECT_EQ(Find("OptionsMenu"), nullptr);
 }
 
 TEST_F(MenuTest, MenuBoxIsAtLeastOneLineHigh)

@@ -1,0 +1,151 @@
+#include "source/gui/PauseMenu.h"
+
+#include <cstdio>
+#include <string>
+
+#include "source/App.h"
+#include "source/Component/GameLogicComponent.h"
+#include "source/gui/MenuBlocks.h"
+#include "source/gui/MenuLayout.h"
+#include "source/gui/OptionsMenu.h"
+#include "source/gui/ScreenHooks.h"
+#include "source/gui/WorldSelectMenu.h"
+#include "source/net/CountingCompressor.h"
+#include "source/net/ENetClient.h"
+#include "source/net/NetMessage.h"
+#include "vantor/core/BaseApp.h"
+#include "vantor/core/Entity.h"
+#include "vantor/core/Logging.h"
+#include "vantor/core/Services.h"
+#include "vantor/core/Variant.h"
+#include "vantor/gui/EntityAccessors.h"
+#include "vantor/gui/EntityFactories.h"
+#include "vantor/gui/EntityLayout.h"
+#include "vantor/gui/EntityUtils.h"
+#include "vantor/gui/TouchHandlerArcadeComponent.h"
+#include "vantor/platform/ScreenScaling.h"
+
+namespace
+{
+const char* kMenuName = "PauseMenu";
+const uint32_t kFadeInMs = 499;
+
+Entity* Root() { return BaseAppInstance()->GetEntityRoot(); }
+
+ENetPeer* ServerPeer()
+{
+    ENetClient* client = ENetClientInstance();
+    return client ? client->GetPeer() : nullptr;
+}
+
+double Ratio(uint32_t packed, uint32_t unpacked) { return unpacked == 0 ? 0.0 : double(packed) / double(unpacked); }
+
+void AddPauseButton(Entity* sub, const char* name, const char* text, float y, float scale)
+{
+    Entity* button = AddTextButton(sub, name, 0.5f * GetScreenWidthF(), y, text, false);
+    SetEntityFont(button, 1, scale);
+    SetEntityAlignment(button, 1);
+    ClearEntityTouchPadding(button);
+    SetButtonClickTrigger(button, 1);
+    SetEntityShadowColor(button, kButtonShadowColor);
+    button->GetFunction("OnButtonSelected")->Connect(&OnPauseMenuButton);
+}
+
+void ExitWorld(Entity* pm)
+{
+    DisableEntityButtons(pm, true);
+    FadeEntityOut(pm, true, kMenuLeaveMs - 1, 0, GetPreferredTiming());
+    MessageManagerInstance()->CallEntityFunctionLater(pm, kMenuLeaveMs, "OnDelete", nullptr, GetPreferredTiming());
+    App* app = AppInstance();
+    GameLogicComponent* logic = GameLogicInstance();
+    if (logic && logic->HasWorld())
+    {
+        const std::string world = ScreenHooks::LoadedWorldName();
+        if (!world.empty())
+            app->GetSaveVar("lastworld")->Assign(world);
+    }
+    if (logic)
+    {
+        logic->ResetWorld(false);
+        logic->RemoveTouchHandler();
+    }
+    CreateWorldSelectMenu(Root()->FindEntityByName("GUI"), "");
+    SendTextPacket(NetMessageKind::ControlText, "action|quit_to_exit", ServerPeer());
+}
+}  // namespace
+
+Entity* CreatePauseMenu(Entity* parent)
+{
+    if (!parent)
+        return nullptr;
+    Entity* pm = AddRectEntity(parent, 0, 0, GetScreenWidthF(), GetScreenHeightF(), kPauseMenuDimColor, 0);
+    pm->SetName(kMenuName);
+    pm->AttachComponent(new TouchHandlerArcadeComponent());
+    Entity* sub = pm->AddChild(new Entity("PauseMenuSub"));
+    sub->GetVar("alpha")->Assign(0.0f);
+
+    const float scale = FitFontScaleToScreenLines(1, 1.0f, 10.6f);
+    const float step = MapYFrom320(50);
+    float y = MapYFrom768(130);
+    GameLogicComponent* logic = GameLogicInstance();
+    const bool hasAccount = logic && logic->HasAccount();
+    AddPauseButton(sub, "Quit", "Exit World", y, scale);
+    AddPauseButton(sub, "Respawn", "Respawn", y += step, scale);
+    AddPauseButton(sub, "Options", "Options", y += step, scale);
+    if (!hasAccount)
+        AddPauseButton(sub, "quillID", "Get QuillID (`#It's free!``)", y += step, scale);
+    AddPauseButton(sub, "Back", "Back", y += step, scale);
+
+    AddMenuBoxAround(sub, kPauseMenuBoxColor, kMenuBoxColor, MapXFrom1024(40), false);
+    FadeEntityIn(sub, true, kFadeInMs, 0, 1.0f, GetPreferredTiming());
+    LogTrafficTotals();
+    return sub;
+}
+
+std::string TrafficLine(const char* direction, uint32_t packed, uint32_t unpacked)
+{
+    char line[160];
+    snprintf(line, sizeof(line), "Total bytes %s: %u (%u kb) (unpacked is %u)  Compression ratio: %.2f", direction,
+             packed, packed >> 10, unpacked, Ratio(packed, unpacked));
+    return line;
+}
+
+void LogTrafficTotals()
+{
+    DebugLog("%s", TrafficLine("received", GetPackedBytesReceived(), GetUnpackedBytesReceived()).c_str());
+    DebugLog("%s", TrafficLine("sent", GetPackedBytesSent(), GetUnpackedBytesSent()).c_str());
+}
+
+void OnPauseMenuButton(VariantList* list)
+{
+    Entity* button = ClickedEntity(list);
+    Entity* pm = Root()->FindEntityByName(kMenuName);
+    if (!button || !pm)
+        return;
+    const std::string name = button->GetName();
+    DebugLog("Clicked %s entity", name.c_str());
+    // A click that was on its way while the menu began to fade.
+    if (pm->GetVarWithDefault("closing", Variant(uint32_t(0)))->GetUint32() != 0)
+        return;
+    pm->GetVar("closing")->Assign(uint32_t(1));
+    if (name == "Quit")
+    {
+        ExitWorld(pm);
+        return;
+    }
+    if (name == "Respawn")
+        SendTextPacket(NetMessageKind::ActionText, "action|respawn\n", ServerPeer());
+    else if (name == "quillID")
+        SendTextPacket(NetMessageKind::ActionText, "action|quillid\n", ServerPeer());
+    else if (name == "Options")
+    {
+        // The options menu brings the HUD back when it closes.
+        CreateOptionsMenu(pm->GetParent(), false);
+        FadeAndDeleteMenu(pm);
+        return;
+    }
+    FadeAndDeleteMenu(pm);
+    ScreenHooks::SlideHudIn();
+}
+
+bool IsPauseMenuClosed() { return Root()->FindEntityByName(kMenuName) == nullptr; }

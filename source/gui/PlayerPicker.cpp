@@ -1,0 +1,105 @@
+#include "source/gui/PlayerPicker.h"
+
+#include "source/App.h"
+#include "source/Component/GameLogicComponent.h"
+#include "source/gui/DialogReply.h"
+#include "source/gui/GenericDialog.h"
+#include "source/gui/MenuBlocks.h"
+#include "source/gui/MenuLayout.h"
+#include "vantor/core/Entity.h"
+#include "vantor/core/Logging.h"
+#include "vantor/core/Services.h"
+#include "vantor/core/Variant.h"
+#include "vantor/gui/EntityAccessors.h"
+#include "vantor/gui/EntityFactories.h"
+#include "vantor/gui/EntityUtils.h"
+#include "vantor/platform/ScreenScaling.h"
+
+namespace
+{
+Entity* DialogBeside(Entity* picker)
+{
+    Entity* parent = picker ? picker->GetParent() : nullptr;
+    return parent ? parent->FindEntityByName("GenericDialog") : nullptr;
+}
+
+void ShowDialogAgain(Entity* dialog)
+{
+    DebugLog("Submenu canceled, showing generic menu again");
+    MoveEntityBy(dialog, -GetScreenWidthF(), 0, kDialogMoveAsideMs, Variant::Interpolation::SmoothStep, 0);
+    EnableEntityButtons(dialog, true, kDialogMoveAsideMs, GetPreferredTiming());
+}
+}  // namespace
+
+void OpenPlayerPicker(Entity* dialog, const std::string& name)
+{
+    DebugLog("You clicked player picker, which will be put in var %s", name.c_str());
+    DebugLog("BG name is %s", dialog->GetName().c_str());
+    MoveEntityBy(dialog, GetScreenWidthF(), 0, kDialogMoveAsideMs, Variant::Interpolation::SmoothStep, 0);
+    DisableEntityButtons(dialog, true);
+    CreatePlayerPicker(dialog->GetParent(), name);
+}
+
+Entity* CreatePlayerPicker(Entity* parent, const std::string& name)
+{
+    if (!parent)
+        return nullptr;
+    Entity* picker = parent->AddChild(new Entity(kPlayerPickerName));
+    picker->GetVar("varName")->Assign(name);
+    const float scale = GetDialogFontScale();
+    const float w = GetScreenWidthF();
+    const float h = GetScreenHeightF();
+
+    Entity* label = AddTextLabel(picker, "label", 0.5f * w, 0.2f * h, "Tap a player");
+    SetEntityFont(label, 1, scale);
+    SetEntityAlignment(label, 5);
+    AddMenuBox(label, kPickerLabelColor, kMenuBoxColor, 20, false, scale);
+
+    Entity* cancel = AddTextButton(picker, "cancel", 0.5f * w, 0.8f * h, "Cancel", false);
+    SetEntityFont(cancel, 1, scale);
+    SetEntityAlignment(cancel, 5);
+    SetButtonClickTrigger(cancel, 1);
+    cancel->GetFunction("OnButtonSelected")->Connect(&OnPlayerPickCancel);
+    AddMenuBox(cancel, kPickerCancelColor, kPickerCancelColor, 10, true, scale);
+
+    picker->GetFunction("OnPlayerClicked")->Connect([picker](VariantList* list) { OnPlayerClicked(picker, list); });
+    // Through the picker, so the connection goes when the picker does.
+    if (GameLogicComponent* logic = GameLogicInstance())
+        picker->Connect(logic->onNetObjectTapped,
+                        [picker](VariantList* list) { (*picker->GetFunction("OnPlayerClicked"))(list); });
+    SlideEntityAcrossScreen(picker, true, kMenuLeaveMs, 0);
+    return picker;
+}
+
+void OnPlayerClicked(Entity* picker, VariantList* list)
+{
+    // A second tap while the picker slides away.
+    if (!picker || picker->GetName() != kPlayerPickerName || !list)
+        return;
+    if (list->Get(0).GetKind() != Variant::Kind::Int32)
+    {
+        DebugLog("Tapped object without a net id, ignoring it");
+        return;
+    }
+    Entity* dialog = DialogBeside(picker);
+    const std::string name = picker->GetVar("varName")->GetString();
+    const int32_t netId = list->Get(0).GetInt32();
+    SlideAndDeleteMenu(picker);
+    if (!dialog)
+        return;
+    AddEmbedData(dialog, name + "|" + std::to_string(netId));
+    SendDialogReplyNow(dialog);
+}
+
+void OnPlayerPickCancel(VariantList* list)
+{
+    Entity* cancel = ClickedEntity(list);
+    Entity* picker = cancel ? cancel->GetParent() : nullptr;
+    if (!picker || picker->GetName() != kPlayerPickerName)
+        return;
+    LogMenuClick(list);
+    Entity* dialog = DialogBeside(picker);
+    SlideAndDeleteMenu(picker);
+    if (dialog)
+        ShowDialogAgain(dialog);
+}

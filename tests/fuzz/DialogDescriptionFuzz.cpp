@@ -1,0 +1,110 @@
+// Feeds arbitrary text as a server dialog's description: parsed into records (whose limits are checked), built
+// into a dialog over a headless entity tree with a small font, answered with its reply text and closed.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "source/gui/DialogDescription.h"
+#include "source/gui/DialogReply.h"
+#include "source/gui/GenericDialog.h"
+#include "tests/support/FakeBackend.h"
+#include "tools/common/QVFontWriter.h"
+#include "tools/common/QVTexWriter.h"
+#include "tools/common/RasterImage.h"
+#include "vantor/core/BaseApp.h"
+#include "vantor/core/Entity.h"
+#include "vantor/core/Logging.h"
+#include "vantor/core/MessageManager.h"
+#include "vantor/core/Services.h"
+#include "vantor/media/QVFont.h"
+#include "vantor/platform/PreciseClock.h"
+#include "vantor/platform/ScreenScaling.h"
+
+namespace
+{
+std::vector<uint8_t> MakeFont()
+{
+    QVFontData font;
+    font.lineHeight = 20;
+    font.firstChar = 32;
+    font.endChar = 127;
+    font.blankAdvance = 10;
+    for (int c = font.firstChar; c < font.endChar; c++)
+    {
+        QVFontGlyph g;
+        g.width = 10;
+        g.height = 14;
+        g.yOffset = 3;
+        g.advance = 10;
+        font.glyphs.push_back(g);
+    }
+    font.colors.push_back(QVFontColor{FontColorWord(250, 240, 230), 'o'});
+    RasterImage glyphs(16, 16, 4);
+    glyphs.pixels.assign(glyphs.pixels.size(), 255);
+    std::string error;
+    BuildQVTex(glyphs, false, &font.glyphImage, &error);
+    std::vector<uint8_t> out;
+    BuildQVFont(font, &out, &error);
+    return out;
+}
+
+void DiscardLog(const char*) {}
+
+double g_clockMs = 1000.0;
+double FuzzClock() { return g_clockMs; }
+
+BaseApp* SetUpOnce()
+{
+    SetDebugOutputSink(&DiscardLog);
+    SetPreciseClockOverride(&FuzzClock);
+    BaseApp* app = BaseAppInstance();
+    SetScreenSizeAndOrientation(1024, 768, 3);
+    const std::vector<uint8_t> font = MakeFont();
+    for (int32_t slot = 0; slot < 2; slot++)
+        app->GetFont(slot)->LoadFromMemory(font.data(), int32_t(font.size()));
+    return app;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > 1 << 16)
+        return 0;
+    static FakeBackend* backend = new FakeBackend();
+    (void)backend;
+    static BaseApp* app = SetUpOnce();
+    const std::string text(reinterpret_cast<const char*>(data), size);
+
+    const DialogDescription parsed = ParseDialogDescription(text);
+    bool ended = false;
+    for (const DialogItem& item : parsed.m_items)
+    {
+        if (item.m_kind == DialogItemKind::TextInput &&
+            (item.m_maxLength < kMinDialogInputLength || item.m_maxLength > kMaxDialogInputLength))
+            std::abort();
+        if (item.m_kind == DialogItemKind::End)
+        {
+            if (ended)
+                std::abort();
+            ended = true;
+        }
+    }
+
+    Entity* parent = app->GetEntityRoot()->AddChild(new Entity("WorldSpecificGUI"));
+    Entity* dialog = CreateGenericDialog(parent, text);
+    Entity* content = dialog ? dialog->FindEntityByName("scroll_child") : nullptr;
+    if (!content)
+        std::abort();
+    const std::string reply = MakeDialogReplyText(content);
+    if (reply.compare(0, 33, "action|dialog_return\ndialog_name|") != 0)
+        std::abort();
+    g_clockMs += 300;
+    app->UpdateFrame();
+    CloseGenericDialog(content, true);
+    MessageManagerInstance()->DeleteAllMessages();
+    app->GetEntityRoot()->DetachChild(parent, true);
+    return 0;
+}
