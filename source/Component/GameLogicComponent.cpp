@@ -6,6 +6,9 @@
 
 #include "source/App.h"
 #include "source/Component/GameLogicHooks.h"
+#include "source/Component/GameWorld.h"
+#include "source/Server/ItemInfo.h"
+#include "source/Server/World.h"
 #include "source/gui/ConsoleLoggers.h"
 #include "source/net/ConnectFlow.h"
 #include "source/net/ENetClient.h"
@@ -151,7 +154,6 @@ float PositionedSoundVolume(const Rect& view, float x, float y)
 
 GameLogicComponent::GameLogicComponent() { SetName("GameLogic"); }
 
-// The world and its objects belong to their receivers; nothing of them is left to free here.
 GameLogicComponent::~GameLogicComponent() = default;
 
 void GameLogicComponent::OnAttach(Entity* parent)
@@ -190,6 +192,8 @@ void GameLogicComponent::OnUpdate(VariantList*)
     ENetClient* client = ENetClientInstance();
     if (client)
         client->Update();
+    if (m_world)
+        m_world->Update(GetScreenSizeF().x, GetScreenSizeF().y, GetZoom());
     UpdateLagWarning();
     RunTalkTest();
 }
@@ -215,7 +219,8 @@ void GameLogicComponent::RunTalkTest()
 
 void GameLogicComponent::OnRender(VariantList*)
 {
-    // The world renderer, bubbles and effects draw here once they exist.
+    if (m_world)
+        m_world->Render();
 }
 
 void GameLogicComponent::OnPinchMod(VariantList* list) { ZoomCamera(GetZoom() * 3.0f * ArgFloat(list, 1), true); }
@@ -335,26 +340,27 @@ void GameLogicComponent::HandleUpdatePacket(const KrellUpdatePacket& record)
         HandleWorldData(record);
         break;
     case UpdatePacketType::TileRefresh:
-        if (m_hasWorld)
-            GameLogicHooks::RefreshTile(record);
+        if (m_world)
+            m_world->GetWorld().RefreshTile(record.tileX, record.tileY, extra, extraSize);
         break;
     case UpdatePacketType::TileRefreshList:
-        if (m_hasWorld)
-            GameLogicHooks::RefreshTileList(record);
+        if (m_world)
+            m_world->GetWorld().RefreshTileList(extra, extraSize);
         break;
     case UpdatePacketType::TileHit:
-        if (m_hasWorld)
-            GameLogicHooks::ApplyTileHit(record);
+        if (m_world && m_world->GetWorld().HitTile(record) && HasSpawned(record.netId))
+            PlayPositionedSound(record.tileX * 32.0f, record.tileY * 32.0f, "audio/wood_damage.wav");
         break;
     case UpdatePacketType::InventoryData:
         HandleInventory(record);
         break;
     case UpdatePacketType::TreeUpdate:
-        if (!m_hasWorld)
+        if (!m_world)
             break;
         if (record.value == 1)
             PlayPositionedSound(record.tileX * 32.0f, record.tileY * 32.0f, "audio/wood_damage.wav");
-        GameLogicHooks::ApplyTreeUpdate(record);
+        if (!m_world->GetWorld().HandlePacket(record))
+            DebugLog("Error handling tree state change");
         break;
     case UpdatePacketType::InventoryRemove:
         if (m_hasWorld)
@@ -364,8 +370,8 @@ void GameLogicComponent::HandleUpdatePacket(const KrellUpdatePacket& record)
         HandleDroppedObjectChange(record);
         break;
     case UpdatePacketType::LockArea:
-        if (m_hasWorld)
-            GameLogicHooks::ApplyLockArea(record);
+        if (m_world)
+            m_world->GetWorld().HandlePacket(record);
         break;
     case UpdatePacketType::ItemData:
         ReceiveItemData(extra, extraSize);
@@ -421,16 +427,24 @@ void GameLogicComponent::HandleRemoteCall(const KrellUpdatePacket& record)
 
 void GameLogicComponent::HandleWorldData(const KrellUpdatePacket& record)
 {
-    GameLogicHooks::ReleaseArcadeDirections();
     const uint32_t start = GetTickMs(TimingSystem::System);
-    NewWorld(m_hasWorld);
+    ItemInfoManager* items = ItemInfoManagerInstance();
+    if (!items)
+        return;
+    // The blob loads into a world of its own first: a damaged one changes nothing else, and the player stays
+    // where they were (world select gets its start button back).
+    std::unique_ptr<World> world = std::make_unique<World>(*items);
     const uint8_t* extra = record.extraData.empty() ? nullptr : record.extraData.data();
-    if (!GameLogicHooks::LoadWorld(extra, record.extraData.size()))
+    if (!world->Load(extra, record.extraData.size(), true))
     {
-        DebugLog("World data did not read, leaving the world");
-        ResetWorld(true);
+        if (!m_hasWorld)
+            GameLogicHooks::EnableWorldSelectStart();
         return;
     }
+    GameLogicHooks::ReleaseArcadeDirections();
+    NewWorld(m_hasWorld);
+    m_world = std::make_unique<GameWorld>(std::move(world), *items);
+    m_world->Update(GetScreenSizeF().x, GetScreenSizeF().y, GetZoom());
     App* app = AppInstance();
     if (app)
     {
@@ -448,21 +462,50 @@ void GameLogicComponent::HandleWorldData(const KrellUpdatePacket& record)
 
 void GameLogicComponent::HandleTileEdit(const KrellUpdatePacket& record)
 {
-    if (!m_hasWorld)
+    if (!m_world)
     {
         LogToConsole("No worldedit, ignoring packet");
         return;
     }
-    GameLogicHooks::ApplyTileEdit(record);
+    World& world = m_world->GetWorld();
+    Tile* tile = world.GetTileMap().GetTile(record.tileX, record.tileY);
+    const uint16_t oldForeground = tile ? tile->foreground : 0;
+    const uint16_t oldBackground = tile ? tile->background : 0;
+    if (!world.EditTile(record))
+        return;
+    const ItemInfo* item = ItemInfoManagerInstance()->GetItemSafe(record.itemOrDelay);
+    const int32_t type = item ? item->type : -1;
+    std::string sound = "audio/tile_created.wav";
+    if (type == static_cast<int32_t>(ItemType::Fist))
+    {
+        int32_t removed = -1;
+        if (tile->background != oldBackground)
+            removed = oldBackground;
+        else if (tile->foreground != oldForeground)
+            removed = oldForeground;
+        const ItemInfo* removedItem = ItemInfoManagerInstance()->GetItemSafe(removed);
+        sound = removedItem && removedItem->material == 1 ? "audio/punch_glass.wav" : "audio/wood_break.wav";
+    }
+    else if (type == static_cast<int32_t>(ItemType::Seed))
+    {
+        sound = "audio/tree_plant.wav";
+    }
+    PlayPositionedSound(record.tileX * 32.0f, record.tileY * 32.0f, sound);
 }
 
 void GameLogicComponent::HandleDroppedObjectChange(const KrellUpdatePacket& record)
 {
-    if (!m_hasWorld)
+    if (!m_world)
         return;
+    World& world = m_world->GetWorld();
+    if (record.netId != -1 && !world.GetObjects().Find(static_cast<uint32_t>(record.itemOrDelay)))
+    {
+        DebugLog("Bad object change request: %d", record.itemOrDelay);
+        return;
+    }
     if (record.netId == -1)
         PlayPositionedSound(record.x, record.y, "audio/object_spawn2.wav");
-    GameLogicHooks::ApplyDroppedObjectChange(record);
+    world.HandlePacket(record);
 }
 
 void GameLogicComponent::HandleInventory(const KrellUpdatePacket& record)
@@ -479,8 +522,7 @@ void GameLogicComponent::HandleInventory(const KrellUpdatePacket& record)
 void GameLogicComponent::ResetWorld(bool keepHud)
 {
     GameLogicHooks::DeleteAllNetObjects();
-    if (m_hasWorld)
-        GameLogicHooks::DestroyWorld();
+    m_world.reset();
     m_hasWorld = false;
     m_localNetId = -1;
     m_spawned.clear();
@@ -496,7 +538,6 @@ void GameLogicComponent::NewWorld(bool hadWorld)
     GameLogicHooks::KillWorldSelectMenu();
     if (!hadWorld)
         GameLogicHooks::CreateGameMenu(FindEntity("WorldSpecificGUI"));
-    GameLogicHooks::CreateWorld();
     m_hasWorld = true;
     VariantList zoom(Variant(kServerDefaultZoom), Variant(uint32_t(1000)));
     OnZoomCamera(&zoom);
@@ -558,9 +599,9 @@ void GameLogicComponent::PlayPositionedSound(float x, float y, const std::string
         DebugLog("Sound file %s is no safe name; not playing it", file.c_str());
         return;
     }
-    Rect view;
-    if (!GameLogicHooks::GetCameraView(view))
+    if (!m_world)
         return;
+    const Rect view = m_world->GetCameraView();
     const float volume = PositionedSoundVolume(view, x, y);
     AudioManager* audio = AudioManagerInstance();
     App* app = AppInstance();

@@ -6,12 +6,14 @@
 // and the account state. Receivers that are not built yet are reached through GameLogicHooks.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "vantor/core/EntityComponent.h"
 
 struct KrellUpdatePacket;
+class GameWorld;
 class Rect;
 class VariantList;
 
@@ -49,6 +51,8 @@ public:
     void ResetWorld(bool keepHud);
     void NewWorld(bool hadWorld);
     bool HasWorld() const { return m_hasWorld; }
+    // The world the player is in and its renderer; null outside a world.
+    GameWorld* GetWorld() { return m_world.get(); }
 
     void ZoomCamera(float delta, bool instant);
     float DefaultZoom() const;
@@ -109,6 +113,7 @@ private:
     void SetZoom(float zoom);
 
     bool m_hasWorld = false;
+    std::unique_ptr<GameWorld> m_world;
     int32_t m_localNetId = -1;
     std::vector<int32_t> m_spawned;
     int32_t m_activeItem = kDefaultActiveItem;

@@ -3,7 +3,6 @@
 #include "source/net/UpdatePacket.h"
 #include "vantor/core/Entity.h"
 #include "vantor/core/Logging.h"
-#include "vantor/core/MathTypes.h"
 
 namespace
 {
@@ -17,22 +16,6 @@ void NotBuiltYet(const char* name, const KrellUpdatePacket& record)
 
 namespace GameLogicHooks
 {
-void CreateWorld() { NotBuiltYet("CreateWorld"); }
-void DestroyWorld() { NotBuiltYet("DestroyWorld"); }
-bool LoadWorld(const uint8_t*, size_t size)
-{
-    DebugLog("Not built yet: LoadWorld (%d bytes)", int(size));
-    return true;
-}
-void ApplyTileEdit(const KrellUpdatePacket& record) { NotBuiltYet("ApplyTileEdit", record); }
-void RefreshTile(const KrellUpdatePacket& record) { NotBuiltYet("RefreshTile", record); }
-void RefreshTileList(const KrellUpdatePacket& record) { NotBuiltYet("RefreshTileList", record); }
-void ApplyTileHit(const KrellUpdatePacket& record) { NotBuiltYet("ApplyTileHit", record); }
-void ApplyTreeUpdate(const KrellUpdatePacket& record) { NotBuiltYet("ApplyTreeUpdate", record); }
-void ApplyDroppedObjectChange(const KrellUpdatePacket& record) { NotBuiltYet("ApplyDroppedObjectChange", record); }
-void ApplyLockArea(const KrellUpdatePacket& record) { NotBuiltYet("ApplyLockArea", record); }
-bool GetCameraView(Rect&) { return false; }
-
 void DeliverStatePacket(const KrellUpdatePacket& record) { NotBuiltYet("DeliverStatePacket", record); }
 void PostToNetObject(int32_t netId, const std::string& function, uint32_t)
 {

@@ -1,8 +1,7 @@
 #pragma once
 
-// Receivers of the game logic whose parts are not built yet: the world and its drops, net objects and
-// avatars, the player's items, the HUD, bubbles, effects, the camera, world select and dialogs, arcade input
-// and touch handlers. Each writes the debug line "Not built yet: <name>" so a run (and a test) shows that the
+// Receivers of the game logic whose parts are not built yet: net objects and avatars, the player's items, the
+// HUD, bubbles, effects, world select and dialogs, arcade input and touch handlers. Each writes the debug line "Not built yet: <name>" so a run (and a test) shows that the
 // game logic reached it; the issue that builds the receiver replaces the call.
 
 #include <cstddef>
@@ -11,25 +10,9 @@
 
 struct KrellUpdatePacket;
 class Entity;
-class Rect;
 
 namespace GameLogicHooks
 {
-// The world and the objects dropped in it.
-void CreateWorld();
-void DestroyWorld();
-// The world blob of update type 4 (network form); false when it does not read.
-bool LoadWorld(const uint8_t* data, size_t size);
-void ApplyTileEdit(const KrellUpdatePacket& record);
-void RefreshTile(const KrellUpdatePacket& record);
-void RefreshTileList(const KrellUpdatePacket& record);
-void ApplyTileHit(const KrellUpdatePacket& record);
-void ApplyTreeUpdate(const KrellUpdatePacket& record);
-void ApplyDroppedObjectChange(const KrellUpdatePacket& record);
-void ApplyLockArea(const KrellUpdatePacket& record);
-// The camera's view in world pixels; false before there is one.
-bool GetCameraView(Rect& view);
-
 // Net objects and avatars.
 void DeliverStatePacket(const KrellUpdatePacket& record);
 void PostToNetObject(int32_t netId, const std::string& function, uint32_t delayMs);
