@@ -18,6 +18,7 @@
 #include "tests/support/server/ServerPackets.h"
 #include "tests/support/server/TestServers.h"
 #include "tools/localserver/LocalItems.h"
+#include "tools/localserver/LocalWorld.h"
 
 namespace
 {
@@ -128,9 +129,9 @@ void AnswerText(GameTestServer& game, const ReceivedGamePacket& packet, const It
     }
     else if (packet.kind == kServerControlText && action == "join_request")
     {
-        game.SendRemoteCall(
-            RemoteCall("OnConsoleMessage").String(1, "World " + Value(text, "name|") + " is not open yet."));
-        game.SendRemoteCall(RemoteCall("OnFailedToEnterWorld"));
+        log.Line("client joins world " + Value(text, "name|"));
+        static const LocalWorld world;
+        world.Join(game, Value(text, "name|"));
     }
 }
 }  // namespace

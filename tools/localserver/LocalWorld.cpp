@@ -1,0 +1,94 @@
+#include "tools/localserver/LocalWorld.h"
+
+#include "tests/support/server/GameTestServer.h"
+#include "tests/support/server/ServerPackets.h"
+#include "tests/support/server/TestItems.h"
+
+namespace
+{
+const uint8_t kWorldDataUpdateType = 4;
+// The first row of ground; everything above is open air.
+const uint32_t kGroundRow = 14;
+
+uint16_t Id(TestItem item) { return static_cast<uint16_t>(item); }
+}  // namespace
+
+LocalWorld::LocalWorld() : m_tiles(kLocalWorldWidth * kLocalWorldHeight)
+{
+    for (uint32_t y = kGroundRow; y < kLocalWorldHeight; y++)
+        for (uint32_t x = 0; x < kLocalWorldWidth; x++)
+        {
+            At(x, y).foreground = Id(TestItem::Dirt);
+            At(x, y).background = Id(TestItem::Wall);
+        }
+
+    // The house: a wall behind, a door out, a sign, and a lock whose area is the house.
+    const uint32_t houseLeft = 4;
+    const uint32_t houseRight = 10;
+    const uint32_t houseTop = kGroundRow - 4;
+    ServerTile& lock = At(houseLeft, kGroundRow - 1);
+    lock.foreground = Id(TestItem::Lock);
+    lock.flags = 0x1;
+    lock.kind = ServerExtraKind::Lock;
+    lock.value = kLocalLockOwner;
+    lock.access = {kLocalLockGuest};
+    const uint16_t lockIndex = static_cast<uint16_t>(houseLeft + (kGroundRow - 1) * kLocalWorldWidth);
+    for (uint32_t y = houseTop; y < kGroundRow; y++)
+        for (uint32_t x = houseLeft; x <= houseRight; x++)
+        {
+            ServerTile& tile = At(x, y);
+            tile.background = Id(TestItem::Wall);
+            if (&tile == &lock)
+                continue;
+            tile.flags |= 0x2;
+            tile.lockParent = lockIndex;
+            tile.secondLockParent = lockIndex;
+        }
+    ServerTile& door = At(houseLeft + 2, kGroundRow - 1);
+    door.foreground = Id(TestItem::Door);
+    door.flags |= 0x1;
+    door.kind = ServerExtraKind::Door;
+    door.text = "EXIT";
+    ServerTile& sign = At(houseLeft + 4, kGroundRow - 1);
+    sign.foreground = Id(TestItem::Sign);
+    sign.flags |= 0x1;
+    sign.kind = ServerExtraKind::Sign;
+    sign.text = "Welcome to the local world.";
+    At(houseRight, kGroundRow - 1).foreground = Id(TestItem::Lamp);
+    for (uint32_t x = houseLeft; x <= houseRight; x++)
+        At(x, houseTop).foreground = Id(TestItem::Crate);
+
+    // Outside: a ripe apple tree, a bell, spikes in a pit, a ledge, a rail and a block whose sheet is missing.
+    ServerTile& tree = At(14, kGroundRow - 1);
+    tree.foreground = Id(TestItem::AppleSeed);
+    tree.flags = 0x1;
+    tree.kind = ServerExtraKind::Tree;
+    tree.treeAge = 3600;
+    tree.fruit = 3;
+    At(17, kGroundRow - 1).foreground = Id(TestItem::Bell);
+    At(20, kGroundRow).foreground = Id(TestItem::Spikes);
+    for (uint32_t x = 23; x <= 25; x++)
+        At(x, kGroundRow - 3).foreground = Id(TestItem::Ledge);
+    for (uint32_t x = 28; x <= 33; x++)
+        At(x, kGroundRow - 1).foreground = Id(TestItem::Rail);
+    At(36, kGroundRow - 1).foreground = Id(TestItem::Missing);
+
+    // Drops: gems and a stack of crates.
+    const float row = float((kGroundRow - 1) * 32 + 8);
+    m_objects.push_back({Id(TestItem::Gems), 19 * 32.0f, row, 5, 0, 1});
+    m_objects.push_back({Id(TestItem::Crate), 21 * 32.0f + 8, row, 3, 0, 2});
+    m_objects.push_back({Id(TestItem::AppleFruit), 26 * 32.0f, row, 1, 0, 3});
+    m_lastObjectId = 3;
+}
+
+std::vector<uint8_t> LocalWorld::Blob(const std::string& name) const
+{
+    return WorldBlobWriter::Write(name, kLocalWorldWidth, kLocalWorldHeight, m_tiles, m_objects, m_lastObjectId);
+}
+
+void LocalWorld::Join(GameTestServer& game, const std::string& name) const
+{
+    ServerUpdateRecord record;
+    record.packetType = kWorldDataUpdateType;
+    game.SendUpdate(record, Blob(name));
+}
