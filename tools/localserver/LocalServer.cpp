@@ -95,6 +95,12 @@ std::string Value(const std::string& text, const std::string& key)
     return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
+LocalWorld& LocalWorldInstance()
+{
+    static LocalWorld world(LocalItems(false));
+    return world;
+}
+
 // What the server says to the client's texts as the game grows its features.
 void AnswerText(GameTestServer& game, const ReceivedGamePacket& packet, const ItemOffer& items, ServerLog& log)
 {
@@ -130,8 +136,7 @@ void AnswerText(GameTestServer& game, const ReceivedGamePacket& packet, const It
     else if (packet.kind == kServerControlText && action == "join_request")
     {
         log.Line("client joins world " + Value(text, "name|"));
-        static const LocalWorld world;
-        world.Join(game, Value(text, "name|"));
+        LocalWorldInstance().Join(game, Value(text, "name|"));
     }
 }
 }  // namespace
@@ -232,7 +237,7 @@ int main(int argc, char** argv)
             const ReceivedGamePacket& packet = received[packetsSeen];
             if (packet.kind == kServerActionText || packet.kind == kServerControlText)
                 AnswerText(game, packet, items, log);
-            else
+            else if (packet.kind != kServerUpdatePacket || !LocalWorldInstance().HandleClientUpdate(game, packet.bytes))
                 log.Line("packet of kind " + std::to_string(packet.kind) + ", " + std::to_string(packet.bytes.size()) +
                          " bytes");
         }

@@ -7,13 +7,28 @@
 namespace
 {
 const uint8_t kWorldDataUpdateType = 4;
+const uint8_t kTileEditType = 3;
+const uint8_t kTileHitType = 8;
+const uint8_t kObjectPickupType = 11;
+const uint8_t kDroppedObjectType = 14;
+const uint8_t kFistType = 0;
+const uint8_t kBackgroundType = 12;
+// Whole client update packets: the kind, then the 56-byte record.
+const size_t kUpdatePacketSize = 60;
 // The first row of ground; everything above is open air.
 const uint32_t kGroundRow = 14;
 
 uint16_t Id(TestItem item) { return static_cast<uint16_t>(item); }
+
+int32_t I32At(const std::vector<uint8_t>& bytes, size_t at)
+{
+    return static_cast<int32_t>(uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
+                                uint32_t(bytes[at + 3]) << 24);
+}
 }  // namespace
 
-LocalWorld::LocalWorld() : m_tiles(kLocalWorldWidth * kLocalWorldHeight)
+LocalWorld::LocalWorld(const std::vector<ItemDataRecord>& items)
+    : m_tiles(kLocalWorldWidth * kLocalWorldHeight), m_items(items), m_hits(kLocalWorldWidth * kLocalWorldHeight)
 {
     for (uint32_t y = kGroundRow; y < kLocalWorldHeight; y++)
         for (uint32_t x = 0; x < kLocalWorldWidth; x++)
@@ -91,4 +106,89 @@ void LocalWorld::Join(GameTestServer& game, const std::string& name) const
     ServerUpdateRecord record;
     record.packetType = kWorldDataUpdateType;
     game.SendUpdate(record, Blob(name));
+}
+
+uint8_t LocalWorld::TypeOf(uint32_t itemId) const
+{
+    return itemId < m_items.size() ? m_items[itemId].type : kFistType;
+}
+
+bool LocalWorld::HandleClientUpdate(GameTestServer& game, const std::vector<uint8_t>& packet)
+{
+    if (packet.size() < kUpdatePacketSize)
+        return false;
+    const uint8_t type = packet[4];
+    if (type == kTileEditType)
+        Edit(game, I32At(packet, 48), I32At(packet, 52), I32At(packet, 24), static_cast<uint32_t>(I32At(packet, 16)));
+    else if (type == kObjectPickupType)
+        PickUp(game, I32At(packet, 24));
+    else
+        return false;
+    return true;
+}
+
+void LocalWorld::Edit(GameTestServer& game, int32_t x, int32_t y, int32_t itemId, uint32_t flags)
+{
+    if (x < 0 || y < 0 || x >= int32_t(kLocalWorldWidth) || y >= int32_t(kLocalWorldHeight) || itemId < 0 ||
+        size_t(itemId) >= m_items.size())
+        return;
+    ServerTile& tile = At(uint32_t(x), uint32_t(y));
+    uint8_t& hits = m_hits[size_t(x) + size_t(y) * kLocalWorldWidth];
+    ServerUpdateRecord record;
+    record.tileX = x;
+    record.tileY = y;
+    record.itemOrDelay = itemId;
+    record.flags = flags & 0x10;
+    if (TypeOf(uint32_t(itemId)) == kFistType)
+    {
+        const uint16_t layer = tile.foreground != 0 ? tile.foreground : tile.background;
+        if (layer == 0)
+            return;
+        if (++hits < m_items[layer].hitsToBreak)
+        {
+            record.packetType = kTileHitType;
+            record.itemOrDelay = 1;
+            game.SendUpdate(record);
+            return;
+        }
+        hits = 0;
+        if (tile.foreground != 0)
+        {
+            ServerTile emptied;
+            emptied.background = tile.background;
+            tile = emptied;
+        }
+        else
+            tile.background = 0;
+    }
+    else if (TypeOf(uint32_t(itemId)) == kBackgroundType)
+    {
+        if (tile.background != 0)
+            return;
+        tile.background = static_cast<uint16_t>(itemId);
+    }
+    else
+    {
+        if (tile.foreground != 0)
+            return;
+        tile.foreground = static_cast<uint16_t>(itemId);
+    }
+    record.packetType = kTileEditType;
+    game.SendUpdate(record);
+}
+
+void LocalWorld::PickUp(GameTestServer& game, int32_t objectId)
+{
+    for (auto it = m_objects.begin(); it != m_objects.end(); ++it)
+    {
+        if ((it->id & 0xFFFF) != (uint32_t(objectId) & 0xFFFF))
+            continue;
+        ServerUpdateRecord record;
+        record.packetType = kDroppedObjectType;
+        record.netId = -2;  // no avatar of this server's making collects it
+        record.itemOrDelay = objectId;
+        m_objects.erase(it);
+        game.SendUpdate(record);
+        return;
+    }
 }

@@ -21,6 +21,7 @@
 #include "source/net/ENetClient.h"
 #include "source/net/KeyValueText.h"
 #include "source/net/NetMessage.h"
+#include "source/net/UpdatePacket.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/FakeBackend.h"
 #include "tests/support/FileText.h"
@@ -229,6 +230,26 @@ TEST(LocalServer, ServesItsItemFilesOnceAndOpensAWorld)
     EXPECT_EQ(world.GetTileMap().GetWidth(), int32_t(kLocalWorldWidth));
     EXPECT_EQ(world.GetObjects().GetLastObjectId(), 3u);
 
+    // Three punches break the dirt at (0, 14) down to its wall; a pick-up removes the gems.
+    KrellUpdatePacket punch;
+    punch.packetType = static_cast<uint8_t>(UpdatePacketType::TileEdit);
+    punch.tileX = 0;
+    punch.tileY = 14;
+    punch.itemOrDelay = int32_t(SpecialItemId::Fist);
+    ENetPeer* peer = ENetClientInstance()->GetPeer();
+    Tile& dirt = *world.GetTileMap().GetTile(0, 14);
+    SendUpdatePacket(NetMessageKind::UpdatePacket, punch, nullptr, peer, true);
+    SendUpdatePacket(NetMessageKind::UpdatePacket, punch, nullptr, peer, true);
+    ASSERT_TRUE(runUntil([&] { return dirt.hits == 2; }));
+    EXPECT_EQ(dirt.foreground, uint16_t(TestItem::Dirt));
+    SendUpdatePacket(NetMessageKind::UpdatePacket, punch, nullptr, peer, true);
+    KrellUpdatePacket pickUp;
+    pickUp.packetType = static_cast<uint8_t>(UpdatePacketType::ObjectPickup);
+    pickUp.itemOrDelay = 1;
+    SendUpdatePacket(NetMessageKind::UpdatePacket, pickUp, nullptr, peer, true);
+    ASSERT_TRUE(runUntil([&] { return dirt.foreground == 0 && world.GetObjects().Find(1) == nullptr; }));
+    EXPECT_EQ(dirt.background, uint16_t(TestItem::Wall));
+
     // The second logon finds everything current: no item data, no files.
     log.Clear();
     ENetClientInstance()->DropConnectionNow();
@@ -236,7 +257,7 @@ TEST(LocalServer, ServesItsItemFilesOnceAndOpensAWorld)
     ASSERT_TRUE(runUntil(logged("We'll need to update 0 files.")));
     ASSERT_TRUE(runUntil(logged("Entering game...")));
     // The world's sheets are drawn from the cached copies.
-    EXPECT_EQ(app->GetCachedOrBasePath("game/tiles_dirt.qvtex"), scope.dir() + "cache/game/tiles_dirt.qvtex");
+    EXPECT_EQ(app->GetCachedOrBasePath("game/tiles_dirt.qvtex"), "cache/game/tiles_dirt.qvtex");
 
     EXPECT_EQ(server.Stop(), 0);
     const std::string serverLog = ReadFileText(dir + "server.log");
