@@ -7,6 +7,7 @@
 namespace
 {
 const uint8_t kWorldDataUpdateType = 4;
+const size_t kMaxWorldNameLength = 24;
 const uint8_t kTileEditType = 3;
 const uint8_t kTileHitType = 8;
 const uint8_t kObjectPickupType = 11;
@@ -105,7 +106,8 @@ void LocalWorld::Join(GameTestServer& game, const std::string& name) const
 {
     ServerUpdateRecord record;
     record.packetType = kWorldDataUpdateType;
-    game.SendUpdate(record, Blob(name));
+    // The name is the client's: kept short enough for the blob's 16-bit text length and the world select.
+    game.SendUpdate(record, Blob(name.substr(0, kMaxWorldNameLength)));
 }
 
 uint8_t LocalWorld::TypeOf(uint32_t itemId) const
