@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -50,7 +49,11 @@ inline std::vector<LocalItemFile> LocalItemFiles(const std::string& contentDir =
         std::ifstream in(contentDir + "/" + name, std::ios::binary);
         if (!in)
             continue;
-        files.push_back({name, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())});
+        in.seekg(0, std::ios::end);
+        std::string bytes(static_cast<size_t>(in.tellg()), '\0');
+        in.seekg(0);
+        in.read(&bytes[0], static_cast<std::streamsize>(bytes.size()));
+        files.push_back({name, bytes});
     }
     return files;
 }
@@ -65,14 +68,17 @@ inline std::vector<ItemDataRecord> LocalItems(bool withFiles, const std::string&
         return items;
     const std::vector<LocalItemFile> files = LocalItemFiles(contentDir);
     items[3].extraFile = files[0].name;
-    items[3].extraFileHash = ItemDataWriter::Hash(files[0].bytes);
-    for (ItemDataRecord& item : items)
-        for (const LocalItemFile& file : files)
+    // Most items share a sheet: each file is hashed once.
+    for (const LocalItemFile& file : files)
+    {
+        const uint32_t hash = ItemDataWriter::Hash(file.bytes);
+        for (ItemDataRecord& item : items)
         {
             if (!item.textureFile.empty() && file.name == "game/" + item.textureFile)
-                item.textureHash = ItemDataWriter::Hash(file.bytes);
+                item.textureHash = hash;
             if (!item.extraFile.empty() && file.name == item.extraFile)
-                item.extraFileHash = ItemDataWriter::Hash(file.bytes);
+                item.extraFileHash = hash;
         }
+    }
     return items;
 }
