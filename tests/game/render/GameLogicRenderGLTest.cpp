@@ -1,6 +1,5 @@
 // The running game draws the world it entered: the game logic's render step goes through the world renderer,
 // with the item sheets taken from the download cache and the shipped sheets from the program directory.
-#include <SDL.h>
 #include <GL/gl.h>
 
 #include <memory>
@@ -22,6 +21,7 @@
 #include "source/net/UpdatePacket.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/game/Server/WorldTestSupport.h"
+#include "tests/support/GLWindow.h"
 #include "tools/common/ByteIO.h"
 #include "vantor/core/Entity.h"
 #include "vantor/core/Variant.h"
@@ -42,22 +42,11 @@ protected:
         // Mesa keeps blocks of its generated code until exit.
         __lsan_disable();
 #endif
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-        m_window = SDL_CreateWindow("game world test", 0, 0, kScreen, kScreen, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(m_window, nullptr) << SDL_GetError();
-        m_context = SDL_GL_CreateContext(m_window);
-        ASSERT_NE(m_context, nullptr) << SDL_GetError();
-        SDL_GL_MakeCurrent(m_window, m_context);
+        std::string error;
+        ASSERT_TRUE(m_window.Open("game world test", kScreen, kScreen, &error)) << error;
         m_scope = std::make_unique<GameAppScope>();
         m_scope->app()->UpdateFrame();
         ASSERT_NE(GameLogicInstance(), nullptr);
-        glViewport(0, 0, kScreen, kScreen);
-        glDisable(GL_CULL_FACE);
         ResetOrtho2DState();
         SetScreenSizeAndOrientation(kScreen, kScreen, 1);
         EnterOrtho2D();
@@ -69,11 +58,7 @@ protected:
     {
         m_scope.reset();  // its textures go while the context exists
         ResetOrtho2DState();
-        if (m_context)
-            SDL_GL_DeleteContext(m_context);
-        if (m_window)
-            SDL_DestroyWindow(m_window);
-        SDL_Quit();
+        m_window.Close();
 #ifdef GAME_RENDER_GL_TEST_LSAN
         __lsan_enable();
 #endif
@@ -101,8 +86,7 @@ protected:
         return {p[0] / 32, p[1] / 32};
     }
 
-    SDL_Window* m_window = nullptr;
-    void* m_context = nullptr;
+    TestGLWindow m_window;
     std::unique_ptr<GameAppScope> m_scope;
 };
 
