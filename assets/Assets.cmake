@@ -150,6 +150,20 @@ foreach(sheet_entry
     VERBATIM)
   list(APPEND _asset_outputs "${_out}")
 endforeach()
+# The sounds of the momentary and toggling items, served with the item sheets.
+foreach(_sound bell lamp_loop)
+  set(_out "${VANTOR_SERVER_CONTENT_DIR}/audio/${_sound}.wav")
+  add_custom_command(
+    OUTPUT "${_out}"
+    COMMAND soundtool ${_sound} "${_out}"
+    DEPENDS soundtool
+    COMMENT "Synthesising the served audio/${_sound}.wav"
+    VERBATIM)
+  list(APPEND _asset_outputs "${_out}")
+endforeach()
+if(TARGET localserver)
+  target_compile_definitions(localserver PRIVATE LOCAL_SERVER_CONTENT_DIR="${VANTOR_SERVER_CONTENT_DIR}")
+endif()
 
 
 # The 3 x 3 border images boxes are framed with (30 x 30, nine 10 x 10 frames).

@@ -3,6 +3,7 @@
 #include "source/App.h"
 #include "source/Avatar/NetAvatar.h"
 #include "source/Component/GameLogicComponent.h"
+#include "source/Component/GameWorld.h"
 #include "source/Component/GameLogicHooks.h"
 #include "source/Server/NetObjectManager.h"
 #include "source/Server/WorldObjectMap.h"
@@ -45,7 +46,14 @@ void GameAvatarEnvironment::ZoomCamera(float zoom, uint32_t durationMs)
     (*logic->GetFunction("OnZoomCamera"))(&arguments);
 }
 
-bool GameAvatarEnvironment::GetCameraView(Rect& view) { return GameLogicHooks::GetCameraView(view); }
+bool GameAvatarEnvironment::GetCameraView(Rect& view)
+{
+    GameLogicComponent* logic = GameLogicInstance();
+    if (!logic || !logic->GetWorld())
+        return false;
+    view = logic->GetWorld()->GetCameraView();
+    return true;
+}
 
 bool GameAvatarEnvironment::IsPauseMenuOpen()
 {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "source/App.h"
+#include "source/Component/GameLogicComponent.h"
 #include "source/Component/GameLogicHooks.h"
 #include "source/Server/ItemInfo.h"
 #include "source/Server/ItemInfoManager.h"
@@ -74,8 +75,8 @@ EffectManager::EffectManager()
         return app ? app->GetGameTimer().GetFrameStep() : 1.0f;
     };
     m_surroundings.screenSize = [] { return GetScreenSizeF(); };
-    m_surroundings.camera = [] { return GameLogicHooks::GetWorldCamera(); };
-    m_surroundings.findNetObject = [](int32_t netId, Rect& box) { return GameLogicHooks::FindNetObjectBox(netId, box); };
+    m_surroundings.camera = []() -> const WorldCamera* { return GameLogicInstance() ? GameLogicInstance()->GetWorldCamera() : nullptr; };
+    m_surroundings.findNetObject = [](int32_t netId, Rect& box) { return GameLogicInstance() && GameLogicInstance()->FindNetObjectBox(netId, box); };
     m_surroundings.toolBarScale = [] { return GameLogicHooks::GetToolBarScale(); };
     m_surroundings.gemsArrived = [] { GameLogicHooks::RestartGemCountUp(); };
     m_surroundings.items = ItemInfoManagerInstance();

@@ -12,6 +12,9 @@
 #include "source/Component/TextManager.h"
 #include "source/Server/NetObjectManager.h"
 #include "source/gui/InputBindings.h"
+#include "source/Component/GameWorld.h"
+#include "source/Server/ItemInfo.h"
+#include "source/Server/World.h"
 #include "source/gui/ConsoleLoggers.h"
 #include "source/gui/GenericDialog.h"
 #include "source/net/ConnectFlow.h"
@@ -206,6 +209,8 @@ void GameLogicComponent::OnUpdate(VariantList*)
     ENetClient* client = ENetClientInstance();
     if (client)
         client->Update();
+    if (m_world)
+        m_world->Update(GetScreenSizeF().x, GetScreenSizeF().y, GetZoom());
     UpdateLagWarning();
     m_textManager->Update();
     m_effectManager->Update();
@@ -234,11 +239,25 @@ void GameLogicComponent::RunTalkTest()
 
 void GameLogicComponent::OnRender(VariantList*)
 {
-    // The world renderer draws here once it exists; the avatars, then the bubbles and the effects go over it.
-    m_netObjects->DrawShadows();
-    m_netObjects->DrawObjects();
+    // The world (with the avatars, sky and particles it draws), then the bubbles and the effects over it.
+    if (m_world)
+        m_world->Render();
     m_textManager->Render();
     m_effectManager->Render();
+}
+
+const WorldCamera* GameLogicComponent::GetWorldCamera() const
+{
+    return m_world ? &m_world->GetRenderer().GetCamera() : nullptr;
+}
+
+bool GameLogicComponent::FindNetObjectBox(int32_t netId, Rect& box)
+{
+    NetBase* object = m_netObjects->Get(netId);
+    if (!object)
+        return false;
+    box = object->GetRect();
+    return true;
 }
 
 void GameLogicComponent::OnPinchMod(VariantList* list) { ZoomCamera(GetZoom() * 3.0f * ArgFloat(list, 1), true); }
@@ -358,26 +377,27 @@ void GameLogicComponent::HandleUpdatePacket(const KrellUpdatePacket& record)
         HandleWorldData(record);
         break;
     case UpdatePacketType::TileRefresh:
-        if (m_hasWorld)
-            GameLogicHooks::RefreshTile(record);
+        if (m_world)
+            m_world->GetWorld().RefreshTile(record.tileX, record.tileY, extra, extraSize);
         break;
     case UpdatePacketType::TileRefreshList:
-        if (m_hasWorld)
-            GameLogicHooks::RefreshTileList(record);
+        if (m_world)
+            m_world->GetWorld().RefreshTileList(extra, extraSize);
         break;
     case UpdatePacketType::TileHit:
-        if (m_hasWorld)
-            GameLogicHooks::ApplyTileHit(record);
+        if (m_world && m_world->GetWorld().HitTile(record) && HasSpawned(record.netId))
+            PlayPositionedSound(record.tileX * 32.0f, record.tileY * 32.0f, "audio/wood_damage.wav");
         break;
     case UpdatePacketType::InventoryData:
         HandleInventory(record);
         break;
     case UpdatePacketType::TreeUpdate:
-        if (!m_hasWorld)
+        if (!m_world)
             break;
         if (record.value == 1)
             PlayPositionedSound(record.tileX * 32.0f, record.tileY * 32.0f, "audio/wood_damage.wav");
-        GameLogicHooks::ApplyTreeUpdate(record);
+        if (!m_world->GetWorld().HandlePacket(record))
+            DebugLog("Error handling tree state change");
         break;
     case UpdatePacketType::InventoryRemove:
         if (m_hasWorld)
@@ -387,8 +407,8 @@ void GameLogicComponent::HandleUpdatePacket(const KrellUpdatePacket& record)
         HandleDroppedObjectChange(record);
         break;
     case UpdatePacketType::LockArea:
-        if (m_hasWorld)
-            GameLogicHooks::ApplyLockArea(record);
+        if (m_world)
+            m_world->GetWorld().HandlePacket(record);
         break;
     case UpdatePacketType::ItemData:
         ReceiveItemData(extra, extraSize);
@@ -449,17 +469,25 @@ void GameLogicComponent::HandleRemoteCall(const KrellUpdatePacket& record)
 
 void GameLogicComponent::HandleWorldData(const KrellUpdatePacket& record)
 {
-    if (ArcadeInputInstance())
-        ArcadeInputInstance()->ReleaseAllDirectionKeys(false);
     const uint32_t start = GetTickMs(TimingSystem::System);
-    NewWorld(m_hasWorld);
+    ItemInfoManager* items = ItemInfoManagerInstance();
+    if (!items)
+        return;
+    // The blob loads into a world of its own first: a damaged one changes nothing else, and the player stays
+    // where they were (world select gets its start button back).
+    std::unique_ptr<World> world = std::make_unique<World>(*items);
     const uint8_t* extra = record.extraData.empty() ? nullptr : record.extraData.data();
-    if (!GameLogicHooks::LoadWorld(extra, record.extraData.size()))
+    if (!world->Load(extra, record.extraData.size(), true))
     {
-        DebugLog("World data did not read, leaving the world");
-        ResetWorld(true);
+        if (!m_hasWorld)
+            GameLogicHooks::EnableWorldSelectStart();
         return;
     }
+    if (ArcadeInputInstance())
+        ArcadeInputInstance()->ReleaseAllDirectionKeys(false);
+    NewWorld(m_hasWorld);
+    m_world = std::make_unique<GameWorld>(std::move(world), *items);
+    m_world->Update(GetScreenSizeF().x, GetScreenSizeF().y, GetZoom());
     App* app = AppInstance();
     if (app)
     {
@@ -477,33 +505,59 @@ void GameLogicComponent::HandleWorldData(const KrellUpdatePacket& record)
 
 void GameLogicComponent::HandleTileEdit(const KrellUpdatePacket& record)
 {
-    if (!m_hasWorld)
+    if (!m_world)
     {
         LogToConsole("No worldedit, ignoring packet");
         return;
     }
-    GameLogicHooks::ApplyTileEdit(record);
+    World& world = m_world->GetWorld();
+    Tile* tile = world.GetTileMap().GetTile(record.tileX, record.tileY);
+    const uint16_t oldForeground = tile ? tile->foreground : 0;
+    const uint16_t oldBackground = tile ? tile->background : 0;
+    if (!world.EditTile(record))
+        return;
+    const ItemInfo* item = ItemInfoManagerInstance()->GetItemSafe(record.itemOrDelay);
+    const int32_t type = item ? item->type : -1;
+    std::string sound = "audio/tile_created.wav";
+    if (type == static_cast<int32_t>(ItemType::Fist))
+    {
+        int32_t removed = -1;
+        if (tile->background != oldBackground)
+            removed = oldBackground;
+        else if (tile->foreground != oldForeground)
+            removed = oldForeground;
+        const ItemInfo* removedItem = ItemInfoManagerInstance()->GetItemSafe(removed);
+        sound = removedItem && removedItem->material == 1 ? "audio/punch_glass.wav" : "audio/wood_break.wav";
+    }
+    else if (type == static_cast<int32_t>(ItemType::Seed))
+    {
+        sound = "audio/tree_plant.wav";
+    }
+    PlayPositionedSound(record.tileX * 32.0f, record.tileY * 32.0f, sound);
 }
 
 void GameLogicComponent::HandleDroppedObjectChange(const KrellUpdatePacket& record)
 {
-    if (!m_hasWorld)
+    if (!m_world)
         return;
+    World& world = m_world->GetWorld();
+    if (record.netId != -1 && !world.GetObjects().Find(static_cast<uint32_t>(record.itemOrDelay)))
+    {
+        DebugLog("Bad object change request: %d", record.itemOrDelay);
+        return;
+    }
     if (record.netId == -1)
         PlayPositionedSound(record.x, record.y, "audio/object_spawn2.wav");
     // A collected object flies to the bar (ours) or into the avatar that took it.
-    uint32_t itemId = 0;
-    int32_t amount = 0;
-    float x = 0, y = 0;
-    if (record.netId >= 0 && m_localNetId >= 0 && HasSpawned(record.netId) &&
-        GameLogicHooks::FindDroppedObject(static_cast<uint32_t>(record.itemOrDelay) & 0xFFFF, itemId, amount, x, y))
-    {
-        if (record.netId == m_localNetId)
-            m_effectManager->AddLocalPickup(itemId, amount, x, y);
-        else
-            m_effectManager->AddRemotePickup(itemId, amount, x, y, record.netId);
-    }
-    GameLogicHooks::ApplyDroppedObjectChange(record);
+    const WorldObject* taken =
+        record.netId >= 0 && m_localNetId >= 0 && HasSpawned(record.netId)
+            ? world.GetObjects().Find(static_cast<uint32_t>(record.itemOrDelay))
+            : nullptr;
+    if (taken && record.netId == m_localNetId)
+        m_effectManager->AddLocalPickup(taken->itemId, taken->amount, taken->pos.x, taken->pos.y);
+    else if (taken)
+        m_effectManager->AddRemotePickup(taken->itemId, taken->amount, taken->pos.x, taken->pos.y, record.netId);
+    world.HandlePacket(record);
 }
 
 void GameLogicComponent::HandleInventory(const KrellUpdatePacket& record)
@@ -520,8 +574,7 @@ void GameLogicComponent::HandleInventory(const KrellUpdatePacket& record)
 void GameLogicComponent::ResetWorld(bool keepHud)
 {
     m_netObjects->RemoveAll();
-    if (m_hasWorld)
-        GameLogicHooks::DestroyWorld();
+    m_world.reset();
     m_hasWorld = false;
     m_localNetId = -1;
     m_spawned.clear();
@@ -537,7 +590,6 @@ void GameLogicComponent::NewWorld(bool hadWorld)
     GameLogicHooks::KillWorldSelectMenu();
     if (!hadWorld)
         GameLogicHooks::CreateGameMenu(FindEntity("WorldSpecificGUI"));
-    GameLogicHooks::CreateWorld();
     m_hasWorld = true;
     VariantList zoom(Variant(kServerDefaultZoom), Variant(uint32_t(1000)));
     OnZoomCamera(&zoom);
@@ -566,7 +618,7 @@ void GameLogicComponent::DeleteNetObject(int32_t netId)
 void GameLogicComponent::CreateAvatar(int32_t netId, bool local, const std::string& name, const std::string& country,
                                       float width, float height, float x, float y)
 {
-    auto avatar = std::make_unique<NetAvatar>(*m_avatarEnvironment, GameLogicHooks::GetCurrentWorld(), local);
+    auto avatar = std::make_unique<NetAvatar>(*m_avatarEnvironment, m_world ? &m_world->GetWorld() : nullptr, local);
     avatar->SetNetId(netId);
     avatar->SetName(name);
     avatar->SetSize(width, height);
@@ -628,9 +680,9 @@ void GameLogicComponent::PlayPositionedSound(float x, float y, const std::string
         DebugLog("Sound file %s is no safe name; not playing it", file.c_str());
         return;
     }
-    Rect view;
-    if (!GameLogicHooks::GetCameraView(view))
+    if (!m_world)
         return;
+    const Rect view = m_world->GetCameraView();
     const float volume = PositionedSoundVolume(view, x, y);
     AudioManager* audio = AudioManagerInstance();
     App* app = AppInstance();

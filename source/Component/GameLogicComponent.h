@@ -19,7 +19,9 @@ class GameAvatarEnvironment;
 class NetAvatar;
 class NetObjectManager;
 class TextManager;
+class GameWorld;
 class Rect;
+class WorldCamera;
 class VariantList;
 
 // The zoom range of ZoomCamera.
@@ -56,6 +58,8 @@ public:
     void ResetWorld(bool keepHud);
     void NewWorld(bool hadWorld);
     bool HasWorld() const { return m_hasWorld; }
+    // The world the player is in and its renderer; null outside a world.
+    GameWorld* GetWorld() { return m_world.get(); }
 
     void ZoomCamera(float delta, bool instant);
     float DefaultZoom() const;
@@ -87,6 +91,11 @@ public:
     NetObjectManager& GetNetObjects() { return *m_netObjects; }
     // The local player's avatar; null without one.
     NetAvatar* GetLocalAvatar();
+
+    // The world renderer's camera; null without a world.
+    const WorldCamera* GetWorldCamera() const;
+    // A net object's collision box in world pixels; false when there is none.
+    bool FindNetObjectBox(int32_t netId, Rect& box);
 
     // Speech bubbles and the flying pick-ups.
     TextManager& GetTextManager() { return *m_textManager; }
@@ -132,6 +141,7 @@ private:
     bool m_hasWorld = false;
     std::unique_ptr<NetObjectManager> m_netObjects;
     std::unique_ptr<GameAvatarEnvironment> m_avatarEnvironment;
+    std::unique_ptr<GameWorld> m_world;
     int32_t m_localNetId = -1;
     std::vector<int32_t> m_spawned;
     int32_t m_activeItem = kDefaultActiveItem;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "source/App.h"
+#include "source/Component/GameLogicComponent.h"
 #include "source/Component/GameLogicHooks.h"
 #include "source/render/SceneDrawTarget.h"
 #include "source/render/WorldCamera.h"
@@ -36,8 +38,8 @@ TextManagerSurroundings GameSurroundings()
 {
     TextManagerSurroundings s;
     s.now = [] { return GetTickMs(TimingSystem::System); };
-    s.camera = [] { return GameLogicHooks::GetWorldCamera(); };
-    s.findNetObject = [](int32_t netId, Rect& box) { return GameLogicHooks::FindNetObjectBox(netId, box); };
+    s.camera = []() -> const WorldCamera* { return GameLogicInstance() ? GameLogicInstance()->GetWorldCamera() : nullptr; };
+    s.findNetObject = [](int32_t netId, Rect& box) { return GameLogicInstance() && GameLogicInstance()->FindNetObjectBox(netId, box); };
     s.loader = [](const std::string& name) -> SurfaceAnim* {
         ResourceManager* resources = GetResourceManager();
         return resources ? resources->GetCachedSurfaceAnim(name) : nullptr;

@@ -1,6 +1,9 @@
 #include "source/render/WorldRenderEnvironment.h"
 
 #include "source/App.h"
+#include "source/Avatar/NetAvatar.h"
+#include "source/Component/GameLogicComponent.h"
+#include "source/Server/NetObjectManager.h"
 #include "source/render/SceneDrawTarget.h"
 #include "source/render/WorldSkyLayers.h"
 #include "vantor/core/BaseApp.h"
@@ -87,4 +90,39 @@ void AppWorldRenderEnvironment::StopMusic()
 {
     if (AudioManager* audio = AudioManagerInstance())
         audio->StopMusic();
+}
+
+namespace
+{
+NetAvatar* LocalAvatar()
+{
+    GameLogicComponent* logic = GameLogicInstance();
+    return logic ? logic->GetLocalAvatar() : nullptr;
+}
+}  // namespace
+
+bool AppWorldRenderEnvironment::HasLocalAvatar() const { return LocalAvatar() != nullptr; }
+
+int32_t AppWorldRenderEnvironment::GetLocalUserId() const
+{
+    NetAvatar* avatar = LocalAvatar();
+    return avatar ? avatar->GetUserId() : -1;
+}
+
+Vector2 AppWorldRenderEnvironment::GetLocalAvatarPos() const
+{
+    NetAvatar* avatar = LocalAvatar();
+    return avatar ? avatar->GetPos() : Vector2();
+}
+
+void AppWorldRenderEnvironment::DrawNetObjectShadows()
+{
+    if (GameLogicInstance())
+        GameLogicInstance()->GetNetObjects().DrawShadows();
+}
+
+void AppWorldRenderEnvironment::DrawNetObjects()
+{
+    if (GameLogicInstance())
+        GameLogicInstance()->GetNetObjects().DrawObjects();
 }

@@ -45,17 +45,17 @@ public:
     virtual void DrawParticles(const WorldCamera& camera) { (void)camera; }
 };
 
-// The running game's environment: the app's clocks, save variables, audio manager and cached files. Until the
-// avatars exist there is no local avatar.
+// The running game's environment: the app's clocks, save variables, audio manager, cached files and the game
+// logic's avatars.
 class AppWorldRenderEnvironment : public WorldRenderEnvironment
 {
 public:
     AppWorldRenderEnvironment();
     ~AppWorldRenderEnvironment() override;
 
-    bool HasLocalAvatar() const override { return false; }
-    int32_t GetLocalUserId() const override { return -1; }
-    Vector2 GetLocalAvatarPos() const override { return Vector2(); }
+    bool HasLocalAvatar() const override;
+    int32_t GetLocalUserId() const override;
+    Vector2 GetLocalAvatarPos() const override;
     uint32_t GetSystemMs() const override;
     float GetGraphicDetail() const override;
     float GetMusicVolumeSetting() const override;
@@ -68,6 +68,8 @@ public:
     void InitSky(const Rect& worldRect) override;
     void UpdateSkyAndParticles() override;
     void DrawSky(const Vector2& cameraPos, float graphicDetail) override;
+    void DrawNetObjectShadows() override;
+    void DrawNetObjects() override;
     void DrawParticles(const WorldCamera& camera) override;
     // Where dust, sparks and spirits are emitted.
     ParticleSystem& GetParticles();

@@ -1,13 +1,16 @@
 #pragma once
 
-// The local server's item data and item files: a small table with the special items at their ids (fist 18,
-// wrench 32, gems 112) and, when the content host is up, one item file the client downloads and verifies.
+// The local server's item data and item files: the world's item table (the special items at their ids: fist 18,
+// wrench 32, gems 112) and, when the content host is up, the item files the client downloads and verifies: the
+// item sheets and sounds generated into the content folder at build time, and a small text file.
 
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/server/ItemDataWriter.h"
+#include "tests/support/server/TestItems.h"
 
 // Where the item files live on the content host (port 80 of the server's address).
 constexpr const char* kLocalContentPath = "quillmoor_content/";
@@ -18,37 +21,64 @@ struct LocalItemFile
     std::string bytes;
 };
 
-inline std::vector<LocalItemFile> LocalItemFiles()
+// The folder the build generates the served sheets and sounds into.
+inline std::string DefaultLocalContentDir()
 {
-    return {{"localserver/readme.txt", "Item files from the local server reach the client's cache folder.\n"}};
+#if defined(LOCAL_SERVER_CONTENT_DIR)
+    return LOCAL_SERVER_CONTENT_DIR;
+#elif defined(VANTOR_TOOLS_DIR)
+    return std::string(VANTOR_TOOLS_DIR) + "/localserver_content";
+#else
+    return "localserver_content";
+#endif
 }
 
-inline std::vector<ItemDataRecord> LocalItems(bool withFiles)
+// The generated files the items name; one that is missing from the folder is not offered.
+inline std::vector<std::string> LocalGeneratedFileNames()
 {
-    std::vector<ItemDataRecord> items(113);
-    for (size_t id = 0; id < items.size(); id++)
+    return {"game/tiles_page1.qvtex", "game/tiles_dirt.qvtex", "game/tiles_wall.qvtex", "game/tiles_rail.qvtex",
+            "game/gems.qvtex",        "audio/bell.wav",        "audio/lamp_loop.wav"};
+}
+
+inline std::vector<LocalItemFile> LocalItemFiles(const std::string& contentDir = DefaultLocalContentDir())
+{
+    std::vector<LocalItemFile> files = {
+        {"localserver/readme.txt", "Item files from the local server reach the client's cache folder.\n"}};
+    for (const std::string& name : LocalGeneratedFileNames())
     {
-        items[id].id = static_cast<uint32_t>(id);
-        items[id].name = "Item " + std::to_string(id);
+        std::ifstream in(contentDir + "/" + name, std::ios::binary);
+        if (!in)
+            continue;
+        in.seekg(0, std::ios::end);
+        std::string bytes(static_cast<size_t>(in.tellg()), '\0');
+        in.seekg(0);
+        in.read(&bytes[0], static_cast<std::streamsize>(bytes.size()));
+        files.push_back({name, bytes});
     }
-    const auto set = [&items](size_t id, const char* name, uint8_t type) {
-        items[id].name = name;
-        items[id].type = type;
-    };
-    set(0, "Blank", 11);
-    set(2, "Dirt", 11);
-    set(4, "Rock", 11);
-    set(14, "Cave Background", 12);
-    set(18, "Fist", 0);
-    set(32, "Wrench", 1);
-    set(112, "Gems", 15);
-    items[18].maxAmount = 0;
-    items[32].maxAmount = 0;
-    if (withFiles)
+    return files;
+}
+
+// The item table; with files, every item names the hash of the served files it uses.
+inline std::vector<ItemDataRecord> LocalItems(bool withFiles, const std::string& contentDir = DefaultLocalContentDir())
+{
+    std::vector<ItemDataRecord> items = TestItemRecords();
+    items[static_cast<size_t>(TestItem::Fist)].maxAmount = 0;
+    items[static_cast<size_t>(TestItem::Wrench)].maxAmount = 0;
+    if (!withFiles)
+        return items;
+    const std::vector<LocalItemFile> files = LocalItemFiles(contentDir);
+    items[3].extraFile = files[0].name;
+    // Most items share a sheet: each file is hashed once.
+    for (const LocalItemFile& file : files)
     {
-        const LocalItemFile file = LocalItemFiles()[0];
-        items[2].extraFile = file.name;
-        items[2].extraFileHash = ItemDataWriter::Hash(file.bytes);
+        const uint32_t hash = ItemDataWriter::Hash(file.bytes);
+        for (ItemDataRecord& item : items)
+        {
+            if (!item.textureFile.empty() && file.name == "game/" + item.textureFile)
+                item.textureHash = hash;
+            if (!item.extraFile.empty() && file.name == item.extraFile)
+                item.extraFileHash = hash;
+        }
     }
     return items;
 }

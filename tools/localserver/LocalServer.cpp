@@ -20,6 +20,7 @@
 #include "tools/localserver/LocalAvatars.h"
 #include "tools/localserver/LocalDialogs.h"
 #include "tools/localserver/LocalItems.h"
+#include "tools/localserver/LocalWorld.h"
 
 namespace
 {
@@ -96,6 +97,12 @@ std::string Value(const std::string& text, const std::string& key)
     return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
+LocalWorld& LocalWorldInstance()
+{
+    static LocalWorld world(LocalItems(false));
+    return world;
+}
+
 // What the server says to the client's texts as the game grows its features.
 void AnswerText(GameTestServer& game, const ReceivedGamePacket& packet, const ItemOffer& items, ServerLog& log)
 {
@@ -132,9 +139,8 @@ void AnswerText(GameTestServer& game, const ReceivedGamePacket& packet, const It
     }
     else if (packet.kind == kServerControlText && action == "join_request")
     {
-        game.SendRemoteCall(
-            RemoteCall("OnConsoleMessage").String(1, "World " + Value(text, "name|") + " is not open yet."));
-        game.SendRemoteCall(RemoteCall("OnFailedToEnterWorld"));
+        log.Line("client joins world " + Value(text, "name|"));
+        LocalWorldInstance().Join(game, Value(text, "name|"));
     }
 }
 }  // namespace
@@ -242,7 +248,7 @@ int main(int argc, char** argv)
             }
             else if (avatars.HandleUpdate(game, packet, note))
                 log.Line(note);
-            else
+            else if (packet.kind != kServerUpdatePacket || !LocalWorldInstance().HandleClientUpdate(game, packet.bytes))
                 log.Line("packet of kind " + std::to_string(packet.kind) + ", " + std::to_string(packet.bytes.size()) +
                          " bytes");
         }

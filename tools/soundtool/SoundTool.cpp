@@ -12,6 +12,7 @@
 #include "tools/common/WavWriter.h"
 #include "tools/soundtool/AvatarSounds.h"
 #include "tools/soundtool/DialogSounds.h"
+#include "tools/soundtool/ItemSounds.h"
 
 namespace
 {
@@ -208,6 +209,7 @@ const SoundMode kModes[] = {
     {"dialog_cancel", [] { return SynthesiseDialogCancel(kSampleRate); }},
     {"sound_on", [] { return SynthesiseSoundOn(kSampleRate); }},
     {"sound_off", [] { return SynthesiseSoundOff(kSampleRate); }},
+    {"bell", [] { return SynthesiseBell(kSampleRate); }}, {"lamp_loop", [] { return SynthesiseLampLoop(kSampleRate); }},
 };
 }  // namespace
 

@@ -13,8 +13,6 @@
 
 namespace
 {
-std::string Text(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
-
 struct DispatchRow
 {
     int type;
@@ -27,15 +25,8 @@ TEST_F(GameLogicTest, EveryUpdateTypeReachesItsReceiver)
     Spawn("spawn|avatar\nnetID|2\n");
     const std::vector<DispatchRow> rows = {
         {0, nullptr, nullptr},
-        {3, nullptr, "Not built yet: ApplyTileEdit (type 3)"},
-        {5, nullptr, "Not built yet: RefreshTile (type 5)"},
-        {6, nullptr, "Not built yet: RefreshTileList (type 6)"},
-        {8, nullptr, "Not built yet: ApplyTileHit (type 8)"},
         {9, "Not built yet: ReadInventory (3 bytes)", "Not built yet: ReadInventory (3 bytes)"},
-        {12, nullptr, "Not built yet: ApplyTreeUpdate (type 12)"},
         {13, nullptr, "Not built yet: RemoveInventoryItem 2 x 0"},
-        {14, nullptr, "Not built yet: ApplyDroppedObjectChange (type 14)"},
-        {15, nullptr, "Not built yet: ApplyLockArea (type 15)"},
         {16, "Not built yet: ReceiveItemData (3 bytes)", "Not built yet: ReceiveItemData (3 bytes)"},
     };
     for (bool world : {false, true})
@@ -103,7 +94,6 @@ TEST_F(GameLogicTest, WorldDataSendsTheSkinColourOnceAndStartsTheQuietTime)
     app()->GetSaveVar("skinColor")->Assign(uint32_t(4294967295u));
     LoadWorld();
     EXPECT_TRUE(log.HasLine("Not built yet: CreateGameMenu"));
-    EXPECT_TRUE(log.HasLine("Not built yet: LoadWorld (3 bytes)"));
     EXPECT_TRUE(log.Contains("Took 0 ms to perform map load and processing - ("));
     EXPECT_TRUE(logic().HasWorld());
     EXPECT_EQ(app()->GetSaveVar("sendSkinColor")->GetUint32(), 0u);

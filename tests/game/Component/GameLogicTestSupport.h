@@ -7,6 +7,7 @@
 #include "source/net/UpdatePacket.h"
 #include "tests/game/net/ClientTestFixture.h"
 #include "tests/support/server/ServerPackets.h"
+#include "tests/support/server/WorldBlobWriter.h"
 
 // A received update record as the connection hands it to the game logic.
 inline KrellUpdatePacket ReceivedRecord(UpdatePacketType type, int32_t netId = -1, int32_t itemOrDelay = -1,
@@ -43,7 +44,12 @@ protected:
         Handle(RemoteCallRecord(call, delayMs, netId));
     }
     void Spawn(const std::string& description) { Call(RemoteCall("OnSpawn").String(1, description)); }
-    void LoadWorld() { Handle(ReceivedRecord(UpdatePacketType::WorldData, -1, 0, {1, 2, 3})); }
+    // A world of four empty tiles.
+    void LoadWorld()
+    {
+        Handle(ReceivedRecord(UpdatePacketType::WorldData, -1, 0,
+                              WorldBlobWriter::Write("TEST", 2, 2, std::vector<ServerTile>(4), {}, 0)));
+    }
     bool ConsoleHas(const std::string& part) const
     {
         for (const std::string& line : console->lines)

@@ -11,12 +11,17 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "source/App.h"
+#include "source/Component/GameLogicComponent.h"
+#include "source/Component/GameWorld.h"
+#include "source/Server/World.h"
 #include "source/net/ConnectFlow.h"
 #include "source/net/ENetClient.h"
 #include "source/net/KeyValueText.h"
 #include "source/net/NetMessage.h"
+#include "source/net/UpdatePacket.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/FakeBackend.h"
 #include "tests/support/FileText.h"
@@ -26,6 +31,7 @@
 #include "tests/support/server/LoopbackAddress.h"
 #include "tests/support/server/ManualClock.h"
 #include "tools/localserver/LocalItems.h"
+#include "tools/localserver/LocalWorld.h"
 #include "vantor/core/MessageManager.h"
 #include "vantor/core/Services.h"
 #include "vantor/core/Entity.h"
@@ -166,7 +172,7 @@ TEST(LocalServer, GivesItsAddressAndTakesTheLogonWithoutLoggingThePassword)
     EXPECT_FALSE(FileExists(dir + "port"));
 }
 
-TEST(LocalServer, OffersItsItemDataAndServesItsItemFiles)
+TEST(LocalServer, ServesItsItemFilesOnceAndOpensAWorld)
 {
     TempDir temp;
     ASSERT_FALSE(temp.Path().empty());
@@ -184,8 +190,8 @@ TEST(LocalServer, OffersItsItemDataAndServesItsItemFiles)
     App* app = scope.app();
     app->SetServiceAddress(address, uint16_t(servicePort));
     app->UpdateFrame();
-    const auto runUntil = [&](const std::string& line) {
-        for (int step = 0; step < 4000 && !log.HasLine(line); step++)
+    const auto runUntil = [&](const std::function<bool()>& done) {
+        for (int step = 0; step < 4000 && !done(); step++)
         {
             // The main loop's answer to the HTTP component's connection request.
             auto& queue = app->GetPlatformMessages();
@@ -199,37 +205,74 @@ TEST(LocalServer, OffersItsItemDataAndServesItsItemFiles)
             clock.Advance(25.0);
             usleep(1000);
         }
-        return log.HasLine(line);
+        return done();
     };
+    const auto logged = [&](const std::string& line) { return [&log, line] { return log.HasLine(line); }; };
 
+    // The first logon downloads every served file into the cache.
+    const std::vector<LocalItemFile> files = LocalItemFiles();
+    ASSERT_EQ(files.size(), 8u) << "the generated sheets and sounds are in the content folder";
     StartConnection();
-    // The remote call "OnInitialLogonAccepted" and the item-data packet arrive; their dispatch comes with the
-    // game logic, so the test stands in for it.
-    ASSERT_TRUE(runUntil("GameLogic: update packet of type 1 not handled yet"));
-    CheckItemData(0, address, kLocalContentPath);
-    ASSERT_TRUE(runUntil("GameLogic: update packet of type 16 not handled yet"));
-    const std::vector<uint8_t> blob = ItemDataWriter::Write(LocalItems(true));
-    ReceiveItemData(blob.data(), blob.size());
-    ASSERT_TRUE(runUntil("Entering game..."));
-    const LocalItemFile file = LocalItemFiles()[0];
-    EXPECT_EQ(ReadFileText(scope.dir() + "cache/" + file.name), file.bytes);
+    ASSERT_TRUE(runUntil(logged("We'll need to update 8 files.")));
+    ASSERT_TRUE(runUntil(logged("Entering game...")));
+    for (const LocalItemFile& file : files)
+        EXPECT_EQ(ReadFileText(scope.dir() + "cache/" + file.name), file.bytes) << file.name;
+    EXPECT_TRUE(FileExists(scope.dir() + "cache/game/tiles_dirt.qvtex"));
+    EXPECT_TRUE(FileExists(scope.dir() + "cache/audio/lamp_loop.wav"));
     EXPECT_EQ(app->GetItemInfoManager().GetItem(int32_t(SpecialItemId::Wrench)).name, "Wrench");
 
-    // The client keeps servicing its connection until the server has the request.
-    for (int i = 0; i < 1000 && ReadFileText(dir + "server.log").find("client enters the game") == std::string::npos;
-         i++)
-    {
-        app->UpdateFrame();
-        usleep(5 * 1000);
-    }
+    // Joining a world brings its blob.
+    ASSERT_TRUE(runUntil([] { return ENetClientInstance()->GetPeer() != nullptr; }));
+    SendTextPacket(NetMessageKind::ControlText, "action|join_request\nname|START\ninvitedWorld|0\n",
+                   ENetClientInstance()->GetPeer());
+    GameLogicComponent* logic = GameLogicInstance();
+    ASSERT_TRUE(runUntil([&] { return logic->GetWorld() != nullptr; }));
+    World& world = logic->GetWorld()->GetWorld();
+    EXPECT_EQ(world.GetName(), "START");
+    EXPECT_EQ(world.GetTileMap().GetWidth(), int32_t(kLocalWorldWidth));
+    EXPECT_EQ(world.GetObjects().GetLastObjectId(), 3u);
+
+    // Three punches break the dirt at (0, 14) down to its wall; a pick-up removes the gems.
+    KrellUpdatePacket punch;
+    punch.packetType = static_cast<uint8_t>(UpdatePacketType::TileEdit);
+    punch.tileX = 0;
+    punch.tileY = 14;
+    punch.itemOrDelay = int32_t(SpecialItemId::Fist);
+    ENetPeer* peer = ENetClientInstance()->GetPeer();
+    Tile& dirt = *world.GetTileMap().GetTile(0, 14);
+    SendUpdatePacket(NetMessageKind::UpdatePacket, punch, nullptr, peer, true);
+    SendUpdatePacket(NetMessageKind::UpdatePacket, punch, nullptr, peer, true);
+    ASSERT_TRUE(runUntil([&] { return dirt.hits == 2; }));
+    EXPECT_EQ(dirt.foreground, uint16_t(TestItem::Dirt));
+    SendUpdatePacket(NetMessageKind::UpdatePacket, punch, nullptr, peer, true);
+    KrellUpdatePacket pickUp;
+    pickUp.packetType = static_cast<uint8_t>(UpdatePacketType::ObjectPickup);
+    pickUp.itemOrDelay = 1;
+    SendUpdatePacket(NetMessageKind::UpdatePacket, pickUp, nullptr, peer, true);
+    ASSERT_TRUE(runUntil([&] { return dirt.foreground == 0 && world.GetObjects().Find(1) == nullptr; }));
+    EXPECT_EQ(dirt.background, uint16_t(TestItem::Wall));
+
+    // The second logon finds everything current: no item data, no files.
+    log.Clear();
+    ENetClientInstance()->DropConnectionNow();
+    StartConnection();
+    ASSERT_TRUE(runUntil(logged("We'll need to update 0 files.")));
+    ASSERT_TRUE(runUntil(logged("Entering game...")));
+    // The world's sheets are drawn from the cached copies.
+    EXPECT_EQ(app->GetCachedOrBasePath("game/tiles_dirt.qvtex"), "cache/game/tiles_dirt.qvtex");
+
     EXPECT_EQ(server.Stop(), 0);
     const std::string serverLog = ReadFileText(dir + "server.log");
-    EXPECT_NE(serverLog.find("sending the item data, " + std::to_string(blob.size()) + " bytes"), std::string::npos)
-        << serverLog;
-    EXPECT_NE(serverLog.find("item file request: GET /quillmoor_content/localserver/readme.txt HTTP/1.0"),
-              std::string::npos)
-        << serverLog;
-    EXPECT_NE(serverLog.find("client enters the game"), std::string::npos) << serverLog;
+    const auto count = [&serverLog](const std::string& part) {
+        size_t n = 0;
+        for (size_t at = serverLog.find(part); at != std::string::npos; at = serverLog.find(part, at + 1))
+            n++;
+        return n;
+    };
+    EXPECT_EQ(count("sending the item data"), 1u) << serverLog;
+    EXPECT_EQ(count("item file request: "), files.size()) << serverLog;
+    EXPECT_EQ(count("item file request: GET /quillmoor_content/game/tiles_page1.qvtex HTTP/1.0"), 1u) << serverLog;
+    EXPECT_EQ(count("client joins world START"), 1u) << serverLog;
 }
 
 TEST(LocalServer, OpensItsShopDialogAndLogsTheReply)

@@ -1,0 +1,128 @@
+// The running game draws the world it entered: the game logic's render step goes through the world renderer,
+// with the item sheets taken from the download cache and the shipped sheets from the program directory.
+#include <GL/gl.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#define GAME_RENDER_GL_TEST_LSAN 1
+#endif
+#endif
+
+#include "source/Component/GameLogicComponent.h"
+#include "source/net/UpdatePacket.h"
+#include "tests/game/GameTestSupport.h"
+#include "tests/game/Server/WorldTestSupport.h"
+#include "tests/support/GLWindow.h"
+#include "tools/common/ByteIO.h"
+#include "vantor/core/Entity.h"
+#include "vantor/core/Variant.h"
+#include "vantor/platform/Ortho2D.h"
+#include "vantor/platform/ScreenScaling.h"
+
+namespace
+{
+constexpr int kScreen = 128;
+constexpr uint8_t kMarkerBlue = 0xA0;
+
+class GameLogicRenderGL : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+#ifdef GAME_RENDER_GL_TEST_LSAN
+        // Mesa keeps blocks of its generated code until exit.
+        __lsan_disable();
+#endif
+        std::string error;
+        ASSERT_TRUE(m_window.Open("game world test", kScreen, kScreen, &error)) << error;
+        m_scope = std::make_unique<GameAppScope>();
+        m_scope->app()->UpdateFrame();
+        ASSERT_NE(GameLogicInstance(), nullptr);
+        ResetOrtho2DState();
+        SetScreenSizeAndOrientation(kScreen, kScreen, 1);
+        EnterOrtho2D();
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+
+    void TearDown() override
+    {
+        m_scope.reset();  // its textures go while the context exists
+        ResetOrtho2DState();
+        m_window.Close();
+#ifdef GAME_RENDER_GL_TEST_LSAN
+        __lsan_enable();
+#endif
+    }
+
+    // The served sheet as a first logon leaves it in the cache.
+    void PutInCache(const std::string& name)
+    {
+        std::vector<uint8_t> bytes;
+        std::string error;
+        ASSERT_TRUE(ReadFileBytes(std::string(VANTOR_TOOLS_DIR) + "/localserver_content/game/" + name, &bytes, &error))
+            << error;
+        ASSERT_TRUE(WriteFileBytes(m_scope->dir() + "cache/game/" + name, bytes, &error)) << error;
+    }
+
+    std::pair<int, int> MarkerAt(int x, int y)
+    {
+        uint8_t p[4];
+        glFinish();
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(x * 32 + 16, kScreen - 1 - (y * 32 + 16), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        if (p[2] != kMarkerBlue || p[0] % 32 != 16 || p[1] % 32 != 16)
+            return {-1, -1};
+        return {p[0] / 32, p[1] / 32};
+    }
+
+    TestGLWindow m_window;
+    std::unique_ptr<GameAppScope> m_scope;
+};
+
+TEST_F(GameLogicRenderGL, RenderStepDrawsTheEnteredWorld)
+{
+    App* app = m_scope->app();
+    symlink((std::string(VANTOR_BIN_DIR) + "/game").c_str(), (m_scope->dir() + "game").c_str());
+    PutInCache("tiles_dirt.qvtex");
+    PutInCache("tiles_wall.qvtex");
+    const std::vector<uint8_t> items = ItemDataWriter::Write(TestItemRecords());
+    ASSERT_TRUE(app->GetItemInfoManager().Load(items.data(), items.size()));
+
+    std::vector<ServerTile> tiles(16);
+    tiles[0].foreground = Id(TestItem::Dirt);
+    tiles[1].foreground = Id(TestItem::Dirt);
+    tiles[10].background = Id(TestItem::Wall);
+    tiles[12].foreground = Id(TestItem::Missing);
+    KrellUpdatePacket record;
+    record.packetType = static_cast<uint8_t>(UpdatePacketType::WorldData);
+    record.extraData = WorldBlobWriter::Write("DRAWN", 4, 4, tiles, {}, 0);
+    record.extraDataLength = static_cast<uint32_t>(record.extraData.size());
+    GameLogicComponent& logic = *GameLogicInstance();
+    logic.HandleUpdatePacket(record);
+    ASSERT_TRUE(logic.HasWorld());
+    logic.ZoomCamera(1.0f - logic.GetZoom(), true);
+    ASSERT_FLOAT_EQ(logic.GetZoom(), 1.0f);
+
+    Entity* entity = logic.GetParent();
+    VariantList none;
+    (*entity->GetFunction("OnUpdate"))(&none);
+    (*entity->GetFunction("OnRender"))(&none);
+
+    EXPECT_EQ(MarkerAt(0, 0), std::make_pair(2, 0)) << "dirt joined on the right and at the map edges";
+    EXPECT_EQ(MarkerAt(1, 0), std::make_pair(0, 1)) << "dirt joined on the left and above";
+    EXPECT_EQ(MarkerAt(2, 2), std::make_pair(4, 1)) << "a lone background";
+    EXPECT_EQ(MarkerAt(0, 3), std::make_pair(0, 3)) << "the fallback's question mark";
+    EXPECT_EQ(MarkerAt(3, 3), std::make_pair(-1, -1)) << "nothing";
+}
+}  // namespace
