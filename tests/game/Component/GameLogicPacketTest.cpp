@@ -13,7 +13,6 @@
 
 namespace
 {
-
 struct DispatchRow
 {
     int type;
