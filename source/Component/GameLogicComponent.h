@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "vantor/core/EntityComponent.h"
+#include "vantor/core/Variant.h"
 
 struct KrellUpdatePacket;
 class Rect;
@@ -20,6 +21,9 @@ constexpr float kMinDesktopZoom = 0.16f;
 constexpr float kMaxZoom = 8.8f;
 // "OnZoomCamera" with this zoom means DefaultZoom.
 constexpr float kServerDefaultZoom = 10000.0f;
+// A zoom that is not instant eases over this long; every eased zoom starts this much later.
+constexpr uint32_t kZoomCameraEaseMs = 400;
+constexpr uint32_t kZoomStartDelayMs = 1;
 // No lag warning this long after a world load; a round-trip above this many ms shows it.
 constexpr uint32_t kLagWarningQuietMs = 6500;
 constexpr uint32_t kLagWarningRoundTripMs = 300;
@@ -106,7 +110,9 @@ private:
     void OnInitialLogonAccepted(VariantList* list);
     void OnSetBux(VariantList* list);
 
+    // At once, or from the current zoom over durationMs, starting a millisecond later.
     void SetZoom(float zoom);
+    void EaseZoom(float zoom, uint32_t durationMs, Variant::Interpolation easing);
 
     bool m_hasWorld = false;
     int32_t m_localNetId = -1;

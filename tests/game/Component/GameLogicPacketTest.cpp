@@ -96,6 +96,27 @@ TEST_F(GameLogicTest, InventoryClosesTheOverlay)
     EXPECT_LE(gone, at + 500 + 50);
 }
 
+TEST_F(GameLogicTest, ConnectFlowLeavesTheWorld)
+{
+    LoadWorld();
+    ASSERT_TRUE(logic().HasWorld());
+    log.Clear();
+    StartConnection();
+    EXPECT_FALSE(logic().HasWorld());
+    EXPECT_TRUE(log.HasLine("Not built yet: KillGameMenu(true)"));
+
+    // Cancel takes the HUD too, and the world touches.
+    LoadWorld();
+    log.Clear();
+    Entity* cancel = app()->GetEntityRoot()->FindEntityByName("Cancel");
+    ASSERT_NE(cancel, nullptr);
+    VariantList click{Variant(), Variant(cancel)};
+    (*cancel->GetFunction("OnButtonSelected"))(&click);
+    EXPECT_FALSE(logic().HasWorld());
+    EXPECT_TRUE(log.HasLine("Not built yet: KillGameMenu(false)"));
+    EXPECT_TRUE(log.HasLine("Not built yet: RemoveTouchHandler"));
+}
+
 TEST_F(GameLogicTest, WorldDataSendsTheSkinColourOnceAndStartsTheQuietTime)
 {
     ASSERT_TRUE(ConnectToServer());
@@ -289,31 +310,46 @@ float Zoom(GameLogicComponent& logic) { return logic.GetZoom(); }
 
 TEST_F(GameLogicTest, ZoomTable)
 {
+    const auto run = [this](int ms) {
+        for (int i = 0; i < ms / 10; i++)
+        {
+            clock.Advance(10);
+            Step();
+        }
+    };
     SetScreenSizeAndOrientation(1024, 768, 0);
     EXPECT_FLOAT_EQ(logic().DefaultZoom(), 2.0f);
+    ASSERT_FLOAT_EQ(Zoom(logic()), 1.0f);
+    // The server's default zoom eases over its second, not earlier.
     Call(RemoteCall("OnZoomCamera").Float(1, 10000.0f).Uint32(2, 1000));
-    for (int i = 0; i < 100; i++)
-    {
-        clock.Advance(10);
-        Step();
-    }
+    run(500);
+    EXPECT_GT(Zoom(logic()), 1.1f);
+    EXPECT_LT(Zoom(logic()), 1.9f);
+    run(520);
     EXPECT_FLOAT_EQ(Zoom(logic()), 2.0f);
 
     logic().ZoomCamera(-10, true);
     EXPECT_FLOAT_EQ(Zoom(logic()), 0.16f);
 
     Call(RemoteCall("OnZoomCamera").Float(1, 10.5f).Uint32(2, 0));
+    run(20);
     EXPECT_FLOAT_EQ(Zoom(logic()), 10.5f);
     for (float bad : {0.0f, -3.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
     {
         Call(RemoteCall("OnZoomCamera").Float(1, bad).Uint32(2, 0));
+        run(20);
         EXPECT_FLOAT_EQ(Zoom(logic()), 10.5f) << bad;
     }
     EXPECT_TRUE(log.Contains("Ignoring camera zoom"));
+    // Not instant: eased over 400 ms.
     logic().ZoomCamera(100, false);
+    run(200);
+    EXPECT_LT(Zoom(logic()), 10.5f);
+    EXPECT_GT(Zoom(logic()), 8.8f);
+    run(220);
     EXPECT_FLOAT_EQ(Zoom(logic()), 8.8f);
 
-    // The pinch zooms by three times the current zoom times the pinch amount.
+    // The pinch zooms by three times the current zoom times the pinch amount, at once.
     logic().ZoomCamera(2.0f - Zoom(logic()), true);
     VariantList pinch(Variant(), Variant(0.1f));
     (*logic().GetParent()->GetFunction("OnPinchMod"))(&pinch);

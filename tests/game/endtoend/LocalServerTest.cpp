@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "source/App.h"
 #include "source/net/ConnectFlow.h"
@@ -198,15 +199,11 @@ TEST(LocalServer, OffersItsItemDataAndServesItsItemFiles)
         return log.HasLine(line);
     };
 
+    // The logon acceptance, the item data and the item file carry the client to "enter game".
     StartConnection();
-    // The remote call "OnInitialLogonAccepted" and the item-data packet arrive; their dispatch comes with the
-    // game logic, so the test stands in for it.
-    ASSERT_TRUE(runUntil("GameLogic: update packet of type 1 not handled yet"));
-    CheckItemData(0, address, kLocalContentPath);
-    ASSERT_TRUE(runUntil("GameLogic: update packet of type 16 not handled yet"));
-    const std::vector<uint8_t> blob = ItemDataWriter::Write(LocalItems(true));
-    ReceiveItemData(blob.data(), blob.size());
     ASSERT_TRUE(runUntil("Entering game..."));
+    const std::vector<uint8_t> blob = ItemDataWriter::Write(LocalItems(true));
+    EXPECT_EQ(ReadFileBytes(scope.dir() + "cache/items.dat"), std::vector<unsigned char>(blob.begin(), blob.end()));
     const LocalItemFile file = LocalItemFiles()[0];
     EXPECT_EQ(ReadFileText(scope.dir() + "cache/" + file.name), file.bytes);
     EXPECT_EQ(app->GetItemInfoManager().GetItem(int32_t(SpecialItemId::Wrench)).name, "Wrench");
