@@ -227,10 +227,16 @@ TEST_F(GameLogicTest, LogonFailQuitsAndLaterFramesRunWithoutAPeer)
     root->AddChild(new Entity("GameMenu"));
     root->AddChild(new Entity("BuxEnt"));
     server().SendText(kServerControlText, "action|logon_fail\n");
+    ASSERT_TRUE(Drive("the quit", [&] { return client().GetState() == ENetClientState::Quitting; }));
+    const uint32_t quitAt = Tick(TimingSystem::System);
+    ASSERT_TRUE(Drive("the host gone", [&] { return client().GetState() == ENetClientState::Idle; }));
+    const uint32_t goneAt = Tick(TimingSystem::System);
+    // Each step moves the clock 10 ms.
+    EXPECT_GE(goneAt, quitAt + 500 - 10);
+    EXPECT_LE(goneAt, quitAt + 500 + 20);
+    EXPECT_EQ(client().GetPeer(), nullptr);
     ASSERT_TRUE(Drive("the quit text", [&] { return !server().ReceivedOfKind(kServerControlText).empty(); }));
     EXPECT_EQ(server().ReceivedOfKind(kServerControlText)[0].Text(), "action|quit");
-    ASSERT_TRUE(Drive("the host gone", [&] { return client().GetState() == ENetClientState::Idle; }));
-    EXPECT_EQ(client().GetPeer(), nullptr);
     for (int i = 0; i < 800; i++)
     {
         clock.Advance(10);
@@ -366,6 +372,7 @@ struct VolumeRow
     const char* name;
     float x, y;
     float volume;
+    bool plays;  // a volume below 0 starts no sound; 0 still plays
 };
 
 TEST(PositionedSoundVolume, FallsWithDistanceFromTheViewCentre)
@@ -373,16 +380,20 @@ TEST(PositionedSoundVolume, FallsWithDistanceFromTheViewCentre)
     // A 640 x 480 view at (100, 50): centre (420, 290).
     const Rect view(100, 50, 740, 530);
     const std::vector<VolumeRow> rows = {
-        {"centre", 420, 290, 1.0f},
-        {"side edge", 420 + 320 + 192, 290, 0.0f},
-        {"other side edge", 420 - 320 - 192, 290, 0.0f},
-        {"half way", 420 + 256, 290, 0.5f},
-        {"below by h + 192", 420, 290 + 672, 0.0f},
-        {"below by half of h + 192", 420, 290 + 336, 0.5f},
+        {"centre", 420, 290, 1.0f, true},
+        {"side edge", 420 + 320 + 192, 290, 0.0f, true},
+        {"other side edge", 420 - 320 - 192, 290, 0.0f, true},
+        {"half way", 420 + 256, 290, 0.5f, true},
+        {"below by h + 192", 420, 290 + 672, 0.0f, true},
+        {"below by half of h + 192", 420, 290 + 336, 0.5f, true},
+        {"a little beyond the side edge", 420 + 320 + 200, 290, -8.0f / 512, false},
     };
     for (const VolumeRow& row : rows)
-        EXPECT_NEAR(PositionedSoundVolume(view, row.x, row.y), row.volume, 1e-5f) << row.name;
-    EXPECT_LT(PositionedSoundVolume(view, 420 + 320 + 200, 290), 0.0f);
+    {
+        const float volume = PositionedSoundVolume(view, row.x, row.y);
+        EXPECT_NEAR(volume, row.volume, 1e-5f) << row.name;
+        EXPECT_EQ(volume >= 0.0f, row.plays) << row.name;
+    }
 }
 
 // ---- The lag warning ----
