@@ -20,7 +20,9 @@
 #include "vantor/core/MessageManager.h"
 #include "vantor/core/Services.h"
 #include "vantor/core/Variant.h"
+#include "vantor/gui/BlinkComponent.h"
 #include "vantor/gui/EntityAccessors.h"
+#include "vantor/gui/EntityFactories.h"
 #include "vantor/gui/EntityUtils.h"
 #include "vantor/platform/PlatformServices.h"
 #include "vantor/platform/PlatformState.h"
@@ -240,13 +242,11 @@ void GameLogicComponent::SetNetworkWarning(bool show)
     if (!gameMenu || !bux)
         return;
     m_lagWarningShown = true;
-    Entity* warning = gameMenu->AddChild(new Entity("NetworkWarning"));
     Vector2 pos = bux->GetVarWithDefault("pos2d", Variant(Vector2(0, 0)))->GetVector2();
     pos.y += GetScreenHeightF() / 13.0f;
-    warning->GetVar("pos2d")->Assign(pos);
-    warning->GetVar("alignment")->Assign(uint32_t(3));
-    warning->GetVar("fileName")->Assign(std::string("interface/large/network.qvtex"));
-    GameLogicHooks::DecorateNetworkWarning(warning);
+    Entity* warning = AddImageEntity(gameMenu, "NetworkWarning", "interface/large/network.qvtex", pos.x, pos.y);
+    SetEntityAlignment(warning, static_cast<uint32_t>(Alignment::TopRight));
+    warning->AttachComponent(new BlinkComponent());
 }
 
 // ---- Control texts ----

@@ -91,6 +91,4 @@ void CreateGenericDialog(Entity* parent, const std::string&)
 void ReleaseArcadeDirections() { NotBuiltYet("ReleaseArcadeDirections"); }
 void AddTouchHandlers() { NotBuiltYet("AddTouchHandlers"); }
 void RemoveTouchHandler() { NotBuiltYet("RemoveTouchHandler"); }
-
-void DecorateNetworkWarning(Entity*) { NotBuiltYet("DecorateNetworkWarning"); }
 }  // namespace GameLogicHooks

@@ -65,7 +65,4 @@ void CreateGenericDialog(Entity* parent, const std::string& description);
 void ReleaseArcadeDirections();
 void AddTouchHandlers();
 void RemoveTouchHandler();
-
-// The network warning's picture and blink.
-void DecorateNetworkWarning(Entity* warning);
 }  // namespace GameLogicHooks

@@ -425,6 +425,8 @@ TEST_F(GameLogicTest, LagWarningFollowsTheRoundTripAfterTheQuietTime)
     Entity* warning = menu->FindEntityByName("NetworkWarning");
     ASSERT_NE(warning, nullptr);
     EXPECT_EQ(warning->GetVar("alignment")->GetUint32(), 3u);
+    EXPECT_NE(warning->FindComponentByName("OverlayRender"), nullptr);
+    EXPECT_NE(warning->FindComponentByName("Blink"), nullptr);
     EXPECT_FLOAT_EQ(warning->GetVar("pos2d")->GetVector2().y, 10 + GetScreenHeightF() / 13);
 
     peer->lastRoundTripTime = 300;
