@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "source/App.h"
+#include "source/Component/GameLogicComponent.h"
 #include "source/net/ConnectFlow.h"
 #include "source/net/ENetClient.h"
 #include "source/net/KeyValueText.h"
@@ -215,6 +216,9 @@ TEST(LocalServer, OffersItsItemDataAndServesItsItemFiles)
         app->UpdateFrame();
         usleep(5 * 1000);
     }
+    // Then the inventory, the world list and the gem count arrive.
+    ASSERT_TRUE(runUntil("Not built yet: ShowCountNow " + std::to_string(kLocalStartingGems)));
+    EXPECT_EQ(GameLogicInstance()->GetGems(), uint32_t(kLocalStartingGems));
     EXPECT_EQ(server.Stop(), 0);
     const std::string serverLog = ReadFileText(dir + "server.log");
     EXPECT_NE(serverLog.find("sending the item data, " + std::to_string(blob.size()) + " bytes"), std::string::npos)
