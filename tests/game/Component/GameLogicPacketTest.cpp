@@ -147,6 +147,46 @@ TEST_F(GameLogicTest, WorldDataSendsTheSkinColourOnceAndStartsTheQuietTime)
     EXPECT_TRUE(texts[0].reliable);
 }
 
+TEST_F(GameLogicTest, BadUpdatePacketsFromTheServerAreDroppedAndTheConnectionStays)
+{
+    ASSERT_TRUE(ConnectToServer());
+    ServerUpdateRecord record;
+    record.packetType = kServerRemoteCallType;
+    record.flags = kServerExtraDataFlag;
+    for (uint32_t length : {4u, 0xFFFFFFC4u, 0xFFFFFFF0u})
+    {
+        record.extraDataLength = length;
+        ASSERT_TRUE(server().SendBytes(WriteUpdatePacket(record, {})));
+    }
+    std::vector<uint8_t> short59 = WriteUpdatePacket(ServerUpdateRecord(), {});
+    short59.resize(59);
+    ASSERT_TRUE(server().SendBytes(short59));
+    ASSERT_TRUE(server().SendRemoteCall(RemoteCall("OnConsoleMessage").String(1, "still here")));
+    ASSERT_TRUE(Drive("the next call", [&] { return ConsoleHas("still here"); }));
+    EXPECT_EQ(log.Count("Got bad krell packet\n"), 4u);
+    EXPECT_EQ(client().GetState(), ENetClientState::Connected);
+}
+
+TEST_F(GameLogicTest, TalkTestSaysOneOfItsLinesNowAndThen)
+{
+    ASSERT_TRUE(ConnectToServer());
+    app()->SetTalkTest(true);
+    // One frame in a thousand talks: 30000 frames leave about e^-30 of a chance of silence.
+    DriveLimits limits;
+    limits.maxSteps = 30000;
+    limits.maxRealMs = 120000;
+    limits.sleepUs = 0;
+    ASSERT_TRUE(Drive("a talk-test line", [&] { return !server().ReceivedOfKind(kServerActionText).empty(); }, limits));
+    const ReceivedGamePacket line = server().ReceivedOfKind(kServerActionText)[0];
+    const std::vector<std::string> lines = {"Hello from the talk test", "Is anyone here?", "Nice world!",
+                                            "Testing, one two three"};
+    bool known = false;
+    for (const std::string& text : lines)
+        known = known || line.Text() == "action|input\n|text|" + text;
+    EXPECT_TRUE(known) << line.Text();
+    EXPECT_TRUE(line.reliable);
+}
+
 // ---- Control texts ----
 
 TEST_F(GameLogicTest, ControlTexts)
