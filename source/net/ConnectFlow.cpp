@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "source/App.h"
-#include "source/Component/GameLogicComponent.h"
 #include "source/Component/DownloadFileComponent.h"
+#include "source/Component/GameLogicComponent.h"
 #include "source/gui/ConsoleLoggers.h"
 #include "source/net/ConnectFlowHooks.h"
 #include "source/net/ENetClient.h"

@@ -407,6 +407,20 @@ TEST_F(GameLogicTest, ZoomTable)
     EXPECT_FLOAT_EQ(logic().DefaultZoom(), 1.0f);
 }
 
+TEST_F(GameLogicTest, ServerZoomReplacesARunningZoom)
+{
+    // Through the connection, so each call runs inside the frame's update, beside the running zoom.
+    ASSERT_TRUE(ConnectToServer());
+    ASSERT_TRUE(server().SendRemoteCall(RemoteCall("OnZoomCamera").Float(1, 4.0f).Uint32(2, 1000)));
+    ASSERT_TRUE(Drive("the eased zoom under way", [&] { return Zoom(logic()) > 1.05f; }));
+    ASSERT_TRUE(server().SendRemoteCall(RemoteCall("OnZoomCamera").Float(1, 3.0f).Uint32(2, 0)));
+    ASSERT_TRUE(Drive("the zoom at once", [&] { return Zoom(logic()) == 3.0f; }));
+    ASSERT_TRUE(server().SendRemoteCall(RemoteCall("OnZoomCamera").Float(1, 1.5f).Uint32(2, 300)));
+    const uint32_t from = Tick(app()->GetPreferredTiming());
+    ASSERT_TRUE(Drive("1.2 s later", [&] { return Tick(app()->GetPreferredTiming()) > from + 1200; }));
+    EXPECT_FLOAT_EQ(Zoom(logic()), 1.5f);
+}
+
 struct VolumeRow
 {
     const char* name;
