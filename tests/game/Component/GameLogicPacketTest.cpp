@@ -176,7 +176,8 @@ TEST_F(GameLogicTest, TalkTestSaysOneOfItsLinesNowAndThen)
     limits.maxSteps = 30000;
     limits.maxRealMs = 120000;
     limits.sleepUs = 0;
-    ASSERT_TRUE(Drive("a talk-test line", [&] { return !server().ReceivedOfKind(kServerActionText).empty(); }, limits));
+    ASSERT_TRUE(Drive(
+        "a talk-test line", [&] { return !server().ReceivedOfKind(kServerActionText).empty(); }, limits));
     const ReceivedGamePacket line = server().ReceivedOfKind(kServerActionText)[0];
     const std::vector<std::string> lines = {"Hello from the talk test", "Is anyone here?", "Nice world!",
                                             "Testing, one two three"};

@@ -185,16 +185,18 @@ TEST_F(RoadEndToEnd, FromTheConnectFlowToTheWorldSelectMenuAndOutOnARefusedLogon
     // 7: the world list reaches the world select menu.
     const std::string worlds = "default|START\nadd_floater|START|3|0.8\n";
     ASSERT_TRUE(game.SendRemoteCall(RemoteCall("OnRequestWorldSelectMenu").String(1, worlds)));
-    ASSERT_TRUE(
-        Run("the world select menu", [&] { return log.Contains("Not built yet: CreateWorldSelectMenu with " + worlds); }));
+    ASSERT_TRUE(Run("the world select menu",
+                    [&] { return log.Contains("Not built yet: CreateWorldSelectMenu with " + worlds); }));
 
-    // 8: a server line is shown as it is, never used as a format.
+    // 8, 9: the account call sent to a net object that does not exist (its warning hides the password), then a
+    // server line shown as it is, never used as a format; reliable packets arrive in order.
+    const ServerVariantList account =
+        RemoteCall("SetHasQuillID").Uint32(1, 1).String(2, "roadquill").String(3, kPassword);
+    ASSERT_TRUE(game.SendRemoteCall(account, -1, 12));
     ASSERT_TRUE(game.SendText(kServerControlText, "action|log\nmsg|Rates: 100%s%d\n"));
     ASSERT_TRUE(Run("the log line", [&] { return log.Contains("Rates: 100%s%d"); }));
-
-    // 9: the account.
-    ASSERT_TRUE(
-        game.SendRemoteCall(RemoteCall("SetHasQuillID").Uint32(1, 1).String(2, "roadquill").String(3, kPassword)));
+    EXPECT_FALSE(GameLogicInstance()->HasAccount());
+    ASSERT_TRUE(game.SendRemoteCall(account));
     ASSERT_TRUE(Run("the account", [&] { return GameLogicInstance()->HasAccount(); }));
     EXPECT_EQ(app->GetSaveVar("krellid_name")->GetString(), "roadquill");
     EXPECT_EQ(app->GetSaveVar("krellid_password")->GetString(), kPassword);
