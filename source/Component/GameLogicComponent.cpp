@@ -31,6 +31,10 @@
 #include "vantor/core/Services.h"
 #include "vantor/core/Variant.h"
 #include "vantor/gui/ArcadeInputComponent.h"
+#include "vantor/gui/BlinkComponent.h"
+#include "vantor/gui/EntityAccessors.h"
+#include "vantor/gui/EntityFactories.h"
+#include "vantor/gui/EntityUtils.h"
 #include "vantor/platform/PlatformServices.h"
 #include "vantor/platform/PlatformState.h"
 #include "vantor/platform/ScreenScaling.h"
@@ -280,13 +284,11 @@ void GameLogicComponent::SetNetworkWarning(bool show)
     if (!gameMenu || !bux)
         return;
     m_lagWarningShown = true;
-    Entity* warning = gameMenu->AddChild(new Entity("NetworkWarning"));
     Vector2 pos = bux->GetVarWithDefault("pos2d", Variant(Vector2(0, 0)))->GetVector2();
     pos.y += GetScreenHeightF() / 13.0f;
-    warning->GetVar("pos2d")->Assign(pos);
-    warning->GetVar("alignment")->Assign(uint32_t(3));
-    warning->GetVar("fileName")->Assign(std::string("interface/large/network.qvtex"));
-    GameLogicHooks::DecorateNetworkWarning(warning);
+    Entity* warning = AddImageEntity(gameMenu, "NetworkWarning", "interface/large/network.qvtex", pos.x, pos.y);
+    SetEntityAlignment(warning, static_cast<uint32_t>(Alignment::TopRight));
+    warning->AttachComponent(new BlinkComponent());
 }
 
 // ---- Control texts ----
@@ -644,19 +646,34 @@ float GameLogicComponent::GetZoom()
     return parent ? parent->GetVarWithDefault("scale2d", Variant(Vector2(1, 1)))->GetVector2().x : 1.0f;
 }
 
-// Eased moves need the interpolation; until it exists, the zoom takes its end value at once.
 void GameLogicComponent::SetZoom(float zoom)
 {
-    if (GetParent())
-        GetParent()->GetVar("scale2d")->Assign(Vector2(zoom, zoom));
+    Entity* parent = GetParent();
+    if (!parent)
+        return;
+    // A running eased zoom would overwrite the new value on its next frame.
+    parent->DeleteComponentByName("ic_scale");
+    parent->GetVar("scale2d")->Assign(Vector2(zoom, zoom));
 }
 
-void GameLogicComponent::ZoomCamera(float delta, bool)
+void GameLogicComponent::EaseZoom(float zoom, uint32_t durationMs, Variant::Interpolation easing)
+{
+    // An interpolation of no duration stands still: a zoom over 0 ms is set at once.
+    if (durationMs == 0)
+        SetZoom(zoom);
+    else if (GetParent())
+        ScaleEntityUniform(GetParent(), GetZoom(), zoom, durationMs, kZoomStartDelayMs, easing);
+}
+
+void GameLogicComponent::ZoomCamera(float delta, bool instant)
 {
     const float lower = IsDesktopPlatform() ? kMinDesktopZoom : DefaultZoom() * 0.5f;
     float zoom = GetZoom() + delta;
     zoom = std::min(std::max(zoom, lower), kMaxZoom);
-    SetZoom(zoom);
+    if (instant)
+        SetZoom(zoom);
+    else
+        EaseZoom(zoom, kZoomCameraEaseMs, Variant::Interpolation::EaseOut);
 }
 
 float GameLogicComponent::DefaultZoom() const
@@ -888,7 +905,7 @@ void GameLogicComponent::OnZoomCamera(VariantList* list)
     }
     if (zoom == kServerDefaultZoom)
         zoom = DefaultZoom();
-    SetZoom(zoom);
+    EaseZoom(zoom, ArgUint32(list, 1), Variant::Interpolation::SmoothStep);
 }
 
 void GameLogicComponent::OnFailedToEnterWorld(VariantList*) { GameLogicHooks::EnableWorldSelectStart(); }

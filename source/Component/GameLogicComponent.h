@@ -12,6 +12,7 @@
 
 #include "vantor/core/EntityComponent.h"
 #include "vantor/core/Signals.h"
+#include "vantor/core/Variant.h"
 
 class EffectManager;
 struct KrellUpdatePacket;
@@ -29,6 +30,9 @@ constexpr float kMinDesktopZoom = 0.16f;
 constexpr float kMaxZoom = 8.8f;
 // "OnZoomCamera" with this zoom means DefaultZoom.
 constexpr float kServerDefaultZoom = 10000.0f;
+// A zoom that is not instant eases over this long; every eased zoom starts this much later.
+constexpr uint32_t kZoomCameraEaseMs = 400;
+constexpr uint32_t kZoomStartDelayMs = 1;
 // No lag warning this long after a world load; a round-trip above this many ms shows it.
 constexpr uint32_t kLagWarningQuietMs = 6500;
 constexpr uint32_t kLagWarningRoundTripMs = 300;
@@ -132,11 +136,13 @@ private:
     void OnInitialLogonAccepted(VariantList* list);
     void OnSetBux(VariantList* list);
 
+    // At once, or from the current zoom over durationMs, starting a millisecond later.
     void SetZoom(float zoom);
     void CreateAvatar(int32_t netId, bool local, const std::string& name, const std::string& country, float width,
                       float height, float x, float y);
     NetAvatar* GetAvatar(int32_t netId);
     void DeleteNetObject(int32_t netId);
+    void EaseZoom(float zoom, uint32_t durationMs, Variant::Interpolation easing);
 
     bool m_hasWorld = false;
     std::unique_ptr<NetObjectManager> m_netObjects;

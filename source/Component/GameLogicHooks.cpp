@@ -47,6 +47,4 @@ void AddScreenFade(Entity* parent, const std::string& name)
 
 void AddTouchHandlers() { NotBuiltYet("AddTouchHandlers"); }
 void RemoveTouchHandler() { NotBuiltYet("RemoveTouchHandler"); }
-
-void DecorateNetworkWarning(Entity*) { NotBuiltYet("DecorateNetworkWarning"); }
 }  // namespace GameLogicHooks

@@ -39,7 +39,4 @@ void AddScreenFade(Entity* parent, const std::string& name);
 // Touch handlers.
 void AddTouchHandlers();
 void RemoveTouchHandler();
-
-// The network warning's picture and blink.
-void DecorateNetworkWarning(Entity* warning);
 }  // namespace GameLogicHooks

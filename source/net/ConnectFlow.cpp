@@ -4,6 +4,7 @@
 
 #include "source/App.h"
 #include "source/Component/DownloadFileComponent.h"
+#include "source/Component/GameLogicComponent.h"
 #include "source/gui/ConsoleLoggers.h"
 #include "source/net/ConnectFlowHooks.h"
 #include "source/net/ENetClient.h"
@@ -105,7 +106,8 @@ void ConnectFlow::StartConnection()
     LogToConsole("Getting `wserver address``...");
 
     app->GetEntityRoot()->MarkChildrenForDeletionByName(kOverlayName, true);
-    ConnectFlowHooks::ResetWorld(true);
+    if (GameLogicComponent* logic = GameLogicInstance())
+        logic->ResetWorld(true);
 
     Entity* gui = FindGui();
     if (!gui)
@@ -177,8 +179,11 @@ void ConnectFlow::OnInitConnectionCancel(VariantList* list)
     EndItemChain();
     if (ENetClient* client = ENetClientInstance())
         client->Disconnect();
-    ConnectFlowHooks::ResetWorld(false);
-    ConnectFlowHooks::RemoveTouchHandler();
+    if (GameLogicComponent* logic = GameLogicInstance())
+    {
+        logic->ResetWorld(false);
+        logic->RemoveTouchHandler();
+    }
     ConnectFlowHooks::CreateOnlineMenu(FindGui());
     ConnectFlowHooks::RemoveConsoleLog();
     CloseInitConnection();

@@ -1,6 +1,7 @@
 // Whole received packets through the client's receive path with the game logic present: control texts to its
 // text handler, update packets (kind 4) through the record reader to its dispatch, and the delayed calls they
-// post delivered by the next frame. The calls that would start network traffic are cut off here.
+// post delivered by the next frame. The calls that would start network traffic are cut off here; without the
+// logon acceptance there is no content host, so item data names no place to download from.
 #include <unistd.h>
 
 #include <cstddef>

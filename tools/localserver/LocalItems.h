@@ -12,6 +12,9 @@
 #include "tests/support/server/ItemDataWriter.h"
 #include "tests/support/server/TestItems.h"
 
+// The gem count a player has on entering the game.
+constexpr int32_t kLocalStartingGems = 150;
+
 // Where the item files live on the content host (port 80 of the server's address).
 constexpr const char* kLocalContentPath = "quillmoor_content/";
 

@@ -135,6 +135,7 @@ void AnswerText(GameTestServer& game, const ReceivedGamePacket& packet, const It
         ServerUpdateRecord record;
         record.packetType = kInventoryUpdateType;
         game.SendUpdate(record, Inventory());
+        game.SendRemoteCall(RemoteCall("OnSetBux").Int32(1, kLocalStartingGems));
         game.SendRemoteCall(RemoteCall("OnRequestWorldSelectMenu").String(1, kWorldList));
     }
     else if (packet.kind == kServerControlText && action == "join_request")

@@ -7,7 +7,9 @@
 
 #include "source/Avatar/NetAvatar.h"
 #include "source/Server/NetObjectManager.h"
+#include "source/net/ConnectFlow.h"
 #include "tests/game/Component/GameLogicTestSupport.h"
+#include "vantor/core/Entity.h"
 #include "vantor/core/MessageManager.h"
 #include "vantor/platform/ScreenScaling.h"
 
@@ -27,7 +29,8 @@ TEST_F(GameLogicTest, EveryUpdateTypeReachesItsReceiver)
         {0, nullptr, nullptr},
         {9, "Not built yet: ReadInventory (3 bytes)", "Not built yet: ReadInventory (3 bytes)"},
         {13, nullptr, "Not built yet: RemoveInventoryItem 2 x 0"},
-        {16, "Not built yet: ReceiveItemData (3 bytes)", "Not built yet: ReceiveItemData (3 bytes)"},
+        // The item-data receipt refuses three bytes of garbage.
+        {16, "Item data of 3 bytes is damaged, ignoring it", "Item data of 3 bytes is damaged, ignoring it"},
     };
     for (bool world : {false, true})
     {
@@ -82,9 +85,39 @@ TEST_F(GameLogicTest, TypesTheClientDoesNotHandleAreWarnedAbout)
 
 TEST_F(GameLogicTest, InventoryClosesTheOverlay)
 {
+    // The connect flow's overlay, waiting on the (silent) address service.
+    StartConnection();
+    Entity* root = app()->GetEntityRoot();
+    ASSERT_NE(root->FindEntityByName("InitConnection"), nullptr);
     Handle(ReceivedRecord(UpdatePacketType::InventoryData, -1, 0, {1, 0}));
-    EXPECT_TRUE(log.HasLine("Not built yet: CloseInitConnection"));
+    EXPECT_TRUE(log.HasLine("Not built yet: ReadInventory (2 bytes)"));
     EXPECT_TRUE(log.HasLine("Not built yet: RebuildInventoryDisplay"));
+    const uint32_t at = Tick(app()->GetPreferredTiming());
+    ASSERT_TRUE(Drive("the overlay gone", [&] { return root->FindEntityByName("InitConnection") == nullptr; }));
+    const uint32_t gone = Tick(app()->GetPreferredTiming());
+    EXPECT_GE(gone, at + 500);
+    EXPECT_LE(gone, at + 500 + 50);
+}
+
+TEST_F(GameLogicTest, ConnectFlowLeavesTheWorld)
+{
+    LoadWorld();
+    ASSERT_TRUE(logic().HasWorld());
+    log.Clear();
+    StartConnection();
+    EXPECT_FALSE(logic().HasWorld());
+    EXPECT_TRUE(log.HasLine("Not built yet: KillGameMenu(true)"));
+
+    // Cancel takes the HUD too, and the world touches.
+    LoadWorld();
+    log.Clear();
+    Entity* cancel = app()->GetEntityRoot()->FindEntityByName("Cancel");
+    ASSERT_NE(cancel, nullptr);
+    VariantList click{Variant(), Variant(cancel)};
+    (*cancel->GetFunction("OnButtonSelected"))(&click);
+    EXPECT_FALSE(logic().HasWorld());
+    EXPECT_TRUE(log.HasLine("Not built yet: KillGameMenu(false)"));
+    EXPECT_TRUE(log.HasLine("Not built yet: RemoveTouchHandler"));
 }
 
 TEST_F(GameLogicTest, WorldDataSendsTheSkinColourOnceAndStartsTheQuietTime)
@@ -115,6 +148,47 @@ TEST_F(GameLogicTest, WorldDataSendsTheSkinColourOnceAndStartsTheQuietTime)
     EXPECT_TRUE(texts[0].reliable);
 }
 
+TEST_F(GameLogicTest, BadUpdatePacketsFromTheServerAreDroppedAndTheConnectionStays)
+{
+    ASSERT_TRUE(ConnectToServer());
+    ServerUpdateRecord record;
+    record.packetType = kServerRemoteCallType;
+    record.flags = kServerExtraDataFlag;
+    for (uint32_t length : {4u, 0xFFFFFFC4u, 0xFFFFFFF0u})
+    {
+        record.extraDataLength = length;
+        ASSERT_TRUE(server().SendBytes(WriteUpdatePacket(record, {})));
+    }
+    std::vector<uint8_t> short59 = WriteUpdatePacket(ServerUpdateRecord(), {});
+    short59.resize(59);
+    ASSERT_TRUE(server().SendBytes(short59));
+    ASSERT_TRUE(server().SendRemoteCall(RemoteCall("OnConsoleMessage").String(1, "still here")));
+    ASSERT_TRUE(Drive("the next call", [&] { return ConsoleHas("still here"); }));
+    EXPECT_EQ(log.Count("Got bad krell packet\n"), 4u);
+    EXPECT_EQ(client().GetState(), ENetClientState::Connected);
+}
+
+TEST_F(GameLogicTest, TalkTestSaysOneOfItsLinesNowAndThen)
+{
+    ASSERT_TRUE(ConnectToServer());
+    app()->SetTalkTest(true);
+    // One frame in a thousand talks: 30000 frames leave about e^-30 of a chance of silence.
+    DriveLimits limits;
+    limits.maxSteps = 30000;
+    limits.maxRealMs = 120000;
+    limits.sleepUs = 0;
+    ASSERT_TRUE(Drive(
+        "a talk-test line", [&] { return !server().ReceivedOfKind(kServerActionText).empty(); }, limits));
+    const ReceivedGamePacket line = server().ReceivedOfKind(kServerActionText)[0];
+    const std::vector<std::string> lines = {"Hello from the talk test", "Is anyone here?", "Nice world!",
+                                            "Testing, one two three"};
+    bool known = false;
+    for (const std::string& text : lines)
+        known = known || line.Text() == "action|input\n|text|" + text;
+    EXPECT_TRUE(known) << line.Text();
+    EXPECT_TRUE(line.reliable);
+}
+
 // ---- Control texts ----
 
 TEST_F(GameLogicTest, ControlTexts)
@@ -124,8 +198,10 @@ TEST_F(GameLogicTest, ControlTexts)
     EXPECT_EQ(console->lines.back(), "`oHello %s%d``");
     EXPECT_TRUE(log.Contains("Hello %s%d"));
 
+    // Only the control texts' own messages are counted: the screens' pending ones go first.
     MessageManager& messages = *MessageManagerInstance();
-    const size_t pending = messages.GetPendingCount(TimingSystem::Game);
+    messages.DeleteAllMessages();
+    const size_t pending = 0;
     logic().HandleTextMessage("action|play_music\nfile|audio/tune.ogg\n");
     EXPECT_EQ(messages.GetPendingCount(TimingSystem::Game), pending + 1);
     Step();
@@ -193,10 +269,16 @@ TEST_F(GameLogicTest, LogonFailQuitsAndLaterFramesRunWithoutAPeer)
     root->AddChild(new Entity("GameMenu"));
     root->AddChild(new Entity("BuxEnt"));
     server().SendText(kServerControlText, "action|logon_fail\n");
+    ASSERT_TRUE(Drive("the quit", [&] { return client().GetState() == ENetClientState::Quitting; }));
+    const uint32_t quitAt = Tick(TimingSystem::System);
+    ASSERT_TRUE(Drive("the host gone", [&] { return client().GetState() == ENetClientState::Idle; }));
+    const uint32_t goneAt = Tick(TimingSystem::System);
+    // Each step moves the clock 10 ms.
+    EXPECT_GE(goneAt, quitAt + 500 - 10);
+    EXPECT_LE(goneAt, quitAt + 500 + 20);
+    EXPECT_EQ(client().GetPeer(), nullptr);
     ASSERT_TRUE(Drive("the quit text", [&] { return !server().ReceivedOfKind(kServerControlText).empty(); }));
     EXPECT_EQ(server().ReceivedOfKind(kServerControlText)[0].Text(), "action|quit");
-    ASSERT_TRUE(Drive("the host gone", [&] { return client().GetState() == ENetClientState::Idle; }));
-    EXPECT_EQ(client().GetPeer(), nullptr);
     for (int i = 0; i < 800; i++)
     {
         clock.Advance(10);
@@ -285,31 +367,46 @@ float Zoom(GameLogicComponent& logic) { return logic.GetZoom(); }
 
 TEST_F(GameLogicTest, ZoomTable)
 {
+    const auto run = [this](int ms) {
+        for (int i = 0; i < ms / 10; i++)
+        {
+            clock.Advance(10);
+            Step();
+        }
+    };
     SetScreenSizeAndOrientation(1024, 768, 0);
     EXPECT_FLOAT_EQ(logic().DefaultZoom(), 2.0f);
+    ASSERT_FLOAT_EQ(Zoom(logic()), 1.0f);
+    // The server's default zoom eases over its second, not earlier.
     Call(RemoteCall("OnZoomCamera").Float(1, 10000.0f).Uint32(2, 1000));
-    for (int i = 0; i < 100; i++)
-    {
-        clock.Advance(10);
-        Step();
-    }
+    run(500);
+    EXPECT_GT(Zoom(logic()), 1.1f);
+    EXPECT_LT(Zoom(logic()), 1.9f);
+    run(520);
     EXPECT_FLOAT_EQ(Zoom(logic()), 2.0f);
 
     logic().ZoomCamera(-10, true);
     EXPECT_FLOAT_EQ(Zoom(logic()), 0.16f);
 
     Call(RemoteCall("OnZoomCamera").Float(1, 10.5f).Uint32(2, 0));
+    run(20);
     EXPECT_FLOAT_EQ(Zoom(logic()), 10.5f);
     for (float bad : {0.0f, -3.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
     {
         Call(RemoteCall("OnZoomCamera").Float(1, bad).Uint32(2, 0));
+        run(20);
         EXPECT_FLOAT_EQ(Zoom(logic()), 10.5f) << bad;
     }
     EXPECT_TRUE(log.Contains("Ignoring camera zoom"));
+    // Not instant: eased over 400 ms.
     logic().ZoomCamera(100, false);
+    run(200);
+    EXPECT_LT(Zoom(logic()), 10.5f);
+    EXPECT_GT(Zoom(logic()), 8.8f);
+    run(220);
     EXPECT_FLOAT_EQ(Zoom(logic()), 8.8f);
 
-    // The pinch zooms by three times the current zoom times the pinch amount.
+    // The pinch zooms by three times the current zoom times the pinch amount, at once.
     logic().ZoomCamera(2.0f - Zoom(logic()), true);
     VariantList pinch(Variant(), Variant(0.1f));
     (*logic().GetParent()->GetFunction("OnPinchMod"))(&pinch);
@@ -321,11 +418,26 @@ TEST_F(GameLogicTest, ZoomTable)
     EXPECT_FLOAT_EQ(logic().DefaultZoom(), 1.0f);
 }
 
+TEST_F(GameLogicTest, ServerZoomReplacesARunningZoom)
+{
+    // Through the connection, so each call runs inside the frame's update, beside the running zoom.
+    ASSERT_TRUE(ConnectToServer());
+    ASSERT_TRUE(server().SendRemoteCall(RemoteCall("OnZoomCamera").Float(1, 4.0f).Uint32(2, 1000)));
+    ASSERT_TRUE(Drive("the eased zoom under way", [&] { return Zoom(logic()) > 1.05f; }));
+    ASSERT_TRUE(server().SendRemoteCall(RemoteCall("OnZoomCamera").Float(1, 3.0f).Uint32(2, 0)));
+    ASSERT_TRUE(Drive("the zoom at once", [&] { return Zoom(logic()) == 3.0f; }));
+    ASSERT_TRUE(server().SendRemoteCall(RemoteCall("OnZoomCamera").Float(1, 1.5f).Uint32(2, 300)));
+    const uint32_t from = Tick(app()->GetPreferredTiming());
+    ASSERT_TRUE(Drive("1.2 s later", [&] { return Tick(app()->GetPreferredTiming()) > from + 1200; }));
+    EXPECT_FLOAT_EQ(Zoom(logic()), 1.5f);
+}
+
 struct VolumeRow
 {
     const char* name;
     float x, y;
     float volume;
+    bool plays;  // a volume below 0 starts no sound; 0 still plays
 };
 
 TEST(PositionedSoundVolume, FallsWithDistanceFromTheViewCentre)
@@ -333,16 +445,20 @@ TEST(PositionedSoundVolume, FallsWithDistanceFromTheViewCentre)
     // A 640 x 480 view at (100, 50): centre (420, 290).
     const Rect view(100, 50, 740, 530);
     const std::vector<VolumeRow> rows = {
-        {"centre", 420, 290, 1.0f},
-        {"side edge", 420 + 320 + 192, 290, 0.0f},
-        {"other side edge", 420 - 320 - 192, 290, 0.0f},
-        {"half way", 420 + 256, 290, 0.5f},
-        {"below by h + 192", 420, 290 + 672, 0.0f},
-        {"below by half of h + 192", 420, 290 + 336, 0.5f},
+        {"centre", 420, 290, 1.0f, true},
+        {"side edge", 420 + 320 + 192, 290, 0.0f, true},
+        {"other side edge", 420 - 320 - 192, 290, 0.0f, true},
+        {"half way", 420 + 256, 290, 0.5f, true},
+        {"below by h + 192", 420, 290 + 672, 0.0f, true},
+        {"below by half of h + 192", 420, 290 + 336, 0.5f, true},
+        {"a little beyond the side edge", 420 + 320 + 200, 290, -8.0f / 512, false},
     };
     for (const VolumeRow& row : rows)
-        EXPECT_NEAR(PositionedSoundVolume(view, row.x, row.y), row.volume, 1e-5f) << row.name;
-    EXPECT_LT(PositionedSoundVolume(view, 420 + 320 + 200, 290), 0.0f);
+    {
+        const float volume = PositionedSoundVolume(view, row.x, row.y);
+        EXPECT_NEAR(volume, row.volume, 1e-5f) << row.name;
+        EXPECT_EQ(volume >= 0.0f, row.plays) << row.name;
+    }
 }
 
 // ---- The lag warning ----
@@ -374,6 +490,8 @@ TEST_F(GameLogicTest, LagWarningFollowsTheRoundTripAfterTheQuietTime)
     Entity* warning = menu->FindEntityByName("NetworkWarning");
     ASSERT_NE(warning, nullptr);
     EXPECT_EQ(warning->GetVar("alignment")->GetUint32(), 3u);
+    EXPECT_NE(warning->FindComponentByName("OverlayRender"), nullptr);
+    EXPECT_NE(warning->FindComponentByName("Blink"), nullptr);
     EXPECT_FLOAT_EQ(warning->GetVar("pos2d")->GetVector2().y, 10 + GetScreenHeightF() / 13);
 
     peer->lastRoundTripTime = 300;

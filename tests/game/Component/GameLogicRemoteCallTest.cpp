@@ -7,6 +7,7 @@
 #include "source/Server/NetObjectManager.h"
 #include "source/Component/TextManager.h"
 #include "tests/game/Component/GameLogicTestSupport.h"
+#include "vantor/gui/Button2DComponent.h"
 
 namespace
 {
@@ -174,7 +175,9 @@ TEST_F(GameLogicTest, DialogRequestIsIgnoredWhileADialogIsOpen)
     root->DetachChild(dialog, true);
 
     Entity* menu = root->AddChild(new Entity("WorldSelectMenu"));
+    EntityComponent* button = menu->AddChild(new Entity("START"))->AttachComponent(new Button2DComponent());
     Call(RemoteCall("OnDialogRequest").String(1, "add_label|Hello\n"));
+    EXPECT_EQ(button->GetVar("disabled")->GetUint32(), 1u);
     Entity* parent = menu->FindEntityByName("DialogParent");
     ASSERT_NE(parent, nullptr);
     EXPECT_EQ(parent->GetParent(), menu);

@@ -220,6 +220,8 @@ TEST(LocalServer, ServesItsItemFilesOnceAndOpensAWorld)
     EXPECT_TRUE(FileExists(scope.dir() + "cache/game/tiles_dirt.qvtex"));
     EXPECT_TRUE(FileExists(scope.dir() + "cache/audio/lamp_loop.wav"));
     EXPECT_EQ(app->GetItemInfoManager().GetItem(int32_t(SpecialItemId::Wrench)).name, "Wrench");
+    // Then the inventory, the world list and the gem count arrive.
+    ASSERT_TRUE(runUntil([] { return GameLogicInstance()->GetGems() == uint32_t(kLocalStartingGems); }));
 
     // Joining a world brings its blob.
     ASSERT_TRUE(runUntil([] { return ENetClientInstance()->GetPeer() != nullptr; }));
