@@ -7,6 +7,7 @@
 #include "source/App.h"
 #include "source/Component/GameLogicHooks.h"
 #include "source/gui/ConsoleLoggers.h"
+#include "source/gui/WorldSelectMenu.h"
 #include "source/net/ConnectFlow.h"
 #include "source/net/ENetClient.h"
 #include "source/net/KeyValueText.h"
@@ -20,6 +21,8 @@
 #include "vantor/core/MessageManager.h"
 #include "vantor/core/Services.h"
 #include "vantor/core/Variant.h"
+#include "vantor/gui/EntityAccessors.h"
+#include "vantor/gui/EntityFactories.h"
 #include "vantor/platform/PlatformServices.h"
 #include "vantor/platform/PlatformState.h"
 #include "vantor/platform/ScreenScaling.h"
@@ -123,6 +126,9 @@ const char* const kTalkTestLines[] = {"Hello from the talk test", "Is anyone her
 
 const float kDefaultAvatarSize = 50.0f;
 const float kMaxAvatarSize = 256.0f;
+// The darkening behind a dialog over the world select screen.
+const float kDialogFadeAlpha = 0.7f;
+const uint32_t kDialogFadeMs = 500;
 
 ENetPeer* ServerPeer()
 {
@@ -429,8 +435,11 @@ void GameLogicComponent::HandleWorldData(const KrellUpdatePacket& record)
     {
         DebugLog("World data did not read, leaving the world");
         ResetWorld(true);
+        // The world select screen stays, so the player can try again.
+        ::EnableWorldSelectStart();
         return;
     }
+    ::KillWorldSelectMenu();
     App* app = AppInstance();
     if (app)
     {
@@ -493,7 +502,6 @@ void GameLogicComponent::NewWorld(bool hadWorld)
     ResetWorld(hadWorld);
     if (AudioManagerInstance())
         AudioManagerInstance()->StopMusic();
-    GameLogicHooks::KillWorldSelectMenu();
     if (!hadWorld)
         GameLogicHooks::CreateGameMenu(FindEntity("WorldSpecificGUI"));
     GameLogicHooks::CreateWorld();
@@ -707,7 +715,7 @@ void GameLogicComponent::OnRequestWorldSelectMenu(VariantList* list)
 {
     ResetWorld(false);
     RemoveTouchHandler();
-    GameLogicHooks::CreateWorldSelectMenu(ArgString(list, 0));
+    ::CreateWorldSelectMenu(FindEntity("GUI"), ArgString(list, 0));
 }
 
 void GameLogicComponent::OnConsoleMessage(VariantList* list) { AddConsoleLogLine(ArgString(list, 0)); }
@@ -739,7 +747,9 @@ void GameLogicComponent::OnDialogRequest(VariantList* list)
     if (worldSelect)
     {
         parent = worldSelect->AddChild(new Entity("DialogParent"));
-        GameLogicHooks::AddScreenFade(parent, "WorldFader");
+        if (Entity* fade = AddScreenFade(parent, 0.0f, kDialogFadeAlpha, kDialogFadeMs, false))
+            fade->SetName("WorldFader");
+        DisableEntityButtons(worldSelect, true);
     }
     else
     {
@@ -762,7 +772,7 @@ void GameLogicComponent::OnZoomCamera(VariantList* list)
     SetZoom(zoom);
 }
 
-void GameLogicComponent::OnFailedToEnterWorld(VariantList*) { GameLogicHooks::EnableWorldSelectStart(); }
+void GameLogicComponent::OnFailedToEnterWorld(VariantList*) { ::EnableWorldSelectStart(); }
 
 void GameLogicComponent::SetHasQuillID(VariantList* list)
 {

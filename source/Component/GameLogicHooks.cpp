@@ -73,16 +73,6 @@ void AddBubble(int32_t netId, const std::string& text, uint32_t kind, bool repla
 }
 void RemoveAllBubbles() { NotBuiltYet("RemoveAllBubbles"); }
 
-void CreateWorldSelectMenu(const std::string& worldList)
-{
-    DebugLog("Not built yet: CreateWorldSelectMenu with %s", worldList.c_str());
-}
-void KillWorldSelectMenu() { NotBuiltYet("KillWorldSelectMenu"); }
-void EnableWorldSelectStart() { NotBuiltYet("EnableWorldSelectStart"); }
-void AddScreenFade(Entity* parent, const std::string& name)
-{
-    DebugLog("Not built yet: AddScreenFade %s on %s", name.c_str(), parent ? parent->GetName().c_str() : "(none)");
-}
 void CreateGenericDialog(Entity* parent, const std::string&)
 {
     DebugLog("Not built yet: CreateGenericDialog under %s", parent ? parent->GetName().c_str() : "(none)");

@@ -1,7 +1,7 @@
 #pragma once
 
 // Receivers of the game logic whose parts are not built yet: the world and its drops, net objects and
-// avatars, the player's items, the HUD, bubbles, effects, the camera, world select and dialogs, arcade input
+// avatars, the player's items, the HUD, bubbles, effects, the camera, dialogs, arcade input
 // and touch handlers. Each writes the debug line "Not built yet: <name>" so a run (and a test) shows that the
 // game logic reached it; the issue that builds the receiver replaces the call.
 
@@ -54,11 +54,7 @@ void SlideToolBar(bool show);
 void AddBubble(int32_t netId, const std::string& text, uint32_t kind, bool replace);
 void RemoveAllBubbles();
 
-// World select and dialogs.
-void CreateWorldSelectMenu(const std::string& worldList);
-void KillWorldSelectMenu();
-void EnableWorldSelectStart();
-void AddScreenFade(Entity* parent, const std::string& name);
+// Dialogs.
 void CreateGenericDialog(Entity* parent, const std::string& description);
 
 // Arcade input and touch handlers.

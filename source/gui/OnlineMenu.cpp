@@ -5,6 +5,7 @@
 #include "source/gui/MenuBlocks.h"
 #include "source/gui/ScreenHooks.h"
 #include "source/gui/WorldList.h"
+#include "source/net/ConnectFlow.h"
 #include "source/net/ENetClient.h"
 #include "source/net/KeyValueText.h"
 #include "vantor/core/Entity.h"
@@ -159,7 +160,7 @@ void OnLogonMenuButton(VariantList* list)
         ScreenHooks::CreateConsoleLog();
         if (ENetClient* client = AppInstance()->GetClient())
             client->reconnecting = false;
-        ScreenHooks::StartConnection();
+        StartConnection();
     }
     else if (name == "Back")
     {

@@ -17,9 +17,6 @@ float ConsoleGrabHeight() { return 0.0f; }
 float ConsoleLowerBandHeight() { return 0.0f; }
 void AttachMapBackground(Entity*) { NotBuiltYet("MapBGComponent"); }
 void CreateOptionsMenu(Entity*, bool) { NotBuiltYet("CreateOptionsMenu"); }
-void StartConnection() { NotBuiltYet("StartConnection"); }
-void ResetWorld(bool) { NotBuiltYet("ResetWorld"); }
-void RemoveTouchHandler() { NotBuiltYet("RemoveTouchHandler"); }
 void SetActiveItem(int) { NotBuiltYet("SetActiveItem"); }
 void SetQuickSlot(int, int) { NotBuiltYet("SetQuickSlot"); }
 }  // namespace ScreenHooks

@@ -20,10 +20,7 @@ float ConsoleLowerBandHeight();
 void AttachMapBackground(Entity* menu);
 // The options menu; the title screen comes straight back until it exists.
 void CreateOptionsMenu(Entity* parent, bool fromMainMenu);
-// The connect flow and the game logic.
-void StartConnection();
-void ResetWorld(bool keepHud);
-void RemoveTouchHandler();
+// The player's items.
 void SetActiveItem(int itemId);
 void SetQuickSlot(int slot, int itemId);
 }  // namespace ScreenHooks
