@@ -25,6 +25,7 @@ namespace
 {
 const char* kMenuName = "WorldSelectMenu";
 const char* kFloaterPrefix = "button|";
+const char* kDarkenName = "darken";
 // The item the player enters with: the fist.
 constexpr int kFistItem = 18;
 
@@ -63,7 +64,8 @@ Entity* CreateWorldSelectMenu(Entity* parent, const std::string& worldList)
     if (!menu)
         return nullptr;
     ScaleEntityToSize(menu, GetScreenWidthF(), GetScreenHeightF(), false, false);
-    AddRectEntity(menu, 0, 0, GetScreenWidthF(), GetScreenHeightF(), kWorldSelectDarkenColor, 0);
+    if (Entity* darken = AddRectEntity(menu, 0, 0, GetScreenWidthF(), GetScreenHeightF(), kWorldSelectDarkenColor, 0))
+        darken->SetName(kDarkenName);
 
     const float x0 = MapFrom1024x768(45, 10).x;
     const float s = FitFontScaleToScreenLines(1, 1.0f, 13.0f);
@@ -117,6 +119,10 @@ void FillWorldList(const std::string& worldList)
         else
             AddWorldFloater(menu, &x, &y, area, entry.m_name, entry.m_count, entry.m_scale);
     }
+    // Boxes go to the back of the menu as they are made; the darkening belongs behind them, over the picture
+    // only, or every box would show dimmed.
+    if (Entity* darken = menu->FindEntityByName(kDarkenName))
+        menu->SendChildToBack(darken);
 }
 
 void AddWorldFloater(Entity* menu, float* x, float* y, const Rect& area, const std::string& name, int32_t count,

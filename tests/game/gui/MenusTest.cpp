@@ -248,6 +248,9 @@ TEST_F(MenuTest, WorldSelectFillsFloatersAndSendsTheJoin)
     Entity* other = menu->FindEntityByName("button|OTHER");
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(other->GetVar("pos2d")->GetVector2().x, home->GetVar("pos2d")->GetVector2().x);
+    // The darkening is drawn first, over the picture only: every box, the late floaters' too, comes after it.
+    ASSERT_FALSE(menu->GetChildren().empty());
+    EXPECT_EQ(menu->GetChildren().front()->GetName(), "darken");
 
     Press(home);
     EXPECT_EQ(Input(menu->FindEntityByName("name_input_box"))->GetVar("text")->GetString(), "HOME");
