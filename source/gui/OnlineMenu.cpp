@@ -58,6 +58,8 @@ std::string MakeRandomPlayerName() { return RandomNameWord() + RandomNameWord();
 
 Entity* CreateOnlineMenu(Entity* parent)
 {
+    if (!parent)
+        return nullptr;
     Entity* menu = AddImageEntity(parent, "OnlineMenu", "interface/large/generic_menu.qvtex", 0, 0);
     if (!menu)
         return nullptr;

@@ -58,6 +58,8 @@ Entity* CreateWorldSelectMenu(Entity* parent, const std::string& worldList)
         FillWorldList(worldList);
         return nullptr;
     }
+    if (!parent)
+        return nullptr;
     ScreenHooks::MoveConsoleGrabToLowerBand();
 
     Entity* menu = AddImageEntity(parent, kMenuName, "interface/large/generic_menu.qvtex", 0, 0);
