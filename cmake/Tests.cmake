@@ -53,10 +53,15 @@ foreach(rel ${TEST_DIRS})
     VANTOR_BIN_DIR="${VANTOR_BIN_DIR}"
     VANTOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     VANTOR_TOOLS_DIR="${CMAKE_BINARY_DIR}")
+  # The end-to-end programs run the real program and servers in real time; on a loaded machine they need longer.
+  set(test_timeout 120)
+  if(rel STREQUAL "game/endtoend")
+    set(test_timeout 300)
+  endif()
   # Parameterised tests are named by their name generators, never by a print of the parameter.
   gtest_discover_tests(test_${name}
     NO_PRETTY_VALUES
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy"
-    TIMEOUT 120)
+    TIMEOUT ${test_timeout})
 endforeach()

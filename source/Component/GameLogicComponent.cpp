@@ -17,6 +17,7 @@
 #include "source/Server/World.h"
 #include "source/gui/ConsoleLoggers.h"
 #include "source/gui/GenericDialog.h"
+#include "source/gui/WorldSelectMenu.h"
 #include "source/net/ConnectFlow.h"
 #include "source/net/ENetClient.h"
 #include "source/net/KeyValueText.h"
@@ -138,6 +139,9 @@ const char* const kTalkTestLines[] = {"Hello from the talk test", "Is anyone her
 
 const float kDefaultAvatarSize = 50.0f;
 const float kMaxAvatarSize = 256.0f;
+// The darkening behind a dialog over the world select screen.
+const float kDialogFadeAlpha = 0.7f;
+const uint32_t kDialogFadeMs = 500;
 
 ENetPeer* ServerPeer()
 {
@@ -482,11 +486,12 @@ void GameLogicComponent::HandleWorldData(const KrellUpdatePacket& record)
     if (!world->Load(extra, record.extraData.size(), true))
     {
         if (!m_hasWorld)
-            GameLogicHooks::EnableWorldSelectStart();
+            ::EnableWorldSelectStart();
         return;
     }
     if (ArcadeInputInstance())
         ArcadeInputInstance()->ReleaseAllDirectionKeys(false);
+    ::KillWorldSelectMenu();
     NewWorld(m_hasWorld);
     m_world = std::make_unique<GameWorld>(std::move(world), *items);
     m_world->Update(GetScreenSizeF().x, GetScreenSizeF().y, GetZoom());
@@ -589,7 +594,6 @@ void GameLogicComponent::NewWorld(bool hadWorld)
     ResetWorld(hadWorld);
     if (AudioManagerInstance())
         AudioManagerInstance()->StopMusic();
-    GameLogicHooks::KillWorldSelectMenu();
     if (!hadWorld)
         GameLogicHooks::CreateGameMenu(FindEntity("WorldSpecificGUI"));
     m_hasWorld = true;
@@ -851,7 +855,7 @@ void GameLogicComponent::OnRequestWorldSelectMenu(VariantList* list)
 {
     ResetWorld(false);
     RemoveTouchHandler();
-    GameLogicHooks::CreateWorldSelectMenu(ArgString(list, 0));
+    ::CreateWorldSelectMenu(FindEntity("GUI"), ArgString(list, 0));
 }
 
 void GameLogicComponent::OnConsoleMessage(VariantList* list) { AddConsoleLogLine(ArgString(list, 0)); }
@@ -885,7 +889,8 @@ void GameLogicComponent::OnDialogRequest(VariantList* list)
     {
         DisableMenuForDialog(worldSelect);
         parent = worldSelect->AddChild(new Entity("DialogParent"));
-        GameLogicHooks::AddScreenFade(parent, "WorldFader");
+        if (Entity* fade = AddScreenFade(parent, 0.0f, kDialogFadeAlpha, kDialogFadeMs, false))
+            fade->SetName("WorldFader");
     }
     else
     {
@@ -908,7 +913,7 @@ void GameLogicComponent::OnZoomCamera(VariantList* list)
     EaseZoom(zoom, ArgUint32(list, 1), Variant::Interpolation::SmoothStep);
 }
 
-void GameLogicComponent::OnFailedToEnterWorld(VariantList*) { GameLogicHooks::EnableWorldSelectStart(); }
+void GameLogicComponent::OnFailedToEnterWorld(VariantList*) { ::EnableWorldSelectStart(); }
 
 void GameLogicComponent::SetHasQuillID(VariantList* list)
 {

@@ -34,17 +34,6 @@ float GetToolBarScale()
 }
 void RestartGemCountUp() { NotBuiltYet("RestartGemCountUp"); }
 
-void CreateWorldSelectMenu(const std::string& worldList)
-{
-    DebugLog("Not built yet: CreateWorldSelectMenu with %s", worldList.c_str());
-}
-void KillWorldSelectMenu() { NotBuiltYet("KillWorldSelectMenu"); }
-void EnableWorldSelectStart() { NotBuiltYet("EnableWorldSelectStart"); }
-void AddScreenFade(Entity* parent, const std::string& name)
-{
-    DebugLog("Not built yet: AddScreenFade %s on %s", name.c_str(), parent ? parent->GetName().c_str() : "(none)");
-}
-
 void AddTouchHandlers() { NotBuiltYet("AddTouchHandlers"); }
 void RemoveTouchHandler() { NotBuiltYet("RemoveTouchHandler"); }
 }  // namespace GameLogicHooks

@@ -1,8 +1,8 @@
 #pragma once
 
-// Receivers of the game logic whose parts are not built yet: the player's items, the HUD, world select and touch
-// handlers. Each writes the debug line "Not built yet: <name>" so a run (and a test) shows that the game logic
-// reached it; the issue that builds the receiver replaces the call.
+// Receivers of the game logic whose parts are not built yet: the player's items, the HUD and touch handlers.
+// Each writes the debug line "Not built yet: <name>" so a run (and a test) shows that the game logic reached it;
+// the issue that builds the receiver replaces the call.
 
 #include <cstddef>
 #include <cstdint>
@@ -30,11 +30,6 @@ void SlideToolBar(bool show);
 float GetToolBarScale();
 void RestartGemCountUp();
 
-// World select.
-void CreateWorldSelectMenu(const std::string& worldList);
-void KillWorldSelectMenu();
-void EnableWorldSelectStart();
-void AddScreenFade(Entity* parent, const std::string& name);
 
 // Touch handlers.
 void AddTouchHandlers();

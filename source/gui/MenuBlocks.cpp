@@ -123,7 +123,8 @@ Entity* AddStandardMenuButton(Entity* menu, const std::string& name, float x, fl
     Entity* button = AddTextButton(menu, name, x, y, text, false);
     if (!button)
         return nullptr;
-    button->GetFunction("OnButtonSelected")->Connect(handler);
+    if (handler)
+        button->GetFunction("OnButtonSelected")->Connect(handler);
     uint32_t font = 0;
     float scale = 1.0f;
     ChooseFontForScreenLines(font, scale, lines);

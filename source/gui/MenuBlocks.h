@@ -35,7 +35,8 @@ void SlideInMenu(Entity* menu);
 Entity* RestoreCallerFocus(Entity* button);
 
 // A text button in the standard style (font for `lines` screen lines, box 0xCCB887FF with margin
-// MapYFrom768(20), raised, black shadow), its "OnButtonSelected" going to handler.
+// MapYFrom768(20), raised, black shadow), its "OnButtonSelected" going to handler (none when null: the caller
+// connects its own).
 Entity* AddStandardMenuButton(Entity* menu, const std::string& name, float x, float y, const std::string& text,
                               void (*handler)(VariantList*), float lines = 9.0f);
 

@@ -5,6 +5,7 @@
 #include "source/gui/MenuBlocks.h"
 #include "source/gui/ScreenHooks.h"
 #include "source/gui/WorldList.h"
+#include "source/net/ConnectFlow.h"
 #include "source/net/ENetClient.h"
 #include "source/net/KeyValueText.h"
 #include "vantor/core/Entity.h"
@@ -57,6 +58,8 @@ std::string MakeRandomPlayerName() { return RandomNameWord() + RandomNameWord();
 
 Entity* CreateOnlineMenu(Entity* parent)
 {
+    if (!parent)
+        return nullptr;
     Entity* menu = AddImageEntity(parent, "OnlineMenu", "interface/large/generic_menu.qvtex", 0, 0);
     if (!menu)
         return nullptr;
@@ -159,7 +162,7 @@ void OnLogonMenuButton(VariantList* list)
         ScreenHooks::CreateConsoleLog();
         if (ENetClient* client = AppInstance()->GetClient())
             client->reconnecting = false;
-        ScreenHooks::StartConnection();
+        StartConnection();
     }
     else if (name == "Back")
     {

@@ -27,9 +27,6 @@ std::string LoadedWorldName()
     NotBuiltYet("LoadedWorldName");
     return std::string();
 }
-void StartConnection() { NotBuiltYet("StartConnection"); }
-void ResetWorld(bool) { NotBuiltYet("ResetWorld"); }
-void RemoveTouchHandler() { NotBuiltYet("RemoveTouchHandler"); }
 void SetActiveItem(int) { NotBuiltYet("SetActiveItem"); }
 void SetQuickSlot(int, int) { NotBuiltYet("SetQuickSlot"); }
 }  // namespace ScreenHooks

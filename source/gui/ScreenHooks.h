@@ -26,10 +26,7 @@ void SlideHudIn();
 Entity* AddItemIcon(Entity* parent, int32_t itemId, float x, float y, float lineHeight);
 // The name of the loaded world; empty until the world model is reachable from here.
 std::string LoadedWorldName();
-// The connect flow and the game logic.
-void StartConnection();
-void ResetWorld(bool keepHud);
-void RemoveTouchHandler();
+// The player's items.
 void SetActiveItem(int itemId);
 void SetQuickSlot(int slot, int itemId);
 }  // namespace ScreenHooks

@@ -1,6 +1,7 @@
 #include "source/gui/WorldSelectMenu.h"
 
 #include "source/App.h"
+#include "source/Component/GameLogicComponent.h"
 #include "source/gui/MenuBlocks.h"
 #include "source/gui/MenuLayout.h"
 #include "source/gui/OnlineMenu.h"
@@ -24,6 +25,7 @@ namespace
 {
 const char* kMenuName = "WorldSelectMenu";
 const char* kFloaterPrefix = "button|";
+const char* kDarkenName = "darken";
 // The item the player enters with: the fist.
 constexpr int kFistItem = 18;
 
@@ -56,13 +58,16 @@ Entity* CreateWorldSelectMenu(Entity* parent, const std::string& worldList)
         FillWorldList(worldList);
         return nullptr;
     }
+    if (!parent)
+        return nullptr;
     ScreenHooks::MoveConsoleGrabToLowerBand();
 
     Entity* menu = AddImageEntity(parent, kMenuName, "interface/large/generic_menu.qvtex", 0, 0);
     if (!menu)
         return nullptr;
     ScaleEntityToSize(menu, GetScreenWidthF(), GetScreenHeightF(), false, false);
-    AddRectEntity(menu, 0, 0, GetScreenWidthF(), GetScreenHeightF(), kWorldSelectDarkenColor, 0);
+    if (Entity* darken = AddRectEntity(menu, 0, 0, GetScreenWidthF(), GetScreenHeightF(), kWorldSelectDarkenColor, 0))
+        darken->SetName(kDarkenName);
 
     const float x0 = MapFrom1024x768(45, 10).x;
     const float s = FitFontScaleToScreenLines(1, 1.0f, 13.0f);
@@ -116,6 +121,10 @@ void FillWorldList(const std::string& worldList)
         else
             AddWorldFloater(menu, &x, &y, area, entry.m_name, entry.m_count, entry.m_scale);
     }
+    // Boxes go to the back of the menu as they are made; the darkening belongs behind them, over the picture
+    // only, or every box would show dimmed.
+    if (Entity* darken = menu->FindEntityByName(kDarkenName))
+        menu->SendChildToBack(darken);
 }
 
 void AddWorldFloater(Entity* menu, float* x, float* y, const Rect& area, const std::string& name, int32_t count,
@@ -177,8 +186,11 @@ void OnWorldSelectButton(VariantList* list)
         if (ENetClient* client = app->GetClient())
             client->Disconnect();
         ScreenHooks::RemoveConsoleLog();
-        ScreenHooks::ResetWorld(false);
-        ScreenHooks::RemoveTouchHandler();
+        if (GameLogicComponent* logic = GameLogicInstance())
+        {
+            logic->ResetWorld(false);
+            logic->RemoveTouchHandler();
+        }
         CreateOnlineMenu(BaseAppInstance()->GetEntityRoot()->FindEntityByName("GUI"));
     }
     else if (name.compare(0, 7, kFloaterPrefix) == 0 && field)

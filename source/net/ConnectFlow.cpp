@@ -6,6 +6,9 @@
 #include "source/Component/DownloadFileComponent.h"
 #include "source/Component/GameLogicComponent.h"
 #include "source/gui/ConsoleLoggers.h"
+#include "source/gui/MenuBlocks.h"
+#include "source/gui/OnlineMenu.h"
+#include "source/gui/WorldSelectMenu.h"
 #include "source/net/ConnectFlowHooks.h"
 #include "source/net/ENetClient.h"
 #include "source/net/NetMessage.h"
@@ -17,17 +20,22 @@
 #include "vantor/core/Services.h"
 #include "vantor/core/TextUtils.h"
 #include "vantor/core/Variant.h"
+#include "vantor/gui/EntityAccessors.h"
+#include "vantor/gui/EntityFactories.h"
+#include "vantor/gui/EntityLayout.h"
 #include "vantor/gui/EntityUtils.h"
 #include "vantor/net/HTTPComponent.h"
 #include "vantor/net/NetHTTP.h"
 #include "vantor/platform/PlatformServices.h"
 #include "vantor/platform/PlatformState.h"
+#include "vantor/platform/ScreenScaling.h"
 
 namespace
 {
 const char* const kOverlayName = "InitConnection";
 const char* const kDownloaderName = "Downloader";
 const char* const kCancelName = "Cancel";
+const char* const kOverlayImage = "interface/large/generic_menu.qvtex";
 // Set on the overlay once it fades out.
 const char* const kClosingVar = "closing";
 const char* const kApiVersion = "1";
@@ -101,7 +109,7 @@ void ConnectFlow::StartConnection()
     if (!app)
         return;
     EndItemChain();
-    ConnectFlowHooks::KillWorldSelectMenu();
+    KillWorldSelectMenu();
     ConnectFlowHooks::CreateConsoleLog();
     LogToConsole("Getting `wserver address``...");
 
@@ -112,7 +120,10 @@ void ConnectFlow::StartConnection()
     Entity* gui = FindGui();
     if (!gui)
         return;
-    Entity* overlay = gui->AddChild(new Entity(kOverlayName));
+    Entity* overlay = AddImageEntity(gui, kOverlayName, kOverlayImage, 0, 0);
+    if (!overlay)
+        return;
+    ScaleEntityToSize(overlay, GetScreenWidthF(), GetScreenHeightF(), false, false);
 
     HTTPComponent* http = static_cast<HTTPComponent*>(overlay->AttachComponent(new HTTPComponent()));
     char version[16];
@@ -132,9 +143,13 @@ void ConnectFlow::StartConnection()
                      Variant(kServicePath));
     (*http->GetFunction("Init"))(&init);
 
-    Entity* cancel = overlay->AddChild(new Entity(kCancelName));
-    http->Connect(*cancel->GetFunction("OnButtonSelected"), this, &ConnectFlow::OnInitConnectionCancel);
-    ConnectFlowHooks::DecorateConnectOverlay(overlay, cancel);
+    Entity* cancel =
+        AddStandardMenuButton(overlay, kCancelName, MapXFrom1024(100), MapYFrom768(630), kCancelName, nullptr);
+    if (cancel)
+    {
+        http->Connect(*cancel->GetFunction("OnButtonSelected"), this, &ConnectFlow::OnInitConnectionCancel);
+        BindKeyToButton(cancel, kVirtualKeyBack);
+    }
     SlideEntityAcrossScreen(overlay, true, kOverlaySlideMs, 0);
 }
 
@@ -184,7 +199,7 @@ void ConnectFlow::OnInitConnectionCancel(VariantList* list)
         logic->ResetWorld(false);
         logic->RemoveTouchHandler();
     }
-    ConnectFlowHooks::CreateOnlineMenu(FindGui());
+    CreateOnlineMenu(FindGui());
     ConnectFlowHooks::RemoveConsoleLog();
     CloseInitConnection();
 }
@@ -311,7 +326,7 @@ void ConnectFlow::CloseInitConnection()
         overlay->DetachChild(m_downloader, false);
         gui->AddChild(m_downloader);
     }
-    ConnectFlowHooks::DisableOverlayButtons(overlay);
+    DisableEntityButtons(overlay, true);
     FadeOutAndDeleteEntity(overlay, true, kOverlayFadeMs, 0, GetPreferredTiming());
 }
 

@@ -9,10 +9,6 @@ void NotBuiltYet(const char* name) { DebugLog("Not built yet: %s", name); }
 
 namespace ConnectFlowHooks
 {
-void KillWorldSelectMenu() { NotBuiltYet("KillWorldSelectMenu"); }
 void CreateConsoleLog() { NotBuiltYet("CreateConsoleLog"); }
 void RemoveConsoleLog() { NotBuiltYet("RemoveConsoleLog"); }
-void CreateOnlineMenu(Entity*) { NotBuiltYet("CreateOnlineMenu"); }
-void DecorateConnectOverlay(Entity*, Entity*) { NotBuiltYet("DecorateConnectOverlay"); }
-void DisableOverlayButtons(Entity*) { NotBuiltYet("DisableOverlayButtons"); }
 }  // namespace ConnectFlowHooks

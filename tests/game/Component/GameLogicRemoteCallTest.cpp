@@ -157,12 +157,28 @@ TEST_F(GameLogicTest, GemsFromTheServer)
 
 TEST_F(GameLogicTest, WorldSelectAndFailedEntryReachTheirReceivers)
 {
-    Call(RemoteCall("OnRequestWorldSelectMenu").String(1, "default|START\nadd_button|START|START|0.7|3529161471|\n"));
-    EXPECT_TRUE(log.Contains("Not built yet: CreateWorldSelectMenu with default|START"));
+    Call(RemoteCall("OnRequestWorldSelectMenu").String(1, "default|HOME\nadd_floater|PARK|2|1\n"));
+    Entity* menu = app()->GetEntityRoot()->FindEntityByName("WorldSelectMenu");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->GetParent()->GetName(), "GUI");
+    EXPECT_EQ(app()->GetSaveVar("lastworld")->GetString(), "HOME");
     EXPECT_TRUE(log.HasLine("Not built yet: KillGameMenu(false)"));
     EXPECT_TRUE(log.HasLine("Not built yet: RemoveTouchHandler"));
+
+    Entity* start = menu->FindEntityByName("Start");
+    ASSERT_NE(start, nullptr);
+    VariantList click{Variant(Vector2()), Variant(start)};
+    (*start->GetFunction("OnButtonSelected"))(&click);
+    EXPECT_EQ(start->FindComponentByName("Button2D")->GetVar("disabled")->GetUint32(), 1u);
     Call(RemoteCall("OnFailedToEnterWorld"));
-    EXPECT_TRUE(log.HasLine("Not built yet: EnableWorldSelectStart"));
+    for (int i = 0; i < 5; i++)
+        Step();
+    EXPECT_EQ(start->FindComponentByName("Button2D")->GetVar("disabled")->GetUint32(), 0u);
+
+    // The world arrives: the screen slides away.
+    LoadWorld();
+    EXPECT_EQ(app()->GetEntityRoot()->FindEntityByName("WorldSelectMenu"), nullptr);
+    EXPECT_EQ(menu->GetName(), "WorldSelectDeleting");
 }
 
 TEST_F(GameLogicTest, DialogRequestIsIgnoredWhileADialogIsOpen)
@@ -181,7 +197,9 @@ TEST_F(GameLogicTest, DialogRequestIsIgnoredWhileADialogIsOpen)
     Entity* parent = menu->FindEntityByName("DialogParent");
     ASSERT_NE(parent, nullptr);
     EXPECT_EQ(parent->GetParent(), menu);
-    EXPECT_TRUE(log.HasLine("Not built yet: AddScreenFade WorldFader on DialogParent"));
+    Entity* fader = parent->FindEntityByName("WorldFader");
+    ASSERT_NE(fader, nullptr);
+    EXPECT_EQ(fader->GetParent(), parent);
     Entity* built = root->FindEntityByName("GenericDialog");
     ASSERT_NE(built, nullptr);
     EXPECT_EQ(built->GetParent(), parent);

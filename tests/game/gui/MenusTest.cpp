@@ -210,12 +210,17 @@ TEST_F(MenuTest, StartStoresANewRandomNameForAnEmptyFieldAndNeverLogsThePassword
     Input(menu->FindEntityByName("name_input_box"))->GetVar("text")->Assign(std::string());
     Input(menu->FindEntityByName("krellid_password"))->GetVar("text")->Assign(std::string("pa$$ w|rd~"));
     App()->GetClient()->reconnecting = true;
+    // Nothing listens there: the address request fails at once.
+    App()->SetServiceAddress("127.0.0.1", 1);
     Press(menu->FindEntityByName("Start"));
     EXPECT_FALSE(App()->GetSaveVar("name")->GetString().empty());
     EXPECT_EQ(App()->GetSaveVar("krellid_password")->GetString(), "pa$$ w|rd~");
     EXPECT_FALSE(App()->GetClient()->reconnecting);
     EXPECT_TRUE(m_log.HasLine("Not built yet: CreateConsoleLog"));
-    EXPECT_TRUE(m_log.HasLine("Not built yet: StartConnection"));
+    // The connect flow started: its overlay with Cancel is up.
+    Entity* overlay = Find("InitConnection");
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_NE(overlay->FindEntityByName("Cancel"), nullptr);
     Frames(550);
     EXPECT_EQ(m_log.Output().find("pa$$"), std::string::npos);
     EXPECT_EQ(ReadFileText(GetProgramDirectory() + "log.txt").find("pa$$"), std::string::npos);
@@ -253,6 +258,9 @@ TEST_F(MenuTest, WorldSelectFillsFloatersAndSendsTheJoin)
     Entity* other = menu->FindEntityByName("button|OTHER");
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(other->GetVar("pos2d")->GetVector2().x, home->GetVar("pos2d")->GetVector2().x);
+    // The darkening is drawn first, over the picture only: every box, the late floaters' too, comes after it.
+    ASSERT_FALSE(menu->GetChildren().empty());
+    EXPECT_EQ(menu->GetChildren().front()->GetName(), "darken");
 
     Press(home);
     EXPECT_EQ(Input(menu->FindEntityByName("name_input_box"))->GetVar("text")->GetString(), "HOME");

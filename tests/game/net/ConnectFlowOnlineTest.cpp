@@ -283,7 +283,7 @@ TEST_F(OnlineFlowTest, CancelDuringADownloadQuitsAndLeavesNothingBehind)
     VariantList click{Variant(), Variant(cancel)};
     (*cancel->GetFunction("OnButtonSelected"))(&click);
     EXPECT_FALSE(FileExists(part));
-    EXPECT_TRUE(log.HasLine("Not built yet: CreateOnlineMenu"));
+    EXPECT_NE(app()->GetEntityRoot()->FindEntityByName("OnlineMenu"), nullptr);
     EXPECT_TRUE(ConsoleHas("Canceled logon."));
 
     ASSERT_TRUE(Drive("action|quit", [this] { return !game().ReceivedOfKind(kServerControlText).empty(); }));
@@ -301,8 +301,15 @@ TEST_F(OnlineFlowTest, CancelledOverlayGoesHalfASecondLater)
 {
     service().AddSilence();
     StartConnection();
-    Entity* cancel = app()->GetEntityRoot()->FindEntityByName("Cancel");
+    Entity* overlay = app()->GetEntityRoot()->FindEntityByName("InitConnection");
+    ASSERT_NE(overlay, nullptr);
+    Entity* cancel = overlay->FindEntityByName("Cancel");
     ASSERT_NE(cancel, nullptr);
+    // A standard menu button: its box beside it, and the Back key clicks it.
+    EXPECT_NE(overlay->FindEntityByName("BGRectCancel"), nullptr);
+    EntityComponent* key = cancel->FindComponentByName("SelectButtonWithCustomInput");
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->GetVar("keycode")->GetUint32(), 500000u);
     VariantList click{Variant(), Variant(cancel)};
     (*cancel->GetFunction("OnButtonSelected"))(&click);
     const uint32_t at = app()->GetTickMs(app()->GetPreferredTiming());
@@ -311,6 +318,7 @@ TEST_F(OnlineFlowTest, CancelledOverlayGoesHalfASecondLater)
     const uint32_t gone = app()->GetTickMs(app()->GetPreferredTiming());
     EXPECT_GE(gone, at + 500);
     EXPECT_LE(gone, at + 500 + 50);
+    EXPECT_NE(app()->GetEntityRoot()->FindEntityByName("OnlineMenu"), nullptr);
 }
 
 TEST_F(OnlineFlowTest, LostConnectionRunsTheFlowAgain)
