@@ -6,6 +6,9 @@
 
 #include "source/App.h"
 #include "source/Component/GameLogicHooks.h"
+#include "source/Component/LevelTouchComponent.h"
+#include "source/Server/ItemInfoManager.h"
+#include "source/Server/World.h"
 #include "source/gui/ConsoleLoggers.h"
 #include "source/net/ConnectFlow.h"
 #include "source/net/ENetClient.h"
@@ -14,12 +17,14 @@
 #include "source/net/UpdatePacket.h"
 #include "vantor/audio/AudioManager.h"
 #include "vantor/core/BaseApp.h"
+#include "vantor/core/ByteReader.h"
 #include "vantor/core/Entity.h"
 #include "vantor/core/Logging.h"
 #include "vantor/core/MathTypes.h"
 #include "vantor/core/MessageManager.h"
 #include "vantor/core/Services.h"
 #include "vantor/core/Variant.h"
+#include "vantor/gui/TouchHandlerArcadeComponent.h"
 #include "vantor/platform/PlatformServices.h"
 #include "vantor/platform/PlatformState.h"
 #include "vantor/platform/ScreenScaling.h"
@@ -149,7 +154,7 @@ float PositionedSoundVolume(const Rect& view, float x, float y)
     return 1.0f - std::sqrt(nx * nx + ny * ny);
 }
 
-GameLogicComponent::GameLogicComponent() { SetName("GameLogic"); }
+GameLogicComponent::GameLogicComponent() : m_playerItems(ItemInfoManagerInstance()) { SetName("GameLogic"); }
 
 // The world and its objects belong to their receivers; nothing of them is left to free here.
 GameLogicComponent::~GameLogicComponent() = default;
@@ -357,8 +362,7 @@ void GameLogicComponent::HandleUpdatePacket(const KrellUpdatePacket& record)
         GameLogicHooks::ApplyTreeUpdate(record);
         break;
     case UpdatePacketType::InventoryRemove:
-        if (m_hasWorld)
-            GameLogicHooks::RemoveInventoryItem(record.itemOrDelay, record.count);
+        HandleInventoryRemove(record);
         break;
     case UpdatePacketType::DroppedObjectChange:
         HandleDroppedObjectChange(record);
@@ -453,6 +457,7 @@ void GameLogicComponent::HandleTileEdit(const KrellUpdatePacket& record)
         LogToConsole("No worldedit, ignoring packet");
         return;
     }
+    UsePlacedItem(record);
     GameLogicHooks::ApplyTileEdit(record);
 }
 
@@ -460,6 +465,7 @@ void GameLogicComponent::HandleDroppedObjectChange(const KrellUpdatePacket& reco
 {
     if (!m_hasWorld)
         return;
+    ApplyPickup(record);
     if (record.netId == -1)
         PlayPositionedSound(record.x, record.y, "audio/object_spawn2.wav");
     GameLogicHooks::ApplyDroppedObjectChange(record);
@@ -468,10 +474,71 @@ void GameLogicComponent::HandleDroppedObjectChange(const KrellUpdatePacket& reco
 void GameLogicComponent::HandleInventory(const KrellUpdatePacket& record)
 {
     CloseInitConnection();
-    const uint8_t* extra = record.extraData.empty() ? nullptr : record.extraData.data();
-    if (!GameLogicHooks::ReadInventory(extra, record.extraData.size()))
-        DebugLog("Inventory data did not read, ignoring it");
+    ByteReader reader(record.extraData.data(), record.extraData.size());
+    if (m_playerItems.Serialize(reader))
+    {
+        m_playerItems.Sort();
+        m_playerItems.ValidateQuickSlots();
+    }
     GameLogicHooks::RebuildInventoryDisplay();
+}
+
+void GameLogicComponent::HandleInventoryRemove(const KrellUpdatePacket& record)
+{
+    if (!m_hasWorld)
+        return;
+    if (m_playerItems.RemoveItem(record.itemOrDelay, record.count) == 0)
+        GameLogicHooks::RebuildInventoryDisplay();
+}
+
+void GameLogicComponent::UsePlacedItem(const KrellUpdatePacket& record)
+{
+    ItemInfoManager* table = ItemInfoManagerInstance();
+    const ItemInfo* item = table ? table->GetItemSafe(record.itemOrDelay) : nullptr;
+    if (!item || item->type == static_cast<int32_t>(ItemType::Fist))
+        return;
+    if (m_localNetId < 0 || record.netId != m_localNetId || !item->IsConsumedWhenPlaced())
+        return;
+    if (m_playerItems.RemoveItem(record.itemOrDelay, 1) != 0)
+        return;
+    SetActiveItem(m_playerItems.GetQuickSlot(0));
+    StopLevelTouch();
+    GameLogicHooks::SelectToolBarSlot(0);
+    GameLogicHooks::RebuildInventoryDisplay();
+}
+
+void GameLogicComponent::ApplyPickup(const KrellUpdatePacket& record)
+{
+    if (record.netId < 0 || m_localNetId < 0)
+        return;
+    World* world = GameLogicHooks::GetWorld();
+    const WorldObject* object = world ? world->GetObjects().Find(static_cast<uint32_t>(record.itemOrDelay) & 0xFFFF)
+                                      : nullptr;
+    if (!object)
+        return;
+    if (record.netId != m_localNetId)
+    {
+        if (HasSpawned(record.netId))
+            GameLogicHooks::AddRemotePickupEffect(object->itemId, object->amount, object->pos, record.netId);
+        return;
+    }
+    GameLogicHooks::AddLocalPickupEffect(object->itemId, object->amount, object->pos);
+    bool newStack = false;
+    if (object->itemId == kGemItemId)
+    {
+        m_gems += object->amount;
+    }
+    else
+    {
+        const bool wasHeld = m_playerItems.FindItem(object->itemId) != nullptr;
+        m_playerItems.AddItem(object->itemId, object->amount);
+        newStack = !wasHeld && m_playerItems.FindItem(object->itemId);
+        if (newStack)
+            m_playerItems.Sort();
+    }
+    m_playerItems.PushRecentItem(object->itemId);
+    if (newStack)
+        GameLogicHooks::RebuildInventoryDisplay();
 }
 
 // ---- World ----
@@ -496,15 +563,34 @@ void GameLogicComponent::NewWorld(bool hadWorld)
     GameLogicHooks::KillWorldSelectMenu();
     if (!hadWorld)
         GameLogicHooks::CreateGameMenu(FindEntity("WorldSpecificGUI"));
+    AddTouchHandlers();
     GameLogicHooks::CreateWorld();
     m_hasWorld = true;
     VariantList zoom(Variant(kServerDefaultZoom), Variant(uint32_t(1000)));
     OnZoomCamera(&zoom);
 }
 
-void GameLogicComponent::AddTouchHandlers() { GameLogicHooks::AddTouchHandlers(); }
+void GameLogicComponent::AddTouchHandlers()
+{
+    Entity* parent = GetParent();
+    if (!parent)
+        return;
+    if (!parent->FindComponentByName("TouchHandlerArcade"))
+    {
+        // The world only follows the finger: buttons and controls over it may still take it.
+        auto* handler = new TouchHandlerArcadeComponent();
+        handler->GetVar("dontClaimOwnerShip")->Assign(uint32_t(1));
+        parent->AttachComponent(handler);
+    }
+    if (!parent->FindComponentByName("LevelTouch"))
+        parent->AttachComponent(new LevelTouchComponent());
+}
 
-void GameLogicComponent::RemoveTouchHandler() { GameLogicHooks::RemoveTouchHandler(); }
+void GameLogicComponent::RemoveTouchHandler()
+{
+    if (GetParent())
+        GetParent()->DeleteComponentByName("TouchHandlerArcade");
+}
 
 bool GameLogicComponent::HasSpawned(int32_t netId) const
 {

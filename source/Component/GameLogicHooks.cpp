@@ -51,14 +51,48 @@ void AddPendingFlags(int32_t netId, uint32_t flags)
 void DeleteAllNetObjects() { NotBuiltYet("DeleteAllNetObjects"); }
 void SetFaceFromText(int32_t netId, const std::string&) { DebugLog("Not built yet: SetFaceFromText %d", netId); }
 
-bool ReadInventory(const uint8_t*, size_t size)
+World* GetWorld()
 {
-    DebugLog("Not built yet: ReadInventory (%d bytes)", int(size));
-    return true;
+    NotBuiltYet("GetWorld");
+    return nullptr;
 }
-void RemoveInventoryItem(int32_t itemId, int32_t count)
+bool ScreenToWorld(const Vector2&, Vector2&)
 {
-    DebugLog("Not built yet: RemoveInventoryItem %d x %d", itemId, count);
+    NotBuiltYet("ScreenToWorld");
+    return false;
+}
+int32_t GetNetObjectAtPoint(float, float)
+{
+    NotBuiltYet("GetNetObjectAtPoint");
+    return -1;
+}
+
+bool GetLocalAvatarRect(Rect&)
+{
+    NotBuiltYet("GetLocalAvatarRect");
+    return false;
+}
+bool LocalAvatarCanAct()
+{
+    NotBuiltYet("LocalAvatarCanAct");
+    return false;
+}
+bool IsLocalAvatarFacingLeft()
+{
+    NotBuiltYet("IsLocalAvatarFacingLeft");
+    return false;
+}
+void AvatarPunch(Tile&) { NotBuiltYet("AvatarPunch"); }
+void AvatarPlace(Tile&) { NotBuiltYet("AvatarPlace"); }
+void AvatarEnterDoor(Tile&) { NotBuiltYet("AvatarEnterDoor"); }
+
+void AddLocalPickupEffect(int32_t itemId, int32_t amount, const Vector2&)
+{
+    DebugLog("Not built yet: AddLocalPickupEffect %d x %d", itemId, amount);
+}
+void AddRemotePickupEffect(int32_t itemId, int32_t amount, const Vector2&, int32_t netId)
+{
+    DebugLog("Not built yet: AddRemotePickupEffect %d x %d to %d", itemId, amount, netId);
 }
 
 void CreateGameMenu(Entity*) { NotBuiltYet("CreateGameMenu"); }
@@ -66,6 +100,7 @@ void KillGameMenu(bool keepHud) { DebugLog("Not built yet: KillGameMenu(%s)", ke
 void RebuildInventoryDisplay() { NotBuiltYet("RebuildInventoryDisplay"); }
 void ShowCountNow(uint32_t gems) { DebugLog("Not built yet: ShowCountNow %u", gems); }
 void SlideToolBar(bool show) { DebugLog("Not built yet: SlideToolBar(%s)", show ? "true" : "false"); }
+void SelectToolBarSlot(int32_t slot) { DebugLog("Not built yet: SelectToolBarSlot %d", slot); }
 
 void AddBubble(int32_t netId, const std::string& text, uint32_t kind, bool replace)
 {
@@ -89,8 +124,6 @@ void CreateGenericDialog(Entity* parent, const std::string&)
 }
 
 void ReleaseArcadeDirections() { NotBuiltYet("ReleaseArcadeDirections"); }
-void AddTouchHandlers() { NotBuiltYet("AddTouchHandlers"); }
-void RemoveTouchHandler() { NotBuiltYet("RemoveTouchHandler"); }
 
 void DecorateNetworkWarning(Entity*) { NotBuiltYet("DecorateNetworkWarning"); }
 }  // namespace GameLogicHooks

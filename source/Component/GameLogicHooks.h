@@ -10,8 +10,11 @@
 #include <string>
 
 struct KrellUpdatePacket;
+struct Tile;
 class Entity;
 class Rect;
+class Vector2;
+class World;
 
 namespace GameLogicHooks
 {
@@ -39,9 +42,25 @@ void DeleteAllNetObjects();
 void SetFaceFromText(int32_t netId, const std::string& text);
 void AddPendingFlags(int32_t netId, uint32_t flags);
 
-// The player's items.
-bool ReadInventory(const uint8_t* data, size_t size);
-void RemoveInventoryItem(int32_t itemId, int32_t count);
+// The world the player is in (its tiles and dropped objects); null before there is one.
+World* GetWorld();
+// The camera's screen-to-world conversion; false before there is a camera.
+bool ScreenToWorld(const Vector2& screen, Vector2& world);
+// The net object whose rectangle holds the world point; -1 for none.
+int32_t GetNetObjectAtPoint(float x, float y);
+
+// The local avatar as world touches need it: its rectangle (false without one), whether its pose and freeze
+// state let it act, its facing, and the actions a touch starts.
+bool GetLocalAvatarRect(Rect& rect);
+bool LocalAvatarCanAct();
+bool IsLocalAvatarFacingLeft();
+void AvatarPunch(Tile& tile);
+void AvatarPlace(Tile& tile);
+void AvatarEnterDoor(Tile& door);
+
+// Pick-up effects: to the tool bar or gem counter, or to another player's avatar.
+void AddLocalPickupEffect(int32_t itemId, int32_t amount, const Vector2& from);
+void AddRemotePickupEffect(int32_t itemId, int32_t amount, const Vector2& from, int32_t netId);
 
 // The HUD.
 void CreateGameMenu(Entity* worldSpecificGui);
@@ -49,6 +68,7 @@ void KillGameMenu(bool keepHud);
 void RebuildInventoryDisplay();
 void ShowCountNow(uint32_t gems);
 void SlideToolBar(bool show);
+void SelectToolBarSlot(int32_t slot);
 
 // Speech bubbles, effects.
 void AddBubble(int32_t netId, const std::string& text, uint32_t kind, bool replace);
@@ -61,10 +81,8 @@ void EnableWorldSelectStart();
 void AddScreenFade(Entity* parent, const std::string& name);
 void CreateGenericDialog(Entity* parent, const std::string& description);
 
-// Arcade input and touch handlers.
+// Arcade input.
 void ReleaseArcadeDirections();
-void AddTouchHandlers();
-void RemoveTouchHandler();
 
 // The network warning's picture and blink.
 void DecorateNetworkWarning(Entity* warning);

@@ -19,7 +19,6 @@ void AttachMapBackground(Entity*) { NotBuiltYet("MapBGComponent"); }
 void CreateOptionsMenu(Entity*, bool) { NotBuiltYet("CreateOptionsMenu"); }
 void StartConnection() { NotBuiltYet("StartConnection"); }
 void ResetWorld(bool) { NotBuiltYet("ResetWorld"); }
-void RemoveTouchHandler() { NotBuiltYet("RemoveTouchHandler"); }
 void SetActiveItem(int) { NotBuiltYet("SetActiveItem"); }
 void SetQuickSlot(int, int) { NotBuiltYet("SetQuickSlot"); }
 }  // namespace ScreenHooks

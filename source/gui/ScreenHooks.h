@@ -23,7 +23,6 @@ void CreateOptionsMenu(Entity* parent, bool fromMainMenu);
 // The connect flow and the game logic.
 void StartConnection();
 void ResetWorld(bool keepHud);
-void RemoveTouchHandler();
 void SetActiveItem(int itemId);
 void SetQuickSlot(int slot, int itemId);
 }  // namespace ScreenHooks

@@ -1,6 +1,7 @@
 #include "source/gui/WorldSelectMenu.h"
 
 #include "source/App.h"
+#include "source/Component/GameLogicComponent.h"
 #include "source/gui/MenuBlocks.h"
 #include "source/gui/MenuLayout.h"
 #include "source/gui/OnlineMenu.h"
@@ -178,7 +179,8 @@ void OnWorldSelectButton(VariantList* list)
             client->Disconnect();
         ScreenHooks::RemoveConsoleLog();
         ScreenHooks::ResetWorld(false);
-        ScreenHooks::RemoveTouchHandler();
+        if (GameLogicComponent* logic = GameLogicInstance())
+            logic->RemoveTouchHandler();
         CreateOnlineMenu(BaseAppInstance()->GetEntityRoot()->FindEntityByName("GUI"));
     }
     else if (name.compare(0, 7, kFloaterPrefix) == 0 && field)

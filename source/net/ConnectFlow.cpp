@@ -4,6 +4,7 @@
 
 #include "source/App.h"
 #include "source/Component/DownloadFileComponent.h"
+#include "source/Component/GameLogicComponent.h"
 #include "source/gui/ConsoleLoggers.h"
 #include "source/net/ConnectFlowHooks.h"
 #include "source/net/ENetClient.h"
@@ -178,7 +179,8 @@ void ConnectFlow::OnInitConnectionCancel(VariantList* list)
     if (ENetClient* client = ENetClientInstance())
         client->Disconnect();
     ConnectFlowHooks::ResetWorld(false);
-    ConnectFlowHooks::RemoveTouchHandler();
+    if (GameLogicComponent* logic = GameLogicInstance())
+        logic->RemoveTouchHandler();
     ConnectFlowHooks::CreateOnlineMenu(FindGui());
     ConnectFlowHooks::RemoveConsoleLog();
     CloseInitConnection();

@@ -14,7 +14,6 @@ void CreateConsoleLog() { NotBuiltYet("CreateConsoleLog"); }
 void RemoveConsoleLog() { NotBuiltYet("RemoveConsoleLog"); }
 void CreateOnlineMenu(Entity*) { NotBuiltYet("CreateOnlineMenu"); }
 void ResetWorld(bool) { NotBuiltYet("ResetWorld"); }
-void RemoveTouchHandler() { NotBuiltYet("RemoveTouchHandler"); }
 void DecorateConnectOverlay(Entity*, Entity*) { NotBuiltYet("DecorateConnectOverlay"); }
 void DisableOverlayButtons(Entity*) { NotBuiltYet("DisableOverlayButtons"); }
 }  // namespace ConnectFlowHooks

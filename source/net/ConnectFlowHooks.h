@@ -15,7 +15,6 @@ void CreateConsoleLog();
 void RemoveConsoleLog();
 void CreateOnlineMenu(Entity* gui);
 void ResetWorld(bool keepConnection);
-void RemoveTouchHandler();
 // The overlay's picture, its stretch over the screen, the Cancel button's text, font, menu box, shadow and
 // Back key binding.
 void DecorateConnectOverlay(Entity* overlay, Entity* cancel);

@@ -140,10 +140,12 @@ TEST_F(GameLogicTest, GemsFromTheServer)
 
 TEST_F(GameLogicTest, WorldSelectAndFailedEntryReachTheirReceivers)
 {
+    LoadWorld();
+    ASSERT_NE(logic().GetParent()->FindComponentByName("TouchHandlerArcade"), nullptr);
     Call(RemoteCall("OnRequestWorldSelectMenu").String(1, "default|START\nadd_button|START|START|0.7|3529161471|\n"));
     EXPECT_TRUE(log.Contains("Not built yet: CreateWorldSelectMenu with default|START"));
     EXPECT_TRUE(log.HasLine("Not built yet: KillGameMenu(false)"));
-    EXPECT_TRUE(log.HasLine("Not built yet: RemoveTouchHandler"));
+    EXPECT_EQ(logic().GetParent()->FindComponentByName("TouchHandlerArcade"), nullptr);
     Call(RemoteCall("OnFailedToEnterWorld"));
     EXPECT_TRUE(log.HasLine("Not built yet: EnableWorldSelectStart"));
 }
