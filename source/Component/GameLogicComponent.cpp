@@ -575,6 +575,8 @@ void GameLogicComponent::AddTouchHandlers()
     Entity* parent = GetParent();
     if (!parent)
         return;
+    // The world takes touches anywhere on the screen, also when the screen size was not known at attach.
+    parent->GetVar("size2d")->Assign(GetScreenSizeF());
     if (!parent->FindComponentByName("TouchHandlerArcade"))
     {
         // The world only follows the finger: buttons and controls over it may still take it.

@@ -11,7 +11,9 @@
 #include "tests/support/server/WorldBlobWriter.h"
 #include "vantor/core/BaseApp.h"
 #include "vantor/core/Entity.h"
+#include "vantor/core/MessageManager.h"
 #include "vantor/core/MessageTypes.h"
+#include "vantor/platform/ScreenScaling.h"
 
 namespace
 {
@@ -98,6 +100,7 @@ protected:
         m_entity = logic().GetParent();
         touch = new LevelTouchComponent(std::make_unique<RecordingTouchContext>(state));
         m_entity->AttachComponent(touch);
+        SetScreenSizeAndOrientation(1024, 768, 0);
         LoadWorld();
         Spawn("spawn|avatar\nnetID|8\ntype|local\n");
     }
@@ -319,6 +322,28 @@ TEST_F(LevelTouchTest, NothingHappensWithoutAnAvatarThatMayAct)
     EXPECT_TRUE(log.HasLine("Can't touch yet")) << log.Output();
     EXPECT_FALSE(touch->IsActive());
     EXPECT_TRUE(state.actions.empty());
+}
+
+TEST_F(LevelTouchTest, AClickAndTheWheelReachTheWorldThroughTheWindowsMessages)
+{
+    // No menu over the world.
+    app()->GetEntityRoot()->FindEntityByName("GUI")->MarkForDeletion();
+    Step();
+    logic().SetActiveItem(Id(TestItem::Fist));
+    MessageManager& messages = *MessageManagerInstance();
+    messages.PostGUIWithParm(MessageType::TouchStart, Centre(4), Centre(3), 0, 0, TimingSystem::System);
+    Step();
+    EXPECT_TRUE(touch->IsActive());
+    ASSERT_FALSE(state.actions.empty());
+    EXPECT_EQ(state.actions.front(), "punch 4,3");
+    messages.PostGUIWithParm(MessageType::TouchEnd, Centre(4), Centre(3), 0, 0, TimingSystem::System);
+    Step();
+    EXPECT_FALSE(touch->IsActive());
+
+    const float zoom = logic().GetZoom();
+    messages.PostGUIWithParms(MessageType::MouseWheel, -120, 0, 0, 0, 0, TimingSystem::System);
+    Step();
+    EXPECT_FLOAT_EQ(logic().GetZoom(), zoom * 0.9f);
 }
 
 TEST_F(LevelTouchTest, TheWheelZoomsWithinTheGameLogicsBounds)
