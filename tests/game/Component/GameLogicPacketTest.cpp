@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "source/net/ConnectFlow.h"
 #include "tests/game/Component/GameLogicTestSupport.h"
+#include "vantor/core/Entity.h"
 #include "vantor/core/MessageManager.h"
 #include "vantor/platform/ScreenScaling.h"
 
 namespace
 {
-std::string Text(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 struct DispatchRow
 {
@@ -34,7 +35,8 @@ TEST_F(GameLogicTest, EveryUpdateTypeReachesItsReceiver)
         {13, nullptr, "Error, can't remove item 2 from inventory, they don't have it"},
         {14, nullptr, "Not built yet: ApplyDroppedObjectChange (type 14)"},
         {15, nullptr, "Not built yet: ApplyLockArea (type 15)"},
-        {16, "Not built yet: ReceiveItemData (3 bytes)", "Not built yet: ReceiveItemData (3 bytes)"},
+        // The item-data receipt refuses three bytes of garbage.
+        {16, "Item data of 3 bytes is damaged, ignoring it", "Item data of 3 bytes is damaged, ignoring it"},
     };
     for (bool world : {false, true})
     {
@@ -81,9 +83,18 @@ TEST_F(GameLogicTest, TypesTheClientDoesNotHandleAreWarnedAbout)
 
 TEST_F(GameLogicTest, InventoryClosesTheOverlay)
 {
+    // The connect flow's overlay, waiting on the (silent) address service.
+    StartConnection();
+    Entity* root = app()->GetEntityRoot();
+    ASSERT_NE(root->FindEntityByName("InitConnection"), nullptr);
     Handle(ReceivedRecord(UpdatePacketType::InventoryData, -1, 0, {1, 0}));
-    EXPECT_TRUE(log.HasLine("Not built yet: CloseInitConnection"));
+    EXPECT_TRUE(log.HasLine("Not built yet: ReadInventory (2 bytes)"));
     EXPECT_TRUE(log.HasLine("Not built yet: RebuildInventoryDisplay"));
+    const uint32_t at = Tick(app()->GetPreferredTiming());
+    ASSERT_TRUE(Drive("the overlay gone", [&] { return root->FindEntityByName("InitConnection") == nullptr; }));
+    const uint32_t gone = Tick(app()->GetPreferredTiming());
+    EXPECT_GE(gone, at + 500);
+    EXPECT_LE(gone, at + 500 + 50);
 }
 
 TEST_F(GameLogicTest, WorldDataSendsTheSkinColourOnceAndStartsTheQuietTime)
@@ -125,8 +136,10 @@ TEST_F(GameLogicTest, ControlTexts)
     EXPECT_EQ(console->lines.back(), "`oHello %s%d``");
     EXPECT_TRUE(log.Contains("Hello %s%d"));
 
+    // Only the control texts' own messages are counted: the screens' pending ones go first.
     MessageManager& messages = *MessageManagerInstance();
-    const size_t pending = messages.GetPendingCount(TimingSystem::Game);
+    messages.DeleteAllMessages();
+    const size_t pending = 0;
     logic().HandleTextMessage("action|play_music\nfile|audio/tune.ogg\n");
     EXPECT_EQ(messages.GetPendingCount(TimingSystem::Game), pending + 1);
     Step();
