@@ -88,7 +88,7 @@ TEST_F(GameLogicTest, InventoryClosesTheOverlay)
     Entity* root = app()->GetEntityRoot();
     ASSERT_NE(root->FindEntityByName("InitConnection"), nullptr);
     Handle(ReceivedRecord(UpdatePacketType::InventoryData, -1, 0, {1, 0}));
-    EXPECT_TRUE(log.HasLine("Not built yet: ReadInventory (2 bytes)"));
+    EXPECT_EQ(logic().GetPlayerItems().GetHeader(), 1);
     EXPECT_TRUE(log.HasLine("Not built yet: RebuildInventoryDisplay"));
     const uint32_t at = Tick(app()->GetPreferredTiming());
     ASSERT_TRUE(Drive("the overlay gone", [&] { return root->FindEntityByName("InitConnection") == nullptr; }));
