@@ -14,6 +14,8 @@
 #include "source/gui/InputBindings.h"
 #include "source/Component/GameWorld.h"
 #include "source/Server/ItemInfo.h"
+#include "source/Component/LevelTouchComponent.h"
+#include "source/Server/ItemInfoManager.h"
 #include "source/Server/World.h"
 #include "source/gui/ConsoleLoggers.h"
 #include "source/gui/GenericDialog.h"
@@ -25,6 +27,7 @@
 #include "source/net/UpdatePacket.h"
 #include "vantor/audio/AudioManager.h"
 #include "vantor/core/BaseApp.h"
+#include "vantor/core/ByteReader.h"
 #include "vantor/core/Entity.h"
 #include "vantor/core/Logging.h"
 #include "vantor/core/MathTypes.h"
@@ -36,6 +39,7 @@
 #include "vantor/gui/EntityAccessors.h"
 #include "vantor/gui/EntityFactories.h"
 #include "vantor/gui/EntityUtils.h"
+#include "vantor/gui/TouchHandlerArcadeComponent.h"
 #include "vantor/platform/PlatformServices.h"
 #include "vantor/platform/PlatformState.h"
 #include "vantor/platform/ScreenScaling.h"
@@ -171,6 +175,7 @@ float PositionedSoundVolume(const Rect& view, float x, float y)
 GameLogicComponent::GameLogicComponent()
     : m_netObjects(std::make_unique<NetObjectManager>()),
       m_avatarEnvironment(std::make_unique<GameAvatarEnvironment>(*m_netObjects)),
+      m_playerItems(ItemInfoManagerInstance()),
       m_textManager(std::make_unique<TextManager>()),
       m_effectManager(std::make_unique<EffectManager>())
 {
@@ -406,8 +411,7 @@ void GameLogicComponent::HandleUpdatePacket(const KrellUpdatePacket& record)
             DebugLog("Error handling tree state change");
         break;
     case UpdatePacketType::InventoryRemove:
-        if (m_hasWorld)
-            GameLogicHooks::RemoveInventoryItem(record.itemOrDelay, record.count);
+        HandleInventoryRemove(record);
         break;
     case UpdatePacketType::DroppedObjectChange:
         HandleDroppedObjectChange(record);
@@ -517,6 +521,7 @@ void GameLogicComponent::HandleTileEdit(const KrellUpdatePacket& record)
         LogToConsole("No worldedit, ignoring packet");
         return;
     }
+    UsePlacedItem(record);
     World& world = m_world->GetWorld();
     Tile* tile = world.GetTileMap().GetTile(record.tileX, record.tileY);
     const uint16_t oldForeground = tile ? tile->foreground : 0;
@@ -555,25 +560,79 @@ void GameLogicComponent::HandleDroppedObjectChange(const KrellUpdatePacket& reco
     }
     if (record.netId == -1)
         PlayPositionedSound(record.x, record.y, "audio/object_spawn2.wav");
-    // A collected object flies to the bar (ours) or into the avatar that took it.
-    const WorldObject* taken =
-        record.netId >= 0 && m_localNetId >= 0 && HasSpawned(record.netId)
-            ? world.GetObjects().Find(static_cast<uint32_t>(record.itemOrDelay))
-            : nullptr;
-    if (taken && record.netId == m_localNetId)
-        m_effectManager->AddLocalPickup(taken->itemId, taken->amount, taken->pos.x, taken->pos.y);
-    else if (taken)
-        m_effectManager->AddRemotePickup(taken->itemId, taken->amount, taken->pos.x, taken->pos.y, record.netId);
+    // A collected object flies to the bar (and joins our items) or into the avatar that took it.
+    ApplyPickup(record);
     world.HandlePacket(record);
 }
 
 void GameLogicComponent::HandleInventory(const KrellUpdatePacket& record)
 {
     CloseInitConnection();
-    const uint8_t* extra = record.extraData.empty() ? nullptr : record.extraData.data();
-    if (!GameLogicHooks::ReadInventory(extra, record.extraData.size()))
-        DebugLog("Inventory data did not read, ignoring it");
+    ByteReader reader(record.extraData.data(), record.extraData.size());
+    if (m_playerItems.Serialize(reader))
+    {
+        m_playerItems.Sort();
+        m_playerItems.ValidateQuickSlots();
+    }
     GameLogicHooks::RebuildInventoryDisplay();
+}
+
+void GameLogicComponent::HandleInventoryRemove(const KrellUpdatePacket& record)
+{
+    if (!m_hasWorld)
+        return;
+    if (m_playerItems.RemoveItem(record.itemOrDelay, record.count) == 0)
+        GameLogicHooks::RebuildInventoryDisplay();
+}
+
+void GameLogicComponent::UsePlacedItem(const KrellUpdatePacket& record)
+{
+    ItemInfoManager* table = ItemInfoManagerInstance();
+    const ItemInfo* item = table ? table->GetItemSafe(record.itemOrDelay) : nullptr;
+    if (!item || item->type == static_cast<int32_t>(ItemType::Fist))
+        return;
+    if (m_localNetId < 0 || record.netId != m_localNetId || !item->IsConsumedWhenPlaced())
+        return;
+    if (m_playerItems.RemoveItem(record.itemOrDelay, 1) != 0)
+        return;
+    SetActiveItem(m_playerItems.GetQuickSlot(0));
+    StopLevelTouch();
+    GameLogicHooks::SelectToolBarSlot(0);
+    GameLogicHooks::RebuildInventoryDisplay();
+}
+
+void GameLogicComponent::ApplyPickup(const KrellUpdatePacket& record)
+{
+    if (record.netId < 0 || m_localNetId < 0)
+        return;
+    World* world = m_world ? &m_world->GetWorld() : nullptr;
+    const WorldObject* object = world ? world->GetObjects().Find(static_cast<uint32_t>(record.itemOrDelay) & 0xFFFF)
+                                      : nullptr;
+    if (!object)
+        return;
+    if (record.netId != m_localNetId)
+    {
+        if (HasSpawned(record.netId))
+            m_effectManager->AddRemotePickup(object->itemId, object->amount, object->pos.x, object->pos.y, record.netId);
+        return;
+    }
+    m_effectManager->AddLocalPickup(object->itemId, object->amount, object->pos.x, object->pos.y);
+    bool newStack = false;
+    if (object->itemId == kGemItemId)
+    {
+        m_gems += object->amount;
+    }
+    else
+    {
+        const bool wasHeld = m_playerItems.FindItem(object->itemId) != nullptr;
+        m_playerItems.AddItem(object->itemId, object->amount);
+        newStack = !wasHeld && m_playerItems.FindItem(object->itemId);
+        if (newStack)
+            m_playerItems.Sort();
+    }
+    m_playerItems.PushRecentItem(object->itemId);
+    if (newStack)
+        GameLogicHooks::RebuildInventoryDisplay();
 }
 
 // ---- World ----
@@ -596,14 +655,35 @@ void GameLogicComponent::NewWorld(bool hadWorld)
         AudioManagerInstance()->StopMusic();
     if (!hadWorld)
         GameLogicHooks::CreateGameMenu(FindEntity("WorldSpecificGUI"));
+    AddTouchHandlers();
     m_hasWorld = true;
     VariantList zoom(Variant(kServerDefaultZoom), Variant(uint32_t(1000)));
     OnZoomCamera(&zoom);
 }
 
-void GameLogicComponent::AddTouchHandlers() { GameLogicHooks::AddTouchHandlers(); }
+void GameLogicComponent::AddTouchHandlers()
+{
+    Entity* parent = GetParent();
+    if (!parent)
+        return;
+    // The world takes touches anywhere on the screen, also when the screen size was not known at attach.
+    parent->GetVar("size2d")->Assign(GetScreenSizeF());
+    if (!parent->FindComponentByName("TouchHandlerArcade"))
+    {
+        // The world only follows the finger: buttons and controls over it may still take it.
+        auto* handler = new TouchHandlerArcadeComponent();
+        handler->GetVar("dontClaimOwnerShip")->Assign(uint32_t(1));
+        parent->AttachComponent(handler);
+    }
+    if (!parent->FindComponentByName("LevelTouch"))
+        parent->AttachComponent(new LevelTouchComponent());
+}
 
-void GameLogicComponent::RemoveTouchHandler() { GameLogicHooks::RemoveTouchHandler(); }
+void GameLogicComponent::RemoveTouchHandler()
+{
+    if (GetParent())
+        GetParent()->DeleteComponentByName("TouchHandlerArcade");
+}
 
 NetAvatar* GameLogicComponent::GetAvatar(int32_t netId)
 {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "source/Server/PlayerItems.h"
 #include "vantor/core/EntityComponent.h"
 #include "vantor/core/Signals.h"
 #include "vantor/core/Variant.h"
@@ -49,6 +50,10 @@ public:
     GameLogicComponent();
     ~GameLogicComponent() override;
 
+    // Fired by a world touch that lands on a net object: [0] Int32 net id, [1] Uint32 finger. A receiver (the
+    // player picker) takes the touch; without one it goes on to the tile.
+    Signal<VariantList*> onNetObjectTapped;
+
     // Connects the parent's "OnUpdate", "OnRender" and "OnPinchMod" and registers the server's functions.
     void OnAttach(Entity* parent) override;
 
@@ -85,6 +90,9 @@ public:
 
     void SetActiveItem(int32_t id) { m_activeItem = id; }
     int32_t GetActiveItem() const { return m_activeItem; }
+    PlayerItems& GetPlayerItems() { return m_playerItems; }
+    // The item id of tool bar quick slot 0 to 3 (0 = empty).
+    int32_t GetQuickSlotItem(int32_t index) const { return m_playerItems.GetQuickSlot(index); }
     bool HasAccount() const { return m_hasAccount; }
     uint32_t GetGems() const { return m_gems; }
     bool IsLagWarningShown() const { return m_lagWarningShown; }
@@ -121,6 +129,11 @@ private:
     void HandleDroppedObjectChange(const KrellUpdatePacket& record);
     void HandleItemData(const KrellUpdatePacket& record);
     void HandleInventory(const KrellUpdatePacket& record);
+    void HandleInventoryRemove(const KrellUpdatePacket& record);
+    // The inventory side of a tile edit: the local player's placed item is used up.
+    void UsePlacedItem(const KrellUpdatePacket& record);
+    // The inventory side of a dropped object's removal: a pick-up by this or another player.
+    void ApplyPickup(const KrellUpdatePacket& record);
 
     // Functions the server calls by name (net id -1).
     void OnReconnect(VariantList* list);
@@ -151,6 +164,7 @@ private:
     int32_t m_localNetId = -1;
     std::vector<int32_t> m_spawned;
     int32_t m_activeItem = kDefaultActiveItem;
+    PlayerItems m_playerItems;
     bool m_hasAccount = false;
     uint32_t m_gems = 0;
     bool m_lagWarningShown = false;

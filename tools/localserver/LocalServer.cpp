@@ -84,8 +84,9 @@ const uint8_t kInventoryUpdateType = 9;
 // The worlds offered on the world select menu.
 const char* const kWorldList = "default|START\nadd_floater|START|3|0.8\nadd_floater|SANDBOX|0|0.6\n";
 
-// The inventory block: header, entry count, then item id (u16), amount, flags per entry: the fist and the wrench.
-std::vector<uint8_t> Inventory() { return {0, 2, 18, 0, 1, 0, 32, 0, 1, 0}; }
+// The inventory block: header, entry count, then item id (u16), amount, flags per entry: the fist, the wrench,
+// dirt and cave background to place.
+std::vector<uint8_t> Inventory() { return {0, 4, 18, 0, 1, 0, 32, 0, 1, 0, 2, 0, 50, 0, 14, 0, 20, 0}; }
 
 std::string Value(const std::string& text, const std::string& key)
 {

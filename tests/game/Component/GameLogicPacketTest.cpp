@@ -15,6 +15,7 @@
 
 namespace
 {
+
 struct DispatchRow
 {
     int type;
@@ -27,8 +28,8 @@ TEST_F(GameLogicTest, EveryUpdateTypeReachesItsReceiver)
     Spawn("spawn|avatar\nnetID|2\n");
     const std::vector<DispatchRow> rows = {
         {0, nullptr, nullptr},
-        {9, "Not built yet: ReadInventory (3 bytes)", "Not built yet: ReadInventory (3 bytes)"},
-        {13, nullptr, "Not built yet: RemoveInventoryItem 2 x 0"},
+        {9, "Inventory data damaged, ignoring it", "Inventory data damaged, ignoring it"},
+        {13, nullptr, "Error, can't remove item 2 from inventory, they don't have it"},
         // The item-data receipt refuses three bytes of garbage.
         {16, "Item data of 3 bytes is damaged, ignoring it", "Item data of 3 bytes is damaged, ignoring it"},
     };
@@ -90,7 +91,7 @@ TEST_F(GameLogicTest, InventoryClosesTheOverlay)
     Entity* root = app()->GetEntityRoot();
     ASSERT_NE(root->FindEntityByName("InitConnection"), nullptr);
     Handle(ReceivedRecord(UpdatePacketType::InventoryData, -1, 0, {1, 0}));
-    EXPECT_TRUE(log.HasLine("Not built yet: ReadInventory (2 bytes)"));
+    EXPECT_EQ(logic().GetPlayerItems().GetHeader(), 1);
     EXPECT_TRUE(log.HasLine("Not built yet: RebuildInventoryDisplay"));
     const uint32_t at = Tick(app()->GetPreferredTiming());
     ASSERT_TRUE(Drive("the overlay gone", [&] { return root->FindEntityByName("InitConnection") == nullptr; }));
@@ -117,7 +118,7 @@ TEST_F(GameLogicTest, ConnectFlowLeavesTheWorld)
     (*cancel->GetFunction("OnButtonSelected"))(&click);
     EXPECT_FALSE(logic().HasWorld());
     EXPECT_TRUE(log.HasLine("Not built yet: KillGameMenu(false)"));
-    EXPECT_TRUE(log.HasLine("Not built yet: RemoveTouchHandler"));
+    EXPECT_EQ(logic().GetParent()->FindComponentByName("TouchHandlerArcade"), nullptr);
 }
 
 TEST_F(GameLogicTest, WorldDataSendsTheSkinColourOnceAndStartsTheQuietTime)

@@ -157,13 +157,15 @@ TEST_F(GameLogicTest, GemsFromTheServer)
 
 TEST_F(GameLogicTest, WorldSelectAndFailedEntryReachTheirReceivers)
 {
+    LoadWorld();
+    ASSERT_NE(logic().GetParent()->FindComponentByName("TouchHandlerArcade"), nullptr);
     Call(RemoteCall("OnRequestWorldSelectMenu").String(1, "default|HOME\nadd_floater|PARK|2|1\n"));
     Entity* menu = app()->GetEntityRoot()->FindEntityByName("WorldSelectMenu");
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->GetParent()->GetName(), "GUI");
     EXPECT_EQ(app()->GetSaveVar("lastworld")->GetString(), "HOME");
     EXPECT_TRUE(log.HasLine("Not built yet: KillGameMenu(false)"));
-    EXPECT_TRUE(log.HasLine("Not built yet: RemoveTouchHandler"));
+    EXPECT_EQ(logic().GetParent()->FindComponentByName("TouchHandlerArcade"), nullptr);
 
     Entity* start = menu->FindEntityByName("Start");
     ASSERT_NE(start, nullptr);

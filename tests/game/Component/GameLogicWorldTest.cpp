@@ -9,8 +9,10 @@
 
 #include "source/Component/GameWorld.h"
 #include "source/Server/World.h"
+#include "source/gui/WorldSelectMenu.h"
 #include "tests/game/Component/GameLogicTestSupport.h"
 #include "tests/game/Server/WorldTestSupport.h"
+#include "vantor/core/Entity.h"
 
 namespace
 {
@@ -118,19 +120,28 @@ std::vector<uint8_t> DamagedBlob()
 
 TEST_F(GameLogicWorldTest, DamagedBlobLeavesThePlayerWhereTheyWere)
 {
+    // The player waits in world select, its Start pressed.
+    Entity* root = app()->GetEntityRoot();
+    Entity* gui = root->FindEntityByName("GUI");
+    ASSERT_NE(gui, nullptr);
+    ASSERT_NE(CreateWorldSelectMenu(gui, "default|START\n"), nullptr);
+    Entity* start = root->FindEntityByName("WorldSelectMenu")->FindEntityByName("Start");
+    ASSERT_NE(start, nullptr);
+    start->FindComponentByName("Button2D")->GetVar("disabled")->Assign(uint32_t(1));
+
     ASSERT_TRUE(Deliver(Update(WorldPacketType::WorldData), DamagedBlob()));
     EXPECT_TRUE(log.Contains("World data damaged at byte "));
     EXPECT_FALSE(logic().HasWorld());
     EXPECT_EQ(logic().GetWorld(), nullptr);
-    EXPECT_TRUE(log.HasLine("Not built yet: EnableWorldSelectStart"));
-    EXPECT_FALSE(log.Contains("KillWorldSelectMenu"));
+    ASSERT_NE(root->FindEntityByName("WorldSelectMenu"), nullptr);
+    EXPECT_EQ(start->FindComponentByName("Button2D")->GetVar("disabled")->GetUint32(), 0u);
     EXPECT_FALSE(log.Contains("CreateGameMenu"));
     EXPECT_EQ(client().GetState(), ENetClientState::Connected);
 
     ASSERT_TRUE(EnterWorld());
     ASSERT_TRUE(logic().HasWorld());
     EXPECT_EQ(world().GetName(), "TEST");
-    EXPECT_TRUE(log.HasLine("Not built yet: KillWorldSelectMenu"));
+    EXPECT_EQ(root->FindEntityByName("WorldSelectMenu"), nullptr);
 
     // In a world, a damaged blob keeps that world.
     log.Clear();

@@ -185,8 +185,10 @@ TEST_F(RoadEndToEnd, FromTheConnectFlowToTheWorldSelectMenuAndOutOnARefusedLogon
     // 7: the world list reaches the world select menu.
     const std::string worlds = "default|START\nadd_floater|START|3|0.8\n";
     ASSERT_TRUE(game.SendRemoteCall(RemoteCall("OnRequestWorldSelectMenu").String(1, worlds)));
-    ASSERT_TRUE(Run("the world select menu",
-                    [&] { return log.Contains("Not built yet: CreateWorldSelectMenu with " + worlds); }));
+    ASSERT_TRUE(Run("the world select menu", [&] {
+        Entity* menu = AppInstance()->GetEntityRoot()->FindEntityByName("WorldSelectMenu");
+        return menu && menu->FindEntityByName("button|START");
+    }));
 
     // 8, 9: the account call sent to a net object that does not exist (its warning hides the password), then a
     // server line shown as it is, never used as a format; reliable packets arrive in order.
