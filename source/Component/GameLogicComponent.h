@@ -113,9 +113,6 @@ public:
     TextManager& GetTextManager() { return *m_textManager; }
     EffectManager& GetEffectManager() { return *m_effectManager; }
 
-    // Fired by the world touch when a tap lands on a net object: entry 0 its net id (Int32), entry 1 the finger.
-    FunctionSignal onNetObjectTapped;
-
 private:
     void OnUpdate(VariantList* list);
     void OnRender(VariantList* list);
