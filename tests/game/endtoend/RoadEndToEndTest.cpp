@@ -174,7 +174,8 @@ TEST_F(RoadEndToEnd, FromTheConnectFlowToTheWorldSelectMenuAndOutOnARefusedLogon
     ServerUpdateRecord inventory;
     inventory.packetType = kInventoryType;
     ASSERT_TRUE(game.SendUpdate(inventory, {0, 2, 18, 0, 1, 0, 32, 0, 1, 0}));
-    ASSERT_TRUE(Run("the inventory", [&] { return log.HasLine("Not built yet: ReadInventory (10 bytes)"); }));
+    ASSERT_TRUE(Run("the inventory", [&] { return GameLogicInstance()->GetPlayerItems().FindItem(32) != nullptr; }));
+    EXPECT_NE(GameLogicInstance()->GetPlayerItems().FindItem(18), nullptr);
     const uint32_t closedAt = Now();
     EXPECT_NE(Overlay(), nullptr);
     ASSERT_TRUE(Run("the overlay gone", [&] { return Overlay() == nullptr; }));
