@@ -6,6 +6,10 @@
 
 #include "source/App.h"
 #include "source/Component/GameLogicHooks.h"
+#include "source/gui/GameMenu.h"
+#include "source/gui/GemCounter.h"
+#include "source/gui/HudSlides.h"
+#include "source/gui/ToolBar.h"
 #include "source/gui/ConsoleLoggers.h"
 #include "source/net/ConnectFlow.h"
 #include "source/net/ENetClient.h"
@@ -471,7 +475,7 @@ void GameLogicComponent::HandleInventory(const KrellUpdatePacket& record)
     const uint8_t* extra = record.extraData.empty() ? nullptr : record.extraData.data();
     if (!GameLogicHooks::ReadInventory(extra, record.extraData.size()))
         DebugLog("Inventory data did not read, ignoring it");
-    GameLogicHooks::RebuildInventoryDisplay();
+    RefreshInventoryDisplay();
 }
 
 // ---- World ----
@@ -485,7 +489,7 @@ void GameLogicComponent::ResetWorld(bool keepHud)
     m_localNetId = -1;
     m_spawned.clear();
     GameLogicHooks::RemoveAllBubbles();
-    GameLogicHooks::KillGameMenu(keepHud);
+    KillGameMenu(keepHud);
 }
 
 void GameLogicComponent::NewWorld(bool hadWorld)
@@ -495,7 +499,7 @@ void GameLogicComponent::NewWorld(bool hadWorld)
         AudioManagerInstance()->StopMusic();
     GameLogicHooks::KillWorldSelectMenu();
     if (!hadWorld)
-        GameLogicHooks::CreateGameMenu(FindEntity("WorldSpecificGUI"));
+        CreateGameMenu(FindEntity("WorldSpecificGUI"));
     GameLogicHooks::CreateWorld();
     m_hasWorld = true;
     VariantList zoom(Variant(kServerDefaultZoom), Variant(uint32_t(1000)));
@@ -626,13 +630,13 @@ void GameLogicComponent::SendSkinColor()
     SendTextPacket(NetMessageKind::ActionText, "action|setSkin\ncolor|" + std::to_string(value) + "\n", ServerPeer());
 }
 
-void GameLogicComponent::SlideToolBar(bool show) { GameLogicHooks::SlideToolBar(show); }
+void GameLogicComponent::SlideToolBar(bool show) { ::SlideToolBar(show); }
 
 // ---- Functions the server calls ----
 
 void GameLogicComponent::OnReconnect(VariantList*)
 {
-    GameLogicHooks::KillGameMenu(false);
+    KillGameMenu(false);
     StartConnection();
 }
 
@@ -785,5 +789,6 @@ void GameLogicComponent::OnSetBux(VariantList* list)
 {
     const int32_t value = ArgInt32(list, 0);
     m_gems = value < 0 ? 0 : static_cast<uint32_t>(value);
-    GameLogicHooks::ShowCountNow(m_gems);
+    if (RenderBuxComponent* bux = GetRenderBux())
+        bux->ShowCountNow();
 }

@@ -61,11 +61,6 @@ void RemoveInventoryItem(int32_t itemId, int32_t count)
     DebugLog("Not built yet: RemoveInventoryItem %d x %d", itemId, count);
 }
 
-void CreateGameMenu(Entity*) { NotBuiltYet("CreateGameMenu"); }
-void KillGameMenu(bool keepHud) { DebugLog("Not built yet: KillGameMenu(%s)", keepHud ? "true" : "false"); }
-void RebuildInventoryDisplay() { NotBuiltYet("RebuildInventoryDisplay"); }
-void ShowCountNow(uint32_t gems) { DebugLog("Not built yet: ShowCountNow %u", gems); }
-void SlideToolBar(bool show) { DebugLog("Not built yet: SlideToolBar(%s)", show ? "true" : "false"); }
 
 void AddBubble(int32_t netId, const std::string& text, uint32_t kind, bool replace)
 {

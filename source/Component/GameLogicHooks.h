@@ -43,13 +43,6 @@ void AddPendingFlags(int32_t netId, uint32_t flags);
 bool ReadInventory(const uint8_t* data, size_t size);
 void RemoveInventoryItem(int32_t itemId, int32_t count);
 
-// The HUD.
-void CreateGameMenu(Entity* worldSpecificGui);
-void KillGameMenu(bool keepHud);
-void RebuildInventoryDisplay();
-void ShowCountNow(uint32_t gems);
-void SlideToolBar(bool show);
-
 // Speech bubbles, effects.
 void AddBubble(int32_t netId, const std::string& text, uint32_t kind, bool replace);
 void RemoveAllBubbles();

@@ -4,18 +4,21 @@
 // "Not built yet: <name>" so that a run (and a test) shows that the menu reached it; the issue that builds the
 // real function replaces the call and removes the hook.
 
+#include <cstdint>
+
 class Entity;
 
 namespace ScreenHooks
 {
-// The console window (its log, drag handle and lower band).
-void CreateConsoleLog();
-void RemoveConsoleLog();
-void HideConsoleGrab();
-void MoveConsoleGrabToLowerBand();
-// The console layout values the world select menu places its name row below; 0 until the console exists.
-float ConsoleGrabHeight();
-float ConsoleLowerBandHeight();
+// The server dialog: closes an open one as cancelled.
+void CloseGenericDialog();
+// The pause menu under parent; null until it exists.
+Entity* CreatePauseMenu(Entity* parent);
+// An item's icon with its box, amount and worn mark; only the debug line (once) until icons are drawn.
+void DrawItemIcon(int32_t itemId, float x, float y, float scale, uint32_t color, int32_t boxFrame, int32_t amount,
+                  bool worn);
+// The inventory box frame by item type: 12 -> 1, 13 -> 3, 14 -> 5, any other -> 0.
+int32_t GetItemBoxFrame(int32_t itemType);
 // The sky behind the title screen.
 void AttachMapBackground(Entity* menu);
 // The options menu; the title screen comes straight back until it exists.

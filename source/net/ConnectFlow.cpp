@@ -5,6 +5,7 @@
 #include "source/App.h"
 #include "source/Component/DownloadFileComponent.h"
 #include "source/gui/ConsoleLoggers.h"
+#include "source/gui/ConsoleWindow.h"
 #include "source/net/ConnectFlowHooks.h"
 #include "source/net/ENetClient.h"
 #include "source/net/NetMessage.h"
@@ -101,7 +102,7 @@ void ConnectFlow::StartConnection()
         return;
     EndItemChain();
     ConnectFlowHooks::KillWorldSelectMenu();
-    ConnectFlowHooks::CreateConsoleLog();
+    CreateConsoleLog();
     LogToConsole("Getting `wserver address``...");
 
     app->GetEntityRoot()->MarkChildrenForDeletionByName(kOverlayName, true);
@@ -180,7 +181,7 @@ void ConnectFlow::OnInitConnectionCancel(VariantList* list)
     ConnectFlowHooks::ResetWorld(false);
     ConnectFlowHooks::RemoveTouchHandler();
     ConnectFlowHooks::CreateOnlineMenu(FindGui());
-    ConnectFlowHooks::RemoveConsoleLog();
+    RemoveConsoleLog();
     CloseInitConnection();
 }
 

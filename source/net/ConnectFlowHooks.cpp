@@ -10,8 +10,6 @@ void NotBuiltYet(const char* name) { DebugLog("Not built yet: %s", name); }
 namespace ConnectFlowHooks
 {
 void KillWorldSelectMenu() { NotBuiltYet("KillWorldSelectMenu"); }
-void CreateConsoleLog() { NotBuiltYet("CreateConsoleLog"); }
-void RemoveConsoleLog() { NotBuiltYet("RemoveConsoleLog"); }
 void CreateOnlineMenu(Entity*) { NotBuiltYet("CreateOnlineMenu"); }
 void ResetWorld(bool) { NotBuiltYet("ResetWorld"); }
 void RemoveTouchHandler() { NotBuiltYet("RemoveTouchHandler"); }

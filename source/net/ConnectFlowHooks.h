@@ -11,8 +11,6 @@ class Entity;
 namespace ConnectFlowHooks
 {
 void KillWorldSelectMenu();
-void CreateConsoleLog();
-void RemoveConsoleLog();
 void CreateOnlineMenu(Entity* gui);
 void ResetWorld(bool keepConnection);
 void RemoveTouchHandler();

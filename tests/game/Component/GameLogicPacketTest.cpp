@@ -83,7 +83,6 @@ TEST_F(GameLogicTest, InventoryClosesTheOverlay)
 {
     Handle(ReceivedRecord(UpdatePacketType::InventoryData, -1, 0, {1, 0}));
     EXPECT_TRUE(log.HasLine("Not built yet: CloseInitConnection"));
-    EXPECT_TRUE(log.HasLine("Not built yet: RebuildInventoryDisplay"));
 }
 
 TEST_F(GameLogicTest, WorldDataSendsTheSkinColourOnceAndStartsTheQuietTime)
@@ -93,7 +92,7 @@ TEST_F(GameLogicTest, WorldDataSendsTheSkinColourOnceAndStartsTheQuietTime)
     app()->GetSaveVar("skinColor")->Assign(uint32_t(4294967295u));
     LoadWorld();
     EXPECT_TRUE(log.HasLine("Not built yet: ReleaseArcadeDirections"));
-    EXPECT_TRUE(log.HasLine("Not built yet: CreateGameMenu"));
+    EXPECT_TRUE(log.HasLine("Game menu created"));
     EXPECT_TRUE(log.HasLine("Not built yet: LoadWorld (3 bytes)"));
     EXPECT_TRUE(log.Contains("Took 0 ms to perform map load and processing - ("));
     EXPECT_TRUE(logic().HasWorld());
@@ -101,8 +100,8 @@ TEST_F(GameLogicTest, WorldDataSendsTheSkinColourOnceAndStartsTheQuietTime)
     // The second world keeps the HUD and sends no colour.
     log.Clear();
     LoadWorld();
-    EXPECT_FALSE(log.Contains("CreateGameMenu"));
-    EXPECT_TRUE(log.HasLine("Not built yet: KillGameMenu(true)"));
+    EXPECT_FALSE(log.Contains("Game menu created"));
+    EXPECT_TRUE(log.HasLine("Game menu killed"));
 
     ASSERT_TRUE(Drive("the skin colour", [&] { return !server().ReceivedOfKind(kServerActionText).empty(); }));
     for (int i = 0; i < 20; i++)

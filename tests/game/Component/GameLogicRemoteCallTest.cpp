@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "source/gui/GemCounter.h"
 #include "tests/game/Component/GameLogicTestSupport.h"
 
 namespace
@@ -133,7 +134,8 @@ TEST_F(GameLogicTest, GemsFromTheServer)
 {
     Call(RemoteCall("OnSetBux").Int32(1, 1234));
     EXPECT_EQ(logic().GetGems(), 1234u);
-    EXPECT_TRUE(log.HasLine("Not built yet: ShowCountNow 1234"));
+    // No HUD, no counter: the count is kept all the same.
+    EXPECT_EQ(GetRenderBux(), nullptr);
     Call(RemoteCall("OnSetBux").Int32(1, -5));
     EXPECT_EQ(logic().GetGems(), 0u);
 }
@@ -142,7 +144,7 @@ TEST_F(GameLogicTest, WorldSelectAndFailedEntryReachTheirReceivers)
 {
     Call(RemoteCall("OnRequestWorldSelectMenu").String(1, "default|START\nadd_button|START|START|0.7|3529161471|\n"));
     EXPECT_TRUE(log.Contains("Not built yet: CreateWorldSelectMenu with default|START"));
-    EXPECT_TRUE(log.HasLine("Not built yet: KillGameMenu(false)"));
+    EXPECT_TRUE(log.HasLine("Game menu killed"));
     EXPECT_TRUE(log.HasLine("Not built yet: RemoveTouchHandler"));
     Call(RemoteCall("OnFailedToEnterWorld"));
     EXPECT_TRUE(log.HasLine("Not built yet: EnableWorldSelectStart"));

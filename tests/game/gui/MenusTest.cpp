@@ -204,7 +204,7 @@ TEST_F(MenuTest, StartStoresANewRandomNameForAnEmptyFieldAndNeverLogsThePassword
     EXPECT_FALSE(App()->GetSaveVar("name")->GetString().empty());
     EXPECT_EQ(App()->GetSaveVar("krellid_password")->GetString(), "pa$$ w|rd~");
     EXPECT_FALSE(App()->GetClient()->reconnecting);
-    EXPECT_TRUE(m_log.HasLine("Not built yet: CreateConsoleLog"));
+    EXPECT_NE(Find("ConsoleLogParent"), nullptr);
     EXPECT_TRUE(m_log.HasLine("Not built yet: StartConnection"));
     Frames(550);
     EXPECT_EQ(m_log.Output().find("pa$$"), std::string::npos);
