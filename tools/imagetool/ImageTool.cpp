@@ -12,6 +12,7 @@
 
 #include "tools/common/ImageFile.h"
 #include "tools/common/ToolArgs.h"
+#include "tools/imagetool/HudImages.h"
 #include "tools/imagetool/WorldArt.h"
 
 namespace
@@ -522,12 +523,15 @@ int main(int argc, char** argv)
         image = DrawAboutGame();
     else if (args.Ok() && positionals.size() == 2 && mode == "aboutframework")
         image = DrawAboutFramework();
+    else if (args.Ok() && positionals.size() == 3 && mode == "hud")
+        image = DrawHudImage(positionals[1]);
     if (!image.IsValid())
     {
         std::fprintf(stderr,
                      "usage: imagetool itembox|checkbox|scrollcaps|sliderknob|genericmenu|network|popupbg|popupbutton|"
                      "aboutgame|aboutframework output.png\n"
                      "       imagetool box white|upwhite|dark output.png\n"
+                     "       imagetool hud <kind> output.png\n"
                      "       imagetool title font [metrics] output.png\n"
                      "       imagetool worldsheet <kind> [tint rrggbb] output.png\n");
         return 2;

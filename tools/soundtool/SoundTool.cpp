@@ -10,6 +10,7 @@
 #include "tools/common/ByteIO.h"
 #include "tools/common/ToolArgs.h"
 #include "tools/common/WavWriter.h"
+#include "tools/soundtool/HudSounds.h"
 
 namespace
 {
@@ -193,6 +194,7 @@ const SoundMode kModes[] = {
     {"click", SynthesiseClick},      {"object_collect", SynthesiseCollect}, {"object_spawn2", SynthesiseSpawn},
     {"wood_damage", SynthesiseThud}, {"wood_break", SynthesiseCrackle},     {"punch_glass", SynthesiseShatter},
     {"tree_plant", SynthesisePlant}, {"tile_created", SynthesiseKnock},    {"suspended", SynthesiseSuspended},
+    {"gem_pickup", [] { return SynthesiseGemPickup(kSampleRate); }},
 };
 }  // namespace
 

@@ -385,6 +385,9 @@ TEST_F(GameLogicTest, LagWarningWaitsForTheHud)
 {
     ASSERT_TRUE(ConnectToServer());
     LoadWorld();
+    // The world load built the HUD; take it away again.
+    app()->GetEntityRoot()->MarkChildrenForDeletionByName("GameMenu", true);
+    Step();
     client().GetPeer()->lastRoundTripTime = 1000;
     for (int i = 0; i < 70; i++)
     {
