@@ -18,6 +18,7 @@
 #include "tests/support/server/ServerPackets.h"
 #include "tests/support/server/TestServers.h"
 #include "tools/localserver/LocalItems.h"
+#include "tools/localserver/LocalHud.h"
 
 namespace
 {
@@ -117,6 +118,8 @@ void AnswerText(GameTestServer& game, const ReceivedGamePacket& packet, const It
         return;
     }
     log.Line("text of kind " + std::to_string(packet.kind) + ": " + Printable(text));
+    if (packet.kind == kServerActionText && AnswerHudText(game, text))
+        return;
     const std::string action = Value(text, "action|");
     if (packet.kind == kServerActionText && action == "enter_game")
     {
