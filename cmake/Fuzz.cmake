@@ -22,6 +22,10 @@ foreach(source ${FUZZ_SOURCES})
   if(TARGET testserver)
     target_link_libraries(fuzz_${name} PRIVATE testserver)
   endif()
+  # Targets that build their fixtures with the asset tools' writers.
+  if(TARGET toolcommon)
+    target_link_libraries(fuzz_${name} PRIVATE toolcommon)
+  endif()
   target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
   set_target_properties(fuzz_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/fuzz")
   # -runs=0 runs each seed of the corpus once and stops.

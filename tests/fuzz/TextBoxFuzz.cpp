@@ -25,11 +25,6 @@
 #include "vantor/platform/ScreenScaling.h"
 #include "tests/support/FakeBackend.h"
 
-// Fuzz programs link the game alone; the font is built with our asset tools' writers, compiled in here.
-#include "tools/common/ByteIO.cpp"
-#include "tools/common/QVFontWriter.cpp"
-#include "tools/common/QVTexWriter.cpp"
-
 namespace
 {
 // A small font with colour codes, drawn from a white glyph image.

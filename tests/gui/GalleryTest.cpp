@@ -98,15 +98,15 @@ TEST_F(GalleryTest, Widgets)
     std::filesystem::create_directories(dir);
     EXPECT_TRUE(SaveScreen((dir / "widgets.png").string()));
 
-    EXPECT_TRUE(NearRgba(ReadPixel(140, 90), 0x285AA0FF, 3));  // plain box
-    EXPECT_TRUE(NearRgba(ReadPixel(520, 90), 0xFFDC00FF, 3));  // outline only
-    EXPECT_TRUE(NearRgba(ReadPixel(620, 90), 0x000000FF, 3));
+    EXPECT_TRUE(NearColor(ReadPixel(140, 90), 0x285AA0FF, 3));  // plain box
+    EXPECT_TRUE(NearColor(ReadPixel(520, 90), 0xFFDC00FF, 3));  // outline only
+    EXPECT_TRUE(NearColor(ReadPixel(620, 90), 0x000000FF, 3));
     EXPECT_GT(ReadPixel(762, 90) >> 24, 150u);                  // the frame, tinted light
-    EXPECT_TRUE(NearRgba(ReadPixel(860, 90), 0x141E32FF, 3));   // framed box fill
-    EXPECT_TRUE(NearRgba(ReadPixel(60, 230), 0xE04040FF, 3));   // image
-    EXPECT_TRUE(NearRgba(ReadPixel(260, 230), 0x702020FF, 3));  // pressed image: half alpha
-    EXPECT_TRUE(NearRgba(ReadPixel(45, 330), 0xFAF0E6FF, 3));   // label glyph, in the font's plain colour
-    EXPECT_TRUE(NearRgba(ReadPixel(51, 338), 0x000000FF, 3));   // its shadow
+    EXPECT_TRUE(NearColor(ReadPixel(860, 90), 0x141E32FF, 3));   // framed box fill
+    EXPECT_TRUE(NearColor(ReadPixel(60, 230), 0xE04040FF, 3));   // image
+    EXPECT_TRUE(NearColor(ReadPixel(260, 230), 0x702020FF, 3));  // pressed image: half alpha
+    EXPECT_TRUE(NearColor(ReadPixel(45, 330), 0xFAF0E6FF, 3));   // label glyph, in the font's plain colour
+    EXPECT_TRUE(NearColor(ReadPixel(51, 338), 0x000000FF, 3));   // its shadow
     EXPECT_GT(ReadPixel(100, 438) >> 24, 100u);                 // underline: one pixel below the 17-pixel label
 }
 }  // namespace

@@ -28,19 +28,8 @@ std::vector<uint8_t> QVTexOf(const RasterImage& image)
 
 void GuiGLTest::SetUp()
 {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    m_window = SDL_CreateWindow("gui test", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    ASSERT_NE(m_window, nullptr) << SDL_GetError();
-    m_context = SDL_GL_CreateContext(m_window);
-    ASSERT_NE(m_context, nullptr) << SDL_GetError();
-    SDL_GL_MakeCurrent(m_window, m_context);
-    glViewport(0, 0, kWidth, kHeight);
-    glDisable(GL_CULL_FACE);
+    std::string error;
+    ASSERT_TRUE(m_gl.Open("gui test", kWidth, kHeight, &error)) << error;
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     GuiAppTest::SetUp();
     ResetOrtho2DState();
@@ -58,11 +47,7 @@ void GuiGLTest::TearDown()
     // Cached textures go while the GL context still exists.
     GuiAppTest::TearDown();
     ResetOrtho2DState();
-    if (m_context)
-        SDL_GL_DeleteContext(m_context);
-    if (m_window)
-        SDL_DestroyWindow(m_window);
-    SDL_Quit();
+    m_gl.Close();
 }
 
 void GuiGLTest::ClearScreen()
@@ -149,20 +134,6 @@ std::vector<uint8_t> MakeGuiTestFont(int advance, int lineHeight)
     return out;
 }
 
-::testing::AssertionResult NearRgba(uint32_t actual, uint32_t expected, int tolerance)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-    {
-        const int a = int((actual >> shift) & 0xFF), e = int((expected >> shift) & 0xFF);
-        if (a - e > tolerance || e - a > tolerance)
-        {
-            char text[64];
-            std::snprintf(text, sizeof(text), "%08X is not near %08X", actual, expected);
-            return ::testing::AssertionFailure() << text;
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
 
 // Mesa's software rasteriser allocates from code it compiles at run time, which leak reports cannot
 // attribute; this GL-heavy test program runs without leak detection.

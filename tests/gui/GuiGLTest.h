@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/GLWindow.h"
 #include "tests/gui/GuiTestSupport.h"
 
-struct SDL_Window;
 
 class GuiGLTest : public GuiAppTest
 {
@@ -31,8 +31,7 @@ protected:
     // Writes a w x h RGBA .qvtex image into the app's directory and returns its full path.
     std::string WriteImage(const std::string& name, int w, int h, uint32_t (*pixel)(int x, int y));
 
-    SDL_Window* m_window = nullptr;
-    void* m_context = nullptr;
+    TestGLWindow m_gl;
 };
 
 // The GUI test font: codes ' ' to 'z', line height 20, every glyph 10 x 14 at y offset 3 advancing 10
@@ -40,5 +39,3 @@ protected:
 // Slot 1 gets the same font with glyphs advancing 16 and a line height of 30.
 std::vector<uint8_t> MakeGuiTestFont(int advance = 10, int lineHeight = 20);
 
-// Each byte of two 0xRRGGBBAA values within tolerance.
-::testing::AssertionResult NearRgba(uint32_t actual, uint32_t expected, int tolerance = 2);

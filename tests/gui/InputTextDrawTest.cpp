@@ -74,16 +74,16 @@ TEST_F(InputTextDrawTest, MaskedFieldDrawsOneStarPerCharacterWithTheCaretAfterTh
     field->GetFunction("ActivateKeyboard")->operator()(nullptr);
     EXPECT_EQ(field->GetParent()->GetVar("size2d")->GetVector2(), Vector2(200, 26));
     Draw(field);
-    EXPECT_TRUE(NearPixel(ReadPixel(104, 112), kWhite));
-    EXPECT_TRUE(NearPixel(ReadPixel(158, 112), kWhite));
-    EXPECT_TRUE(NearPixel(ReadPixel(159, 104), kCaret));
-    EXPECT_TRUE(NearPixel(ReadPixel(160, 121), kCaret));
-    EXPECT_TRUE(NearPixel(ReadPixel(162, 112), kBlack));
-    EXPECT_TRUE(NearPixel(ReadPixel(166, 112), kBlack));
+    EXPECT_TRUE(NearColor(ReadPixel(104, 112), kWhite));
+    EXPECT_TRUE(NearColor(ReadPixel(158, 112), kWhite));
+    EXPECT_TRUE(NearColor(ReadPixel(159, 104), kCaret));
+    EXPECT_TRUE(NearColor(ReadPixel(160, 121), kCaret));
+    EXPECT_TRUE(NearColor(ReadPixel(162, 112), kBlack));
+    EXPECT_TRUE(NearColor(ReadPixel(166, 112), kBlack));
     // The one-pixel border.
-    EXPECT_TRUE(NearPixel(ReadPixel(100, 110), kWhite));
-    EXPECT_TRUE(NearPixel(ReadPixel(200, 125), kWhite));
-    EXPECT_TRUE(NearPixel(ReadPixel(200, 124), kBlack));
+    EXPECT_TRUE(NearColor(ReadPixel(100, 110), kWhite));
+    EXPECT_TRUE(NearColor(ReadPixel(200, 125), kWhite));
+    EXPECT_TRUE(NearColor(ReadPixel(200, 124), kBlack));
 }
 
 TEST_F(InputTextDrawTest, CaretTouchesTheTextAtDoubleScale)
@@ -94,11 +94,11 @@ TEST_F(InputTextDrawTest, CaretTouchesTheTextAtDoubleScale)
     field->GetFunction("ActivateKeyboard")->operator()(nullptr);
     Draw(field);
     // Text from x 106 (offset 3 x 2), seven glyphs 16 apart: it ends at 218, where the caret starts.
-    EXPECT_TRUE(NearPixel(ReadPixel(107, 120), kWhite));
-    EXPECT_TRUE(NearPixel(ReadPixel(217, 120), kWhite));
-    EXPECT_TRUE(NearPixel(ReadPixel(218, 120), kCaret));
-    EXPECT_TRUE(NearPixel(ReadPixel(219, 140), kCaret));
-    EXPECT_TRUE(NearPixel(ReadPixel(221, 120), kBlack));
+    EXPECT_TRUE(NearColor(ReadPixel(107, 120), kWhite));
+    EXPECT_TRUE(NearColor(ReadPixel(217, 120), kWhite));
+    EXPECT_TRUE(NearColor(ReadPixel(218, 120), kCaret));
+    EXPECT_TRUE(NearColor(ReadPixel(219, 140), kCaret));
+    EXPECT_TRUE(NearColor(ReadPixel(221, 120), kBlack));
 }
 
 TEST_F(InputTextDrawTest, PlaceholderShowsOnlyWithoutFocus)
@@ -106,14 +106,14 @@ TEST_F(InputTextDrawTest, PlaceholderShowsOnlyWithoutFocus)
     InputTextRenderComponent* field = AddField("");
     field->GetVar("placeHolderText")->Assign(std::string("name"));
     Draw(field);
-    EXPECT_TRUE(NearPixel(ReadPixel(104, 112), kWhite));
-    EXPECT_TRUE(NearPixel(ReadPixel(133, 112), kWhite));
-    EXPECT_TRUE(NearPixel(ReadPixel(137, 112), kBlack));
+    EXPECT_TRUE(NearColor(ReadPixel(104, 112), kWhite));
+    EXPECT_TRUE(NearColor(ReadPixel(133, 112), kWhite));
+    EXPECT_TRUE(NearColor(ReadPixel(137, 112), kBlack));
 
     field->GetFunction("ActivateKeyboard")->operator()(nullptr);
     Draw(field);
-    EXPECT_TRUE(NearPixel(ReadPixel(110, 112), kBlack));
-    EXPECT_TRUE(NearPixel(ReadPixel(103, 112), kCaret));
+    EXPECT_TRUE(NearColor(ReadPixel(110, 112), kBlack));
+    EXPECT_TRUE(NearColor(ReadPixel(103, 112), kCaret));
 }
 
 TEST_F(InputTextDrawTest, DisabledFieldDrawsAtHalfOpacityAtMost)

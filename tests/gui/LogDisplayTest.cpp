@@ -248,13 +248,13 @@ TEST_F(LogDisplayDrawTest, AColourCodeLeftOpenColoursTheNextLinesOfThatFrameOnly
     };
     // Line 0 sits above the display (drawn, only a scissor would hide it); its code colours "cd" and "ef".
     draw();
-    EXPECT_TRUE(NearPixel(ReadPixel(104, 92), 0xFF0000FF));   // "ab", above the top edge
-    EXPECT_TRUE(NearPixel(ReadPixel(104, 112), 0xFF0000FF));  // "cd"
-    EXPECT_TRUE(NearPixel(ReadPixel(104, 132), 0xFF0000FF));  // "ef"
+    EXPECT_TRUE(NearColor(ReadPixel(104, 92), 0xFF0000FF));   // "ab", above the top edge
+    EXPECT_TRUE(NearColor(ReadPixel(104, 112), 0xFF0000FF));  // "cd"
+    EXPECT_TRUE(NearColor(ReadPixel(104, 132), 0xFF0000FF));  // "ef"
 
     // Without the line that opened it, the next frame draws in the display's colour.
     console.Clear();
     console.AddLine("cd");
     draw();
-    EXPECT_TRUE(NearPixel(ReadPixel(104, 132), 0xFFFFFFFF));
+    EXPECT_TRUE(NearColor(ReadPixel(104, 132), 0xFFFFFFFF));
 }

@@ -181,7 +181,7 @@ TEST_F(OverlayRenderTest, DrawPaths)
         overlay->GetVar("flipX")->Assign(uint32_t(c.flipX ? 1 : 0));
         ClearScreen();
         Render();
-        EXPECT_TRUE(NearRgba(ReadPixel(c.probeX, 120), c.expected, 3));
+        EXPECT_TRUE(NearColor(ReadPixel(c.probeX, 120), c.expected, 3));
     }
     // 0.011 draws, faintly.
     entity->GetVar("alpha")->Assign(0.02f);
@@ -234,9 +234,9 @@ TEST_F(RectRenderTest, FillOutlineAndStyles)
 {
     Entity* e = Box(Word(0x30, 0x60, 0xC0, 0xFF), 1.0f);
     Render();
-    EXPECT_TRUE(NearRgba(ReadPixel(200, 150), 0x3060C0FF));
-    EXPECT_TRUE(NearRgba(ReadPixel(100, 150), 0x3060C0FF));  // no outline by default
-    EXPECT_TRUE(NearRgba(ReadPixel(99, 150), 0x000000FF));
+    EXPECT_TRUE(NearColor(ReadPixel(200, 150), 0x3060C0FF));
+    EXPECT_TRUE(NearColor(ReadPixel(100, 150), 0x3060C0FF));  // no outline by default
+    EXPECT_TRUE(NearColor(ReadPixel(99, 150), 0x000000FF));
 
     // The outline is exactly "borderColor", not faded by "alpha".
     e->GetVar("color")->Assign(Word(255, 255, 255, 255));
@@ -244,24 +244,24 @@ TEST_F(RectRenderTest, FillOutlineAndStyles)
     rect->GetVar("borderColor")->Assign(Word(0, 255, 0, 255));
     ClearScreen();
     Render();
-    EXPECT_TRUE(NearRgba(ReadPixel(100, 150), 0x00FF00FF));
-    EXPECT_TRUE(NearRgba(ReadPixel(299, 150), 0x00FF00FF));
-    EXPECT_TRUE(NearRgba(ReadPixel(200, 150), 0x808080FF, 3));
+    EXPECT_TRUE(NearColor(ReadPixel(100, 150), 0x00FF00FF));
+    EXPECT_TRUE(NearColor(ReadPixel(299, 150), 0x00FF00FF));
+    EXPECT_TRUE(NearColor(ReadPixel(200, 150), 0x808080FF, 3));
 
     // Outline only, with the default border: nothing at all.
     rect->GetVar("borderColor")->Assign(uint32_t(0xFFFFFF00));
     rect->GetVar("visualStyle")->Assign(uint32_t(2));
     ClearScreen();
     Render();
-    EXPECT_TRUE(NearRgba(ReadPixel(200, 150), 0x000000FF));
-    EXPECT_TRUE(NearRgba(ReadPixel(100, 150), 0x000000FF));
+    EXPECT_TRUE(NearColor(ReadPixel(200, 150), 0x000000FF));
+    EXPECT_TRUE(NearColor(ReadPixel(100, 150), 0x000000FF));
 
     // Alpha 0.01 hides the box.
     rect->GetVar("visualStyle")->Assign(uint32_t(0));
     e->GetVar("alpha")->Assign(0.01f);
     ClearScreen();
     Render();
-    EXPECT_TRUE(NearRgba(ReadPixel(200, 150), 0x000000FF));
+    EXPECT_TRUE(NearColor(ReadPixel(200, 150), 0x000000FF));
 }
 
 TEST_F(RectRenderTest, BevelIsLightTopLeftAndDarkBottomRight)
@@ -311,10 +311,10 @@ TEST_F(RectRenderTest, FramedBox)
     EXPECT_FLOAT_EQ(frames->GetFrameWidth(), 10);
     EXPECT_FLOAT_EQ(frames->GetFrameHeight(), 10);
     Render();
-    EXPECT_TRUE(NearRgba(ReadPixel(102, 150), 0x7F7F7FFF, 3));  // frame: white at alpha byte 127
-    EXPECT_TRUE(NearRgba(ReadPixel(200, 104), 0x7F7F7FFF, 3));
-    EXPECT_TRUE(NearRgba(ReadPixel(200, 150), 0x00007FFF, 3));  // fill
-    EXPECT_TRUE(NearRgba(ReadPixel(100, 100), 0x000000FF, 3));  // rounded corner
+    EXPECT_TRUE(NearColor(ReadPixel(102, 150), 0x7F7F7FFF, 3));  // frame: white at alpha byte 127
+    EXPECT_TRUE(NearColor(ReadPixel(200, 104), 0x7F7F7FFF, 3));
+    EXPECT_TRUE(NearColor(ReadPixel(200, 150), 0x00007FFF, 3));  // fill
+    EXPECT_TRUE(NearColor(ReadPixel(100, 100), 0x000000FF, 3));  // rounded corner
 
     // A second box on the file keeps the cut; so does a box on an image another user cut differently.
     Entity* second = AddBox(Root(), "second", 400, 100, 100, 100);
@@ -342,7 +342,7 @@ TEST_F(RectRenderTest, PressedDimButton)
     PostTouch(App(), MessageType::TouchStart, 200, 150, 0);
     EXPECT_FLOAT_EQ(e->GetVar("alpha")->GetFloat(), 0.4f);
     Render();
-    EXPECT_TRUE(NearRgba(ReadPixel(200, 150), 0x666666FF, 3));
+    EXPECT_TRUE(NearColor(ReadPixel(200, 150), 0x666666FF, 3));
 }
 
 }  // namespace

@@ -132,12 +132,12 @@ TEST_F(RenderScissorTest, QuadsQueuedBeforeThePanelAreNotClipped)
     Render(root);
     GetSharedBatcher().Flush();
 
-    EXPECT_TRUE(NearPixel(ReadPixel(50, 40), 0xFF0000FF));
-    EXPECT_TRUE(NearPixel(ReadPixel(600, 400), 0xFF0000FF));
-    EXPECT_TRUE(NearPixel(ReadPixel(101, 51), 0x00FF00FF));
-    EXPECT_TRUE(NearPixel(ReadPixel(398, 248), 0x00FF00FF));
-    EXPECT_TRUE(NearPixel(ReadPixel(400, 150), 0xFF0000FF));
-    EXPECT_TRUE(NearPixel(ReadPixel(200, 250), 0xFF0000FF));
+    EXPECT_TRUE(NearColor(ReadPixel(50, 40), 0xFF0000FF));
+    EXPECT_TRUE(NearColor(ReadPixel(600, 400), 0xFF0000FF));
+    EXPECT_TRUE(NearColor(ReadPixel(101, 51), 0x00FF00FF));
+    EXPECT_TRUE(NearColor(ReadPixel(398, 248), 0x00FF00FF));
+    EXPECT_TRUE(NearColor(ReadPixel(400, 150), 0xFF0000FF));
+    EXPECT_TRUE(NearColor(ReadPixel(200, 250), 0xFF0000FF));
 }
 
 TEST_F(RenderScissorTest, AttachAndDetachKeepTheFilterCount)

@@ -137,15 +137,15 @@ const uint32_t kBarColor = 0xE0BC82FF;  // the colour word 0x82BCE0FF: red 224, 
 TEST_F(ScrollBarDrawTest, DrawsCapsAndFillInItsColourRightOfTheArea)
 {
     Draw();
-    EXPECT_TRUE(NearPixel(ReadPixel(308, 101), kBarColor));  // top cap
-    EXPECT_TRUE(NearPixel(ReadPixel(308, 112), kBarColor));  // fill
-    EXPECT_TRUE(NearPixel(ReadPixel(308, 123), kBarColor));  // bottom cap
-    EXPECT_TRUE(NearPixel(ReadPixel(308, 127), 0x000000FF));
-    EXPECT_TRUE(NearPixel(ReadPixel(298, 112), 0x000000FF));
+    EXPECT_TRUE(NearColor(ReadPixel(308, 101), kBarColor));  // top cap
+    EXPECT_TRUE(NearColor(ReadPixel(308, 112), kBarColor));  // fill
+    EXPECT_TRUE(NearColor(ReadPixel(308, 123), kBarColor));  // bottom cap
+    EXPECT_TRUE(NearColor(ReadPixel(308, 127), 0x000000FF));
+    EXPECT_TRUE(NearColor(ReadPixel(298, 112), 0x000000FF));
 
     area->GetVar("alpha")->Assign(0.07f);
     Draw();
-    EXPECT_TRUE(NearPixel(ReadPixel(308, 112), 0x000000FF));
+    EXPECT_TRUE(NearColor(ReadPixel(308, 112), 0x000000FF));
 }
 
 TEST_F(ScrollBarDrawTest, SwitchesAClipOffForTheBarAndBackOn)
@@ -158,7 +158,7 @@ TEST_F(ScrollBarDrawTest, SwitchesAClipOffForTheBarAndBackOn)
     glGetIntegerv(GL_SCISSOR_BOX, box);
     EXPECT_EQ(box[2], 50);
     glDisable(GL_SCISSOR_TEST);
-    EXPECT_TRUE(NearPixel(ReadPixel(308, 112), kBarColor));
+    EXPECT_TRUE(NearColor(ReadPixel(308, 112), kBarColor));
 }
 
 TEST_F(ScrollBarDrawTest, ChangingTheImageKeepsTheOldOneCached)
@@ -168,5 +168,5 @@ TEST_F(ScrollBarDrawTest, ChangingTheImageKeepsTheOldOneCached)
     EXPECT_NE(cache->FindResource("interface/scroll_bar_caps.qvtex"), nullptr);
     EXPECT_NE(cache->FindResource("interface/other_caps.qvtex"), nullptr);
     Draw();
-    EXPECT_TRUE(NearPixel(ReadPixel(308, 112), kBarColor));
+    EXPECT_TRUE(NearColor(ReadPixel(308, 112), kBarColor));
 }

@@ -121,19 +121,8 @@ void WidgetGLTest::SetUp()
 {
     PauseLeakChecks(true);
     SetProgramDirectoryOverride(m_dir.Dir());
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    m_window = SDL_CreateWindow("gui test", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    ASSERT_NE(m_window, nullptr) << SDL_GetError();
-    m_context = SDL_GL_CreateContext(m_window);
-    ASSERT_NE(m_context, nullptr) << SDL_GetError();
-    SDL_GL_MakeCurrent(m_window, m_context);
-    glViewport(0, 0, kWidth, kHeight);
-    glDisable(GL_CULL_FACE);
+    std::string error;
+    ASSERT_TRUE(m_gl.Open("gui test", kWidth, kHeight, &error)) << error;
     glDisable(GL_SCISSOR_TEST);
     CreateTestApp();
     SetProgramDirectoryOverride(m_dir.Dir());
@@ -148,11 +137,7 @@ void WidgetGLTest::TearDown()
 {
     DestroyTestApp();
     ResetOrtho2DState();
-    if (m_context)
-        SDL_GL_DeleteContext(m_context);
-    if (m_window)
-        SDL_DestroyWindow(m_window);
-    SDL_Quit();
+    m_gl.Close();
     ResetScreenState();
     ResetPlatformState();
     SetProgramDirectoryOverride("");
@@ -175,17 +160,3 @@ uint32_t WidgetGLTest::ReadPixel(int x, int y)
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
 }
 
-::testing::AssertionResult NearPixel(uint32_t actual, uint32_t expected, int tolerance)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-    {
-        const int a = int((actual >> shift) & 0xFF), e = int((expected >> shift) & 0xFF);
-        if (a - e > tolerance || e - a > tolerance)
-        {
-            char text[64];
-            snprintf(text, sizeof(text), "%08X is not near %08X", actual, expected);
-            return ::testing::AssertionFailure() << text;
-        }
-    }
-    return ::testing::AssertionSuccess();
-}

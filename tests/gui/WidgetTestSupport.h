@@ -9,12 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/GLWindow.h"
 #include "tests/support/TempDir.h"
 #include "vantor/core/MathTypes.h"
 #include "vantor/core/Variant.h"
 
 class Entity;
-struct SDL_Window;
 
 // A font with codes 32 to 126, every glyph 8 wide and lineHeight - 4 high with advance 8 (the space too), and
 // the colour codes "`0" (white, the default) and "`4" (red). The glyph image is opaque white.
@@ -51,9 +51,6 @@ protected:
     uint32_t ReadPixel(int x, int y);
 
     TempDir m_dir;
-    SDL_Window* m_window = nullptr;
-    void* m_context = nullptr;
+    TestGLWindow m_gl;
 };
 
-// Each byte of two 0xRRGGBBAA values within tolerance.
-::testing::AssertionResult NearPixel(uint32_t actual, uint32_t expected, int tolerance = 3);

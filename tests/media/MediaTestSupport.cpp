@@ -14,19 +14,8 @@
 void GLTest::SetUp()
 {
     SetProgramDirectoryOverride(m_dir.Dir());
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    m_window = SDL_CreateWindow("media test", 0, 0, kSize, kSize, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    ASSERT_NE(m_window, nullptr) << SDL_GetError();
-    m_context = SDL_GL_CreateContext(m_window);
-    ASSERT_NE(m_context, nullptr) << SDL_GetError();
-    SDL_GL_MakeCurrent(m_window, m_context);
-    glViewport(0, 0, kSize, kSize);
-    glDisable(GL_CULL_FACE);
+    std::string error;
+    ASSERT_TRUE(m_gl.Open("media test", kSize, kSize, &error)) << error;
     CreateTestApp();
     SetProgramDirectoryOverride(m_dir.Dir());
     ResetOrtho2DState();
@@ -40,11 +29,7 @@ void GLTest::TearDown()
     // The app releases its cached textures while the GL context still exists.
     DestroyTestApp();
     ResetOrtho2DState();
-    if (m_context)
-        SDL_GL_DeleteContext(m_context);
-    if (m_window)
-        SDL_DestroyWindow(m_window);
-    SDL_Quit();
+    m_gl.Close();
     SetProgramDirectoryOverride("");
 }
 
@@ -143,20 +128,6 @@ std::vector<uint8_t> MakeTestFont(const TestFontOptions& options)
     return out;
 }
 
-::testing::AssertionResult NearColor(uint32_t actual, uint32_t expected, int tolerance)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-    {
-        const int a = int((actual >> shift) & 0xFF), e = int((expected >> shift) & 0xFF);
-        if (a - e > tolerance || e - a > tolerance)
-        {
-            char text[64];
-            snprintf(text, sizeof(text), "%08X is not near %08X", actual, expected);
-            return ::testing::AssertionFailure() << text;
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
 
 // Mesa's software rasteriser allocates from the code it compiles at run time, which leak reports cannot
 // attribute to a library; this program's GL-heavy tests therefore run without leak detection.

@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/GLWindow.h"
 #include "tools/common/RasterImage.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
-struct SDL_Window;
 
 // A hidden window with a fixed-function GL context, the 2D mode entered over a 128 x 128 screen, and the
 // program directory pointed at a temporary directory.
@@ -29,8 +29,7 @@ protected:
     void ReadPixelBytes(int x, int y, uint8_t rgba[4]);
 
     TempDir m_dir;
-    SDL_Window* m_window = nullptr;
-    void* m_context = nullptr;
+    TestGLWindow m_gl;
 };
 
 // An image filled by a function of (x, y) returning 0xRRGGBBAA.
@@ -59,5 +58,3 @@ struct TestFontOptions
 };
 std::vector<uint8_t> MakeTestFont(const TestFontOptions& options = TestFontOptions());
 
-// Each byte of two 0xRRGGBBAA values within tolerance (immediate draws scale colours by 255/256).
-::testing::AssertionResult NearColor(uint32_t actual, uint32_t expected, int tolerance = 2);

@@ -43,7 +43,7 @@ const int kAxisFromController[SDL_CONTROLLER_AXIS_MAX] = {
 };
 }  // namespace
 
-SdlGamepad::SdlGamepad(int deviceIndex, SdlGamepadProvider* provider) : m_deviceIndex(deviceIndex), m_provider(provider)
+SdlGamepad::SdlGamepad(int deviceIndex) : m_deviceIndex(deviceIndex)
 {}
 
 SdlGamepad::~SdlGamepad() { Kill(); }

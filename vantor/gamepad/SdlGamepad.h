@@ -6,7 +6,6 @@
 
 struct _SDL_GameController;
 struct _SDL_Joystick;
-class SdlGamepadProvider;
 
 // One controller opened through SDL. A controller SDL knows a mapping for reports, in our numbering:
 // buttons A 0, B 1, X 2, Y 3, left shoulder 4, right shoulder 5, guide 6, start 7, left stick 8, back 9
@@ -16,7 +15,7 @@ class SdlGamepadProvider;
 class SdlGamepad : public Gamepad
 {
 public:
-    SdlGamepad(int deviceIndex, SdlGamepadProvider* provider);
+    explicit SdlGamepad(int deviceIndex);
     ~SdlGamepad() override;
 
     bool Init() override;
@@ -33,7 +32,6 @@ private:
     static constexpr int MaxHats = 4;
 
     int m_deviceIndex;
-    SdlGamepadProvider* m_provider;
     _SDL_GameController* m_controller = nullptr;
     _SDL_Joystick* m_joystick = nullptr;
     int32_t m_hatDegrees[MaxHats] = {-1, -1, -1, -1};

@@ -29,7 +29,7 @@ bool SdlGamepadProvider::Init()
     for (int i = 0; i < count; i++)
     {
         if (m_manager)
-            m_manager->AddGamepad(new SdlGamepad(i, this));
+            m_manager->AddGamepad(new SdlGamepad(i));
     }
     return true;
 }

@@ -104,6 +104,8 @@ TEST_F(ClientTest, LossAfterConnectSchedulesReconnectAndTheNextLogonSaysSo)
 TEST_F(ClientTest, RefusedConnectionIsDisconnectedWithoutReconnectThenTimesOut)
 {
     server().SetRefuseConnections(true);
+    int reconnects = 0;
+    GameLogicInstance()->GetFunction("OnReconnect")->Connect([&](VariantList*) { reconnects++; });
     ASSERT_TRUE(client().Connect(servers.GetAddress(), server().GetPort()));
     const uint32_t start = Tick(TimingSystem::System);
     ASSERT_TRUE(Drive("the refusal", [&] { return client().GetState() == ENetClientState::Disconnected; }));
@@ -112,12 +114,15 @@ TEST_F(ClientTest, RefusedConnectionIsDisconnectedWithoutReconnectThenTimesOut)
     EXPECT_FALSE(client().reconnecting);
     EXPECT_FALSE(log.Contains("Disconnected?!"));
     EXPECT_FALSE(log.Contains("Connection succeeded."));
-    EXPECT_EQ(MessageManagerInstance()->GetPendingCount(app()->GetPreferredTiming()), 0u);
 
+    // The refusal schedules nothing: the only reconnect is the one the time-out posts.
     ASSERT_TRUE(Drive("the time-out", [&] { return client().GetState() == ENetClientState::TimedOut; }));
     EXPECT_GT(Tick(TimingSystem::System), start + 5000);
     EXPECT_TRUE(log.HasLine("ERROR: Connection timed out"));
-    EXPECT_EQ(MessageManagerInstance()->GetPendingCount(app()->GetPreferredTiming()), 1u);
+    EXPECT_EQ(reconnects, 0);
+    ASSERT_TRUE(Drive(
+        "the reconnect after the time-out", [&] { return reconnects > 0; }, DriveLimits{50.0, 1000, 20000, 100}));
+    EXPECT_EQ(reconnects, 1);
 }
 
 TEST_F(ClientTest, DisconnectSendsQuitAndDropsTheHostHalfASecondLater)
