@@ -342,9 +342,12 @@ TEST_F(GameLogicTest, LagWarningFollowsTheRoundTripAfterTheQuietTime)
 {
     ASSERT_TRUE(ConnectToServer());
     Entity* root = app()->GetEntityRoot();
+    LoadWorld();
+    // Stand-ins with a known position replace the HUD the world load built (taken away at once, not later).
+    for (Entity* gameMenu = root->FindEntityByName("GameMenu"); gameMenu; gameMenu = root->FindEntityByName("GameMenu"))
+        gameMenu->GetParent()->DetachChild(gameMenu, true);
     Entity* menu = root->AddChild(new Entity("GameMenu"));
     root->AddChild(new Entity("BuxEnt"))->GetVar("pos2d")->Assign(Vector2(900, 10));
-    LoadWorld();
     // The server is no longer pumped from here on, so no acknowledgement changes the round-trip time.
     ENetPeer* peer = client().GetPeer();
     ASSERT_NE(peer, nullptr);
