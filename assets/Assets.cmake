@@ -331,4 +331,42 @@ foreach(_page game framework)
   list(APPEND _asset_outputs "${_out}")
 endforeach()
 
+# The in-world HUD: MENU and CHAT buttons, the drag handle, the gem icon and the touch controls, drawn by
+# imagetool's hud mode and converted; the gem counter's ting.
+foreach(hud_entry "menubutton:interface/large/menu_button" "chatbutton:interface/large/chat_button"
+        "handle:interface/handle_horizontal" "gemicon:interface/cash_icon_overlay"
+        "leftarrow:interface/large/left_arrow" "rightarrow:interface/large/right_arrow"
+        "jumpwide:interface/large/jump_wide_icon" "jumpicon:interface/large/jump_icon"
+        "punchicon:interface/large/punch_icon")
+  string(REPLACE ":" ";" hud_entry "${hud_entry}")
+  list(GET hud_entry 0 _kind)
+  list(GET hud_entry 1 _name)
+  string(REPLACE "/" "_" _stem "${_name}")
+  set(_png "${CMAKE_BINARY_DIR}/asset_sources/${_stem}.png")
+  set(_out "${VANTOR_BIN_DIR}/${_name}.qvtex")
+  get_filename_component(_out_dir "${_out}" DIRECTORY)
+  add_custom_command(
+    OUTPUT "${_png}"
+    COMMAND imagetool hud ${_kind} "${_png}"
+    DEPENDS imagetool
+    COMMENT "Drawing ${_name}"
+    VERBATIM)
+  add_custom_command(
+    OUTPUT "${_out}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${_out_dir}"
+    COMMAND texturetool --rgba "${_png}" "${_out}"
+    DEPENDS texturetool "${_png}"
+    COMMENT "Converting ${_name}.qvtex"
+    VERBATIM)
+  list(APPEND _asset_outputs "${_out}")
+endforeach()
+set(_gem_pickup "${VANTOR_BIN_DIR}/audio/gem_pickup.wav")
+add_custom_command(
+  OUTPUT "${_gem_pickup}"
+  COMMAND soundtool gem_pickup "${_gem_pickup}"
+  DEPENDS soundtool
+  COMMENT "Synthesising audio/gem_pickup.wav"
+  VERBATIM)
+list(APPEND _asset_outputs "${_gem_pickup}")
+
 add_custom_target(assets ALL DEPENDS ${_asset_outputs})

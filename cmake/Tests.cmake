@@ -4,7 +4,7 @@ include(GoogleTest)
 # tests/support/*.cpp is shared test code linked into every test executable.
 # The test programs in GAME_TEST_DIRS link the game library, whose App module defines the program-wide objects and
 # service accessors; the other tests link tests/support/services/*.cpp, which defines them for the framework.
-set(GAME_TEST_DIRS game game/Avatar game/Server game/net game/render game/gui game/gui/dialogs game/Component game/endtoend)
+set(GAME_TEST_DIRS game game/Avatar game/Server game/net game/render game/gui game/gui/dialogs game/Component game/endtoend game/hud)
 file(GLOB_RECURSE ALL_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/*.cpp")
 set(TEST_DIRS "")
 foreach(source ${ALL_TEST_SOURCES})

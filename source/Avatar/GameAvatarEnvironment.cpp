@@ -4,7 +4,6 @@
 #include "source/Avatar/NetAvatar.h"
 #include "source/Component/GameLogicComponent.h"
 #include "source/Component/GameWorld.h"
-#include "source/Component/GameLogicHooks.h"
 #include "source/Server/NetObjectManager.h"
 #include "source/Server/WorldObjectMap.h"
 #include "source/gui/InputBindings.h"

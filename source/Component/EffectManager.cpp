@@ -5,7 +5,8 @@
 
 #include "source/App.h"
 #include "source/Component/GameLogicComponent.h"
-#include "source/Component/GameLogicHooks.h"
+#include "source/gui/GemCounter.h"
+#include "source/gui/HudLayout.h"
 #include "source/Server/ItemInfo.h"
 #include "source/Server/ItemInfoManager.h"
 #include "source/render/ItemIcon.h"
@@ -77,8 +78,11 @@ EffectManager::EffectManager()
     m_surroundings.screenSize = [] { return GetScreenSizeF(); };
     m_surroundings.camera = []() -> const WorldCamera* { return GameLogicInstance() ? GameLogicInstance()->GetWorldCamera() : nullptr; };
     m_surroundings.findNetObject = [](int32_t netId, Rect& box) { return GameLogicInstance() && GameLogicInstance()->FindNetObjectBox(netId, box); };
-    m_surroundings.toolBarScale = [] { return GameLogicHooks::GetToolBarScale(); };
-    m_surroundings.gemsArrived = [] { GameLogicHooks::RestartGemCountUp(); };
+    m_surroundings.toolBarScale = [] { return GetHudLayout().toolBarScale; };
+    m_surroundings.gemsArrived = [] {
+        if (RenderBuxComponent* bux = GetRenderBux())
+            bux->SetFinished(false);
+    };
     m_surroundings.items = ItemInfoManagerInstance();
     if (m_surroundings.items)
     {

@@ -8,7 +8,6 @@
 #include "source/Avatar/GameAvatarEnvironment.h"
 #include "source/Avatar/NetAvatar.h"
 #include "source/Component/EffectManager.h"
-#include "source/Component/GameLogicHooks.h"
 #include "source/Component/TextManager.h"
 #include "source/Server/NetObjectManager.h"
 #include "source/gui/InputBindings.h"
@@ -17,6 +16,11 @@
 #include "source/Component/LevelTouchComponent.h"
 #include "source/Server/ItemInfoManager.h"
 #include "source/Server/World.h"
+#include "source/gui/GameMenu.h"
+#include "source/gui/HudItems.h"
+#include "source/gui/GemCounter.h"
+#include "source/gui/HudSlides.h"
+#include "source/gui/ToolBar.h"
 #include "source/gui/ConsoleLoggers.h"
 #include "source/gui/GenericDialog.h"
 #include "source/gui/WorldSelectMenu.h"
@@ -574,7 +578,7 @@ void GameLogicComponent::HandleInventory(const KrellUpdatePacket& record)
         m_playerItems.Sort();
         m_playerItems.ValidateQuickSlots();
     }
-    GameLogicHooks::RebuildInventoryDisplay();
+    RebuildInventoryDisplay();
 }
 
 void GameLogicComponent::HandleInventoryRemove(const KrellUpdatePacket& record)
@@ -582,7 +586,7 @@ void GameLogicComponent::HandleInventoryRemove(const KrellUpdatePacket& record)
     if (!m_hasWorld)
         return;
     if (m_playerItems.RemoveItem(record.itemOrDelay, record.count) == 0)
-        GameLogicHooks::RebuildInventoryDisplay();
+        RebuildInventoryDisplay();
 }
 
 void GameLogicComponent::UsePlacedItem(const KrellUpdatePacket& record)
@@ -597,8 +601,8 @@ void GameLogicComponent::UsePlacedItem(const KrellUpdatePacket& record)
         return;
     SetActiveItem(m_playerItems.GetQuickSlot(0));
     StopLevelTouch();
-    GameLogicHooks::SelectToolBarSlot(0);
-    GameLogicHooks::RebuildInventoryDisplay();
+    SelectQuickSlotItem(0);
+    RebuildInventoryDisplay();
 }
 
 void GameLogicComponent::ApplyPickup(const KrellUpdatePacket& record)
@@ -632,7 +636,20 @@ void GameLogicComponent::ApplyPickup(const KrellUpdatePacket& record)
     }
     m_playerItems.PushRecentItem(object->itemId);
     if (newStack)
-        GameLogicHooks::RebuildInventoryDisplay();
+        RebuildInventoryDisplay();
+}
+
+void GameLogicComponent::RebuildInventoryDisplay()
+{
+    // The tool bar draws from its own copy of the stacks and quick slots.
+    std::vector<HudItemEntry> entries;
+    for (const InventoryItem& item : m_playerItems.GetEntries())
+        entries.push_back(HudItemEntry{item.itemId, item.amount, item.IsWorn()});
+    HudItems& hud = GetHudItems();
+    hud.SetEntries(entries);
+    for (int32_t slot = 0; slot < HudItems::kQuickSlots; slot++)
+        hud.SetQuickSlot(slot, m_playerItems.GetQuickSlot(slot));
+    RefreshInventoryDisplay();
 }
 
 // ---- World ----
@@ -645,7 +662,7 @@ void GameLogicComponent::ResetWorld(bool keepHud)
     m_localNetId = -1;
     m_spawned.clear();
     m_textManager->Clear();
-    GameLogicHooks::KillGameMenu(keepHud);
+    KillGameMenu(keepHud);
 }
 
 void GameLogicComponent::NewWorld(bool hadWorld)
@@ -654,7 +671,7 @@ void GameLogicComponent::NewWorld(bool hadWorld)
     if (AudioManagerInstance())
         AudioManagerInstance()->StopMusic();
     if (!hadWorld)
-        GameLogicHooks::CreateGameMenu(FindEntity("WorldSpecificGUI"));
+        CreateGameMenu(FindEntity("WorldSpecificGUI"));
     AddTouchHandlers();
     m_hasWorld = true;
     VariantList zoom(Variant(kServerDefaultZoom), Variant(uint32_t(1000)));
@@ -849,13 +866,13 @@ void GameLogicComponent::SendSkinColor()
     SendTextPacket(NetMessageKind::ActionText, "action|setSkin\ncolor|" + std::to_string(value) + "\n", ServerPeer());
 }
 
-void GameLogicComponent::SlideToolBar(bool show) { GameLogicHooks::SlideToolBar(show); }
+void GameLogicComponent::SlideToolBar(bool show) { ::SlideToolBar(show); }
 
 // ---- Functions the server calls ----
 
 void GameLogicComponent::OnReconnect(VariantList*)
 {
-    GameLogicHooks::KillGameMenu(false);
+    KillGameMenu(false);
     StartConnection();
 }
 
@@ -1016,5 +1033,6 @@ void GameLogicComponent::OnSetBux(VariantList* list)
 {
     const int32_t value = ArgInt32(list, 0);
     m_gems = value < 0 ? 0 : static_cast<uint32_t>(value);
-    GameLogicHooks::ShowCountNow(m_gems);
+    if (RenderBuxComponent* bux = GetRenderBux())
+        bux->ShowCountNow();
 }

@@ -3,7 +3,7 @@
 // The game logic: the component on the entity "GameLogic" (the root's first child). It services the server
 // connection every frame, handles the server's control texts and update packets, runs the functions the server
 // calls by name, sends the client's tile, item and pick-up requests, zooms the camera and keeps the gem count
-// and the account state. Receivers that are not built yet are reached through GameLogicHooks.
+// and the account state.
 
 #include <cstdint>
 #include <memory>
@@ -148,6 +148,8 @@ private:
 
     // At once, or from the current zoom over durationMs, starting a millisecond later.
     void SetZoom(float zoom);
+    // Hands the player's items to the tool bar and redraws it.
+    void RebuildInventoryDisplay();
     void CreateAvatar(int32_t netId, bool local, const std::string& name, const std::string& country, float width,
                       float height, float x, float y);
     NetAvatar* GetAvatar(int32_t netId);

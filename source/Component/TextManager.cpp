@@ -5,7 +5,6 @@
 
 #include "source/App.h"
 #include "source/Component/GameLogicComponent.h"
-#include "source/Component/GameLogicHooks.h"
 #include "source/render/SceneDrawTarget.h"
 #include "source/render/WorldCamera.h"
 #include "vantor/core/BaseApp.h"

@@ -1,3 +1,4 @@
+#include "source/gui/HudSlides.h"
 #include "source/gui/GenericDialog.h"
 
 #include <algorithm>
@@ -309,7 +310,7 @@ Entity* CreateGenericDialog(Entity* parent, const std::string& description)
 {
     if (!parent)
         return nullptr;
-    ScreenHooks::SlideHudOut();
+    SlideHudOut();
     const DialogDescription parsed = ParseDialogDescription(description);
     const float margin = GetDialogMargin();
     const float screenW = GetScreenWidthF();
@@ -408,7 +409,7 @@ void CloseGenericDialog(Entity* scrollChild, bool cancelled)
     PlaySound("audio/dialog_close.wav");
     if (cancelled)
         PlaySound("audio/dialog_cancel.wav");
-    ScreenHooks::SlideHudIn();
+    SlideHudIn();
 
     Entity* menu = BaseAppInstance()->GetEntityRoot()->FindEntityByName("WorldSelectMenu");
     if (!menu)

@@ -3,6 +3,7 @@
 #include "source/App.h"
 #include "source/gui/MainMenu.h"
 #include "source/gui/MenuBlocks.h"
+#include "source/gui/ConsoleWindow.h"
 #include "source/gui/ScreenHooks.h"
 #include "source/gui/WorldList.h"
 #include "source/net/ConnectFlow.h"
@@ -159,7 +160,7 @@ void OnLogonMenuButton(VariantList* list)
         StoreLogonFields(menu);
         menu->DeleteComponentByName("FocusInput");
         SlideOutMenu(menu);
-        ScreenHooks::CreateConsoleLog();
+        CreateConsoleLog();
         if (ENetClient* client = AppInstance()->GetClient())
             client->reconnecting = false;
         StartConnection();

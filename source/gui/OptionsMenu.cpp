@@ -1,3 +1,4 @@
+#include "source/gui/HudSlides.h"
 #include "source/gui/OptionsMenu.h"
 
 #include "source/App.h"
@@ -94,7 +95,7 @@ void CloseOptions(Entity* menu)
         CreateMainMenu(menu->GetParent());
         return;
     }
-    ScreenHooks::SlideHudIn();
+    SlideHudIn();
     if (changedSkin)
     {
         if (GameLogicComponent* logic = GameLogicInstance())

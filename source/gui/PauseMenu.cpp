@@ -1,3 +1,4 @@
+#include "source/gui/HudSlides.h"
 #include "source/gui/PauseMenu.h"
 
 #include <cstdio>
@@ -145,7 +146,7 @@ void OnPauseMenuButton(VariantList* list)
         return;
     }
     FadeAndDeleteMenu(pm);
-    ScreenHooks::SlideHudIn();
+    SlideHudIn();
 }
 
 bool IsPauseMenuClosed() { return Root()->FindEntityByName(kMenuName) == nullptr; }

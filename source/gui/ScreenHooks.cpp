@@ -9,14 +9,6 @@ void NotBuiltYet(const char* name) { DebugLog("Not built yet: %s", name); }
 
 namespace ScreenHooks
 {
-void CreateConsoleLog() { NotBuiltYet("CreateConsoleLog"); }
-void RemoveConsoleLog() { NotBuiltYet("RemoveConsoleLog"); }
-void HideConsoleGrab() { NotBuiltYet("HideConsoleGrab"); }
-void MoveConsoleGrabToLowerBand() { NotBuiltYet("MoveConsoleGrabToLowerBand"); }
-float ConsoleGrabHeight() { return 0.0f; }
-float ConsoleLowerBandHeight() { return 0.0f; }
-void SlideHudOut() { NotBuiltYet("SlideHudOut"); }
-void SlideHudIn() { NotBuiltYet("SlideHudIn"); }
 Entity* AddItemIcon(Entity*, int32_t, float, float, float)
 {
     NotBuiltYet("AddItemIcon");
@@ -26,6 +18,28 @@ std::string LoadedWorldName()
 {
     NotBuiltYet("LoadedWorldName");
     return std::string();
+}
+void DrawItemIcon(int32_t, float, float, float, uint32_t, int32_t, int32_t, bool)
+{
+    // Every frame draws icons: one line is enough to show the call is reached.
+    static bool logged = false;
+    if (!logged)
+        NotBuiltYet("DrawItemIcon");
+    logged = true;
+}
+int32_t GetItemBoxFrame(int32_t itemType)
+{
+    switch (itemType)
+    {
+    case 12:
+        return 1;
+    case 13:
+        return 3;
+    case 14:
+        return 5;
+    default:
+        return 0;
+    }
 }
 void SetActiveItem(int) { NotBuiltYet("SetActiveItem"); }
 void SetQuickSlot(int, int) { NotBuiltYet("SetQuickSlot"); }

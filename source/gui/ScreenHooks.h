@@ -11,21 +11,15 @@ class Entity;
 
 namespace ScreenHooks
 {
-// The console window (its log, drag handle and lower band).
-void CreateConsoleLog();
-void RemoveConsoleLog();
-void HideConsoleGrab();
-void MoveConsoleGrabToLowerBand();
-// The console layout values the world select menu places its name row below; 0 until the console exists.
-float ConsoleGrabHeight();
-float ConsoleLowerBandHeight();
-// The HUD's slide off screen while a dialog or menu is over the world, and back.
-void SlideHudOut();
-void SlideHudIn();
 // The icon of an item in front of a dialog label, scaled to lineHeight; null until item icons exist.
 Entity* AddItemIcon(Entity* parent, int32_t itemId, float x, float y, float lineHeight);
 // The name of the loaded world; empty until the world model is reachable from here.
 std::string LoadedWorldName();
+// An item's icon with its box, amount and worn mark; only the debug line (once) until icons are drawn.
+void DrawItemIcon(int32_t itemId, float x, float y, float scale, uint32_t color, int32_t boxFrame, int32_t amount,
+                  bool worn);
+// The inventory box frame by item type: 12 -> 1, 13 -> 3, 14 -> 5, any other -> 0.
+int32_t GetItemBoxFrame(int32_t itemType);
 // The player's items.
 void SetActiveItem(int itemId);
 void SetQuickSlot(int slot, int itemId);

@@ -5,6 +5,9 @@
 #include "source/gui/MenuBlocks.h"
 #include "source/gui/MenuLayout.h"
 #include "source/gui/OnlineMenu.h"
+#include "source/gui/ConsoleWindow.h"
+#include "source/gui/HudLayout.h"
+#include "source/gui/HudSlides.h"
 #include "source/gui/ScreenHooks.h"
 #include "source/gui/WorldList.h"
 #include "source/net/ENetClient.h"
@@ -52,7 +55,7 @@ void SlideAway(Entity* menu)
 
 Entity* CreateWorldSelectMenu(Entity* parent, const std::string& worldList)
 {
-    ScreenHooks::HideConsoleGrab();
+    HideConsoleGrab();
     if (FindOpenMenu())
     {
         FillWorldList(worldList);
@@ -60,7 +63,7 @@ Entity* CreateWorldSelectMenu(Entity* parent, const std::string& worldList)
     }
     if (!parent)
         return nullptr;
-    ScreenHooks::MoveConsoleGrabToLowerBand();
+    MoveConsoleGrabToLowerBand();
 
     Entity* menu = AddImageEntity(parent, kMenuName, "interface/large/generic_menu.qvtex", 0, 0);
     if (!menu)
@@ -71,7 +74,7 @@ Entity* CreateWorldSelectMenu(Entity* parent, const std::string& worldList)
 
     const float x0 = MapFrom1024x768(45, 10).x;
     const float s = FitFontScaleToScreenLines(1, 1.0f, 13.0f);
-    const float y = ScreenHooks::ConsoleGrabHeight() + ScreenHooks::ConsoleLowerBandHeight();
+    const float y = GetHudLayout().dragHandleHeight + GetHudLayout().lowerBandHeight;
 
     Entity* label = AddTextLabel(menu, "name", x0, y + 2, "World Name: ");
     SetEntityFont(label, 1, s);
@@ -185,7 +188,7 @@ void OnWorldSelectButton(VariantList* list)
         SlideAway(menu);
         if (ENetClient* client = app->GetClient())
             client->Disconnect();
-        ScreenHooks::RemoveConsoleLog();
+        RemoveConsoleLog();
         if (GameLogicComponent* logic = GameLogicInstance())
         {
             logic->ResetWorld(false);

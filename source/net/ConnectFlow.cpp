@@ -9,7 +9,7 @@
 #include "source/gui/MenuBlocks.h"
 #include "source/gui/OnlineMenu.h"
 #include "source/gui/WorldSelectMenu.h"
-#include "source/net/ConnectFlowHooks.h"
+#include "source/gui/ConsoleWindow.h"
 #include "source/net/ENetClient.h"
 #include "source/net/NetMessage.h"
 #include "source/net/ServerAddressReply.h"
@@ -110,7 +110,7 @@ void ConnectFlow::StartConnection()
         return;
     EndItemChain();
     KillWorldSelectMenu();
-    ConnectFlowHooks::CreateConsoleLog();
+    CreateConsoleLog();
     LogToConsole("Getting `wserver address``...");
 
     app->GetEntityRoot()->MarkChildrenForDeletionByName(kOverlayName, true);
@@ -200,7 +200,7 @@ void ConnectFlow::OnInitConnectionCancel(VariantList* list)
         logic->RemoveTouchHandler();
     }
     CreateOnlineMenu(FindGui());
-    ConnectFlowHooks::RemoveConsoleLog();
+    RemoveConsoleLog();
     CloseInitConnection();
 }
 

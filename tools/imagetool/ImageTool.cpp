@@ -7,6 +7,7 @@
 #include "tools/common/ImageFile.h"
 #include "tools/common/ToolArgs.h"
 #include "tools/imagetool/DialogArt.h"
+#include "tools/imagetool/HudImages.h"
 #include "tools/imagetool/InterfaceArt.h"
 #include "tools/imagetool/MenuArt.h"
 #include "tools/imagetool/SkyArt.h"
@@ -67,12 +68,15 @@ int main(int argc, char** argv)
         image = RasterImage();
     else if (args.Ok() && positionals.size() == 2 && mode == "skinmarker")
         image = DrawSkinSelectedMarker();
+    else if (args.Ok() && positionals.size() == 3 && mode == "hud")
+        image = DrawHudImage(positionals[1]);
     if (!image.IsValid())
     {
         std::fprintf(stderr,
                      "usage: imagetool itembox|checkbox|scrollcaps|sliderknob|genericmenu|network|popupbg|popupbutton|"
                      "aboutgame|aboutframework output.png\n"
                      "       imagetool box white|upwhite|dark output.png\n"
+                     "       imagetool hud <kind> output.png\n"
                      "       imagetool title font [metrics] output.png\n"
                      "       imagetool worldsheet <kind> [tint rrggbb] output.png\n"
                      "       imagetool sky sun|hills1|hills2|hills3|cloud|particles output.png\n");

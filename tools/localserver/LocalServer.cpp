@@ -21,6 +21,7 @@
 #include "tools/localserver/LocalDialogs.h"
 #include "tools/localserver/LocalItems.h"
 #include "tools/localserver/LocalWorld.h"
+#include "tools/localserver/LocalHud.h"
 
 namespace
 {
@@ -129,6 +130,8 @@ void AnswerText(GameTestServer& game, const ReceivedGamePacket& packet, const It
     if (AnswerDialogText(game, packet.kind, text, [&log](const std::string& line) { log.Line(line); }))
         return;
     log.Line("text of kind " + std::to_string(packet.kind) + ": " + Printable(text));
+    if (packet.kind == kServerActionText && AnswerHudText(game, text))
+        return;
     const std::string action = Value(text, "action|");
     if (packet.kind == kServerActionText && action == "enter_game")
     {

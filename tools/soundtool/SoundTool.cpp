@@ -13,6 +13,7 @@
 #include "tools/soundtool/AvatarSounds.h"
 #include "tools/soundtool/DialogSounds.h"
 #include "tools/soundtool/ItemSounds.h"
+#include "tools/soundtool/HudSounds.h"
 
 namespace
 {
@@ -210,6 +211,7 @@ const SoundMode kModes[] = {
     {"sound_on", [] { return SynthesiseSoundOn(kSampleRate); }},
     {"sound_off", [] { return SynthesiseSoundOff(kSampleRate); }},
     {"bell", [] { return SynthesiseBell(kSampleRate); }}, {"lamp_loop", [] { return SynthesiseLampLoop(kSampleRate); }},
+    {"gem_pickup", [] { return SynthesiseGemPickup(kSampleRate); }},
 };
 }  // namespace
 

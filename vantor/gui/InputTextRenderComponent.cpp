@@ -272,7 +272,13 @@ void InputTextRenderComponent::OnInput(VariantList* list)
         else if (ch == static_cast<uint32_t>(Key::Enter))
         {
             enterTaken.Assign(uint32_t(1));
-            CloseKeyboard(nullptr);
+            // Characters typed earlier in this frame are not in "text" yet; whoever handles the close reads it.
+            if (m_text->GetString() != text)
+                m_text->Assign(text);
+            // Only the close by Enter names the field in entry 0, so a listener can tell a finished line from a
+            // field that merely lost its focus.
+            VariantList closing{Variant(static_cast<EntityComponent*>(this))};
+            GetFunction("CloseKeyboard")->operator()(&closing);
         }
         else if (text.size() < m_lengthMax->GetUint32())
         {

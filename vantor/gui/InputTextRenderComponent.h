@@ -10,7 +10,8 @@
 // character), "truncateTextIfNeeded", "inputLengthMax" (10), "inputType" (0 to 4, passed to the platform),
 // "filtering" (0: letters, digits, "-" and "."; otherwise bytes 32 to 126), "getFocusOnEnter", "hasFocus",
 // "disabled", "cursorColor" (0x89B5D1FF), "borderColor" (0xFFFFFFFF), "textOffsetPos2d" (3, 3),
-// "textSize2d" (written). Own functions "ActivateKeyboard", "CloseKeyboard" (lists ignored, may be null)
+// "textSize2d" (written). Own functions "ActivateKeyboard", "CloseKeyboard" (may be null; when Enter closes the
+// field, entry 0 is this component, every other close passes null)
 // and "OnChar" (called: entry 0 this component, entry 1 the character, 8 for a deletion).
 //
 // One Enter does one thing: the Enter that closes a field marks its input list (entry kEnterTakenEntry),

@@ -143,6 +143,9 @@ void LogDisplayComponent::AddLine(const std::string& text)
     std::deque<std::string> lines;
     Vector2 size;
     font->MeasureTextAndAddByLinesIntoDeque(width, text, &lines, m_fontScale->GetFloat(), size);
+    // Wrapping an empty text gives no lines, but an empty line is a line (a spacer).
+    if (lines.empty())
+        lines.push_back(text);
     for (const std::string& line : lines)
         m_console->AddLine(line);
 }

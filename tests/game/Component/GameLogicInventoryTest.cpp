@@ -50,7 +50,6 @@ TEST_F(GameLogicInventoryTest, TheBlockIsReadSortedAndShown)
     EXPECT_EQ(Ids(), (std::vector<uint16_t>{18, 32, 2, 900}));
     EXPECT_EQ(logic().GetQuickSlotItem(0), 18);
     EXPECT_EQ(logic().GetQuickSlotItem(2), 0);
-    EXPECT_TRUE(log.HasLine("Not built yet: RebuildInventoryDisplay"));
 
     // A damaged block leaves it as it was.
     log.Clear();
@@ -89,7 +88,6 @@ TEST_F(GameLogicInventoryTest, RemovalsAndUsedUpPlacements)
     EXPECT_EQ(logic().GetPlayerItems().FindItem(2), nullptr);
     EXPECT_EQ(logic().GetActiveItem(), 18);
     EXPECT_TRUE(log.HasLine("Not built yet: SelectToolBarSlot 0"));
-    EXPECT_TRUE(log.HasLine("Not built yet: RebuildInventoryDisplay"));
 
     log.Clear();
     remove.itemOrDelay = Id(TestItem::AppleSeed);
@@ -97,7 +95,6 @@ TEST_F(GameLogicInventoryTest, RemovalsAndUsedUpPlacements)
     Handle(remove);
     EXPECT_TRUE(log.HasLine("Error, can't remove all 5 items of type 17 from inventory"));
     EXPECT_EQ(logic().GetPlayerItems().FindItem(17), nullptr);
-    EXPECT_TRUE(log.HasLine("Not built yet: RebuildInventoryDisplay"));
 }
 
 TEST_F(GameLogicInventoryTest, TouchHandlersComeWithTheWorldOnce)

@@ -92,7 +92,6 @@ TEST_F(GameLogicTest, InventoryClosesTheOverlay)
     ASSERT_NE(root->FindEntityByName("InitConnection"), nullptr);
     Handle(ReceivedRecord(UpdatePacketType::InventoryData, -1, 0, {1, 0}));
     EXPECT_EQ(logic().GetPlayerItems().GetHeader(), 1);
-    EXPECT_TRUE(log.HasLine("Not built yet: RebuildInventoryDisplay"));
     const uint32_t at = Tick(app()->GetPreferredTiming());
     ASSERT_TRUE(Drive("the overlay gone", [&] { return root->FindEntityByName("InitConnection") == nullptr; }));
     const uint32_t gone = Tick(app()->GetPreferredTiming());
@@ -107,7 +106,7 @@ TEST_F(GameLogicTest, ConnectFlowLeavesTheWorld)
     log.Clear();
     StartConnection();
     EXPECT_FALSE(logic().HasWorld());
-    EXPECT_TRUE(log.HasLine("Not built yet: KillGameMenu(true)"));
+    EXPECT_TRUE(log.HasLine("Game menu killed"));
 
     // Cancel takes the HUD too, and the world touches.
     LoadWorld();
@@ -117,7 +116,7 @@ TEST_F(GameLogicTest, ConnectFlowLeavesTheWorld)
     VariantList click{Variant(), Variant(cancel)};
     (*cancel->GetFunction("OnButtonSelected"))(&click);
     EXPECT_FALSE(logic().HasWorld());
-    EXPECT_TRUE(log.HasLine("Not built yet: KillGameMenu(false)"));
+    EXPECT_TRUE(log.HasLine("Game menu killed"));
     EXPECT_EQ(logic().GetParent()->FindComponentByName("TouchHandlerArcade"), nullptr);
 }
 
@@ -127,15 +126,15 @@ TEST_F(GameLogicTest, WorldDataSendsTheSkinColourOnceAndStartsTheQuietTime)
     app()->GetSaveVar("sendSkinColor")->Assign(uint32_t(1));
     app()->GetSaveVar("skinColor")->Assign(uint32_t(4294967295u));
     LoadWorld();
-    EXPECT_TRUE(log.HasLine("Not built yet: CreateGameMenu"));
+    EXPECT_TRUE(log.HasLine("Game menu created"));
     EXPECT_TRUE(log.Contains("Took 0 ms to perform map load and processing - ("));
     EXPECT_TRUE(logic().HasWorld());
     EXPECT_EQ(app()->GetSaveVar("sendSkinColor")->GetUint32(), 0u);
     // The second world keeps the HUD and sends no colour.
     log.Clear();
     LoadWorld();
-    EXPECT_FALSE(log.Contains("CreateGameMenu"));
-    EXPECT_TRUE(log.HasLine("Not built yet: KillGameMenu(true)"));
+    EXPECT_FALSE(log.Contains("Game menu created"));
+    EXPECT_TRUE(log.HasLine("Game menu killed"));
 
     ASSERT_TRUE(Drive("the skin colour", [&] { return !server().ReceivedOfKind(kServerActionText).empty(); }));
     for (int i = 0; i < 20; i++)
@@ -468,9 +467,12 @@ TEST_F(GameLogicTest, LagWarningFollowsTheRoundTripAfterTheQuietTime)
 {
     ASSERT_TRUE(ConnectToServer());
     Entity* root = app()->GetEntityRoot();
+    LoadWorld();
+    // Stand-ins with a known position replace the HUD the world load built (taken away at once, not later).
+    for (Entity* gameMenu = root->FindEntityByName("GameMenu"); gameMenu; gameMenu = root->FindEntityByName("GameMenu"))
+        gameMenu->GetParent()->DetachChild(gameMenu, true);
     Entity* menu = root->AddChild(new Entity("GameMenu"));
     root->AddChild(new Entity("BuxEnt"))->GetVar("pos2d")->Assign(Vector2(900, 10));
-    LoadWorld();
     // The server is no longer pumped from here on, so no acknowledgement changes the round-trip time.
     ENetPeer* peer = client().GetPeer();
     ASSERT_NE(peer, nullptr);
@@ -513,6 +515,9 @@ TEST_F(GameLogicTest, LagWarningWaitsForTheHud)
 {
     ASSERT_TRUE(ConnectToServer());
     LoadWorld();
+    // The world load built the HUD; take it away again.
+    app()->GetEntityRoot()->MarkChildrenForDeletionByName("GameMenu", true);
+    Step();
     client().GetPeer()->lastRoundTripTime = 1000;
     for (int i = 0; i < 70; i++)
     {

@@ -6,6 +6,7 @@
 #include "source/Avatar/NetAvatar.h"
 #include "source/Server/NetObjectManager.h"
 #include "source/Component/TextManager.h"
+#include "source/gui/GemCounter.h"
 #include "tests/game/Component/GameLogicTestSupport.h"
 #include "vantor/gui/Button2DComponent.h"
 
@@ -150,7 +151,8 @@ TEST_F(GameLogicTest, GemsFromTheServer)
 {
     Call(RemoteCall("OnSetBux").Int32(1, 1234));
     EXPECT_EQ(logic().GetGems(), 1234u);
-    EXPECT_TRUE(log.HasLine("Not built yet: ShowCountNow 1234"));
+    // No HUD, no counter: the count is kept all the same.
+    EXPECT_EQ(GetRenderBux(), nullptr);
     Call(RemoteCall("OnSetBux").Int32(1, -5));
     EXPECT_EQ(logic().GetGems(), 0u);
 }
@@ -164,7 +166,7 @@ TEST_F(GameLogicTest, WorldSelectAndFailedEntryReachTheirReceivers)
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->GetParent()->GetName(), "GUI");
     EXPECT_EQ(app()->GetSaveVar("lastworld")->GetString(), "HOME");
-    EXPECT_TRUE(log.HasLine("Not built yet: KillGameMenu(false)"));
+    EXPECT_TRUE(log.HasLine("Game menu killed"));
     EXPECT_EQ(logic().GetParent()->FindComponentByName("TouchHandlerArcade"), nullptr);
 
     Entity* start = menu->FindEntityByName("Start");

@@ -216,7 +216,7 @@ TEST_F(MenuTest, StartStoresANewRandomNameForAnEmptyFieldAndNeverLogsThePassword
     EXPECT_FALSE(App()->GetSaveVar("name")->GetString().empty());
     EXPECT_EQ(App()->GetSaveVar("krellid_password")->GetString(), "pa$$ w|rd~");
     EXPECT_FALSE(App()->GetClient()->reconnecting);
-    EXPECT_TRUE(m_log.HasLine("Not built yet: CreateConsoleLog"));
+    EXPECT_NE(Find("ConsoleLogParent"), nullptr);
     // The connect flow started: its overlay with Cancel is up.
     Entity* overlay = Find("InitConnection");
     ASSERT_NE(overlay, nullptr);

@@ -78,7 +78,6 @@ TEST_F(ClientTest, LossAfterConnectSchedulesReconnectAndTheNextLogonSaysSo)
     EXPECT_TRUE(client().reconnecting);
     EXPECT_FALSE(client().connected);
     EXPECT_TRUE(log.HasLine("Disconnected?! Will attempt to reconnect..."));
-    EXPECT_TRUE(log.HasLine("Not built yet: SlideToolBar(false)"));
     EXPECT_EQ(console->lines.back(), "`oDisconnected?! Will attempt to reconnect...``");
 
     ASSERT_TRUE(Drive("OnReconnect", [&] { return reconnectAt != 0; }));

@@ -2,12 +2,6 @@
 
 #include <cstring>
 
-void PutU32(std::vector<uint8_t>& out, uint32_t value)
-{
-    for (int i = 0; i < 4; i++)
-        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
 void PutF32(std::vector<uint8_t>& out, float value)
 {
     uint32_t bits = 0;

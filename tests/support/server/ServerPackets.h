@@ -62,5 +62,10 @@ private:
 // A function call: entry 0 the name, then the arguments added by the caller.
 ServerVariantList RemoteCall(const std::string& functionName);
 
-void PutU32(std::vector<uint8_t>& out, uint32_t value);
+// Inline, so a test program that also links the asset writers' byte helpers (test fonts) gets one definition.
+inline void PutU32(std::vector<uint8_t>& out, uint32_t value)
+{
+    for (int i = 0; i < 4; i++)
+        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
 void PutF32(std::vector<uint8_t>& out, float value);

@@ -1,0 +1,178 @@
+#include "source/gui/ConsoleWindow.h"
+
+#include <algorithm>
+#include <string>
+
+#include "source/App.h"
+#include "source/gui/HudLayout.h"
+#include "vantor/core/BaseApp.h"
+#include "vantor/core/Entity.h"
+#include "vantor/core/EntityComponent.h"
+#include "vantor/core/Services.h"
+#include "vantor/gui/EntityAccessors.h"
+#include "vantor/gui/EntityFactories.h"
+#include "vantor/gui/EntityLayout.h"
+#include "vantor/gui/EntityUtils.h"
+#include "vantor/gui/LogDisplayComponent.h"
+#include "vantor/gui/TouchDragComponent.h"
+#include "vantor/platform/ScreenScaling.h"
+
+namespace
+{
+const char* kBorderFile = "game/gui_box_white.qvtex";
+const char* kHandleFile = "interface/handle_horizontal.qvtex";
+const uint32_t kGrabFadeMs = 300;
+
+Entity* Find(const std::string& name)
+{
+    Entity* root = GetRootEntity();
+    return root ? root->FindEntityByName(name) : nullptr;
+}
+}  // namespace
+
+float GetConsoleFontScale() { return FitFontScaleToScreenLines(0, 1.0f, IsTabletScreen() ? 30.0f : 20.0f); }
+
+void CreateConsoleLog()
+{
+    Entity* root = GetRootEntity();
+    if (!root)
+        return;
+    root->MarkChildrenForDeletionByName("ConsoleLogParent", true);
+    const Vector2 size = GetScreenWidth() <= 480 ? MapFrom1024x768(904, 350) : MapFrom1024x768(934, 350);
+    BuildConsoleLog(MapFrom1024x768(0, 0), size, true);
+    if (Entity* logic = root->FindEntityByName("GameLogic"))
+        logic->GetVar("size2d")->Assign(GetScreenSizeF());
+}
+
+Entity* BuildConsoleLog(const Vector2& position, const Vector2& size, bool scrolling)
+{
+    App* app = AppInstance();
+    Entity* root = GetRootEntity();
+    if (!app || !root)
+        return nullptr;
+    HudLayout& layout = GetHudLayout();
+    Entity* parent = root->AddChild(new Entity("ConsoleLogParent"));
+
+    Entity* rect = AddRectEntity(parent, position.x, position.y, size.x, size.y, kHudPanelColor, 0);
+    rect->SetName("LogRectBG");
+    if (EntityComponent* render = rect->FindComponentByName("RectRender"))
+    {
+        render->GetVar("bmpBorderFileName")->Assign(std::string(kBorderFile));
+        render->GetVar("borderColor")->Assign(kHudBorderColor);
+    }
+
+    Entity* log = rect->AddChild(new Entity("ConsoleLog"));
+    auto* display = new LogDisplayComponent();
+    log->AttachComponent(display);
+    display->SetConsole(&app->GetGameConsole());
+    SetEntityPosition(log, Vector2(10, 10));
+    SetEntitySize(log, Vector2(size.x - 28, size.y - 20));
+
+    layout.consoleWidth = size.x;
+    layout.consoleHeight = size.y;
+    layout.upperBandHeight = 0.2f * GetScreenHeightF();
+    layout.lowerBandHeight = 0.16f * GetScreenHeightF();
+
+    SetEntityFont(log, 0, GetConsoleFontScale());
+    // The game console keeps its lines; the rebuilt window starts them after one empty line.
+    VariantList empty{Variant(std::string())};
+    (*display->GetFunction("AddLine"))(&empty);
+    if (scrolling)
+    {
+        display->GetVar("enableScrolling")->Assign(uint32_t(1));
+        if (Entity* bar = log->FindEntityByName("Scrollbar"))
+            bar->GetVar("color")->Assign(kHudScrollBarColor);
+    }
+
+    Entity* grab = AddImageEntity(parent, "ConsoleGrab", kHandleFile, 0.5f * GetScreenWidthF(),
+                                  GetEntitySize(parent).y);
+    SetEntityAlignment(grab, 5);
+    ScaleEntityForScreenDensity(grab, IsScreenOver480() ? 120 : 163, 0.5f);
+    auto* drag = new TouchDragComponent();
+    grab->AttachComponent(drag);
+    drag->GetFunction("OnTouchDragUpdate")->Connect(&OnConsoleGrabDrag);
+
+    layout.dragHandleHeight = GetEntitySize(grab).y;
+    SetEntityTouchPadding(grab, 5, 10, 5, 10);
+    layout.grabMinY = 0;
+    layout.grabMaxY = 0.6f * GetScreenHeightF();
+    Vector2 pos = GetEntityPosition(grab);
+    pos.y -= 0.1f * layout.dragHandleHeight;
+    SetEntityPosition(grab, pos);
+    grab->GetVar("pos2d")->ChangeSignal().Connect([](Variant*) { LayoutConsoleLog(); });
+    return parent;
+}
+
+void RemoveConsoleLog()
+{
+    if (Entity* parent = Find("ConsoleLogParent"))
+        parent->MarkForDeletion();
+}
+
+void LayoutConsoleLog()
+{
+    Entity* parent = Find("ConsoleLogParent");
+    if (!parent)
+        return;
+    Entity* grab = parent->FindEntityByName("ConsoleGrab");
+    Entity* rect = parent->FindEntityByName("LogRectBG");
+    Entity* bar = parent->FindEntityByName("ConsoleInputBG");
+    if (!grab || !rect)
+        return;
+    const float grabY = GetEntityPosition(grab).y;
+    float y = grabY;
+    if (bar)
+    {
+        Vector2 barPos = GetEntityPosition(bar);
+        barPos.y = y - GetEntitySize(bar).y;
+        SetEntityPosition(bar, barPos);
+        y = barPos.y;
+    }
+    const float h = std::max(y, kMinConsoleRectHeight);
+    SetEntitySize(rect, Vector2(GetEntitySize(rect).x, h));
+    SetEntityPosition(rect, Vector2(GetEntityPosition(rect).x, y - h));
+    if (Entity* log = rect->FindEntityByName("ConsoleLog"))
+        SetEntitySize(log, Vector2(GetEntitySize(log).x, h - 20));
+
+    const float below = grabY + 2.0f * GetHudLayout().dragHandleHeight;
+    Entity* items = Find("ItemsParent");
+    if (items && GetEntityPosition(items).y < below)
+        SetEntityPosition(items, Vector2(GetEntityPosition(items).x, below));
+}
+
+void MoveConsoleGrab(float, float dy)
+{
+    Entity* grab = Find("ConsoleGrab");
+    if (!grab)
+        return;
+    const HudLayout& layout = GetHudLayout();
+    Vector2 pos = GetEntityPosition(grab);
+    pos.y = std::min(std::max(pos.y + dy, layout.grabMinY), layout.grabMaxY);
+    SetEntityPosition(grab, pos);
+}
+
+void OnConsoleGrabDrag(VariantList* list)
+{
+    if (!list)
+        return;
+    const Vector2 step = list->Get(1).GetVector2();
+    MoveConsoleGrab(step.x, step.y);
+}
+
+void ShowConsoleGrab()
+{
+    Entity* grab = Find("ConsoleGrab");
+    if (!grab)
+        return;
+    FadeEntityTo(grab, true, 1.0f, kGrabFadeMs, 0, true);
+    EnableEntityButtons(grab, true, 0, GetPreferredTiming());
+}
+
+void HideConsoleGrab()
+{
+    Entity* grab = Find("ConsoleGrab");
+    if (!grab)
+        return;
+    FadeEntityTo(grab, true, 0.0f, kGrabFadeMs, 0, true);
+    DisableEntityButtons(grab, true);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+// The console window at the top left: the log of the App's game Console in a framed rectangle ("LogRectBG" >
+// "ConsoleLog" under "ConsoleLogParent") and the drag handle "ConsoleGrab" that pulls it open and shut. The
+// window only shows the lines; the game Console keeps them across rebuilds. Its layout values go to the
+// program-wide HudLayout.
+
+#include <cstdint>
+
+#include "vantor/core/MathTypes.h"
+
+class Entity;
+class VariantList;
+
+constexpr uint32_t kHudPanelColor = 0x9F7D27A0;
+constexpr uint32_t kHudBorderColor = 0xCCB887FF;
+constexpr uint32_t kHudScrollBarColor = 0xFFE1A4FF;
+// The height the collapsed console rectangle keeps.
+constexpr float kMinConsoleRectHeight = 21.0f;
+
+// Replaces any window with a new one at the top left (904 x 350 on small screens, else 934 x 350, both for
+// 1024 x 768) and makes the world's touch area the whole screen.
+void CreateConsoleLog();
+Entity* BuildConsoleLog(const Vector2& position, const Vector2& size, bool scrolling);
+void RemoveConsoleLog();
+// Runs on every handle move: the chat bar sits on the handle, the rectangle reaches down to the bar (or the
+// handle), and the tool bar is kept two handle heights below the handle.
+void LayoutConsoleLog();
+// Moves the handle by dy, kept within 0 to 0.6 x the screen height.
+void MoveConsoleGrab(float dx, float dy);
+void OnConsoleGrabDrag(VariantList* list);
+void ShowConsoleGrab();
+void HideConsoleGrab();
+// Font 0 at 1.0, shrunk so that 20 lines (30 on a tablet) fit the screen.
+float GetConsoleFontScale();

@@ -1,0 +1,69 @@
+#include "source/gui/GenericDialog.h"
+#include "source/gui/HudSlides.h"
+#include "source/gui/GameMenu.h"
+
+#include "source/App.h"
+#include "source/Component/GameLogicComponent.h"
+#include "source/gui/ChatBar.h"
+#include "source/gui/HudButtons.h"
+#include "source/gui/MenuBlocks.h"
+#include "source/gui/ScreenHooks.h"
+#include "source/gui/ToolBar.h"
+#include "source/gui/TouchControls.h"
+#include "vantor/core/BaseApp.h"
+#include "vantor/core/Entity.h"
+#include "vantor/core/Logging.h"
+#include "vantor/gui/CustomInputComponent.h"
+#include "vantor/platform/ScreenScaling.h"
+
+Entity* CreateGameMenu(Entity* parent)
+{
+    if (!parent)
+        return nullptr;
+    KillGameMenu(true);
+    if (GameLogicComponent* logic = GameLogicInstance())
+        logic->AddTouchHandlers();
+    Entity* menu = parent->AddChild(new Entity("GameMenu"));
+    CreateChatInput();
+    DebugLog("Game menu created");
+    EntityComponent* back = menu->AttachComponent(new CustomInputComponent());
+    back->GetFunction("OnActivated")->Connect(&OnGameMenuBack);
+    back->GetVar("keycode")->Assign(kVirtualKeyBack);
+    CreateToolBar(menu);
+    CreateTouchControls(menu);
+    AddHudButtons(menu);
+    return menu;
+}
+
+void KillGameMenu(bool keepHud)
+{
+    if (IsAppInstanceAlive())
+        CloseGenericDialog(nullptr, true);
+    Entity* root = GetRootEntity();
+    if (!keepHud && root)
+    {
+        for (const char* name : {"ConsoleInputBG", "GameMenu", "ToolSelectMenu"})
+            root->MarkChildrenForDeletionByName(name, true);
+    }
+    DebugLog("Game menu killed");
+}
+
+void OnGameMenuBack(VariantList*)
+{
+    if (Entity* focused = GetNativeInputFocusEntity())
+    {
+        if (EntityComponent* input = focused->FindComponentByName("InputTextRender"))
+        {
+            (*input->GetFunction("CloseKeyboard"))(nullptr);
+            return;
+        }
+    }
+    Entity* root = GetRootEntity();
+    if (root && root->FindEntityByName("GenericDialog"))
+    {
+        CloseGenericDialog(nullptr, true);
+        return;
+    }
+    if (App* app = AppInstance())
+        app->RequestExit(nullptr);
+}

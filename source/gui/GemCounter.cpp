@@ -1,0 +1,136 @@
+#include "source/gui/GemCounter.h"
+
+#include <algorithm>
+
+#include "source/App.h"
+#include "source/Component/GameLogicComponent.h"
+#include "vantor/audio/AudioManager.h"
+#include "vantor/core/BaseApp.h"
+#include "vantor/core/Entity.h"
+#include "vantor/core/Services.h"
+#include "vantor/core/Variant.h"
+#include "vantor/gui/EntityLayout.h"
+#include "vantor/media/QVFont.h"
+#include "vantor/media/ResourceManager.h"
+#include "vantor/media/SurfaceAnim.h"
+#include "vantor/platform/DrawMath.h"
+
+namespace
+{
+const char* kIconFile = "interface/cash_icon_overlay.qvtex";
+const char* kPickupSound = "audio/gem_pickup.wav";
+const uint32_t kShadowColor = 0x00000096;
+const uint32_t kSoundGapMs = 50;
+const double kCountStep = 0.2;
+}  // namespace
+
+std::string FormatCountWithCommas(int64_t value)
+{
+    const bool negative = value < 0;
+    std::string digits = std::to_string(negative ? -value : value);
+    std::string out;
+    for (size_t i = 0; i < digits.size(); i++)
+    {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out.push_back(',');
+        out.push_back(digits[i]);
+    }
+    return negative ? "-" + out : out;
+}
+
+RenderBuxComponent::RenderBuxComponent() { SetName("RenderBux"); }
+
+RenderBuxComponent::~RenderBuxComponent() = default;
+
+void RenderBuxComponent::OnAttach(Entity* parent)
+{
+    EntityComponent::OnAttach(parent);
+    m_pos2d = parent->GetVar("pos2d");
+    m_color = parent->GetVarWithDefault("color", Variant(uint32_t(0xFFFFFFFF)));
+    m_colorMod = parent->GetVarWithDefault("colorMod", Variant(uint32_t(0xFFFFFFFF)));
+    m_alpha = parent->GetVarWithDefault("alpha", Variant(1.0f));
+    m_nextSoundTick = GetVarWithDefault("nextSoundTick", Variant(uint32_t(0)));
+    Connect(*parent->GetFunction("OnRender"), this, &RenderBuxComponent::OnRender);
+    Connect(*parent->GetFunction("OnUpdate"), this, &RenderBuxComponent::OnUpdate);
+    ChooseFontForScreenLines(m_font, m_fontScale, 19.0f);
+    m_icon = BaseAppInstance()->GetResourceManager().GetCachedSurfaceAnim(kIconFile, false);
+}
+
+int64_t RenderBuxComponent::TargetCount() const
+{
+    GameLogicComponent* logic = GameLogicInstance();
+    return logic ? static_cast<int64_t>(logic->GetGems()) : 0;
+}
+
+void RenderBuxComponent::ShowCountNow()
+{
+    m_shown = static_cast<double>(TargetCount());
+    // Recorded, so the next update does not take the jump for a pickup and ting.
+    m_lastShown = static_cast<int64_t>(m_shown);
+    UpdateText();
+}
+
+void RenderBuxComponent::UpdateText()
+{
+    m_text = FormatCountWithCommas(static_cast<int64_t>(m_shown));
+    QVFont* font = BaseAppInstance()->GetFont(m_font);
+    const Vector2 size = font ? font->MeasureTextSize(m_text, m_fontScale) : Vector2(0, 0);
+    m_textWidth = size.x;
+    m_textHeight = size.y;
+    const float iconHeight = m_icon ? static_cast<float>(m_icon->GetHeight()) : 0.0f;
+    m_iconScale = iconHeight > 0 ? m_textHeight / iconHeight : 1.0f;
+}
+
+void RenderBuxComponent::OnUpdate(VariantList*)
+{
+    if (m_finished)
+        return;
+    const double target = static_cast<double>(TargetCount());
+    const double step = kCountStep * BaseAppInstance()->GetGameTimer().GetFrameStep();
+    if (m_shown < target)
+        m_shown = std::min(m_shown + step, target);
+    else if (m_shown > target)
+        m_shown = std::max(m_shown - step, target);
+    const int64_t whole = static_cast<int64_t>(m_shown);
+    if (whole == m_lastShown)
+        return;
+    m_lastShown = whole;
+    UpdateText();
+    const uint32_t now = GetTickMs(GetPreferredTiming());
+    if (static_cast<int32_t>(now - m_nextSoundTick->GetUint32()) > 0)
+    {
+        m_nextSoundTick->Assign(now + kSoundGapMs);
+        if (AudioManager* audio = AudioManagerInstance())
+            audio->Play(kPickupSound);
+    }
+    if (m_shown == target)
+        m_finished = true;
+}
+
+void RenderBuxComponent::OnRender(VariantList* list)
+{
+    if (!list)
+        return;
+    const Vector2 pos = m_pos2d->GetVector2() + list->Get(0).GetVector2();
+    const float alpha = m_alpha->GetFloat();
+    const uint32_t color = ModulateColor(m_color->GetUint32(), m_colorMod->GetUint32(), alpha);
+    float iconWidth = 0;
+    if (m_icon && m_icon->IsDrawable())
+    {
+        m_icon->DrawScaledAtSelfPivot(pos.x, pos.y, m_iconScale, m_iconScale, 3, color);
+        iconWidth = static_cast<float>(m_icon->GetWidth());
+    }
+    QVFont* font = BaseAppInstance()->GetFont(m_font);
+    if (!font || m_text.empty())
+        return;
+    const float tx = pos.x - (iconWidth * m_iconScale + 6.0f) - m_textWidth;
+    font->DrawStringSolid(tx + 2, pos.y + 2, m_text, m_fontScale, ModulateColor(kShadowColor, kShadowColor, alpha));
+    font->DrawString(tx, pos.y, m_text, m_fontScale, color);
+}
+
+RenderBuxComponent* GetRenderBux()
+{
+    Entity* root = GetRootEntity();
+    Entity* bux = root ? root->FindEntityByName("BuxEnt") : nullptr;
+    return bux ? static_cast<RenderBuxComponent*>(bux->FindComponentByName("RenderBux")) : nullptr;
+}

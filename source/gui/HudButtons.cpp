@@ -1,0 +1,138 @@
+#include "source/gui/PauseMenu.h"
+#include "source/gui/HudButtons.h"
+
+#include <string>
+
+#include "source/App.h"
+#include "source/Component/GameLogicComponent.h"
+#include "source/gui/ChatBar.h"
+#include "source/gui/GemCounter.h"
+#include "source/gui/HudItems.h"
+#include "source/gui/HudLayout.h"
+#include "source/gui/HudSlides.h"
+#include "source/gui/MenuBlocks.h"
+#include "source/gui/ScreenHooks.h"
+#include "source/net/ENetClient.h"
+#include "source/net/NetMessage.h"
+#include "vantor/audio/AudioManager.h"
+#include "vantor/core/BaseApp.h"
+#include "vantor/core/Entity.h"
+#include "vantor/core/Logging.h"
+#include "vantor/core/Services.h"
+#include "vantor/gui/EntityAccessors.h"
+#include "vantor/gui/EntityFactories.h"
+#include "vantor/gui/EntityLayout.h"
+#include "vantor/gui/EntityUtils.h"
+#include "vantor/platform/ScreenScaling.h"
+
+namespace
+{
+const uint32_t kButtonFadeMs = 1200;
+const uint32_t kCounterFadeMs = 600;
+
+Entity* Find(const std::string& name)
+{
+    Entity* root = GetRootEntity();
+    return root ? root->FindEntityByName(name) : nullptr;
+}
+
+void PlayRefusal()
+{
+    if (AudioManager* audio = AudioManagerInstance())
+        audio->Play("audio/cant_place_tile.wav");
+}
+
+// "action|drop" or "action|info" for the active item, when the player owns it.
+void SendItemAction(const std::string& action)
+{
+    GameLogicComponent* logic = GameLogicInstance();
+    const int32_t id = logic ? logic->GetActiveItem() : 0;
+    if (!GetHudItems().Owns(id))
+    {
+        PlayRefusal();
+        return;
+    }
+    ENetClient* client = ENetClientInstance();
+    SendTextPacket(NetMessageKind::ActionText,
+                   "action|" + action + "\n|itemID|" + std::to_string(id) + "\n", client ? client->GetPeer() : nullptr);
+}
+}  // namespace
+
+void AddHudButtons(Entity* gameMenu)
+{
+    const float w = GetScreenWidthF();
+    const float cw = GetHudLayout().consoleWidth;
+
+    Entity* menu =
+        AddImageButton(gameMenu, "MENU", "interface/large/menu_button.qvtex", cw + MapXFrom1024(10), MapYFrom768(10));
+    menu->GetFunction("OnInput")->Connect(&OnHudCharTyped);
+    // Placement below reads the unscaled sizes.
+    const Vector2 menuSize = GetEntitySize(menu);
+    ScaleEntityToSize(menu, w - cw - 2 * MapXFrom1024(10), 1000, true, true);
+    menu->GetFunction("OnButtonSelected")->Connect(&OnHudButton);
+    ClearEntityTouchPadding(menu);
+    FadeEntityIn(menu, true, kButtonFadeMs, 0, 1.0f, GetPreferredTiming());
+
+    const float chatY = MapYFrom768(10) + menuSize.y + MapYFrom768(20);
+    Entity* chat = AddImageButton(gameMenu, "CHAT", "interface/large/chat_button.qvtex", cw + MapXFrom1024(5), chatY);
+    const Vector2 chatSize = GetEntitySize(chat);
+    const float side = w - cw - 2 * MapXFrom1024(5);
+    ScaleEntityToSize(chat, side, side, true, true);
+    FadeEntityIn(chat, true, kButtonFadeMs, 0, 1.0f, GetPreferredTiming());
+    chat->GetFunction("OnButtonSelected")->Connect(&OnHudButton);
+    ClearEntityTouchPadding(chat);
+
+    Entity* bux = gameMenu->AddChild(new Entity("BuxEnt"));
+    SetEntityPosition(bux, Vector2(w - 2 * MapXFrom1024(5), chatY + chatSize.y + MapYFrom768(20)));
+    FadeEntityIn(bux, false, kCounterFadeMs, 0, 1.0f, GetPreferredTiming());
+    bux->AttachComponent(new RenderBuxComponent());
+}
+
+void OnHudButton(VariantList* list)
+{
+    Entity* button = ClickedEntity(list);
+    if (!button)
+        return;
+    LogMenuClick(list);
+    if (Find("GenericDialog"))
+    {
+        DebugLog("Ignoring dialog request");
+        return;
+    }
+    const std::string& name = button->GetName();
+    if (name == "CHAT")
+    {
+        if (Find("ConsoleInputBG"))
+            CloseChatInput();
+        else
+            CreateChatInput();
+    }
+    else if (name == "MENU")
+    {
+        if (Find("PauseMenu"))
+        {
+            DebugLog("Pause menu already active..");
+            return;
+        }
+        // Until the pause menu exists the HUD stays: sliding it out with nothing to bring it back would lose it.
+        if (CreatePauseMenu(Find("GUI")))
+            SlideHudOut();
+    }
+    else if (name == "DROP")
+    {
+        SendItemAction("drop");
+    }
+    else if (name == "INFO")
+    {
+        SendItemAction("info");
+    }
+    else if (name == "STORE")
+    {
+        // The store has no screen in this client.
+        PlayRefusal();
+    }
+    else if (name == "SHOP")
+    {
+        SlideHudOut();
+    }
+}

@@ -1,0 +1,7 @@
+#include "source/gui/HudLayout.h"
+
+HudLayout& GetHudLayout()
+{
+    static HudLayout layout;
+    return layout;
+}

@@ -1,0 +1,293 @@
+#include "source/gui/ToolBar.h"
+
+#include <algorithm>
+#include <string>
+
+#include "source/App.h"
+#include "source/Component/GameLogicComponent.h"
+#include "source/gui/ChatBar.h"
+#include "source/gui/ConsoleLoggers.h"
+#include "source/gui/ConsoleWindow.h"
+#include "source/gui/HudButtons.h"
+#include "source/gui/HudItems.h"
+#include "source/gui/HudLayout.h"
+#include "source/gui/HudSlides.h"
+#include "source/gui/InventoryGrid.h"
+#include "source/gui/MenuBlocks.h"
+#include "source/gui/ToolSelect.h"
+#include "source/gui/TouchControls.h"
+#include "vantor/audio/AudioManager.h"
+#include "vantor/core/BaseApp.h"
+#include "vantor/core/Entity.h"
+#include "vantor/core/Services.h"
+#include "vantor/gui/Button2DComponent.h"
+#include "vantor/gui/EntityAccessors.h"
+#include "vantor/gui/EntityFactories.h"
+#include "vantor/gui/EntityLayout.h"
+#include "vantor/gui/EntityUtils.h"
+#include "vantor/gui/FilterInputComponent.h"
+#include "vantor/gui/RenderScissorComponent.h"
+#include "vantor/gui/ScrollBarRenderComponent.h"
+#include "vantor/gui/ScrollComponent.h"
+#include "vantor/gui/TouchDragComponent.h"
+#include "vantor/gui/TouchHandlerComponent.h"
+#include "vantor/platform/ScreenScaling.h"
+
+namespace
+{
+const char* kBarBorder = "game/gui_box.qvtex";
+const char* kPanelBorder = "game/gui_box_white.qvtex";
+const char* kHandleFile = "interface/handle_horizontal.qvtex";
+
+Entity* Find(const std::string& name)
+{
+    Entity* root = GetRootEntity();
+    return root ? root->FindEntityByName(name) : nullptr;
+}
+
+Entity* AddPanel(Entity* parent, const std::string& name, float x, float y, const Vector2& size, const char* border,
+                 bool withBorderColor)
+{
+    Entity* panel = AddRectEntity(parent, x, y, size.x, size.y, kHudPanelColor, 0);
+    panel->SetName(name);
+    if (EntityComponent* render = panel->FindComponentByName("RectRender"))
+    {
+        render->GetVar("bmpBorderFileName")->Assign(std::string(border));
+        if (withBorderColor)
+            render->GetVar("borderColor")->Assign(kHudBorderColor);
+    }
+    return panel;
+}
+
+void AddToolSlot(Entity* bar, int32_t index)
+{
+    const HudLayout& layout = GetHudLayout();
+    Entity* slot = bar->AddChild(new Entity("Tool" + std::to_string(index)));
+    slot->AttachComponent(new ToolSelectComponent());
+    SetEntitySize(slot, Vector2(layout.cell, layout.cell));
+    SetEntityPosition(slot, Vector2(layout.margin + index * (layout.cell + layout.gap), layout.margin));
+}
+
+void AddInventoryButton(Entity* parent, const std::string& name, const std::string& label, int32_t index)
+{
+    const HudLayout& layout = GetHudLayout();
+    const float scale = FitFontScaleToScreenLines(1, 1.0f, IsTabletScreen() ? 33.6f : 18.6f);
+    Entity* text = AddTextLabel(parent, name, 18 + layout.cell / 2,
+                                18 + index * (18 + 0.6f * layout.cell) + 0.3f * layout.cell, label);
+    SetEntityFont(text, 1, scale);
+    text->GetVar("alignment")->Assign(uint32_t(1));
+    Entity* box = AddMenuBox(text, kHudBorderColor, kHudBorderColor, MapXFrom1024(10), true, scale);
+    if (!box)
+        return;
+    box->AttachComponent(new TouchHandlerComponent());
+    box->AttachComponent(new Button2DComponent());
+    box->GetFunction("OnButtonSelected")->Connect(&OnHudButton);
+    ClearEntityTouchPadding(box);
+    box->SetName(name);
+    SetButtonClickTrigger(box, 1);
+}
+
+void OnInventoryPanelMoved(Variant*)
+{
+    if (InventoryComponent* inventory = GetInventoryComponent())
+        inventory->FitToScreen();
+    LayoutTouchControls();
+}
+
+void ShiftDrag(Entity* grab, float d)
+{
+    if (auto* drag = static_cast<TouchDragComponent*>(grab ? grab->FindComponentByName("TouchDrag") : nullptr))
+        drag->ShiftLastTouchPosition(0, -d);
+}
+}  // namespace
+
+float ComputeToolBarScale(int32_t width, int32_t height, int32_t ppi, bool over480)
+{
+    if ((width == 320 && height == 480) || (width == 480 && height == 320))
+        return 1.0f;
+    if ((width == 1024 && height == 768) || (width == 768 && height == 1024))
+        return 2.0f;
+    const float base = ppi < 270 && over480 ? 2.0f : 1.0f;
+    float s = static_cast<float>(ppi) / 132.0f * base;
+    if (width < 1000 && s > 2.0f)
+        s = 2.0f;
+    return s;
+}
+
+int32_t CountInventoryColumns(float width, float cell, float gap)
+{
+    const float step = gap + cell;
+    return step > 0 ? std::max(static_cast<int32_t>((width - gap) / step), 1) : 1;
+}
+
+void ComputeToolBarLayout(HudLayout& layout, int32_t width, int32_t height, int32_t ppi, bool over480, bool tablet)
+{
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
+    const float s = ComputeToolBarScale(width, height, ppi, over480);
+    layout.toolBarScale = s;
+    layout.cell = 32 * s;
+    layout.gap = 8 * s;
+    layout.margin = tablet ? 18.0f : 6.0f;
+    layout.buttonMargin = 18.0f;
+    layout.barSize = Vector2(4 * layout.cell + 3 * layout.gap + 2 * layout.margin, layout.cell + 2 * layout.margin);
+    layout.barX = (w - layout.barSize.x) / 2;
+    layout.columns = CountInventoryColumns(0.83f * w, layout.cell, layout.gap);
+    layout.gridSize = Vector2(layout.columns * (layout.cell + layout.gap) + layout.gap, 0.6f * h);
+    layout.panelSize = Vector2(layout.gridSize.x + 30, layout.gridSize.y + 16);
+    layout.panelInset = 16;
+    layout.totalHeight = layout.barSize.y + layout.panelSize.y;
+    layout.buttonSize = Vector2(layout.cell, 0.6f * layout.cell);
+    layout.buttonPanelSize = Vector2(layout.cell + 36, 2 * layout.cell + 72);
+}
+
+float SnapToolBarY(float y, float screenHeight, float totalHeight, float barHeight, float handleHeight)
+{
+    float rest = y;
+    if (y < screenHeight - totalHeight + handleHeight)
+        rest = screenHeight - totalHeight;
+    if (y > screenHeight - handleHeight)
+        rest = screenHeight + 0.1f * handleHeight;
+    if (y > screenHeight - barHeight - handleHeight && y < screenHeight - barHeight + handleHeight)
+        rest = screenHeight - barHeight;
+    return rest;
+}
+
+Entity* CreateToolBar(Entity* hudRoot)
+{
+    if (!hudRoot)
+        return nullptr;
+    HudLayout& layout = GetHudLayout();
+    ComputeToolBarLayout(layout, GetScreenWidth(), GetScreenHeight(), EstimateScreenPPI(), IsScreenOver480(),
+                         IsTabletScreen());
+    layout.slidOut = false;
+    layout.hasToolBarRest = false;
+    layout.hasGrabRest = false;
+    const float w = GetScreenWidthF();
+    const float h = GetScreenHeightF();
+
+    Entity* items = hudRoot->AddChild(new Entity("ItemsParent"));
+    Entity* bar = AddPanel(items, "ToolSelectMenu", layout.barX, 0, layout.barSize, kBarBorder, false);
+    for (int32_t i = 0; i < HudItems::kQuickSlots; i++)
+        AddToolSlot(bar, i);
+
+    const Vector2 panelPos(MapXFrom1024(30), layout.barSize.y);
+    Entity* panel = AddPanel(items, "InventoryBGMenu", panelPos.x, panelPos.y, layout.panelSize, kPanelBorder, true);
+    items->GetVar("pos2d")->ChangeSignal().Connect(&OnInventoryPanelMoved);
+
+    Entity* scroll = panel->AddChild(new Entity("scroll"));
+    SetEntityPosition(scroll, Vector2(10, 8));
+    SetEntitySize(scroll, layout.gridSize);
+    scroll->AttachComponent(new TouchHandlerComponent());
+    scroll->AttachComponent(new FilterInputComponent());
+    EntityComponent* scrolling = scroll->AttachComponent(new ScrollComponent());
+    scroll->AttachComponent(new ScrollBarRenderComponent());
+    scroll->GetVar("color")->Assign(kHudScrollBarColor);
+    scrolling->GetVar("dontScrollUntilSwipeDetected")->Assign(uint32_t(1));
+    Entity* child = scroll->AddChild(new Entity("scroll_child"));
+    scroll->AttachComponent(new RenderScissorComponent());
+    child->AttachComponent(new InventoryComponent());
+    child->AttachComponent(new TouchHandlerComponent());
+
+    Entity* grab = AddImageEntity(items, "InventoryGrab", kHandleFile, 0.5f * w, 0);
+    SetEntityAlignment(grab, 2);
+    EntityComponent* drag = grab->AttachComponent(new TouchDragComponent());
+    drag->GetFunction("OnTouchDragUpdate")->Connect(&OnInventoryGrabDrag);
+    grab->GetFunction("OnOverEnd")->Connect(&OnInventoryGrabReleased);
+    ScaleHudEntityForDensity(grab);
+    layout.dragHandleHeight = GetEntitySize(grab).y;
+    SetEntityPosition(grab, Vector2(0.5f * w, 0.1f * layout.dragHandleHeight));
+    SetEntityTouchPadding(grab, 5, 10, 5, 0);
+
+    Entity* buttons = AddPanel(items, "InventoryButtonBGMenu", panelPos.x + layout.panelSize.x, panelPos.y,
+                               layout.buttonPanelSize, kPanelBorder, true);
+    AddInventoryButton(buttons, "DROP", "DROP", 0);
+    AddInventoryButton(buttons, "STORE", "STORE", 1);
+    AddInventoryButton(buttons, "INFO", "INFO", 2);
+
+    SetEntityPosition(items, Vector2(0, h - layout.totalHeight));
+    SlideToolBar(true);
+    CloseChatInput();
+    return items;
+}
+
+void OnInventoryGrabDrag(VariantList* list)
+{
+    Entity* items = Find("ItemsParent");
+    if (!list || !items)
+        return;
+    const HudLayout& layout = GetHudLayout();
+    const float dy = list->Get(1).GetVector2().y;
+    Vector2 pos = GetEntityPosition(items);
+    const float y = std::max(pos.y + dy, GetScreenHeightF() - layout.totalHeight);
+    const float d = y - pos.y;
+    pos.y = y;
+    SetEntityPosition(items, pos);
+    ShiftDrag(items->FindEntityByName("InventoryGrab"), d);
+    if (Entity* grab = Find("ConsoleGrab"))
+    {
+        const float limit = GetEntityPosition(grab).y + 2 * layout.dragHandleHeight;
+        if (y < limit)
+            MoveConsoleGrab(0, y - limit);
+    }
+    LayoutTouchControls();
+}
+
+void OnInventoryGrabReleased(VariantList*)
+{
+    Entity* items = Find("ItemsParent");
+    if (!items)
+        return;
+    const HudLayout& layout = GetHudLayout();
+    Vector2 pos = GetEntityPosition(items);
+    const float rest =
+        SnapToolBarY(pos.y, GetScreenHeightF(), layout.totalHeight, layout.barSize.y, layout.dragHandleHeight);
+    const float d = rest - pos.y;
+    pos.y = rest;
+    SetEntityPosition(items, pos);
+    ShiftDrag(items->FindEntityByName("InventoryGrab"), d);
+}
+
+void RefreshInventoryDisplay()
+{
+    if (InventoryComponent* inventory = GetInventoryComponent())
+    {
+        inventory->RebuildItemList();
+        inventory->LayoutGrid();
+    }
+}
+
+void SelectQuickSlotItem(int32_t index)
+{
+    InventoryComponent* inventory = GetInventoryComponent();
+    if (!inventory)
+        return;
+    const int32_t id = GetHudItems().GetQuickSlot(index);
+    inventory->SetSelectedItem(GetHudItems().Owns(id) ? id : 0);
+}
+
+void SelectInventoryItem(int32_t id)
+{
+    if (AudioManager* audio = AudioManagerInstance())
+        audio->Play("audio/click.wav");
+    GetHudItems().PushRecentItem(id);
+    GameLogicComponent* logic = GameLogicInstance();
+    if (logic && logic->GetActiveItem() == id)
+        return;
+    ItemInfo* info = ItemInfoManagerInstance() ? ItemInfoManagerInstance()->GetItemSafe(id) : nullptr;
+    if (info)
+        LogToConsole("Selected `w%s``. Rarity: `w%d``", info->name.c_str(), int(info->rarity));
+}
+
+Vector2 GetEntityScreenPosition(Entity* entity)
+{
+    Vector2 pos(0, 0);
+    for (Entity* e = entity; e; e = e->GetParent())
+        pos += GetEntityPosition(e);
+    return pos;
+}
+
+void ScaleHudEntityForDensity(Entity* entity)
+{
+    ScaleEntityForScreenDensity(entity, IsScreenOver480() ? 120 : 163, 0.5f);
+}

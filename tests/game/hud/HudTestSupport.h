@@ -1,0 +1,162 @@
+#pragma once
+
+// A game app after its first frame on the manual clock with a 1024 x 768 screen, small test fonts, this
+// test's own servers and a captured log; EnterWorld builds the console window and the HUD as a world load
+// does.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "source/App.h"
+#include "source/Component/GameLogicComponent.h"
+#include "source/gui/ConsoleWindow.h"
+#include "source/net/ENetClient.h"
+#include "tests/game/GameTestSupport.h"
+#include "tests/game/gui/MenuTestSupport.h"
+#include "tests/support/FakeBackend.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/server/DriveLoop.h"
+#include "tests/support/server/ManualClock.h"
+#include "tests/support/server/TestServers.h"
+#include "vantor/core/MessageManager.h"
+#include "vantor/core/MessageTypes.h"
+#include "vantor/core/Services.h"
+#include "vantor/platform/PlatformState.h"
+#include "vantor/platform/ScreenScaling.h"
+
+class HudTest : public ::testing::Test
+{
+protected:
+    static constexpr int16_t kLineHeight = 20;
+
+    void SetUp() override
+    {
+        m_scope = std::make_unique<GameAppScope>(&m_backend);
+        SetScreenSizeAndOrientation(1024, 768, 3);
+        const std::vector<uint8_t> data = MakeMenuTestFont(kLineHeight);
+        for (int32_t slot = 0; slot < 3; slot++)
+            ASSERT_TRUE(App()->GetFont(slot)->LoadFromMemory(data.data(), static_cast<int32_t>(data.size())));
+        Frame(0);
+        ASSERT_NE(App()->GetGameLogic(), nullptr);
+    }
+
+    void TearDown() override
+    {
+        m_scope.reset();
+        OverridePlatformId(PlatformId::None);
+        ResetScreenState();
+    }
+
+    ::App* App() { return m_scope->app(); }
+    Entity* Root() { return App()->GetEntityRoot(); }
+    Entity* Find(const std::string& name) { return Root()->FindEntityByName(name); }
+    GameLogicComponent* Logic() { return App()->GetGameLogic(); }
+
+    void Frame(double ms)
+    {
+        m_now += ms;
+        GameAppScope::SetClock(m_now);
+        App()->UpdateFrame();
+    }
+    void Frames(int count, double ms = 20)
+    {
+        for (int i = 0; i < count; i++)
+            Frame(ms);
+    }
+
+    // The console window and then the HUD, as the logon and a world load build them.
+    void EnterWorld()
+    {
+        // In a world the title screen is long gone (its Back key would answer too).
+        if (Entity* gui = Find("GUI"))
+            for (Entity* child : gui->GetChildren())
+                if (child->GetName() != "WorldSpecificGUI")
+                    child->MarkForDeletion();
+        Frame(1);
+        CreateConsoleLog();
+        Logic()->NewWorld(false);
+        Frame(1);
+    }
+
+    // A typed character as the window layer posts it, delivered by the next frame.
+    void Type(uint32_t ch)
+    {
+        // The window layer carries the character in x.
+        MessageManagerInstance()->PostGUI(MessageType::CharTyped, static_cast<float>(ch), 0, 0, TimingSystem::System);
+        Frame(1);
+    }
+    void TypeText(const std::string& text)
+    {
+        for (char c : text)
+            Type(static_cast<uint8_t>(c));
+    }
+
+    static EntityComponent* Input(Entity* field)
+    {
+        return field ? field->FindComponentByName("InputTextRender") : nullptr;
+    }
+    std::string ChatText()
+    {
+        EntityComponent* input = Input(Find("ConsoleInputBox"));
+        return input ? input->GetVar("text")->GetString() : "(no bar)";
+    }
+
+    // "OnButtonSelected" as a click posts it: entry 0 the position, entry 1 the button.
+    static void Press(Entity* button)
+    {
+        ASSERT_NE(button, nullptr);
+        VariantList list{Variant(button->GetVar("pos2d")->GetVector2()), Variant(button)};
+        (*button->GetFunction("OnButtonSelected"))(&list);
+    }
+
+    FakeBackend m_backend;
+    LogCapture m_log;
+    std::unique_ptr<GameAppScope> m_scope;
+    double m_now = 1000.0;
+};
+
+// HudTest with this test's own servers, the client connected to the game server.
+class HudServerTest : public HudTest
+{
+protected:
+    void SetUp() override
+    {
+        HudTest::SetUp();
+        ASSERT_TRUE(m_servers.IsReady());
+        ASSERT_TRUE(ConnectToServer());
+    }
+
+    ENetClient& Client() { return *ENetClientInstance(); }
+    GameTestServer& Server() { return m_servers.Game(); }
+
+    template <typename Done>
+    ::testing::AssertionResult Drive(const std::string& condition, Done done, DriveLimits limits = DriveLimits())
+    {
+        // The app runs on the scope's clock, which Frame moves; the drive loop's own clock stays still.
+        limits.advanceMs = 0;
+        return DriveUntil(
+            condition, m_servers, m_clock, [this] { Frame(1); }, done, limits);
+    }
+    ::testing::AssertionResult ConnectToServer()
+    {
+        if (!Client().Connect(m_servers.GetAddress(), Server().GetPort()))
+            return ::testing::AssertionFailure() << "Connect refused";
+        return Drive("the connection on both sides",
+                     [this] { return Client().GetState() == ENetClientState::Connected && Server().HasPeer(); });
+    }
+    // Texts of kind 2 the server received.
+    std::vector<std::string> ActionTexts() { return TextsOfKind(2); }
+    std::vector<std::string> TextsOfKind(uint32_t kind)
+    {
+        std::vector<std::string> out;
+        for (const ReceivedGamePacket& p : Server().ReceivedOfKind(kind))
+            out.push_back(p.Text());
+        return out;
+    }
+
+    TestServers m_servers;
+    ManualClock m_clock{1000.0};
+};
