@@ -87,7 +87,6 @@ TEST_F(GameLogicInventoryTest, RemovalsAndUsedUpPlacements)
     Edit(4, Id(TestItem::Dirt));
     EXPECT_EQ(logic().GetPlayerItems().FindItem(2), nullptr);
     EXPECT_EQ(logic().GetActiveItem(), 18);
-    EXPECT_TRUE(log.HasLine("Not built yet: SelectToolBarSlot 0"));
 
     log.Clear();
     remove.itemOrDelay = Id(TestItem::AppleSeed);

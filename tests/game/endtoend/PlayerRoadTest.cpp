@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "source/gui/ConsoleWindow.h"
 #include "source/App.h"
 #include "source/gui/OnlineMenu.h"
 #include "source/gui/WorldSelectMenu.h"
@@ -167,6 +168,9 @@ void BuildLayout(RoadLayout& layout)
     layout.connect = Centre(logon->FindEntityByName("Start"));
     layout.connectBox = BoxMargin(logon->FindEntityByName("BGRectStart"));
 
+    // The connect flow opens the console before world select, which places its name row below it.
+    CreateConsoleLog();
+    settle();
     Entity* world = CreateWorldSelectMenu(gui, "");
     ASSERT_NE(world, nullptr);
     settle();

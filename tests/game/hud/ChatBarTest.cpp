@@ -131,11 +131,11 @@ TEST_F(ChatBarTest, BackClosesTheFieldThenCancelsTheDialogThenExits)
     Type(VirtualKey::Back);
     EXPECT_EQ(GetNativeInputFocusEntity(), nullptr);
     EXPECT_EQ(CountExitRequests(App()), 0);
-    const size_t closes = m_log.Count("Not built yet: CloseGenericDialog");
 
     Entity* dialog = Root()->AddChild(new Entity("GenericDialog"));
+    dialog->AddChild(new Entity("scroll_child"));
     Type(VirtualKey::Back);
-    EXPECT_EQ(m_log.Count("Not built yet: CloseGenericDialog"), closes + 1);
+    EXPECT_EQ(dialog->GetName(), "GenericDialogClosing");
     EXPECT_EQ(CountExitRequests(App()), 0);
     dialog->MarkForDeletion();
     Frame(1);

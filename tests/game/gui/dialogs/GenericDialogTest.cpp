@@ -4,6 +4,7 @@
 
 #include "source/gui/DialogReply.h"
 #include "source/gui/GenericDialog.h"
+#include "source/gui/HudLayout.h"
 #include "source/gui/PlayerPicker.h"
 #include "tests/game/gui/dialogs/DialogTestSupport.h"
 #include "vantor/core/KeyCodes.h"
@@ -222,13 +223,14 @@ TEST_F(DialogTest, RequestIsIgnoredWhileOpenButNotWhileClosing)
     Entity* second = Open("end_dialog|b||OK\n");
     EXPECT_TRUE(log.HasLine("Ignoring dialog request"));
     EXPECT_EQ(Content(second)->GetVar("returnName")->GetString(), "a");
+    EXPECT_TRUE(GetHudLayout().slidOut);
     CloseGenericDialog(nullptr, false);
-    EXPECT_TRUE(log.HasLine("Not built yet: SlideHudIn"));
+    EXPECT_FALSE(GetHudLayout().slidOut);
     Frames(100);
     Entity* third = Open("end_dialog|c||OK\n");
     ASSERT_NE(third, nullptr);
     EXPECT_EQ(Content(third)->GetVar("returnName")->GetString(), "c");
-    EXPECT_EQ(log.Count("Not built yet: SlideHudOut"), 2u);
+    EXPECT_TRUE(GetHudLayout().slidOut);
 }
 
 TEST_F(DialogTest, ADialogWithoutButtonsClosesWithBack)

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "source/gui/HudLayout.h"
 #include "source/gui/OptionsMenu.h"
 #include "tests/game/gui/dialogs/DialogTestSupport.h"
 #include "vantor/core/MessageManager.h"
@@ -124,7 +125,7 @@ TEST_F(OptionsMenuTest, InAWorldBackSendsTheSkinOnceAndSlidesTheHudInOnce)
     Frames(300);
     ASSERT_TRUE(Settle());
     EXPECT_EQ(ActionTexts(), std::vector<std::string>{"action|setSkin\ncolor|" + std::to_string(0x2B4BD7FFu) + "\n"});
-    EXPECT_EQ(log.Count("Not built yet: SlideHudIn"), 1u);
+    EXPECT_FALSE(GetHudLayout().slidOut);
 }
 
 TEST_F(OptionsMenuTest, SlidersWriteTheSettings)

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "source/gui/HudLayout.h"
 #include "source/gui/PauseMenu.h"
 #include "tests/game/gui/dialogs/DialogTestSupport.h"
 #include "vantor/gui/EntityAccessors.h"
@@ -66,7 +67,7 @@ TEST_F(PauseMenuTest, EachButtonSendsItsExactTextAndKind)
     ASSERT_TRUE(Settle());
     EXPECT_EQ(ActionTexts(), (std::vector<std::string>{"action|respawn\n", "action|quillid\n"}));
     EXPECT_EQ(TextsOfKind(3), std::vector<std::string>{"action|quit_to_exit"});
-    EXPECT_EQ(log.Count("Not built yet: SlideHudIn"), 2u);
+    EXPECT_FALSE(GetHudLayout().slidOut);
 }
 
 TEST_F(PauseMenuTest, ExitWorldWithoutAWorldKeepsTheLastWorldAndOpensWorldSelect)
