@@ -1,3 +1,5 @@
+#include "source/Server/World.h"
+#include "source/Component/GameWorld.h"
 #include "source/gui/HudSlides.h"
 #include "source/gui/PauseMenu.h"
 
@@ -9,7 +11,6 @@
 #include "source/gui/MenuBlocks.h"
 #include "source/gui/MenuLayout.h"
 #include "source/gui/OptionsMenu.h"
-#include "source/gui/ScreenHooks.h"
 #include "source/gui/WorldSelectMenu.h"
 #include "source/net/CountingCompressor.h"
 #include "source/net/ENetClient.h"
@@ -61,7 +62,7 @@ void ExitWorld(Entity* pm)
     GameLogicComponent* logic = GameLogicInstance();
     if (logic && logic->HasWorld())
     {
-        const std::string world = ScreenHooks::LoadedWorldName();
+        const std::string world = logic->GetWorld() ? logic->GetWorld()->GetWorld().GetName() : std::string();
         if (!world.empty())
             app->GetSaveVar("lastworld")->Assign(world);
     }

@@ -14,11 +14,6 @@ Entity* AddItemIcon(Entity*, int32_t, float, float, float)
     NotBuiltYet("AddItemIcon");
     return nullptr;
 }
-std::string LoadedWorldName()
-{
-    NotBuiltYet("LoadedWorldName");
-    return std::string();
-}
 void DrawItemIcon(int32_t, float, float, float, uint32_t, int32_t, int32_t, bool)
 {
     // Every frame draws icons: one line is enough to show the call is reached.
@@ -41,6 +36,4 @@ int32_t GetItemBoxFrame(int32_t itemType)
         return 0;
     }
 }
-void SetActiveItem(int) { NotBuiltYet("SetActiveItem"); }
-void SetQuickSlot(int, int) { NotBuiltYet("SetQuickSlot"); }
 }  // namespace ScreenHooks

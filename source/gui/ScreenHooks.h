@@ -5,7 +5,6 @@
 // real function replaces the call and removes the hook.
 
 #include <cstdint>
-#include <string>
 
 class Entity;
 
@@ -13,14 +12,9 @@ namespace ScreenHooks
 {
 // The icon of an item in front of a dialog label, scaled to lineHeight; null until item icons exist.
 Entity* AddItemIcon(Entity* parent, int32_t itemId, float x, float y, float lineHeight);
-// The name of the loaded world; empty until the world model is reachable from here.
-std::string LoadedWorldName();
 // An item's icon with its box, amount and worn mark; only the debug line (once) until icons are drawn.
 void DrawItemIcon(int32_t itemId, float x, float y, float scale, uint32_t color, int32_t boxFrame, int32_t amount,
                   bool worn);
 // The inventory box frame by item type: 12 -> 1, 13 -> 3, 14 -> 5, any other -> 0.
 int32_t GetItemBoxFrame(int32_t itemType);
-// The player's items.
-void SetActiveItem(int itemId);
-void SetQuickSlot(int slot, int itemId);
 }  // namespace ScreenHooks

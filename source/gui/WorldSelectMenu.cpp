@@ -8,7 +8,6 @@
 #include "source/gui/ConsoleWindow.h"
 #include "source/gui/HudLayout.h"
 #include "source/gui/HudSlides.h"
-#include "source/gui/ScreenHooks.h"
 #include "source/gui/WorldList.h"
 #include "source/net/ENetClient.h"
 #include "source/net/NetMessage.h"
@@ -173,8 +172,11 @@ void OnWorldSelectButton(VariantList* list)
     App* app = AppInstance();
     if (name == "Start")
     {
-        ScreenHooks::SetActiveItem(kFistItem);
-        ScreenHooks::SetQuickSlot(0, kFistItem);
+        if (GameLogicComponent* logic = GameLogicInstance())
+        {
+            logic->SetActiveItem(kFistItem);
+            logic->GetPlayerItems().SetQuickSlot(0, kFistItem);
+        }
         const std::string raw = input ? input->GetVar("text")->GetString() : std::string();
         app->GetSaveVar("lastworld")->Assign(FilterNameChars(raw));
         if (ENetClient* client = app->GetClient())

@@ -21,6 +21,7 @@
 #include "source/render/Background.h"
 #include "source/render/SceneDrawTarget.h"
 #include "source/render/WorldCamera.h"
+#include "tests/support/GLWindow.h"
 #include "tests/game/GameTestSupport.h"
 #include "tools/common/ByteIO.h"
 #include "vantor/media/RenderBatcher.h"
@@ -53,19 +54,8 @@ class SkyAndBubbleGL : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-        m_window = SDL_CreateWindow("sky test", 0, 0, kScreen, kScreen, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(m_window, nullptr) << SDL_GetError();
-        m_context = SDL_GL_CreateContext(m_window);
-        ASSERT_NE(m_context, nullptr) << SDL_GetError();
-        SDL_GL_MakeCurrent(m_window, m_context);
-        glViewport(0, 0, kScreen, kScreen);
-        glDisable(GL_CULL_FACE);
+        std::string error;
+        ASSERT_TRUE(m_gl.Open("sky test", kScreen, kScreen, &error)) << error;
         ResetOrtho2DState();
         SetScreenSizeAndOrientation(kScreen, kScreen, 1);
         EnterOrtho2D();
@@ -77,11 +67,7 @@ protected:
     {
         m_surfaces.clear();  // textures go while the context exists
         ResetOrtho2DState();
-        if (m_context)
-            SDL_GL_DeleteContext(m_context);
-        if (m_window)
-            SDL_DestroyWindow(m_window);
-        SDL_Quit();
+        m_gl.Close();
     }
 
     // As the app's image cache loads them: linear and clamped, premultiplied.
@@ -118,8 +104,7 @@ protected:
     }
 
     GameAppScope m_app;
-    SDL_Window* m_window = nullptr;
-    void* m_context = nullptr;
+    TestGLWindow m_gl;
     std::map<std::string, std::unique_ptr<SurfaceAnim>> m_surfaces;
 };
 
