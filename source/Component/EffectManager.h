@@ -51,6 +51,8 @@ constexpr uint32_t kPickupEffectLifeMs = 2500;
 class EffectManager
 {
 public:
+    // The painter of item icons the effects draw with (the HUD draws its icons with it too); null without one.
+    ItemIconPainter* GetPainter() { return m_surroundings.painter; }
     // The game's surroundings: the app's clock, items and images, the game logic's camera and net objects.
     EffectManager();
     explicit EffectManager(EffectSurroundings surroundings);

@@ -1,3 +1,4 @@
+#include "source/render/ItemIcon.h"
 #include "source/gui/InventoryGrid.h"
 
 #include <algorithm>
@@ -7,7 +8,6 @@
 #include "source/Component/GameLogicComponent.h"
 #include "source/gui/HudItems.h"
 #include "source/gui/HudLayout.h"
-#include "source/gui/ScreenHooks.h"
 #include "source/gui/ToolBar.h"
 #include "vantor/core/BaseApp.h"
 #include "vantor/core/Entity.h"
@@ -148,8 +148,8 @@ void InventoryComponent::OnRender(VariantList* list)
         ItemInfo* info = infos ? infos->GetItemSafe(id) : nullptr;
         if (info)
         {
-            const int32_t frame = id == m_selected ? kSelectedFrame : ScreenHooks::GetItemBoxFrame(info->type);
-            ScreenHooks::DrawItemIcon(id, x, y, layout.toolBarScale, info->color, frame, entry->amount, entry->worn);
+            const int32_t frame = id == m_selected ? kSelectedFrame : GetItemBoxFrame(*info);
+            DrawHudItemIcon(id, x, y, layout.toolBarScale, info->color, frame, entry->amount, entry->worn);
             drawn++;
         }
         x += layout.cell + layout.gap;

@@ -1,3 +1,5 @@
+#include "source/render/ItemIcon.h"
+#include "source/Component/EffectManager.h"
 #include "source/gui/ToolBar.h"
 
 #include <algorithm>
@@ -290,4 +292,26 @@ Vector2 GetEntityScreenPosition(Entity* entity)
 void ScaleHudEntityForDensity(Entity* entity)
 {
     ScaleEntityForScreenDensity(entity, IsScreenOver480() ? 120 : 163, 0.5f);
+}
+
+namespace
+{
+ItemIconPainter* HudPainter()
+{
+    GameLogicComponent* logic = GameLogicInstance();
+    return logic ? logic->GetEffectManager().GetPainter() : nullptr;
+}
+}  // namespace
+
+void DrawHudItemIcon(int32_t itemId, float x, float y, float scale, uint32_t color, int32_t boxFrame, int32_t amount,
+                     bool worn)
+{
+    if (ItemIconPainter* painter = HudPainter())
+        painter->DrawItemIcon(itemId, x, y, scale, color, boxFrame, amount, worn ? kItemIconWorn : 0);
+}
+
+void DrawHudEmptySlot(float x, float y, float scale)
+{
+    if (ItemIconPainter* painter = HudPainter())
+        painter->DrawItemBoxFrame(x, y, 0, scale);
 }

@@ -1,3 +1,4 @@
+#include "source/render/ItemIcon.h"
 #include "source/gui/ToolSelect.h"
 
 #include <cstdlib>
@@ -7,7 +8,6 @@
 #include "source/Component/GameLogicComponent.h"
 #include "source/gui/HudItems.h"
 #include "source/gui/HudLayout.h"
-#include "source/gui/ScreenHooks.h"
 #include "source/gui/ToolBar.h"
 #include "vantor/audio/AudioManager.h"
 #include "vantor/core/BaseApp.h"
@@ -56,16 +56,16 @@ void ToolSelectComponent::OnRender(VariantList* list)
     if (!info)
     {
         // An empty slot (or an item the table does not hold) shows its box only.
-        ScreenHooks::DrawItemIcon(0, pos.x, pos.y, GetHudLayout().toolBarScale, 0xFFFFFFFF, 0, 0, false);
+        DrawHudEmptySlot(pos.x, pos.y, GetHudLayout().toolBarScale);
         return;
     }
     const uint32_t color = ModulateColor(info->color, m_colorMod->GetUint32(), m_alpha->GetFloat());
     GameLogicComponent* logic = GameLogicInstance();
     const int32_t frame =
-        logic && logic->GetActiveItem() == id ? kActiveFrame : ScreenHooks::GetItemBoxFrame(info->type);
+        logic && logic->GetActiveItem() == id ? kActiveFrame : GetItemBoxFrame(*info);
     const HudItemEntry* entry = GetHudItems().Find(id);
-    ScreenHooks::DrawItemIcon(id, pos.x, pos.y, GetHudLayout().toolBarScale, color, frame,
-                              entry ? entry->amount : 0, entry && entry->worn);
+    DrawHudItemIcon(id, pos.x, pos.y, GetHudLayout().toolBarScale, color, frame, entry ? entry->amount : 0,
+                    entry && entry->worn);
 }
 
 void ToolSelectComponent::OnTouchStart(VariantList* list)
