@@ -5,18 +5,6 @@
 
 #include <cstdio>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define WIDGET_TESTS_WITH_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define WIDGET_TESTS_WITH_ASAN 1
-#endif
-#if defined(WIDGET_TESTS_WITH_ASAN)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "tests/support/services/TestApp.h"
 #include "tools/common/QVFontWriter.h"
 #include "tools/common/QVTexWriter.h"
@@ -98,24 +86,6 @@ VariantList PasteInput(const std::string& text)
     return VariantList(Variant(static_cast<float>(MessageType::PasteText)), Variant(Vector2(0, 0)), Variant(text),
                        Variant(uint32_t(0)));
 }
-
-namespace
-{
-// Mesa's software rasteriser allocates from code it compiles at run time, which leak reports cannot attribute
-// to a library: allocations made while a GL test runs are left out of leak checking (the other tests of this
-// program keep it).
-void PauseLeakChecks(bool pause)
-{
-#if defined(WIDGET_TESTS_WITH_ASAN)
-    if (pause)
-        __lsan_disable();
-    else
-        __lsan_enable();
-#else
-    (void)pause;
-#endif
-}
-}  // namespace
 
 void WidgetGLTest::SetUp()
 {

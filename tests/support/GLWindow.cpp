@@ -5,6 +5,30 @@
 
 #include <cstdio>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GL_WINDOW_WITH_LSAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define GL_WINDOW_WITH_LSAN 1
+#endif
+#if defined(GL_WINDOW_WITH_LSAN)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+void PauseLeakChecks(bool pause)
+{
+#if defined(GL_WINDOW_WITH_LSAN)
+    if (pause)
+        __lsan_disable();
+    else
+        __lsan_enable();
+#else
+    (void)pause;
+#endif
+}
+
 bool TestGLWindow::Open(const char* title, int width, int height, std::string* error)
 {
     Close();

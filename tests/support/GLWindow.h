@@ -30,5 +30,19 @@ private:
     bool m_sdlStarted = false;
 };
 
+// Mesa's software rasteriser allocates from code it compiles at run time, which leak reports cannot attribute to
+// a library: GL tests leave the allocations made while they draw out of leak checking. Pauses nest.
+void PauseLeakChecks(bool pause);
+
+// Leak checks paused for its lifetime.
+class LeakChecksPaused
+{
+public:
+    LeakChecksPaused() { PauseLeakChecks(true); }
+    ~LeakChecksPaused() { PauseLeakChecks(false); }
+    LeakChecksPaused(const LeakChecksPaused&) = delete;
+    LeakChecksPaused& operator=(const LeakChecksPaused&) = delete;
+};
+
 // Each 8-bit channel of the two colour words lies within tolerance.
 ::testing::AssertionResult NearColor(uint32_t actual, uint32_t expected, int tolerance = 2);

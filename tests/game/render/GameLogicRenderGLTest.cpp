@@ -10,13 +10,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#include <sanitizer/lsan_interface.h>
-#define GAME_RENDER_GL_TEST_LSAN 1
-#endif
-#endif
-
 #include "source/Component/GameLogicComponent.h"
 #include "source/net/UpdatePacket.h"
 #include "tests/game/GameTestSupport.h"
@@ -38,10 +31,7 @@ class GameLogicRenderGL : public ::testing::Test
 protected:
     void SetUp() override
     {
-#ifdef GAME_RENDER_GL_TEST_LSAN
-        // Mesa keeps blocks of its generated code until exit.
-        __lsan_disable();
-#endif
+        PauseLeakChecks(true);
         std::string error;
         ASSERT_TRUE(m_window.Open("game world test", kScreen, kScreen, &error)) << error;
         m_scope = std::make_unique<GameAppScope>();
@@ -59,9 +49,7 @@ protected:
         m_scope.reset();  // its textures go while the context exists
         ResetOrtho2DState();
         m_window.Close();
-#ifdef GAME_RENDER_GL_TEST_LSAN
-        __lsan_enable();
-#endif
+        PauseLeakChecks(false);
     }
 
     // The served sheet as a first logon leaves it in the cache.

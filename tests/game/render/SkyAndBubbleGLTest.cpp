@@ -10,13 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#include <sanitizer/lsan_interface.h>
-#define SKY_GL_TEST_LSAN 1
-#endif
-#endif
-
 #include "source/Component/TextManager.h"
 #include "source/render/Background.h"
 #include "source/render/SceneDrawTarget.h"
@@ -32,16 +25,6 @@
 
 namespace
 {
-// Mesa's software rasteriser keeps a few blocks from its generated code until exit.
-class DriverAllocations
-{
-public:
-#ifdef SKY_GL_TEST_LSAN
-    DriverAllocations() { __lsan_disable(); }
-    ~DriverAllocations() { __lsan_enable(); }
-#endif
-};
-
 constexpr int kScreen = 256;
 
 struct Rgb
@@ -114,7 +97,7 @@ TEST_F(SkyAndBubbleGL, SkySunHillsAndABubbleShowTheirColours)
     WorldCamera camera;
     camera.Update(kScreen, kScreen, 1, 1, 1000, 1000, nullptr);
     {
-        DriverAllocations driver;
+        LeakChecksPaused driver;
         Background sky([this](const std::string& name) { return Load(name); });
         sky.SetWorldRect(Rect(0, 0, 2000, 2000));
         sky.InitClouds(20);

@@ -11,13 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#include <sanitizer/lsan_interface.h>
-#define WORLD_GL_TEST_LSAN 1
-#endif
-#endif
-
 #include "tests/support/GLWindow.h"
 #include "source/render/TileSheetManager.h"
 #include "source/render/WorldDrawTarget.h"
@@ -33,17 +26,6 @@
 
 namespace
 {
-// Mesa's software rasteriser keeps a few blocks from its generated code until exit; allocations made while
-// this is alive are not leak-checked.
-class DriverAllocations
-{
-public:
-#ifdef WORLD_GL_TEST_LSAN
-    DriverAllocations() { __lsan_disable(); }
-    ~DriverAllocations() { __lsan_enable(); }
-#endif
-};
-
 constexpr int kScreen = 128;
 constexpr uint8_t kMarkerBlue = 0xA0;
 
@@ -150,7 +132,7 @@ TEST_F(WorldRenderGL, MarkersShowTheChosenFrames)
     BatchedWorldDrawTarget target;
     QuietEnvironment environment;
     {
-        DriverAllocations driver;
+        LeakChecksPaused driver;
         WorldRenderer renderer(m_world, sheets, target, environment);
         renderer.Update(kScreen, kScreen, 1, 1);
         renderer.Render(0, 0);
