@@ -7,13 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/fuzz/FuzzFont.h"
 #include "source/gui/DialogDescription.h"
 #include "source/gui/DialogReply.h"
 #include "source/gui/GenericDialog.h"
 #include "tests/support/FakeBackend.h"
-#include "tools/common/QVFontWriter.h"
-#include "tools/common/QVTexWriter.h"
-#include "tools/common/RasterImage.h"
 #include "vantor/core/BaseApp.h"
 #include "vantor/core/Entity.h"
 #include "vantor/core/Logging.h"
@@ -25,32 +23,6 @@
 
 namespace
 {
-std::vector<uint8_t> MakeFont()
-{
-    QVFontData font;
-    font.lineHeight = 20;
-    font.firstChar = 32;
-    font.endChar = 127;
-    font.blankAdvance = 10;
-    for (int c = font.firstChar; c < font.endChar; c++)
-    {
-        QVFontGlyph g;
-        g.width = 10;
-        g.height = 14;
-        g.yOffset = 3;
-        g.advance = 10;
-        font.glyphs.push_back(g);
-    }
-    font.colors.push_back(QVFontColor{FontColorWord(250, 240, 230), 'o'});
-    RasterImage glyphs(16, 16, 4);
-    glyphs.pixels.assign(glyphs.pixels.size(), 255);
-    std::string error;
-    BuildQVTex(glyphs, false, &font.glyphImage, &error);
-    std::vector<uint8_t> out;
-    BuildQVFont(font, &out, &error);
-    return out;
-}
-
 void DiscardLog(const char*) {}
 
 double g_clockMs = 1000.0;
@@ -62,7 +34,7 @@ BaseApp* SetUpOnce()
     SetPreciseClockOverride(&FuzzClock);
     BaseApp* app = BaseAppInstance();
     SetScreenSizeAndOrientation(1024, 768, 3);
-    const std::vector<uint8_t> font = MakeFont();
+    const std::vector<uint8_t> font = MakeFuzzFont();
     for (int32_t slot = 0; slot < 2; slot++)
         app->GetFont(slot)->LoadFromMemory(font.data(), int32_t(font.size()));
     return app;

@@ -9,9 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/common/QVFontWriter.h"
-#include "tools/common/QVTexWriter.h"
-#include "tools/common/RasterImage.h"
+#include "tests/fuzz/FuzzFont.h"
 #include "vantor/core/BaseApp.h"
 #include "vantor/core/ByteReader.h"
 #include "vantor/core/Entity.h"
@@ -27,34 +25,6 @@
 
 namespace
 {
-// A small font with colour codes, drawn from a white glyph image.
-std::vector<uint8_t> MakeFont()
-{
-    QVFontData font;
-    font.lineHeight = 20;
-    font.firstChar = 32;
-    font.endChar = 127;
-    font.blankAdvance = 10;
-    for (int c = font.firstChar; c < font.endChar; c++)
-    {
-        QVFontGlyph g;
-        g.width = 10;
-        g.height = 14;
-        g.yOffset = 3;
-        g.advance = 10;
-        font.glyphs.push_back(g);
-    }
-    font.colors.push_back(QVFontColor{FontColorWord(250, 240, 230), 'o'});
-    font.colors.push_back(QVFontColor{FontColorWord(255, 0, 0), '4'});
-    RasterImage glyphs(16, 16, 4);
-    glyphs.pixels.assign(glyphs.pixels.size(), 255);
-    std::string error;
-    BuildQVTex(glyphs, false, &font.glyphImage, &error);
-    std::vector<uint8_t> out;
-    BuildQVFont(font, &out, &error);
-    return out;
-}
-
 void DiscardLog(const char*) {}
 
 double g_clockMs = 1000.0;
@@ -67,7 +37,7 @@ BaseApp* SetUpOnce()
     SetPreciseClockOverride(&FuzzClock);
     BaseApp* app = BaseAppInstance();
     SetScreenSizeAndOrientation(256, 256, 3);
-    const std::vector<uint8_t> font = MakeFont();
+    const std::vector<uint8_t> font = MakeFuzzFont();
     app->GetFont(0)->LoadFromMemory(font.data(), int32_t(font.size()));
     app->UpdateFrame();
     return app;
