@@ -201,7 +201,7 @@ int main(int argc, char** argv)
         {
             servers.ContentHost().RouteReply(
                 "/" + std::string(kLocalContentPath) + file.name,
-                {"HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(file.bytes.size()) + "\r\n\r\n" + file.bytes});
+                {OkReply(file.bytes)});
         }
     }
 

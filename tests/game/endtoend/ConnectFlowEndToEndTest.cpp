@@ -15,6 +15,7 @@
 #include "tests/support/FileText.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/server/AddressServiceReplies.h"
 #include "tests/support/server/DriveLoop.h"
 #include "tests/support/server/ItemDataWriter.h"
 #include "tests/support/server/ManualClock.h"
@@ -30,11 +31,6 @@
 
 namespace
 {
-std::string Ok(const std::string& body)
-{
-    return "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-}
-
 TestServers::Options WithContentHost()
 {
     TestServers::Options options;
@@ -78,7 +74,7 @@ protected:
         servers.Game().ClearReceived();
         const std::string body =
             "server|" + servers.GetAddress() + "\nport|" + std::to_string(servers.Game().GetPort()) + "\n";
-        servers.AddressService().AddReply(Ok(body));
+        servers.AddressService().AddReply(OkReply(body));
 
         const int connects = servers.Game().GetConnectCount();
         StartConnection();
@@ -151,8 +147,8 @@ TEST_F(ConnectFlowEndToEnd, TwoFilesAreFetchedAndVerifiedOnceThenTheCacheServes)
     block.extraFile = "audio/e2e/sound.wav";
     block.extraFileHash = ItemDataWriter::Hash(sound);
     const std::vector<uint8_t> blob = ItemDataWriter::Write({ItemDataRecord(), block});
-    servers.ContentHost().RouteReply("/files/game/e2e_sheet.qvtex", {Ok(sheet)});
-    servers.ContentHost().RouteReply("/files/audio/e2e/sound.wav", {Ok(sound)});
+    servers.ContentHost().RouteReply("/files/game/e2e_sheet.qvtex", {OkReply(sheet)});
+    servers.ContentHost().RouteReply("/files/audio/e2e/sound.wav", {OkReply(sound)});
 
     RunProgram(blob, true);
     ASSERT_FALSE(HasFatalFailure());

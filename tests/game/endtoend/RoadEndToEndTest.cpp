@@ -17,6 +17,7 @@
 #include "tests/support/FileText.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/server/AddressServiceReplies.h"
 #include "tests/support/server/DriveLoop.h"
 #include "tests/support/server/ItemDataWriter.h"
 #include "tests/support/server/ManualClock.h"
@@ -36,11 +37,6 @@ namespace
 const char* const kPassword = "roadSecret77";
 const uint8_t kItemDataType = 16;
 const uint8_t kInventoryType = 9;
-
-std::string Ok(const std::string& body)
-{
-    return "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-}
 
 TestServers::Options WithContentHost()
 {
@@ -137,10 +133,10 @@ TEST_F(RoadEndToEnd, FromTheConnectFlowToTheWorldSelectMenuAndOutOnARefusedLogon
     block.extraFile = "audio/road/sound.wav";
     block.extraFileHash = ItemDataWriter::Hash(sound);
     const std::vector<uint8_t> blob = ItemDataWriter::Write({ItemDataRecord(), block});
-    servers.ContentHost().RouteReply("/files/game/road_sheet.qvtex", {Ok(sheet)});
-    servers.ContentHost().RouteReply("/files/audio/road/sound.wav", {Ok(sound)});
+    servers.ContentHost().RouteReply("/files/game/road_sheet.qvtex", {OkReply(sheet)});
+    servers.ContentHost().RouteReply("/files/audio/road/sound.wav", {OkReply(sound)});
     servers.AddressService().AddReply(
-        Ok("server|" + servers.GetAddress() + "\nport|" + std::to_string(servers.Game().GetPort()) + "\n"));
+        OkReply("server|" + servers.GetAddress() + "\nport|" + std::to_string(servers.Game().GetPort()) + "\n"));
 
     ASSERT_TRUE(StartUp("service=" + servers.ServiceOption()));
     ASSERT_TRUE(RunIteration());

@@ -14,10 +14,15 @@ std::string AddressServiceBody(const std::string& server, uint32_t port, const s
     return "server|" + server + "\nport|" + std::to_string(port) + "\nmaint|" + maint + "\n";
 }
 
+std::string OkReply(const std::string& body)
+{
+    return "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
 std::string AddressServiceReply(const std::string& body, bool withContentLength)
 {
     if (withContentLength)
-        return "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+        return OkReply(body);
     return "HTTP/1.0 200 OK\r\n\r\n" + body + kReplyEndMarker;
 }
 

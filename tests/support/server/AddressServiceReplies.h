@@ -14,6 +14,8 @@ extern const char* const kReplyEndMarker;
 std::string ExpectedAddressRequest(const std::string& host);
 // "server|host\nport|N\nmaint|text\n".
 std::string AddressServiceBody(const std::string& server, uint32_t port, const std::string& maint = "");
+// A 200 reply with a Content-Length header, as the content host serves files.
+std::string OkReply(const std::string& body);
 // A 200 reply: with a Content-Length header, or without one and ended by the end marker.
 std::string AddressServiceReply(const std::string& body, bool withContentLength = true);
 // Any other status, with a Content-Length.
