@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "source/App.h"
-#include "source/gui/HudItems.h"
+#include "source/Component/GameLogicComponent.h"
+#include "source/Server/PlayerItems.h"
 #include "source/gui/HudLayout.h"
 #include "source/gui/InventoryGrid.h"
 #include "source/gui/ToolBar.h"
@@ -16,6 +17,7 @@
 #include "vantor/core/Entity.h"
 #include "vantor/core/Services.h"
 #include "vantor/platform/ScreenScaling.h"
+#include "vantor/platform/SdlBackend.h"
 
 namespace
 {
@@ -36,10 +38,10 @@ double FrameMs(Entity* grid, const std::vector<Entity*>& slots, int frames)
 
 double MeasureWithItems(Entity* root, int count)
 {
-    std::vector<HudItemEntry> entries;
+    PlayerItems& items = *PlayerItemsInstance();
+    items = PlayerItems(ItemInfoManagerInstance());
     for (int i = 0; i < count; i++)
-        entries.push_back({2 + i % 50, 1, false});
-    GetHudItems().SetEntries(entries);
+        items.AddItem(200 + i, 1);
     Entity* grid = root->AddChild(new Entity("grid"));
     grid->AttachComponent(new InventoryComponent());
     std::vector<Entity*> slots;
@@ -60,13 +62,17 @@ double MeasureWithItems(Entity* root, int count)
 
 int main()
 {
+    SdlBackend backend;
+    InstallPlatformBackend(&backend);
     App* app = static_cast<App*>(BaseAppInstance());
     SetScreenSizeAndOrientation(1024, 768, 3);
-    std::vector<ItemDataRecord> records(60);
+    std::vector<ItemDataRecord> records(5200);
     for (uint32_t i = 0; i < records.size(); i++)
         records[i].id = i;
     const std::vector<uint8_t> data = ItemDataWriter::Write(records);
     app->GetItemInfoManager().Load(data.data(), data.size());
+    // The first frame creates the game logic, which holds the player's items.
+    app->UpdateFrame();
     ComputeToolBarLayout(GetHudLayout(), 1024, 768, 130, true, false);
     Entity* root = app->GetEntityRoot();
     const double few = MeasureWithItems(root, 20);
@@ -75,5 +81,6 @@ int main()
     std::printf("HUD frame, 5000 items: %.4f ms\n", many);
     std::printf("ratio 5000 / 20: %.2f\n", few > 0 ? many / few : 0.0);
     delete app;
+    InstallPlatformBackend(nullptr);
     return 0;
 }

@@ -58,6 +58,12 @@ ItemInfoManager* ItemInfoManagerInstance() { return g_app ? &g_app->GetItemInfoM
 
 GameLogicComponent* GameLogicInstance() { return g_app ? g_app->GetGameLogic() : nullptr; }
 
+PlayerItems* PlayerItemsInstance()
+{
+    GameLogicComponent* logic = GameLogicInstance();
+    return logic ? &logic->GetPlayerItems() : nullptr;
+}
+
 ENetClient* ENetClientInstance() { return g_app ? g_app->GetClient() : nullptr; }
 
 std::string GetFontFileName(int32_t slot)

@@ -14,6 +14,7 @@
 class AudioManager;
 class ENetClient;
 class GameLogicComponent;
+class PlayerItems;
 
 // The game's application: the single app object of the program. It loads the fonts, the save variables and
 // the audio settings at start-up, builds the entity roots on its first frame, and saves on shut-down.
@@ -112,6 +113,8 @@ App* AppInstance();
 ItemInfoManager* ItemInfoManagerInstance();
 // Through the existing app; null before its first frame.
 GameLogicComponent* GameLogicInstance();
+// The local player's items, held by the game logic; null without one.
+PlayerItems* PlayerItemsInstance();
 ENetClient* ENetClientInstance();
 
 // The font file of slot 0 (normal) or 1 (big); the "x2" files on screens over 480.

@@ -17,7 +17,6 @@
 #include "source/Server/ItemInfoManager.h"
 #include "source/Server/World.h"
 #include "source/gui/GameMenu.h"
-#include "source/gui/HudItems.h"
 #include "source/gui/GemCounter.h"
 #include "source/gui/HudSlides.h"
 #include "source/gui/ToolBar.h"
@@ -578,7 +577,7 @@ void GameLogicComponent::HandleInventory(const KrellUpdatePacket& record)
         m_playerItems.Sort();
         m_playerItems.ValidateQuickSlots();
     }
-    RebuildInventoryDisplay();
+    RefreshInventoryDisplay();
 }
 
 void GameLogicComponent::HandleInventoryRemove(const KrellUpdatePacket& record)
@@ -586,7 +585,7 @@ void GameLogicComponent::HandleInventoryRemove(const KrellUpdatePacket& record)
     if (!m_hasWorld)
         return;
     if (m_playerItems.RemoveItem(record.itemOrDelay, record.count) == 0)
-        RebuildInventoryDisplay();
+        RefreshInventoryDisplay();
 }
 
 void GameLogicComponent::UsePlacedItem(const KrellUpdatePacket& record)
@@ -602,7 +601,7 @@ void GameLogicComponent::UsePlacedItem(const KrellUpdatePacket& record)
     SetActiveItem(m_playerItems.GetQuickSlot(0));
     StopLevelTouch();
     SelectQuickSlotItem(0);
-    RebuildInventoryDisplay();
+    RefreshInventoryDisplay();
 }
 
 void GameLogicComponent::ApplyPickup(const KrellUpdatePacket& record)
@@ -636,20 +635,7 @@ void GameLogicComponent::ApplyPickup(const KrellUpdatePacket& record)
     }
     m_playerItems.PushRecentItem(object->itemId);
     if (newStack)
-        RebuildInventoryDisplay();
-}
-
-void GameLogicComponent::RebuildInventoryDisplay()
-{
-    // The tool bar draws from its own copy of the stacks and quick slots.
-    std::vector<HudItemEntry> entries;
-    for (const InventoryItem& item : m_playerItems.GetEntries())
-        entries.push_back(HudItemEntry{item.itemId, item.amount, item.IsWorn()});
-    HudItems& hud = GetHudItems();
-    hud.SetEntries(entries);
-    for (int32_t slot = 0; slot < HudItems::kQuickSlots; slot++)
-        hud.SetQuickSlot(slot, m_playerItems.GetQuickSlot(slot));
-    RefreshInventoryDisplay();
+        RefreshInventoryDisplay();
 }
 
 // ---- World ----

@@ -148,8 +148,6 @@ private:
 
     // At once, or from the current zoom over durationMs, starting a millisecond later.
     void SetZoom(float zoom);
-    // Hands the player's items to the tool bar and redraws it.
-    void RebuildInventoryDisplay();
     void CreateAvatar(int32_t netId, bool local, const std::string& name, const std::string& country, float width,
                       float height, float x, float y);
     NetAvatar* GetAvatar(int32_t netId);

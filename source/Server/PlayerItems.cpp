@@ -94,6 +94,14 @@ InventoryItem* PlayerItems::FindItem(int32_t id)
     return nullptr;
 }
 
+const InventoryItem* PlayerItems::FindItem(int32_t id) const
+{
+    for (const InventoryItem& item : m_entries)
+        if (item.itemId == id)
+            return &item;
+    return nullptr;
+}
+
 uint8_t PlayerItems::GetAmount(int32_t id) const
 {
     for (const InventoryItem& item : m_entries)

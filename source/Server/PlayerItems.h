@@ -39,6 +39,7 @@ public:
     void Serialize(std::vector<uint8_t>& out) const;
 
     InventoryItem* FindItem(int32_t id);
+    const InventoryItem* FindItem(int32_t id) const;
     uint8_t GetAmount(int32_t id) const;
     // Returns the amount actually added (stacks stop at 99; gems are counted elsewhere and never stored).
     int32_t AddItem(int32_t id, int32_t amount);

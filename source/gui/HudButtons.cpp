@@ -4,10 +4,10 @@
 #include <string>
 
 #include "source/App.h"
+#include "source/Server/PlayerItems.h"
 #include "source/Component/GameLogicComponent.h"
 #include "source/gui/ChatBar.h"
 #include "source/gui/GemCounter.h"
-#include "source/gui/HudItems.h"
 #include "source/gui/HudLayout.h"
 #include "source/gui/HudSlides.h"
 #include "source/gui/MenuBlocks.h"
@@ -47,7 +47,8 @@ void SendItemAction(const std::string& action)
 {
     GameLogicComponent* logic = GameLogicInstance();
     const int32_t id = logic ? logic->GetActiveItem() : 0;
-    if (!GetHudItems().Owns(id))
+    PlayerItems* items = PlayerItemsInstance();
+    if (!items || id <= 0 || !items->FindItem(id))
     {
         PlayRefusal();
         return;

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "source/App.h"
+#include "source/Server/PlayerItems.h"
 #include "source/Component/GameLogicComponent.h"
-#include "source/gui/HudItems.h"
 #include "source/gui/HudLayout.h"
 #include "source/gui/ToolBar.h"
 #include "vantor/core/BaseApp.h"
@@ -60,11 +60,12 @@ void InventoryComponent::OnAttach(Entity* parent)
 
 void InventoryComponent::RebuildItemList()
 {
-    HudItems& items = GetHudItems();
+    const PlayerItems* items = PlayerItemsInstance();
     m_items.clear();
-    for (const HudItemEntry& entry : items.GetEntries())
-        m_items.push_back(entry.id);
-    if (!items.Owns(m_selected))
+    if (items)
+        for (const InventoryItem& entry : items->GetEntries())
+            m_items.push_back(entry.itemId);
+    if (!items || !items->FindItem(m_selected))
     {
         m_selected = kFist;
         if (GameLogicComponent* logic = GameLogicInstance())
@@ -128,6 +129,7 @@ void InventoryComponent::OnRender(VariantList* list)
     float y = layout.gap + pos.y + offset.y;
     const float screenHeight = GetScreenHeightF();
     ItemInfoManager* infos = ItemInfoManagerInstance();
+    const PlayerItems* items = PlayerItemsInstance();
     uint32_t drawn = 0;
     for (size_t i = 0; i < m_items.size(); i++)
     {
@@ -139,7 +141,7 @@ void InventoryComponent::OnRender(VariantList* list)
         if (y > screenHeight)
             break;
         const int32_t id = m_items[i];
-        const HudItemEntry* entry = GetHudItems().Find(id);
+        const InventoryItem* entry = items ? items->FindItem(id) : nullptr;
         if (!entry)
         {
             DebugLog("No tool %d in inventory", id);
@@ -149,7 +151,7 @@ void InventoryComponent::OnRender(VariantList* list)
         if (info)
         {
             const int32_t frame = id == m_selected ? kSelectedFrame : GetItemBoxFrame(*info);
-            DrawHudItemIcon(id, x, y, layout.toolBarScale, info->color, frame, entry->amount, entry->worn);
+            DrawHudItemIcon(id, x, y, layout.toolBarScale, info->color, frame, entry->amount, entry->IsWorn());
             drawn++;
         }
         x += layout.cell + layout.gap;

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "source/App.h"
+#include "source/Server/PlayerItems.h"
 #include "source/Component/GameLogicComponent.h"
 #include "source/gui/ChatBar.h"
 #include "source/gui/ConsoleLoggers.h"
 #include "source/gui/ConsoleWindow.h"
 #include "source/gui/HudButtons.h"
-#include "source/gui/HudItems.h"
 #include "source/gui/HudLayout.h"
 #include "source/gui/HudSlides.h"
 #include "source/gui/InventoryGrid.h"
@@ -170,7 +170,7 @@ Entity* CreateToolBar(Entity* hudRoot)
 
     Entity* items = hudRoot->AddChild(new Entity("ItemsParent"));
     Entity* bar = AddPanel(items, "ToolSelectMenu", layout.barX, 0, layout.barSize, kBarBorder, false);
-    for (int32_t i = 0; i < HudItems::kQuickSlots; i++)
+    for (int32_t i = 0; i < kQuickSlotCount; i++)
         AddToolSlot(bar, i);
 
     const Vector2 panelPos(MapXFrom1024(30), layout.barSize.y);
@@ -264,15 +264,17 @@ void SelectQuickSlotItem(int32_t index)
     InventoryComponent* inventory = GetInventoryComponent();
     if (!inventory)
         return;
-    const int32_t id = GetHudItems().GetQuickSlot(index);
-    inventory->SetSelectedItem(GetHudItems().Owns(id) ? id : 0);
+    PlayerItems* items = PlayerItemsInstance();
+    const int32_t id = items ? items->GetQuickSlot(index) : 0;
+    inventory->SetSelectedItem(id > 0 && items->FindItem(id) ? id : 0);
 }
 
 void SelectInventoryItem(int32_t id)
 {
     if (AudioManager* audio = AudioManagerInstance())
         audio->Play("audio/click.wav");
-    GetHudItems().PushRecentItem(id);
+    if (PlayerItems* items = PlayerItemsInstance())
+        items->PushRecentItem(id);
     GameLogicComponent* logic = GameLogicInstance();
     if (logic && logic->GetActiveItem() == id)
         return;

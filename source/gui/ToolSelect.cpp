@@ -5,8 +5,8 @@
 #include <string>
 
 #include "source/App.h"
+#include "source/Server/PlayerItems.h"
 #include "source/Component/GameLogicComponent.h"
-#include "source/gui/HudItems.h"
 #include "source/gui/HudLayout.h"
 #include "source/gui/ToolBar.h"
 #include "vantor/audio/AudioManager.h"
@@ -49,7 +49,8 @@ void ToolSelectComponent::OnRender(VariantList* list)
 {
     if (!list)
         return;
-    const int32_t id = GetHudItems().GetQuickSlot(m_index);
+    const PlayerItems* items = PlayerItemsInstance();
+    const int32_t id = items ? items->GetQuickSlot(m_index) : 0;
     ItemInfoManager* infos = ItemInfoManagerInstance();
     ItemInfo* info = infos && id > 0 ? infos->GetItemSafe(id) : nullptr;
     const Vector2 pos = m_pos2d->GetVector2() + list->Get(0).GetVector2();
@@ -63,9 +64,9 @@ void ToolSelectComponent::OnRender(VariantList* list)
     GameLogicComponent* logic = GameLogicInstance();
     const int32_t frame =
         logic && logic->GetActiveItem() == id ? kActiveFrame : GetItemBoxFrame(*info);
-    const HudItemEntry* entry = GetHudItems().Find(id);
+    const InventoryItem* entry = items->FindItem(id);
     DrawHudItemIcon(id, pos.x, pos.y, GetHudLayout().toolBarScale, color, frame, entry ? entry->amount : 0,
-                    entry && entry->worn);
+                    entry && entry->IsWorn());
 }
 
 void ToolSelectComponent::OnTouchStart(VariantList* list)
@@ -78,8 +79,8 @@ void ToolSelectComponent::OnTouchStart(VariantList* list)
     if (!slot || slot->IsHandled())
         return;
     slot->MarkHandled(true, GetParent());
-    HudItems& items = GetHudItems();
-    int32_t id = items.GetQuickSlot(m_index);
+    PlayerItems* items = PlayerItemsInstance();
+    int32_t id = items ? items->GetQuickSlot(m_index) : 0;
     if (id == 0)
     {
         if (AudioManager* audio = AudioManagerInstance())
@@ -91,7 +92,7 @@ void ToolSelectComponent::OnTouchStart(VariantList* list)
     if (m_index == 0 && logic && logic->GetActiveItem() == id)
     {
         id = id == kFist ? kWrench : id == kWrench ? kFist : id;
-        items.SetQuickSlot(0, id);
+        items->SetQuickSlot(0, id);
     }
     SelectInventoryItem(id);
     if (logic)

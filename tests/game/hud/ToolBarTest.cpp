@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "source/gui/HudItems.h"
+#include "source/Component/GameLogicComponent.h"
+#include "source/Server/PlayerItems.h"
 #include "source/gui/HudLayout.h"
 #include "source/gui/HudSlides.h"
 #include "source/gui/InventoryGrid.h"
@@ -20,9 +21,9 @@ constexpr int32_t kWrench = 32;
 constexpr int32_t kDirt = 2;
 constexpr int32_t kHat = 50;
 
-std::vector<uint8_t> ToolBarItemData()
+std::vector<uint8_t> ToolBarItemData(uint32_t count = 60)
 {
-    std::vector<ItemDataRecord> records(60);
+    std::vector<ItemDataRecord> records(count);
     for (uint32_t i = 0; i < records.size(); i++)
     {
         records[i].id = i;
@@ -38,6 +39,15 @@ std::vector<uint8_t> ToolBarItemData()
     records[kHat].name = "Hat";
     records[kHat].rarity = 3;
     return ItemDataWriter::Write(records);
+}
+
+// The player holds exactly these items, one each (twenty of dirt), in this order.
+void GiveItems(GameLogicComponent& logic, const std::vector<int32_t>& ids)
+{
+    PlayerItems& items = logic.GetPlayerItems();
+    items = PlayerItems(ItemInfoManagerInstance());
+    for (int32_t id : ids)
+        items.AddItem(id, id == kDirt ? 20 : 1);
 }
 }  // namespace
 
@@ -109,14 +119,7 @@ protected:
         HudTest::SetUp();
         const std::vector<uint8_t> data = ToolBarItemData();
         ASSERT_TRUE(App()->GetItemInfoManager().Load(data.data(), data.size()));
-        HudItems& items = GetHudItems();
-        items.Clear();
-        items.SetEntries({{kFist, 1, false}, {kWrench, 1, false}, {kDirt, 20, false}, {kHat, 1, false}});
-    }
-    void TearDown() override
-    {
-        GetHudItems().Clear();
-        HudTest::TearDown();
+        GiveItems(*Logic(), {kFist, kWrench, kDirt, kHat});
     }
 };
 
@@ -125,10 +128,7 @@ TEST_F(ToolBarTest, GridRowsCountAFullLastRowAsAnotherRow)
     HudLayout& layout = GetHudLayout();
     ComputeToolBarLayout(layout, 1024, 768, 130, true, false);
     layout.columns = 5;
-    std::vector<HudItemEntry> entries;
-    for (int32_t i = 0; i < 10; i++)
-        entries.push_back({kDirt, 1, false});
-    GetHudItems().SetEntries(entries);
+    GiveItems(*Logic(), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
     Entity* grid = Root()->AddChild(new Entity("grid"));
     auto* inventory = new InventoryComponent();
     grid->AttachComponent(inventory);
@@ -141,10 +141,7 @@ TEST_F(ToolBarTest, ItemAtPointRejectsGapsPaddingAndPointsLeftOfTheGrid)
     HudLayout& layout = GetHudLayout();
     ComputeToolBarLayout(layout, 1024, 768, 130, true, false);
     layout.columns = 5;
-    std::vector<HudItemEntry> entries;
-    for (int32_t i = 0; i < 7; i++)
-        entries.push_back({100 + i, 1, false});
-    GetHudItems().SetEntries(entries);
+    GiveItems(*Logic(), {40, 41, 42, 43, 44, 45, 46});
     Entity* grid = Root()->AddChild(new Entity("grid"));
     auto* inventory = new InventoryComponent();
     grid->AttachComponent(inventory);
@@ -155,7 +152,7 @@ TEST_F(ToolBarTest, ItemAtPointRejectsGapsPaddingAndPointsLeftOfTheGrid)
         float x, y;
         int32_t item;
     } cases[] = {
-        {9, 9, 100},    {329, 9, 104},  {89, 89, 106},  {169, 89, 0},  // past the last item
+        {9, 9, 40},     {329, 9, 44},   {89, 89, 46},   {169, 89, 0},  // past the last item
         {409, 9, 0},                                                  // the gap right of the last column
         {5, 9, 0},                                                    // left of the grid (truncation gave column 0)
         {-15, 9, 0},                                                  // the touch padding on the left
@@ -176,17 +173,10 @@ protected:
         HudServerTest::SetUp();
         const std::vector<uint8_t> data = ToolBarItemData();
         ASSERT_TRUE(App()->GetItemInfoManager().Load(data.data(), data.size()));
-        HudItems& items = GetHudItems();
-        items.Clear();
-        items.SetEntries({{kFist, 1, false}, {kWrench, 1, false}, {kDirt, 20, false}, {kHat, 1, false}});
+        GiveItems(*Logic(), {kFist, kWrench, kDirt, kHat});
         EnterWorld();
         Frames(40);
         Server().ClearReceived();
-    }
-    void TearDown() override
-    {
-        GetHudItems().Clear();
-        HudServerTest::TearDown();
     }
     // A tap on grid cell index, ended by a finger nobody holds.
     void TapCell(int32_t index)
@@ -252,7 +242,7 @@ TEST_F(ToolBarServerTest, TapsSelectLogOnceAndUseClothingEveryTime)
     for (uint32_t i = 0; i < App()->GetGameConsole().GetLineCount(); i++)
         selected += App()->GetGameConsole().GetLine(i) == "`oSelected `wDirt``. Rarity: `w1````" ? 1 : 0;
     EXPECT_EQ(selected, 1u);
-    EXPECT_EQ(GetHudItems().GetQuickSlot(1), kDirt) << "a used item becomes the first recent one";
+    EXPECT_EQ(Logic()->GetQuickSlotItem(1), kDirt) << "a used item becomes the first recent one";
 
     TapCell(3);
     TapCell(3);
@@ -266,14 +256,25 @@ TEST_F(ToolBarServerTest, QuickSlotZeroSwapsFistAndWrenchAndEmptySlotsRefuse)
 {
     Logic()->SetActiveItem(kFist);
     TapSlot(0);
-    EXPECT_EQ(GetHudItems().GetQuickSlot(0), kWrench);
+    EXPECT_EQ(Logic()->GetQuickSlotItem(0), kWrench);
     EXPECT_EQ(Logic()->GetActiveItem(), kWrench);
+    // A change of the inventory by the server keeps what the player chose in the bar.
+    TapCell(2);
+    ServerUpdateRecord remove;
+    remove.packetType = 13;
+    remove.itemOrDelay = kDirt;
+    remove.count = 5;
+    ASSERT_TRUE(Server().SendUpdate(remove));
+    ASSERT_TRUE(Drive("dirt removed", [this] { return Logic()->GetPlayerItems().GetAmount(kDirt) == 15; }));
+    EXPECT_EQ(Logic()->GetQuickSlotItem(0), kWrench);
+    EXPECT_EQ(Logic()->GetQuickSlotItem(1), kDirt);
+    Logic()->SetActiveItem(kWrench);
     TapSlot(0);
-    EXPECT_EQ(GetHudItems().GetQuickSlot(0), kFist);
+    EXPECT_EQ(Logic()->GetQuickSlotItem(0), kFist);
     EXPECT_EQ(Logic()->GetActiveItem(), kFist);
 
     TapSlot(3);
-    EXPECT_EQ(GetHudItems().GetQuickSlot(3), 0);
+    EXPECT_EQ(Logic()->GetQuickSlotItem(3), 0);
     EXPECT_EQ(Logic()->GetActiveItem(), kFist);
 }
 
@@ -312,8 +313,12 @@ TEST_F(ToolBarServerTest, HudButtonsAreIgnoredUnderADialog)
 
 TEST_F(ToolBarServerTest, FiveThousandItemsDrawOnlyWhatFitsOnScreen)
 {
-    std::vector<HudItemEntry> entries(5000, HudItemEntry{kDirt, 1, false});
-    GetHudItems().SetEntries(entries);
+    const std::vector<uint8_t> data = ToolBarItemData(5101);
+    ASSERT_TRUE(App()->GetItemInfoManager().Load(data.data(), data.size()));
+    std::vector<int32_t> ids;
+    for (int32_t id = 100; id <= 5100; id++)  // 5,000 items: gems are never held
+        ids.push_back(id);
+    GiveItems(*Logic(), ids);
     RefreshInventoryDisplay();
     Entity* child = Find("scroll_child");
     VariantList offset{Variant(Vector2(0, 0))};
