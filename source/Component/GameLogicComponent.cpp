@@ -704,11 +704,12 @@ void GameLogicComponent::DeleteNetObject(int32_t netId)
         object->MarkDeleted();
 }
 
-void GameLogicComponent::CreateAvatar(int32_t netId, bool local, const std::string& name, const std::string& country,
-                                      float width, float height, float x, float y)
+void GameLogicComponent::CreateAvatar(int32_t netId, int32_t userId, bool local, const std::string& name,
+                                      const std::string& country, float width, float height, float x, float y)
 {
     auto avatar = std::make_unique<NetAvatar>(*m_avatarEnvironment, m_world ? &m_world->GetWorld() : nullptr, local);
     avatar->SetNetId(netId);
+    avatar->SetUserId(userId);
     avatar->SetName(name);
     avatar->SetSize(width, height);
     avatar->SetPos(Vector2(x, y));
@@ -913,7 +914,9 @@ void GameLogicComponent::OnSpawn(VariantList* list)
         DebugLog("OnSpawn of netID %d has a position that is not a number; placing it at 0, 0", netId);
         pos[0] = pos[1] = 0;
     }
-    CreateAvatar(netId, local, name, country, width, height, pos[0], pos[1]);
+    int32_t userId = 0;
+    GetTextValueInt(text, "userID|", userId);
+    CreateAvatar(netId, userId, local, name, country, width, height, pos[0], pos[1]);
     m_spawned.push_back(netId);
     if (local)
         m_localNetId = netId;

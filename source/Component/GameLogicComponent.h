@@ -148,8 +148,8 @@ private:
 
     // At once, or from the current zoom over durationMs, starting a millisecond later.
     void SetZoom(float zoom);
-    void CreateAvatar(int32_t netId, bool local, const std::string& name, const std::string& country, float width,
-                      float height, float x, float y);
+    void CreateAvatar(int32_t netId, int32_t userId, bool local, const std::string& name, const std::string& country,
+                      float width, float height, float x, float y);
     NetAvatar* GetAvatar(int32_t netId);
     void DeleteNetObject(int32_t netId);
     void EaseZoom(float zoom, uint32_t durationMs, Variant::Interpolation easing);

@@ -219,6 +219,7 @@ struct SpawnRow
     Vector2 size;
     Vector2 pos;
     const char* avatarName;
+    int32_t userId = 0;  // a missing "userID" reads 0
 };
 
 class SpawnTable : public GameLogicTest, public ::testing::WithParamInterface<SpawnRow>
@@ -240,6 +241,7 @@ TEST_P(SpawnTable, CreatesTheAvatar)
     EXPECT_EQ(avatar->GetPos(), row.pos);
     EXPECT_EQ(avatar->GetName(), row.avatarName);
     EXPECT_EQ(static_cast<NetAvatar*>(avatar)->IsLocal(), row.localNetId == row.netId);
+    EXPECT_EQ(static_cast<NetAvatar*>(avatar)->GetUserId(), row.userId);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -249,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
         SpawnRow{"Local",
                  "spawn|avatar\nnetID|3\nuserID|9\ncolrect|0|0|20|30\nposXY|100|200\nname|Bob\ncountry|de\n"
                  "type|local\n",
-                 "Not built yet: LoadFlagImage interface/flags/de.qvtex", 3, 3, {20, 30}, {100, 200}, "Bob"},
+                 "Not built yet: LoadFlagImage interface/flags/de.qvtex", 3, 3, {20, 30}, {100, 200}, "Bob", 9},
         SpawnRow{"Remote", "spawn|avatar\nnetID|4\ntype|remote\ncolrect|2|4|22|34\nposXY|5|6\n", nullptr, -1, 4,
                  {20, 30}, {5, 6}, ""},
         SpawnRow{"MissingKeys", "spawn|avatar\nnetID|0\n", nullptr, -1, 0, {50, 50}, {0, 0}, ""},
