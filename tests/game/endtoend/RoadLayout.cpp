@@ -1,6 +1,6 @@
 #include "tests/game/endtoend/RoadLayout.h"
 
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>

@@ -4,8 +4,6 @@
 // built in the test process (headless, on the manual clock) with the program's own fonts and art, on a
 // 1024 x 768 screen.
 
-#include <gtest/gtest.h>
-
 constexpr int kRoadScreenWidth = 1024;
 constexpr int kRoadScreenHeight = 768;
 
