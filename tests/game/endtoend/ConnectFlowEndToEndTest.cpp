@@ -4,64 +4,23 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
 #include "source/App.h"
 #include "source/net/ConnectFlow.h"
 #include "source/net/ENetClient.h"
+#include "tests/game/endtoend/SdlProgramTest.h"
 #include "tests/support/FileText.h"
-#include "tests/support/LogCapture.h"
-#include "tests/support/TempDir.h"
 #include "tests/support/server/AddressServiceReplies.h"
-#include "tests/support/server/DriveLoop.h"
 #include "tests/support/server/ItemDataWriter.h"
-#include "tests/support/server/ManualClock.h"
-#include "tests/support/server/TestServers.h"
-#include "vantor/audio/AudioManager.h"
-#include "vantor/core/Services.h"
-#include "vantor/gamepad/GamepadManager.h"
-#include "vantor/platform/MainLoop.h"
-#include "vantor/platform/PlatformState.h"
-#include "vantor/platform/ProgramPaths.h"
-#include "vantor/platform/ScreenScaling.h"
-#include "vantor/platform/SdlBackend.h"
 
 namespace
 {
-TestServers::Options WithContentHost()
-{
-    TestServers::Options options;
-    options.contentHost = true;
-    return options;
-}
-
-class ConnectFlowEndToEnd : public ::testing::Test
+class ConnectFlowEndToEnd : public SdlProgramTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_FALSE(m_temp.Path().empty());
-        ASSERT_TRUE(servers.IsReady()) << "content host bind error " << servers.GetContentHostError();
-        m_dir = m_temp.Dir();
-        for (const char* folder : {"interface", "audio", "game"})
-            symlink((std::string(VANTOR_BIN_DIR) + "/" + folder).c_str(), (m_dir + folder).c_str());
-        getcwd(m_oldCwd, sizeof(m_oldCwd));
-        SetProgramDirectoryOverride(m_dir);
-        InstallPlatformBackend(&sdl);
-    }
-
-    void TearDown() override
-    {
-        // A run that stopped half-way still shuts down, so the next test starts clean.
-        if (AppInstance())
-            ShutDownProgram();
-        InstallPlatformBackend(nullptr);
-        SetProgramDirectoryOverride("");
-        chdir(m_oldCwd);
-    }
+    ConnectFlowEndToEnd() : SdlProgramTest(WithContentHost()) {}
 
     // One run of the program: start-up, the flow up to "enter game", exit and shut-down.
     void RunProgram(const std::vector<uint8_t>& blob, bool expectRefresh)
@@ -98,42 +57,6 @@ protected:
         ASSERT_TRUE(Run("the end of the main loop", [&] { return !m_running; }));
         ShutDownProgram();
     }
-
-    void ShutDownProgram()
-    {
-        ShutDown();
-        AudioManagerInstance()->Kill();
-        GamepadManagerInstance()->Kill();
-        sdl.ShutdownVideo();
-    }
-
-    std::vector<std::string> Actions()
-    {
-        std::vector<std::string> texts;
-        for (const ReceivedGamePacket& packet : servers.Game().ReceivedOfKind(2))
-        {
-            if (packet.Text().rfind("action|", 0) == 0)
-                texts.push_back(packet.Text());
-        }
-        return texts;
-    }
-
-    template <typename Done>::testing::AssertionResult Run(const std::string& condition, Done done)
-    {
-        DriveLimits limits;
-        limits.advanceMs = 20.0;
-        return DriveUntil(
-            condition, servers, clock, [this] { m_running = m_running && RunIteration(); }, done, limits);
-    }
-
-    TempDir m_temp;
-    std::string m_dir;
-    char m_oldCwd[4096] = {};
-    SdlBackend sdl;
-    ManualClock clock{1000.0};
-    LogCapture log;
-    TestServers servers{WithContentHost()};
-    bool m_running = true;
 };
 }  // namespace
 

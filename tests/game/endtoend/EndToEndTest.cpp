@@ -3,27 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <string>
 
 #include "source/App.h"
 #include "source/Component/GameLogicComponent.h"
 #include "source/net/ENetClient.h"
+#include "tests/game/endtoend/SdlProgramTest.h"
 #include "tests/support/FileText.h"
-#include "tests/support/LogCapture.h"
-#include "tests/support/TempDir.h"
-#include "tests/support/server/DriveLoop.h"
-#include "tests/support/server/ManualClock.h"
-#include "tests/support/server/TestServers.h"
-#include "vantor/audio/AudioManager.h"
-#include "vantor/core/Services.h"
-#include "vantor/gamepad/GamepadManager.h"
-#include "vantor/platform/MainLoop.h"
-#include "vantor/platform/PlatformState.h"
-#include "vantor/platform/ProgramPaths.h"
-#include "vantor/platform/ScreenScaling.h"
-#include "vantor/platform/SdlBackend.h"
 
 // Mesa's software rasteriser allocates from code it compiles at run time, which leak reports cannot attribute;
 // the client's shut-down is leak-checked in the net tests instead.
@@ -36,57 +22,15 @@ namespace
 {
 const char* const kPassword = "e2eSecret";
 
-class EndToEnd : public ::testing::Test
+class EndToEnd : public SdlProgramTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_FALSE(m_temp.Path().empty());
-        ASSERT_TRUE(servers.IsReady());
-        m_dir = m_temp.Dir();
-        for (const char* folder : {"interface", "audio", "game"})
-            symlink((std::string(VANTOR_BIN_DIR) + "/" + folder).c_str(), (m_dir + folder).c_str());
-        getcwd(m_oldCwd, sizeof(m_oldCwd));
-        SetProgramDirectoryOverride(m_dir);
-        ResetPlatformState();
-        ResetScreenState();
-        InstallPlatformBackend(&sdl);
-    }
-
-    void TearDown() override
-    {
-        AudioManagerInstance()->Kill();
-        GamepadManagerInstance()->Kill();
-        sdl.ShutdownVideo();
-        InstallPlatformBackend(nullptr);
-        SetProgramDirectoryOverride("");
-        chdir(m_oldCwd);
-    }
-
-    // One main-loop iteration per step; the clock moves past the frame cap each time.
-    template <typename Done>::testing::AssertionResult Run(const std::string& condition, Done done)
-    {
-        DriveLimits limits;
-        limits.advanceMs = 20.0;
-        return DriveUntil(
-            condition, servers, clock, [this] { m_running = m_running && RunIteration(); }, done, limits);
-    }
-
     ::testing::AssertionResult Connect()
     {
         if (!ENetClientInstance()->Connect(servers.GetAddress(), servers.Game().GetPort()))
             return ::testing::AssertionFailure() << "Connect refused";
         return Run("the connection", [this] { return ENetClientInstance()->connected && servers.Game().HasPeer(); });
     }
-
-    TempDir m_temp;
-    std::string m_dir;
-    char m_oldCwd[4096] = {};
-    SdlBackend sdl;
-    ManualClock clock{1000.0};
-    LogCapture log;
-    TestServers servers;
-    bool m_running = true;
 };
 }  // namespace
 

@@ -2,14 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +19,7 @@
 #include "source/net/NetMessage.h"
 #include "source/net/UpdatePacket.h"
 #include "tests/game/GameTestSupport.h"
+#include "tests/game/endtoend/LocalServerRun.h"
 #include "tests/support/FakeBackend.h"
 #include "tests/support/FileText.h"
 #include "tests/support/LogCapture.h"
@@ -41,100 +38,34 @@ namespace
 {
 const char* const kPassword = "LocalSecret";
 
-// One HTTP exchange over a blocking socket; the reply as it came.
-std::string Exchange(const std::string& address, int port, const std::string& request)
+// The local server started in a folder of its own on a fresh loopback address, its address service's port read.
+class LocalServer : public ::testing::Test
 {
-    const int handle = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in target{};
-    target.sin_family = AF_INET;
-    target.sin_port = htons(uint16_t(port));
-    inet_pton(AF_INET, address.c_str(), &target.sin_addr);
-    std::string reply;
-    if (connect(handle, reinterpret_cast<sockaddr*>(&target), sizeof(target)) == 0 &&
-        send(handle, request.data(), request.size(), MSG_NOSIGNAL) == ssize_t(request.size()))
+protected:
+    void SetUp() override
     {
-        timeval limit{5, 0};
-        setsockopt(handle, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
-        char block[4096];
-        for (ssize_t got = recv(handle, block, sizeof(block), 0); got > 0; got = recv(handle, block, sizeof(block), 0))
-            reply.append(block, size_t(got));
-    }
-    close(handle);
-    return reply;
-}
-
-class LocalServerRun
-{
-public:
-    LocalServerRun(const std::string& dir, const std::string& address) : m_dir(dir)
-    {
-        m_pid = fork();
-        if (m_pid == 0)
-        {
-            if (chdir(dir.c_str()) != 0)
-                _exit(126);
-            const std::string program = std::string(VANTOR_BIN_DIR) + "/localserver";
-            execl(program.c_str(), "localserver", "--port-file", "port", "--log", "server.log", "--address",
-                  address.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-    }
-    ~LocalServerRun()
-    {
-        if (m_pid > 0)
-            Stop();
+        ASSERT_FALSE(m_temp.Path().empty());
+        dir = m_temp.Dir();
+        address = NextLoopbackAddress();
+        server = std::make_unique<LocalServerRun>(dir, address);
+        servicePort = server->WaitForPort();
+        ASSERT_GT(servicePort, 0) << ReadFileText(dir + "server.log");
     }
 
-    // The address service's port once the server wrote it; 0 when it did not within 10 s.
-    int WaitForPort()
-    {
-        for (int i = 0; i < 1000; i++)
-        {
-            const std::string text = ReadFileText(m_dir + "port");
-            if (!text.empty())
-                return std::atoi(text.c_str());
-            usleep(10 * 1000);
-        }
-        return 0;
-    }
+    // The address service's answer to the client's request, as it came.
+    std::string AskAddress() { return ExchangeHttp(address, servicePort, ExpectedAddressRequest(address)); }
 
-    // The exit status after SIGTERM, or -1 when it had to be killed.
-    int Stop()
-    {
-        kill(m_pid, SIGTERM);
-        for (int i = 0; i < 500; i++)
-        {
-            int status = 0;
-            if (waitpid(m_pid, &status, WNOHANG) == m_pid)
-            {
-                m_pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            usleep(10 * 1000);
-        }
-        kill(m_pid, SIGKILL);
-        waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
-        return -1;
-    }
-
-private:
-    std::string m_dir;
-    pid_t m_pid = -1;
+    TempDir m_temp;
+    std::string dir;
+    std::string address;
+    std::unique_ptr<LocalServerRun> server;
+    int servicePort = 0;
 };
 }  // namespace
 
-TEST(LocalServer, GivesItsAddressAndTakesTheLogonWithoutLoggingThePassword)
+TEST_F(LocalServer, GivesItsAddressAndTakesTheLogonWithoutLoggingThePassword)
 {
-    TempDir temp;
-    ASSERT_FALSE(temp.Path().empty());
-    const std::string dir = temp.Dir();
-    const std::string address = NextLoopbackAddress();
-    LocalServerRun server(dir, address);
-    const int servicePort = server.WaitForPort();
-    ASSERT_GT(servicePort, 0) << ReadFileText(dir + "server.log");
-
-    const std::string reply = Exchange(address, servicePort, ExpectedAddressRequest(address));
+    const std::string reply = AskAddress();
     ASSERT_EQ(reply.rfind("HTTP/1.0 200 OK\r\nContent-Length: ", 0), 0u) << reply;
     std::string host;
     int32_t gamePort = 0;
@@ -162,7 +93,7 @@ TEST(LocalServer, GivesItsAddressAndTakesTheLogonWithoutLoggingThePassword)
         usleep(1000);
     }
     EXPECT_TRUE(log.HasLine(welcome));
-    EXPECT_EQ(server.Stop(), 0);
+    EXPECT_EQ(server->Stop(), 0);
 
     const std::string serverLog = ReadFileText(dir + "server.log");
     EXPECT_NE(serverLog.find("logon text: krellIDName|quill\\nkrellIDPass|(not logged)\\nrequestedName|"),
@@ -172,15 +103,8 @@ TEST(LocalServer, GivesItsAddressAndTakesTheLogonWithoutLoggingThePassword)
     EXPECT_FALSE(FileExists(dir + "port"));
 }
 
-TEST(LocalServer, ServesItsItemFilesOnceAndOpensAWorld)
+TEST_F(LocalServer, ServesItsItemFilesOnceAndOpensAWorld)
 {
-    TempDir temp;
-    ASSERT_FALSE(temp.Path().empty());
-    const std::string dir = temp.Dir();
-    const std::string address = NextLoopbackAddress();
-    LocalServerRun server(dir, address);
-    const int servicePort = server.WaitForPort();
-    ASSERT_GT(servicePort, 0) << ReadFileText(dir + "server.log");
     if (ReadFileText(dir + "server.log").find("content host not on port 80") != std::string::npos)
         GTEST_SKIP() << "the local server may not listen on port 80 here";
 
@@ -263,7 +187,7 @@ TEST(LocalServer, ServesItsItemFilesOnceAndOpensAWorld)
     // The world's sheets are drawn from the cached copies.
     EXPECT_EQ(app->GetCachedOrBasePath("game/tiles_dirt.qvtex"), "cache/game/tiles_dirt.qvtex");
 
-    EXPECT_EQ(server.Stop(), 0);
+    EXPECT_EQ(server->Stop(), 0);
     const std::string serverLog = ReadFileText(dir + "server.log");
     const auto count = [&serverLog](const std::string& part) {
         size_t n = 0;
@@ -277,16 +201,9 @@ TEST(LocalServer, ServesItsItemFilesOnceAndOpensAWorld)
     EXPECT_EQ(count("client joins world START"), 1u) << serverLog;
 }
 
-TEST(LocalServer, OpensItsShopDialogAndLogsTheReply)
+TEST_F(LocalServer, OpensItsShopDialogAndLogsTheReply)
 {
-    TempDir temp;
-    ASSERT_FALSE(temp.Path().empty());
-    const std::string dir = temp.Dir();
-    const std::string address = NextLoopbackAddress();
-    LocalServerRun server(dir, address);
-    const int servicePort = server.WaitForPort();
-    ASSERT_GT(servicePort, 0) << ReadFileText(dir + "server.log");
-    const std::string reply = Exchange(address, servicePort, ExpectedAddressRequest(address));
+    const std::string reply = AskAddress();
     int32_t gamePort = 0;
     ASSERT_TRUE(GetTextValueInt(reply, "port|", gamePort)) << reply;
 
@@ -323,5 +240,5 @@ TEST(LocalServer, OpensItsShopDialogAndLogsTheReply)
     const std::string expected = "dialog reply: action|dialog_return\\ndialog_name|shop\\ntilex|5|\\namount|3\\ngift|1\\n";
     EXPECT_TRUE(runUntil([&] { return ReadFileText(dir + "server.log").find(expected) != std::string::npos; }))
         << ReadFileText(dir + "server.log");
-    EXPECT_EQ(server.Stop(), 0);
+    EXPECT_EQ(server->Stop(), 0);
 }

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
@@ -14,23 +12,11 @@
 #include "source/Component/GameLogicComponent.h"
 #include "source/net/ConnectFlow.h"
 #include "source/net/ENetClient.h"
+#include "tests/game/endtoend/SdlProgramTest.h"
 #include "tests/support/FileText.h"
-#include "tests/support/LogCapture.h"
-#include "tests/support/TempDir.h"
 #include "tests/support/server/AddressServiceReplies.h"
-#include "tests/support/server/DriveLoop.h"
 #include "tests/support/server/ItemDataWriter.h"
-#include "tests/support/server/ManualClock.h"
-#include "tests/support/server/TestServers.h"
-#include "vantor/audio/AudioManager.h"
 #include "vantor/core/Entity.h"
-#include "vantor/core/Services.h"
-#include "vantor/gamepad/GamepadManager.h"
-#include "vantor/platform/MainLoop.h"
-#include "vantor/platform/PlatformState.h"
-#include "vantor/platform/ProgramPaths.h"
-#include "vantor/platform/ScreenScaling.h"
-#include "vantor/platform/SdlBackend.h"
 
 namespace
 {
@@ -38,87 +24,13 @@ const char* const kPassword = "roadSecret77";
 const uint8_t kItemDataType = 16;
 const uint8_t kInventoryType = 9;
 
-TestServers::Options WithContentHost()
-{
-    TestServers::Options options;
-    options.contentHost = true;
-    return options;
-}
-
-class RoadEndToEnd : public ::testing::Test
+class RoadEndToEnd : public SdlProgramTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_FALSE(m_temp.Path().empty());
-        ASSERT_TRUE(servers.IsReady()) << "content host bind error " << servers.GetContentHostError();
-        m_dir = m_temp.Dir();
-        for (const char* folder : {"interface", "audio", "game"})
-            symlink((std::string(VANTOR_BIN_DIR) + "/" + folder).c_str(), (m_dir + folder).c_str());
-        getcwd(m_oldCwd, sizeof(m_oldCwd));
-        SetProgramDirectoryOverride(m_dir);
-        InstallPlatformBackend(&sdl);
-        ResetPlatformState();
-        ResetScreenState();
-    }
-
-    void TearDown() override
-    {
-        // A run that stopped half-way still shuts down, so the next test starts clean.
-        if (AppInstance())
-            ShutDownProgram();
-        InstallPlatformBackend(nullptr);
-        SetProgramDirectoryOverride("");
-        chdir(m_oldCwd);
-    }
-
-    void ShutDownProgram()
-    {
-        ShutDown();
-        AudioManagerInstance()->Kill();
-        GamepadManagerInstance()->Kill();
-        sdl.ShutdownVideo();
-    }
-
-    std::vector<std::string> Actions()
-    {
-        std::vector<std::string> texts;
-        for (const ReceivedGamePacket& packet : servers.Game().ReceivedOfKind(kServerActionText))
-        {
-            if (packet.Text().rfind("action|", 0) == 0)
-                texts.push_back(packet.Text());
-        }
-        return texts;
-    }
-
-    bool Sent(const std::string& action)
-    {
-        for (const std::string& text : Actions())
-            if (text == action)
-                return true;
-        return false;
-    }
+    RoadEndToEnd() : SdlProgramTest(WithContentHost()) {}
 
     Entity* Overlay() { return AppInstance()->GetEntityRoot()->FindEntityByName("InitConnection"); }
     uint32_t Now() { return AppInstance()->GetTickMs(AppInstance()->GetPreferredTiming()); }
-
-    // One main-loop iteration per step; the clock moves past the frame cap each time.
-    template <typename Done>::testing::AssertionResult Run(const std::string& condition, Done done)
-    {
-        DriveLimits limits;
-        limits.advanceMs = 20.0;
-        return DriveUntil(
-            condition, servers, clock, [this] { m_running = m_running && RunIteration(); }, done, limits);
-    }
-
-    TempDir m_temp;
-    std::string m_dir;
-    char m_oldCwd[4096] = {};
-    SdlBackend sdl;
-    ManualClock clock{1000.0};
-    LogCapture log;
-    TestServers servers{WithContentHost()};
-    bool m_running = true;
 };
 }  // namespace
 

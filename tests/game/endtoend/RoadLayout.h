@@ -1,0 +1,55 @@
+#pragma once
+
+// Where a player clicks on the road, and which pixels show that a screen is up: taken from the same screens
+// built in the test process (headless, on the manual clock) with the program's own fonts and art, on a
+// 1024 x 768 screen.
+
+constexpr int kRoadScreenWidth = 1024;
+constexpr int kRoadScreenHeight = 768;
+
+// The server's dialog on the road: a field, a box and hidden data, answered with OK.
+extern const char* const kRoadShopDialog;
+// The skin swatch the road picks, in the first row: "5", RGB (120, 92, 80).
+extern const char* const kRoadSwatch;
+
+struct Spot
+{
+    int x = 0, y = 0;
+};
+
+struct RoadLayout
+{
+    // Title screen.
+    Spot playOnline;
+    Spot titleBox;  // the left end of the "Play Online" box, at half its height
+    // Logon screen.
+    Spot nameField;
+    Spot connect;
+    Spot connectBox;
+    // World select screen.
+    Spot worldField;
+    Spot enterWorld;
+    Spot enterWorldBox;
+    // The HUD: MENU's first light bar and its rim, CHAT's middle dot and its rim, quick slot 0's icon.
+    Spot menuButton;
+    Spot menuBar;
+    Spot menuRim;
+    Spot chatDot;
+    Spot chatRim;
+    Spot quickSlot0;
+    // The shop dialog.
+    Spot amountField;
+    Spot giftBox;
+    Spot ok;
+    Spot okBox;
+    // The pause menu: its two buttons and the left border of the box around them.
+    Spot exitWorld;
+    Spot pauseOptions;
+    Spot pauseBorder;
+    // The options menu.
+    Spot swatch;
+    Spot optionsBack;
+};
+
+// Builds each screen in turn and fills layout (with failures recorded as the test's).
+void BuildRoadLayout(RoadLayout& layout);

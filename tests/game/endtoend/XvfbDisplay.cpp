@@ -1,0 +1,196 @@
+#include "tests/game/endtoend/XvfbDisplay.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+
+#include "tools/common/ImageFile.h"
+#include "tools/common/RasterImage.h"
+
+namespace
+{
+uint32_t BigEndian32(const std::string& bytes, size_t at)
+{
+    if (at + 4 > bytes.size())
+        return 0;
+    return uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16 |
+           uint32_t(uint8_t(bytes[at + 2])) << 8 | uint32_t(uint8_t(bytes[at + 3]));
+}
+
+// Where the pixels start in an XWD file and how its rows and bytes lie; false for anything but 32 bits a pixel.
+struct FrameLayout
+{
+    size_t pixelsAt = 0;
+    size_t bytesPerLine = 0;
+    bool msbFirst = false;
+};
+
+bool ReadLayout(std::ifstream& in, FrameLayout& layout)
+{
+    std::string header(100, '\0');
+    if (!in.read(&header[0], std::streamsize(header.size())))
+        return false;
+    if (BigEndian32(header, 44) != 32)
+        return false;
+    layout.pixelsAt = size_t(BigEndian32(header, 0)) + size_t(BigEndian32(header, 76)) * 12;
+    layout.bytesPerLine = BigEndian32(header, 48);
+    layout.msbFirst = BigEndian32(header, 28) != 0;
+    return true;
+}
+
+ScreenRgb PixelAt(const char* p, bool msbFirst)
+{
+    const auto byte = [&](int i) { return int(uint8_t(p[i])); };
+    return msbFirst ? ScreenRgb{byte(1), byte(2), byte(3)} : ScreenRgb{byte(2), byte(1), byte(0)};
+}
+}  // namespace
+
+bool NearRgb(const ScreenRgb& a, const ScreenRgb& b)
+{
+    return std::abs(a.r - b.r) <= 6 && std::abs(a.g - b.g) <= 6 && std::abs(a.b - b.b) <= 6;
+}
+
+int WaitForChild(pid_t pid, int limitMs)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    do
+    {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        usleep(20 * 1000);
+    } while (std::chrono::steady_clock::now() < until);
+    return -1;
+}
+
+void StopChild(pid_t pid)
+{
+    if (pid <= 0)
+        return;
+    kill(pid, SIGTERM);
+    if (WaitForChild(pid, 5000) == -1)
+    {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+XvfbDisplay::~XvfbDisplay() { StopChild(m_pid); }
+
+bool XvfbDisplay::Start(const std::string& folder, int width, int height)
+{
+    mkdir(folder.c_str(), 0755);
+    m_width = width;
+    m_height = height;
+    m_frameFile = folder + "/Xvfb_screen0";
+    int fds[2];
+    if (pipe(fds) != 0)
+        return false;
+    m_pid = fork();
+    if (m_pid == 0)
+    {
+        close(fds[0]);
+        const std::string fd = std::to_string(fds[1]);
+        const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-fbdir", folder.c_str(),
+               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    // Xvfb writes the number of the display it took once it is ready.
+    std::string number;
+    char c = 0;
+    fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < until)
+    {
+        const ssize_t got = read(fds[0], &c, 1);
+        if (got == 1 && c == '\n')
+            break;
+        if (got == 1)
+            number += c;
+        else if (got == 0)
+            break;
+        else
+            usleep(10 * 1000);
+    }
+    close(fds[0]);
+    if (!number.empty())
+        m_name = ":" + number;
+    return !m_name.empty();
+}
+
+ScreenRgb XvfbDisplay::ReadPixel(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height)
+        return ScreenRgb();
+    std::ifstream in(m_frameFile, std::ios::binary);
+    FrameLayout layout;
+    if (!ReadLayout(in, layout))
+        return ScreenRgb();
+    char pixel[4];
+    const size_t at = layout.pixelsAt + size_t(y) * layout.bytesPerLine + size_t(x) * 4;
+    if (!in.seekg(std::streamoff(at)) || !in.read(pixel, 4))
+        return ScreenRgb();
+    return PixelAt(pixel, layout.msbFirst);
+}
+
+bool XvfbDisplay::SaveScreen(const std::string& pngPath) const
+{
+    std::ifstream in(m_frameFile, std::ios::binary);
+    FrameLayout layout;
+    if (!ReadLayout(in, layout) || !in.seekg(std::streamoff(layout.pixelsAt)))
+        return false;
+    std::string rows(layout.bytesPerLine * size_t(m_height), '\0');
+    if (!in.read(&rows[0], std::streamsize(rows.size())))
+        return false;
+    RasterImage image(m_width, m_height, 3);
+    for (int y = 0; y < m_height; y++)
+        for (int x = 0; x < m_width; x++)
+        {
+            const ScreenRgb p = PixelAt(&rows[size_t(y) * layout.bytesPerLine + size_t(x) * 4], layout.msbFirst);
+            uint8_t* out = image.At(x, y);
+            out[0] = uint8_t(p.r);
+            out[1] = uint8_t(p.g);
+            out[2] = uint8_t(p.b);
+        }
+    std::string error;
+    return SavePngFile(pngPath, image, &error);
+}
+
+bool XvfbDisplay::Xdotool(const std::vector<std::string>& args) const
+{
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        setenv("DISPLAY", m_name.c_str(), 1);
+        std::vector<char*> argv{const_cast<char*>("xdotool")};
+        for (const std::string& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execvp("xdotool", argv.data());
+        _exit(127);
+    }
+    return WaitForChild(pid, 20000) == 0;
+}
+
+bool XvfbDisplay::Click(int x, int y) const
+{
+    return Xdotool({"mousemove", std::to_string(x), std::to_string(y)}) && Xdotool({"mousedown", "1"}) &&
+           Xdotool({"mouseup", "1"});
+}
+
+bool XvfbDisplay::Keys(const std::vector<std::string>& keys) const
+{
+    std::vector<std::string> args{"key", "--delay", "40"};
+    args.insert(args.end(), keys.begin(), keys.end());
+    return Xdotool(args);
+}
+
+bool XvfbDisplay::Type(const std::string& text) const { return Xdotool({"type", "--delay", "60", text}); }
