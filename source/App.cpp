@@ -242,7 +242,7 @@ void App::RunFirstFrameSetUp()
 
     Entity* gui = root->AddChild(new Entity("GUI"));
     gui->AddChild(new Entity("WorldSpecificGUI"));
-    CreateMainMenu(gui);
+    CreateMainMenu(gui, false);
 
     MakeDirectoryPath(GetCacheRootDirectory(), "cache");
     m_cachePath = GetCacheRootDirectory() + "cache/";

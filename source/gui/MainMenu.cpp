@@ -23,9 +23,6 @@
 
 namespace
 {
-// Set at start, cleared by the first title screen, which therefore shows without a slide.
-bool s_firstShowing = true;
-
 void StartLogoBob(VariantList* list)
 {
     if (Entity* logo = list ? list->Get(0).GetEntity() : nullptr)
@@ -33,7 +30,7 @@ void StartLogoBob(VariantList* list)
 }
 }  // namespace
 
-Entity* CreateMainMenu(Entity* parent)
+Entity* CreateMainMenu(Entity* parent, bool slideIn)
 {
     AudioManagerInstance()->Play("audio/mp3/suspended.mp3", true, true, true, false);
 
@@ -63,9 +60,7 @@ Entity* CreateMainMenu(Entity* parent)
     escape->GetVar("keycode")->Assign(kVirtualKeyBack);
     escape->GetFunction("OnActivated")->Connect([](VariantList* list) { AppInstance()->RequestExit(list); });
 
-    if (s_firstShowing)
-        s_firstShowing = false;
-    else
+    if (slideIn)
         SlideInMenu(menu);
     return menu;
 }

@@ -6,7 +6,8 @@
 class Entity;
 class VariantList;
 
-// Builds "MainMenu" under parent. The first one of the program shows in place; later ones slide in.
-Entity* CreateMainMenu(Entity* parent);
+// Builds "MainMenu" under parent. The first one of the program shows in place (slideIn false); screens that
+// return to it slide it in.
+Entity* CreateMainMenu(Entity* parent, bool slideIn = true);
 void AddMainMenuButton(Entity* menu, float* x, float* y, const char* name, const char* text, int index);
 void OnMainMenuButton(VariantList* list);

@@ -53,7 +53,7 @@ protected:
                                   &sheet, &error))
             << error;
         ASSERT_TRUE(WriteFileBytes(Dir() + "cache/game/tiles_page1.qvtex", sheet, &error)) << error;
-        GetHudItems().SetEntries({{int32_t(TestItem::Fist), 1, false}});
+        App()->GetGameLogic()->GetPlayerItems().AddItem(int32_t(TestItem::Fist), 1);
         EnterWorld();
         // The tool bar slides up and the buttons fade in over 1200 ms.
         Frames(1500);
@@ -68,7 +68,7 @@ TEST_F(ScreenPicturesHudTest, MenuChatAndTheFistInQuickSlotZero)
     ASSERT_NE(menu, nullptr);
     ASSERT_NE(chat, nullptr);
     ASSERT_NE(slot, nullptr);
-    ASSERT_EQ(GetHudItems().GetQuickSlot(0), int32_t(TestItem::Fist));
+    ASSERT_EQ(App()->GetGameLogic()->GetQuickSlotItem(0), int32_t(TestItem::Fist));
     Render();
     // Points in the art's own pixels (MENU 128 x 64, CHAT 128 x 128), each well inside its shape.
     CheckPicture("hud", {

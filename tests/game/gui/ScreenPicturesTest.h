@@ -18,7 +18,6 @@
 #include "source/App.h"
 #include "source/Component/GameLogicComponent.h"
 #include "source/gui/ConsoleWindow.h"
-#include "source/gui/HudItems.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/GLWindow.h"
 #include "tests/support/ScreenPicture.h"
@@ -73,7 +72,6 @@ protected:
 
     void TearDown() override
     {
-        GetHudItems().Clear();
         m_scope.reset();  // its textures go while the context exists
         ResetOrtho2DState();
         ResetScreenState();
