@@ -125,17 +125,17 @@ public:
         const Vector2 size = Size(sheet, scaleX, scaleY);
         if (std::fmod(degrees, 360.0f) == 0.0f)
         {
-            m_target.DrawFrame(sheet, frameX, frameY, Rect(pivot.x - size.x / 2, pivot.y, pivot.x + size.x / 2,
-                                                           pivot.y + size.y),
-                               color, m_mirrored);
+            m_target.DrawFrame(sheet, frameX, frameY,
+                               Rect(pivot.x - size.x / 2, pivot.y, pivot.x + size.x / 2, pivot.y + size.y), color,
+                               m_mirrored);
             return;
         }
         const float radians = degrees * kPi / 180.0f;
         const Vector2 centre(pivot.x - std::sin(radians) * size.y / 2, pivot.y + std::cos(radians) * size.y / 2);
-        m_target.DrawFrameRotated(sheet, frameX, frameY,
-                                  Rect(centre.x - size.x / 2, centre.y - size.y / 2, centre.x + size.x / 2,
-                                       centre.y + size.y / 2),
-                                  color, degrees, m_mirrored);
+        m_target.DrawFrameRotated(
+            sheet, frameX, frameY,
+            Rect(centre.x - size.x / 2, centre.y - size.y / 2, centre.x + size.x / 2, centre.y + size.y / 2), color,
+            degrees, m_mirrored);
     }
 
 private:
@@ -259,15 +259,33 @@ void AvatarRenderer::Update(float dt)
         m_reachScale = Vector2(1, 1);
     switch (m_state)
     {
-    case AvatarPose::Idle: UpdateIdle(); break;
-    case AvatarPose::Walk: UpdateWalk(); break;
-    case AvatarPose::Air: UpdateAir(); break;
-    case AvatarPose::Hurt: UpdateHurt(); break;
-    case AvatarPose::Punch: UpdatePunch(); break;
-    case AvatarPose::Place: UpdatePlace(); break;
-    case AvatarPose::Dead: UpdateDead(); break;
-    case AvatarPose::Wave: UpdateWave(); break;
-    case AvatarPose::Dance: UpdateDance(); break;
+    case AvatarPose::Idle:
+        UpdateIdle();
+        break;
+    case AvatarPose::Walk:
+        UpdateWalk();
+        break;
+    case AvatarPose::Air:
+        UpdateAir();
+        break;
+    case AvatarPose::Hurt:
+        UpdateHurt();
+        break;
+    case AvatarPose::Punch:
+        UpdatePunch();
+        break;
+    case AvatarPose::Place:
+        UpdatePlace();
+        break;
+    case AvatarPose::Dead:
+        UpdateDead();
+        break;
+    case AvatarPose::Wave:
+        UpdateWave();
+        break;
+    case AvatarPose::Dance:
+        UpdateDance();
+        break;
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-// The look of one avatar: its avatar's clothing and skin (AvatarData) drawn in a procedural pose (legs that step and stretch,
-// arms that swing, punch, place, wave and dance, a mouth to match) and the drawing of its twelve layers through
-// the world camera, mirrored when it faces left. Each NetAvatar embeds one.
+// How one avatar moves and looks: a procedural pose (legs that step and stretch, arms that swing, punch, place,
+// wave and dance, a mouth to match) and the drawing of its twelve layers in its skin and clothing (the avatar's
+// AvatarData) through the world camera, mirrored when it faces left. Each NetAvatar embeds one.
 
 #include <cstdint>
 

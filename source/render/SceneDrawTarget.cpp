@@ -33,8 +33,8 @@ void BatchedSceneDrawTarget::DrawText(const std::string& text, float x, float y,
     m_frames.DrawText(text, x, y, scale, color, alignment);
 }
 
-void BatchedSceneDrawTarget::DrawColorCodedText(const std::string& text, float x, float y, float scale,
-                                                uint32_t color, int32_t alignment)
+void BatchedSceneDrawTarget::DrawColorCodedText(const std::string& text, float x, float y, float scale, uint32_t color,
+                                                int32_t alignment)
 {
     if (QVFont* font = Font())
         font->DrawStringAligned(x, y, text, alignment, scale, color, nullptr, &GetSharedBatcher());

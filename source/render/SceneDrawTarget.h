@@ -14,8 +14,8 @@ public:
     virtual void FillRect(const Rect& rect, uint32_t color) = 0;
     // Frame (frameX, frameY) into dst, turned by rotation degrees about dst's centre; mirrored swaps the
     // source's left and right before the turn.
-    virtual void DrawFrameRotated(SurfaceAnim* sheet, int32_t frameX, int32_t frameY, const Rect& dst,
-                                  uint32_t color, float rotation, bool mirrored) = 0;
+    virtual void DrawFrameRotated(SurfaceAnim* sheet, int32_t frameX, int32_t frameY, const Rect& dst, uint32_t color,
+                                  float rotation, bool mirrored) = 0;
     // Text of font slot 0 whose colour codes apply, starting from color (DrawText draws every glyph in color).
     virtual void DrawColorCodedText(const std::string& text, float x, float y, float scale, uint32_t color,
                                     int32_t alignment) = 0;

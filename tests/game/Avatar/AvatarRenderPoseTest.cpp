@@ -10,7 +10,10 @@ namespace
 class AvatarRenderPoseTest : public AvatarRenderFixture
 {
 protected:
-    void Act(NetAvatar& avatar, const char* action) { Call(avatar, "OnAction", VariantList(Variant(std::string(action)))); }
+    void Act(NetAvatar& avatar, const char* action)
+    {
+        Call(avatar, "OnAction", VariantList(Variant(std::string(action))));
+    }
 };
 
 // A floating avatar whose punching shoulder (cx - 7, bottom - 14) is (48, 464), punching the tile (4, 14)

@@ -68,12 +68,12 @@ TEST_F(AvatarRenderTest, ClothingFramesComeFromTheItemData)
 {
     NetAvatar& avatar = Standing();
     const uint16_t boots = Cloth(TestClothing::Boots);
+    const uint16_t deep = Cloth(TestClothing::DeepBoots);
     const ClothingRow rows[] = {
         // Two rows per feet item: back foot, front foot.
         {"Boots", {0, 0, 0, boots}, kAvatarFeetSheet, {{2, 2}, {2, 3}}, 0xFFFFFFFF, nullptr},
         {"BareFeet", {}, kAvatarFeetSheet, {{0, 0}, {0, 1}}, kSkin, nullptr},
-        {"FeetPastTheSheet", {0, 0, 0, Cloth(TestClothing::DeepBoots)}, kAvatarFeetSheet, {{0, 0}, {0, 1}}, 0xFFFFFFFF,
-         nullptr},
+        {"FeetPastTheSheet", {0, 0, 0, deep}, kAvatarFeetSheet, {{0, 0}, {0, 1}}, 0xFFFFFFFF, nullptr},
         {"Hat", {Cloth(TestClothing::Hat)}, kAvatarHairSheet, {{1, 0}}, 0xFFFFFFFF, nullptr},
         {"UnknownHat", {500}, kAvatarHairSheet, {{0, 0}}, 0xFFFFFFFF, "Can't locate clothing item 500.."},
         {"NoHat", {}, kAvatarHairSheet, {}, 0, nullptr},
