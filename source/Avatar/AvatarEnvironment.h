@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+class AvatarRenderEnvironment;
 class NetAvatar;
 class Rect;
 struct KrellUpdatePacket;
@@ -34,4 +35,6 @@ public:
     // without a key event. Nothing is held without an arcade input.
     virtual void GetDirectionKeys(bool& left, bool& right) = 0;
     virtual void SetDirectionKey(int index, bool down) = 0;
+    // What the avatars draw with and emit particles into; without one nothing is drawn or emitted.
+    virtual AvatarRenderEnvironment* GetRenderEnvironment() { return nullptr; }
 };

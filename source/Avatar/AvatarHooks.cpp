@@ -6,8 +6,6 @@
 
 namespace
 {
-void NotBuiltYet(const char* name, int32_t netId) { DebugLog("Not built yet: %s %d", name, netId); }
-
 // For the calls of every frame.
 void NotBuiltYetOnce(const char* name, bool& logged)
 {
@@ -20,23 +18,6 @@ void NotBuiltYetOnce(const char* name, bool& logged)
 
 namespace AvatarHooks
 {
-bool CanAct(NetAvatar&) { return true; }
-
-void UpdateRenderer(NetAvatar&)
-{
-    static bool logged = false;
-    NotBuiltYetOnce("UpdateRenderer", logged);
-}
-
-void StartPunchPose(NetAvatar& avatar, float, float) { NotBuiltYet("StartPunchPose", avatar.GetNetId()); }
-void StartPlacePose(NetAvatar& avatar, float, float) { NotBuiltYet("StartPlacePose", avatar.GetNetId()); }
-void ShowHurtPose(NetAvatar& avatar) { NotBuiltYet("ShowHurtPose", avatar.GetNetId()); }
-void EnterDeadPose(NetAvatar& avatar) { NotBuiltYet("EnterDeadPose", avatar.GetNetId()); }
-void LeaveDeadPose(NetAvatar& avatar) { NotBuiltYet("LeaveDeadPose", avatar.GetNetId()); }
-void LeaveIdlePose(NetAvatar& avatar) { NotBuiltYet("LeaveIdlePose", avatar.GetNetId()); }
-void StartDancePose(NetAvatar& avatar) { NotBuiltYet("StartDancePose", avatar.GetNetId()); }
-void StartWavePose(NetAvatar& avatar) { NotBuiltYet("StartWavePose", avatar.GetNetId()); }
-
 void PlaySound(NetAvatar& avatar, const std::string& file)
 {
     DebugLog("Not built yet: PlaySound %s at %d", file.c_str(), avatar.GetNetId());
@@ -50,8 +31,6 @@ void ShowTileText(const Tile&, const std::string&)
 
 void EmitTileDust(const Tile& tile) { DebugLog("Not built yet: EmitTileDust %d, %d", tile.x, tile.y); }
 void EmitHitDust(const Tile& tile) { DebugLog("Not built yet: EmitHitDust %d, %d", tile.x, tile.y); }
-
-void LoadFlagImage(NetAvatar&, const std::string& file) { DebugLog("Not built yet: LoadFlagImage %s", file.c_str()); }
 
 void SetWornClothing(const uint16_t*, int) { DebugLog("Not built yet: SetWornClothing"); }
 }  // namespace AvatarHooks

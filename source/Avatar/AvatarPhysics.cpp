@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "source/Avatar/AvatarEnvironment.h"
-#include "source/Avatar/AvatarHooks.h"
 #include "source/Avatar/AvatarPacketReceiver.h"
 #include "source/Avatar/AvatarPacketSender.h"
 #include "source/Avatar/NetAvatar.h"
@@ -62,12 +61,12 @@ void NetAvatar::Update()
         }
     }
     if (m_receiver)
-        UpdateRemote();
+        UpdateRemote(frameMs);
     else
         UpdateLocal(frameMs);
 }
 
-void NetAvatar::UpdateRemote()
+void NetAvatar::UpdateRemote(float frameMs)
 {
     Rect view;
     const bool visible = m_env.GetCameraView(view) && StrictlyOverlap(GetRect(), view);
@@ -82,7 +81,7 @@ void NetAvatar::UpdateRemote()
         m_pos.y += m_correction.y;
     }
     m_correction = Vector2(0, 0);
-    AvatarHooks::UpdateRenderer(*this);
+    m_renderer.Update(frameMs / 1000.0f);
 }
 
 void NetAvatar::UpdateLocal(float frameMs)
@@ -102,7 +101,7 @@ void NetAvatar::UpdateLocal(float frameMs)
         ShowTileText();
         PickUpObjects();
     }
-    AvatarHooks::UpdateRenderer(*this);
+    m_renderer.Update(frameMs / 1000.0f);
     if (m_sender)
         m_sender->SendState();
 }

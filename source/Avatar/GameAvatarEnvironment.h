@@ -4,6 +4,7 @@
 // and the "InputMenu" arcade input.
 
 #include "source/Avatar/AvatarEnvironment.h"
+#include "source/Avatar/GameAvatarRenderEnvironment.h"
 
 class NetObjectManager;
 
@@ -24,7 +25,9 @@ public:
     void CollectObject(WorldObject& object) override;
     void GetDirectionKeys(bool& left, bool& right) override;
     void SetDirectionKey(int index, bool down) override;
+    AvatarRenderEnvironment* GetRenderEnvironment() override { return &m_render; }
 
 private:
     NetObjectManager& m_objects;
+    GameAvatarRenderEnvironment m_render;
 };

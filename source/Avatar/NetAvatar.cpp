@@ -8,6 +8,7 @@
 #include "source/Avatar/AvatarHooks.h"
 #include "source/Avatar/AvatarPacketReceiver.h"
 #include "source/Avatar/AvatarPacketSender.h"
+#include "source/Avatar/AvatarRenderEnvironment.h"
 #include "source/Avatar/NetController.h"
 #include "source/Server/ItemInfo.h"
 #include "source/Server/World.h"
@@ -16,6 +17,7 @@
 #include "vantor/core/Logging.h"
 #include "vantor/core/TextUtils.h"
 #include "vantor/core/Variant.h"
+#include "vantor/media/SurfaceAnim.h"
 #include "vantor/platform/PlatformServices.h"
 
 namespace
@@ -43,11 +45,6 @@ uint16_t ClothingId(float value)
     if (!(value > 0.0f))
         return 0;
     return static_cast<uint16_t>(std::min(value, 65535.0f));
-}
-
-Vector2 TileCentre(const Tile& tile)
-{
-    return Vector2(float(tile.x) * kTileSize + kTileSize / 2.0f, float(tile.y) * kTileSize + kTileSize / 2.0f);
 }
 }  // namespace
 
@@ -127,7 +124,7 @@ void NetAvatar::OnSetFreezeState(VariantList* list)
         AddPendingFlags(FlagBit(UpdatePacketFlag::Respawned));
         if (m_sender)
             m_sender->ForceReset();
-        AvatarHooks::LeaveDeadPose(*this);
+        m_renderer.Respawn();
     }
 }
 
@@ -151,7 +148,7 @@ void NetAvatar::OnKilled()
             m_sender->ForceReliable();
     }
     PlaySoundHere("audio/male_scream.wav");
-    AvatarHooks::EnterDeadPose(*this);
+    m_renderer.Die();
 }
 
 void NetAvatar::OnSetClothing(VariantList* list)
@@ -161,8 +158,10 @@ void NetAvatar::OnSetClothing(VariantList* list)
     const Vector3 first = list->Get(0).GetKind() == Kind::Vector3 ? list->Get(0).GetVector3() : Vector3();
     const Vector3 second = list->Get(1).GetKind() == Kind::Vector3 ? list->Get(1).GetVector3() : Vector3();
     const float values[AvatarData::kClothingSlots] = {first.x, first.y, first.z, second.x, second.y, second.z};
+    uint16_t ids[AvatarData::kClothingSlots];
     for (int i = 0; i < AvatarData::kClothingSlots; i++)
-        m_data.clothing[i] = ClothingId(values[i]);
+        ids[i] = ClothingId(values[i]);
+    m_data.SetClothing(ids, m_world);
     m_data.skinColor = ArgUint32(list, 2);
     if (ArgUint32(list, 3) != 0)
         PlaySoundHere("audio/change_clothes.wav");
@@ -178,9 +177,9 @@ void NetAvatar::OnAction(VariantList* list)
 {
     const std::string action = ArgString(list, 0);
     if (action == "/dance")
-        AvatarHooks::StartDancePose(*this);
+        m_renderer.StartDance();
     else if (action == "/wave")
-        AvatarHooks::StartWavePose(*this);
+        m_renderer.StartWave();
     else
         DebugLog("Unknown action: %s", action.c_str());
 }
@@ -208,22 +207,20 @@ void NetAvatar::Punch(Tile& tile)
     PlaySoundHere("audio/punch_miss.wav");
     AddPendingFlags(FlagBit(UpdatePacketFlag::Punched) | FlagBit(UpdatePacketFlag::SendNow));
     SetPendingTile(tile);
-    const Vector2 centre = TileCentre(tile);
-    AvatarHooks::StartPunchPose(*this, centre.x, centre.y);
+    m_renderer.StartPunch(&tile);
 }
 
 void NetAvatar::Place(Tile& tile)
 {
     AddPendingFlags(FlagBit(UpdatePacketFlag::Placed) | FlagBit(UpdatePacketFlag::SendNow));
     SetPendingTile(tile);
-    const Vector2 centre = TileCentre(tile);
-    AvatarHooks::StartPlacePose(*this, centre.x, centre.y);
+    m_renderer.StartPlace(&tile);
 }
 
 void NetAvatar::Jump()
 {
     PlaySoundHere("audio/jump.wav");
-    AvatarHooks::LeaveIdlePose(*this);
+    m_renderer.StopEmote();
     if (IsLocal() && (m_onGround || m_ledgeGrace))
     {
         m_speed.y = kJumpSpeed;
@@ -235,7 +232,7 @@ void NetAvatar::Burn()
 {
     PlaySoundHere("audio/burn.wav");
     AddPendingFlags(FlagBit(UpdatePacketFlag::Burned));
-    AvatarHooks::ShowHurtPose(*this);
+    m_renderer.StartHurt();
 }
 
 void NetAvatar::Harvest(Tile& tile)
@@ -284,7 +281,7 @@ float NetAvatar::DistanceTo(float x, float y) const
 
 void NetAvatar::Act()
 {
-    if (!AvatarHooks::CanAct(*this) || m_freezeState != static_cast<int32_t>(FreezeState::Normal) || !m_world)
+    if (!m_renderer.CanAct() || m_freezeState != static_cast<int32_t>(FreezeState::Normal) || !m_world)
         return;
     Tile* centre = GetTileAtCenter();
     if (centre && centre->IsDoor())
@@ -375,7 +372,10 @@ void NetAvatar::SetCountry(const std::string& code)
         return;
     }
     m_country = lower;
-    AvatarHooks::LoadFlagImage(*this, "interface/flags/" + lower + ".qvtex");
+    AvatarRenderEnvironment* render = m_env.GetRenderEnvironment();
+    m_flagImage = render ? render->LoadImage(kFlagFolder + lower + ".qvtex") : nullptr;
+    if (m_flagImage)
+        m_flagImage->SetupFrameGrid(1, 1);
 }
 
 // ---- States ----
@@ -443,7 +443,7 @@ void NetAvatar::ApplyState(const KrellUpdatePacket& state)
     if (flags & FlagBit(UpdatePacketFlag::Killed))
         OnKilled();
     if (flags & FlagBit(UpdatePacketFlag::Respawned))
-        AvatarHooks::LeaveDeadPose(*this);
+        m_renderer.Respawn();
     if (flags & FlagBit(UpdatePacketFlag::Collected))
         PlaySoundHere("audio/object_collect.wav");
 }

@@ -10,12 +10,14 @@
 #include <string>
 
 #include "source/Avatar/AvatarData.h"
+#include "source/Avatar/AvatarRenderer.h"
 #include "source/Server/NetObject.h"
 
 class AvatarEnvironment;
 class AvatarPacketReceiver;
 class AvatarPacketSender;
 class NetControllerBase;
+class SurfaceAnim;
 class VariantList;
 struct KrellUpdatePacket;
 
@@ -48,6 +50,14 @@ public:
     ~NetAvatar() override;
 
     void Update() override;
+    // For the local player the reach overlay first, then the avatar, then its name tag.
+    void Render() override;
+    // The avatar offset by (4, 4) in black at alpha 128, without a face.
+    void RenderShadow() override;
+    // The name over the avatar, with a shadow from graphic detail 0.2 and the country's flag on its left.
+    void DrawNameTag();
+    // Marks the tiles near the avatar the active item can act on.
+    void DrawReachOverlay();
     void OnStatePacket(const KrellUpdatePacket& packet) override;
     bool IsOnGround() override { return m_onGround; }
     bool OnHorizontalContact(Tile& tile, float& speedX, float& speedY) override;
@@ -102,6 +112,10 @@ public:
     float GetFaceTime() const { return m_faceTime; }
     uint32_t GetPendingFlags() const { return m_pendingFlags; }
     const AvatarData& GetData() const { return m_data; }
+    AvatarRenderer& GetRenderer() { return m_renderer; }
+    const AvatarRenderer& GetRenderer() const { return m_renderer; }
+    // Null when the country has no flag image.
+    SurfaceAnim* GetFlagImage() const { return m_flagImage; }
     const std::string& GetCountry() const { return m_country; }
     int32_t GetUserId() const { return m_userId; }
     void SetUserId(int32_t id) { m_userId = id; }
@@ -109,7 +123,7 @@ public:
 private:
     void RegisterFunctions();
     void UpdateLocal(float frameMs);
-    void UpdateRemote();
+    void UpdateRemote(float frameMs);
     void RunPhysicsStep();
     void PickUpObjects();
     void SetPendingTile(const Tile& tile);
@@ -125,6 +139,7 @@ private:
 
     AvatarEnvironment& m_env;
     AvatarData m_data;
+    AvatarRenderer m_renderer{*this};
     std::unique_ptr<NetControllerBase> m_controller;
     std::unique_ptr<AvatarPacketReceiver> m_receiver;
     std::unique_ptr<AvatarPacketSender> m_sender;
@@ -144,6 +159,7 @@ private:
     int32_t m_userId = -1;
     Vector2 m_correction;
     std::string m_country;
+    SurfaceAnim* m_flagImage = nullptr;
     // Game time not yet spent in physics steps, and the game clock at the last update.
     double m_accumulatorMs = 0;
     uint32_t m_lastGameMs = 0;

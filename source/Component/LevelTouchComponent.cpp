@@ -4,7 +4,6 @@
 
 #include "source/App.h"
 #include "source/Component/GameLogicComponent.h"
-#include "source/Avatar/AvatarHooks.h"
 #include "source/Avatar/NetAvatar.h"
 #include "source/Component/GameWorld.h"
 #include "source/Server/NetObjectManager.h"
@@ -69,7 +68,7 @@ public:
     bool LocalAvatarCanAct() override
     {
         NetAvatar* avatar = LocalAvatar();
-        return avatar && AvatarHooks::CanAct(*avatar);
+        return avatar && avatar->GetRenderer().CanAct();
     }
     bool IsLocalAvatarFacingLeft() override
     {

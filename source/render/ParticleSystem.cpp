@@ -109,11 +109,12 @@ void ParticleSystem::Render(const WorldCamera& camera, SceneDrawTarget& target, 
         switch (p.kind)
         {
         case ParticleKind::Dust:
-            target.DrawFrameRotated(sheet, p.frame, 0, CentredRect(camera, p.pos, p.param), 0xFFFFFFFF, p.rotation);
+            target.DrawFrameRotated(sheet, p.frame, 0, CentredRect(camera, p.pos, p.param), 0xFFFFFFFF, p.rotation,
+                                    false);
             break;
         case ParticleKind::Spark:
             target.DrawFrameRotated(sheet, kSparkFrame, 0, CentredRect(camera, p.pos, p.extent),
-                                    WhiteWithAlpha(p.life * 510), p.rotation);
+                                    WhiteWithAlpha(p.life * 510), p.rotation, false);
             break;
         case ParticleKind::Spirit:
             target.DrawFrame(sheet, kSpiritFrames[p.extent > 0.25f ? 1 : 0], 0, CentredRect(camera, p.pos, 1),

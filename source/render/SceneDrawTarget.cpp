@@ -1,5 +1,7 @@
 #include "source/render/SceneDrawTarget.h"
 
+#include <utility>
+
 #include "vantor/core/BaseApp.h"
 #include "vantor/media/QVFont.h"
 #include "vantor/media/RenderBatcher.h"
@@ -31,16 +33,25 @@ void BatchedSceneDrawTarget::DrawText(const std::string& text, float x, float y,
     m_frames.DrawText(text, x, y, scale, color, alignment);
 }
 
+void BatchedSceneDrawTarget::DrawColorCodedText(const std::string& text, float x, float y, float scale, uint32_t color,
+                                                int32_t alignment)
+{
+    if (QVFont* font = Font())
+        font->DrawStringAligned(x, y, text, alignment, scale, color, nullptr, &GetSharedBatcher());
+}
+
 void BatchedSceneDrawTarget::FillRect(const Rect& rect, uint32_t color) { FillRect2DFromRect(rect, color); }
 
 void BatchedSceneDrawTarget::DrawFrameRotated(SurfaceAnim* sheet, int32_t frameX, int32_t frameY, const Rect& dst,
-                                              uint32_t color, float rotation)
+                                              uint32_t color, float rotation, bool mirrored)
 {
     if (!sheet)
         return;
     const float w = sheet->GetFrameWidth();
     const float h = sheet->GetFrameHeight();
-    const Rect src(frameX * w, frameY * h, frameX * w + w, frameY * h + h);
+    Rect src(frameX * w, frameY * h, frameX * w + w, frameY * h + h);
+    if (mirrored)
+        std::swap(src.left, src.right);
     sheet->DrawRegion(dst, src, color, rotation, (dst.left + dst.right) / 2, (dst.top + dst.bottom) / 2);
 }
 

@@ -12,9 +12,13 @@ class SceneDrawTarget : public WorldDrawTarget
 {
 public:
     virtual void FillRect(const Rect& rect, uint32_t color) = 0;
-    // Frame (frameX, frameY) into dst, turned by rotation degrees about dst's centre.
-    virtual void DrawFrameRotated(SurfaceAnim* sheet, int32_t frameX, int32_t frameY, const Rect& dst,
-                                  uint32_t color, float rotation) = 0;
+    // Frame (frameX, frameY) into dst, turned by rotation degrees about dst's centre; mirrored swaps the
+    // source's left and right before the turn.
+    virtual void DrawFrameRotated(SurfaceAnim* sheet, int32_t frameX, int32_t frameY, const Rect& dst, uint32_t color,
+                                  float rotation, bool mirrored) = 0;
+    // Text of font slot 0 whose colour codes apply, starting from color (DrawText draws every glyph in color).
+    virtual void DrawColorCodedText(const std::string& text, float x, float y, float scale, uint32_t color,
+                                    int32_t alignment) = 0;
     // The narrow 3 x 3 framed box of 10-pixel frames, filled inside.
     virtual void DrawFramedBox(const RectInt& box, uint32_t fillColor, uint32_t frameColor, SurfaceAnim* frames) = 0;
     // The size of the text of font slot 0 word-wrapped and centred into width at scale.
@@ -36,7 +40,9 @@ public:
     void DrawText(const std::string& text, float x, float y, float scale, uint32_t color, int32_t alignment) override;
     void FillRect(const Rect& rect, uint32_t color) override;
     void DrawFrameRotated(SurfaceAnim* sheet, int32_t frameX, int32_t frameY, const Rect& dst, uint32_t color,
-                          float rotation) override;
+                          float rotation, bool mirrored) override;
+    void DrawColorCodedText(const std::string& text, float x, float y, float scale, uint32_t color,
+                            int32_t alignment) override;
     void DrawFramedBox(const RectInt& box, uint32_t fillColor, uint32_t frameColor, SurfaceAnim* frames) override;
     Vector2 MeasureWrappedText(const std::string& text, float width, float height, float scale) override;
     void DrawWrappedText(const std::string& text, const RectInt& rect, float scale, uint32_t color) override;

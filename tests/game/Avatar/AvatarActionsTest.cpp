@@ -173,11 +173,13 @@ TEST_F(AvatarActionsTest, ServerCallsCheckTheirValues)
 
     Call(avatar, "OnSetFreezeState", VariantList(Variant(uint32_t(7))));
     EXPECT_EQ(avatar.GetFreezeState(), 0);
+    Call(avatar, "OnKilled", VariantList());
+    EXPECT_EQ(avatar.GetRenderer().GetPose(), AvatarPose::Dead);
     Call(avatar, "OnSetFreezeState", VariantList(Variant(uint32_t(2))));
     EXPECT_EQ(avatar.GetFreezeState(), 2);
     Call(avatar, "OnSetFreezeState", VariantList(Variant(uint32_t(0))));
     EXPECT_EQ(avatar.GetPendingFlags() & 0x2000u, 0x2000u);
-    EXPECT_TRUE(log.HasLine("Not built yet: LeaveDeadPose 1"));
+    EXPECT_EQ(avatar.GetRenderer().GetPose(), AvatarPose::Idle);
 
     log.Clear();
     Call(avatar, "OnPlayPositioned", VariantList(Variant(std::string("../secret.wav"))));
@@ -193,7 +195,6 @@ TEST_F(AvatarActionsTest, ServerCallsCheckTheirValues)
 
     avatar.SetCountry("DE");
     EXPECT_EQ(avatar.GetCountry(), "de");
-    EXPECT_TRUE(log.HasLine("Not built yet: LoadFlagImage interface/flags/de.qvtex"));
     for (const char* bad : {"d", "deut", "../", "d1"})
     {
         avatar.SetCountry(bad);

@@ -172,7 +172,7 @@ TEST_F(AvatarReceiverTest, RemotePunchOnTheLocalAvatarsTileKnocksItBack)
     At(remote, 20);
     EXPECT_FLOAT_EQ(local.GetSpeed().x, 400);
     EXPECT_EQ(local.GetPendingFlags() & 0x1000u, 0x1000u);
-    EXPECT_TRUE(log.HasLine("Not built yet: StartPunchPose 2"));
+    EXPECT_EQ(remote.GetRenderer().GetPose(), AvatarPose::Punch);
     // Its own pending flags stay empty: only the local avatar collects them.
     EXPECT_EQ(remote.GetPendingFlags(), 0u);
 

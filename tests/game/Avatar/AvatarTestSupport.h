@@ -54,6 +54,7 @@ public:
         r = right;
     }
     void SetDirectionKey(int index, bool down) override { (index == 0 ? left : right) = down; }
+    AvatarRenderEnvironment* GetRenderEnvironment() override { return render; }
 
     bool left = false;
     bool right = false;
@@ -68,6 +69,8 @@ public:
     bool pauseMenuOpen = false;
     NetAvatar* localAvatar = nullptr;
     std::vector<uint32_t> collected;
+    // Drawing goes nowhere without one.
+    AvatarRenderEnvironment* render = nullptr;
 };
 
 // A world of the test items and avatars in it on the fake environment. Frames move both clocks together.

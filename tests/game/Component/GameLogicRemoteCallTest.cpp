@@ -249,9 +249,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SpawnRow{"NotAnAvatar", "spawn|object\nnetID|3\n", nullptr, -1, -1, {}, {}, ""},
         SpawnRow{"Local",
-                 "spawn|avatar\nnetID|3\nuserID|9\ncolrect|0|0|20|30\nposXY|100|200\nname|Bob\ncountry|de\n"
+                 "spawn|avatar\nnetID|3\nuserID|9\ncolrect|0|0|20|30\nposXY|100|200\nname|Bob\ncountry|zz\n"
                  "type|local\n",
-                 "Not built yet: LoadFlagImage interface/flags/de.qvtex", 3, 3, {20, 30}, {100, 200}, "Bob", 9},
+                 "ResourceManager::GetSurfaceResource: Unable to load interface/flags/zz.qvtex", 3, 3, {20, 30},
+                 {100, 200}, "Bob", 9},
         SpawnRow{"Remote", "spawn|avatar\nnetID|4\ntype|remote\ncolrect|2|4|22|34\nposXY|5|6\n", nullptr, -1, 4,
                  {20, 30}, {5, 6}, ""},
         SpawnRow{"MissingKeys", "spawn|avatar\nnetID|0\n", nullptr, -1, 0, {50, 50}, {0, 0}, ""},

@@ -42,7 +42,7 @@ public:
 
 struct SceneCall
 {
-    std::string what;  // "frame", "rotated", "fill", "box", "text", "wrapped"
+    std::string what;  // "frame", "rotated", "fill", "box", "text", "coloredtext", "wrapped"
     std::string image;
     int32_t frameX = 0;
     int32_t frameY = 0;
@@ -89,7 +89,7 @@ public:
         m_calls.push_back(call);
     }
     void DrawFrameRotated(SurfaceAnim* sheet, int32_t frameX, int32_t frameY, const Rect& dst, uint32_t color,
-                          float rotation) override
+                          float rotation, bool mirrored) override
     {
         SceneCall call = Call("rotated", sheet);
         call.frameX = frameX;
@@ -97,7 +97,14 @@ public:
         call.dst = dst;
         call.color = color;
         call.rotation = rotation;
+        call.mirrored = mirrored;
         m_calls.push_back(call);
+    }
+    void DrawColorCodedText(const std::string& text, float x, float y, float scale, uint32_t color,
+                            int32_t alignment) override
+    {
+        DrawText(text, x, y, scale, color, alignment);
+        m_calls.back().what = "coloredtext";
     }
     void DrawFramedBox(const RectInt& box, uint32_t fillColor, uint32_t frameColor, SurfaceAnim* frames) override
     {
