@@ -1,7 +1,6 @@
 #include "source/Avatar/AvatarHooks.h"
 
 #include "source/Avatar/NetAvatar.h"
-#include "source/Server/Tile.h"
 #include "vantor/core/Logging.h"
 
 namespace
@@ -37,21 +36,5 @@ void LeaveIdlePose(NetAvatar& avatar) { NotBuiltYet("LeaveIdlePose", avatar.GetN
 void StartDancePose(NetAvatar& avatar) { NotBuiltYet("StartDancePose", avatar.GetNetId()); }
 void StartWavePose(NetAvatar& avatar) { NotBuiltYet("StartWavePose", avatar.GetNetId()); }
 
-void PlaySound(NetAvatar& avatar, const std::string& file)
-{
-    DebugLog("Not built yet: PlaySound %s at %d", file.c_str(), avatar.GetNetId());
-}
-
-void ShowTileText(const Tile&, const std::string&)
-{
-    static bool logged = false;
-    NotBuiltYetOnce("ShowTileText", logged);
-}
-
-void EmitTileDust(const Tile& tile) { DebugLog("Not built yet: EmitTileDust %d, %d", tile.x, tile.y); }
-void EmitHitDust(const Tile& tile) { DebugLog("Not built yet: EmitHitDust %d, %d", tile.x, tile.y); }
-
 void LoadFlagImage(NetAvatar&, const std::string& file) { DebugLog("Not built yet: LoadFlagImage %s", file.c_str()); }
-
-void SetWornClothing(const uint16_t*, int) { DebugLog("Not built yet: SetWornClothing"); }
 }  // namespace AvatarHooks

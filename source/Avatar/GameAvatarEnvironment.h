@@ -1,7 +1,7 @@
 #pragma once
 
-// The avatars' view of the running game: the app's clocks, the game logic's sends and camera, the entity tree
-// and the "InputMenu" arcade input.
+// The avatars' view of the running game: the app's clocks, the game logic's sends, camera, positioned sound,
+// speech bubbles, world particles and player's items, the entity tree and the "InputMenu" arcade input.
 
 #include "source/Avatar/AvatarEnvironment.h"
 
@@ -24,6 +24,10 @@ public:
     void CollectObject(WorldObject& object) override;
     void GetDirectionKeys(bool& left, bool& right) override;
     void SetDirectionKey(int index, bool down) override;
+    void PlayPositionedSound(const std::string& file, float x, float y) override;
+    void ShowTileText(const Tile& tile, const std::string& text) override;
+    void EmitParticle(ParticleKind kind, float x, float y, float rotation, float param) override;
+    void SetWornClothing(const uint16_t ids[kClothingSlotCount]) override;
 
 private:
     NetObjectManager& m_objects;

@@ -167,7 +167,7 @@ void NetAvatar::OnSetClothing(VariantList* list)
     if (ArgUint32(list, 3) != 0)
         PlaySoundHere("audio/change_clothes.wav");
     if (IsLocal())
-        AvatarHooks::SetWornClothing(m_data.clothing, AvatarData::kClothingSlots);
+        m_env.SetWornClothing(m_data.clothing);
 }
 
 void NetAvatar::OnNameChanged(VariantList* list) { m_name = ArgString(list, 0); }
@@ -187,7 +187,7 @@ void NetAvatar::OnAction(VariantList* list)
 
 // ---- Actions ----
 
-void NetAvatar::PlaySoundHere(const std::string& file) { AvatarHooks::PlaySound(*this, file); }
+void NetAvatar::PlaySoundHere(const std::string& file) { m_env.PlayPositionedSound(file, m_pos.x, m_pos.y); }
 
 void NetAvatar::AddPendingFlags(uint32_t bits)
 {
@@ -241,7 +241,7 @@ void NetAvatar::Burn()
 void NetAvatar::Harvest(Tile& tile)
 {
     PlaySoundHere("audio/tree_harvest.wav");
-    AvatarHooks::EmitTileDust(tile);
+    m_env.EmitTileDust(tile);
 }
 
 void NetAvatar::KnockBack(float x, float y)
@@ -357,7 +357,7 @@ void NetAvatar::ShowTileText()
             text = "`w" + tile->extra->text + "``";
     }
     if (!text.empty())
-        AvatarHooks::ShowTileText(*tile, text);
+        m_env.ShowTileText(*tile, text);
 }
 
 void NetAvatar::SetCountry(const std::string& code)

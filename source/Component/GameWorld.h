@@ -24,6 +24,8 @@ public:
 
     World& GetWorld() { return *m_world; }
     WorldRenderer& GetRenderer() { return m_renderer; }
+    // Where dust, sparks and spirits are emitted.
+    ParticleSystem& GetParticles() { return m_environment.GetParticles(); }
     // The camera's view in world pixels.
     Rect GetCameraView();
     // Moves the camera for the screen and zoom (every frame, before drawing).

@@ -54,6 +54,46 @@ public:
         r = right;
     }
     void SetDirectionKey(int index, bool down) override { (index == 0 ? left : right) = down; }
+    void PlayPositionedSound(const std::string& file, float x, float y) override
+    {
+        sounds.push_back({file, Vector2(x, y)});
+    }
+    void ShowTileText(const Tile& tile, const std::string& text) override
+    {
+        tileTexts.push_back({tile.x, tile.y, text});
+    }
+    void EmitParticle(ParticleKind kind, float x, float y, float rotation, float param) override
+    {
+        particles.push_back({kind, Vector2(x, y), rotation, param});
+    }
+    void SetWornClothing(const uint16_t ids[kClothingSlotCount]) override
+    {
+        worn.push_back(std::vector<uint16_t>(ids, ids + kClothingSlotCount));
+    }
+    int CountSounds(const std::string& file) const
+    {
+        int count = 0;
+        for (const PlayedSound& sound : sounds)
+            count += sound.file == file ? 1 : 0;
+        return count;
+    }
+
+    struct PlayedSound
+    {
+        std::string file;
+        Vector2 pos;
+    };
+    struct TileText
+    {
+        int32_t x, y;
+        std::string text;
+    };
+    struct Emitted
+    {
+        ParticleKind kind;
+        Vector2 pos;
+        float rotation, param;
+    };
 
     bool left = false;
     bool right = false;
@@ -68,6 +108,10 @@ public:
     bool pauseMenuOpen = false;
     NetAvatar* localAvatar = nullptr;
     std::vector<uint32_t> collected;
+    std::vector<PlayedSound> sounds;
+    std::vector<TileText> tileTexts;
+    std::vector<Emitted> particles;
+    std::vector<std::vector<uint16_t>> worn;
 };
 
 // A world of the test items and avatars in it on the fake environment. Frames move both clocks together.
