@@ -1,6 +1,7 @@
 #include "source/Avatar/AvatarEnvironment.h"
 
 #include "source/Server/Tile.h"
+#include "source/render/ParticleSystem.h"
 
 namespace
 {

@@ -8,6 +8,7 @@
 #include "source/Server/NetObjectManager.h"
 #include "source/Server/Tile.h"
 #include "source/Server/World.h"
+#include "source/render/ParticleSystem.h"
 #include "source/Server/WorldObjectMap.h"
 #include "source/gui/InputBindings.h"
 #include "source/net/ENetClient.h"
@@ -113,7 +114,7 @@ void GameAvatarEnvironment::EmitParticle(ParticleKind kind, float x, float y, fl
         logic->GetWorld()->GetParticles().Emit(kind, x, y, rotation, param);
 }
 
-void GameAvatarEnvironment::SetWornClothing(const uint16_t ids[kClothingSlotCount])
+void GameAvatarEnvironment::SetWornClothing(const uint16_t* ids)
 {
     if (GameLogicInstance())
         GameLogicInstance()->GetPlayerItems().SetClothing(ids);

@@ -22,12 +22,12 @@ public:
     bool IsPauseMenuOpen() override;
     NetAvatar* GetLocalAvatar() override;
     void CollectObject(WorldObject& object) override;
-    void GetDirectionKeys(bool& left, bool& right) override;
-    void SetDirectionKey(int index, bool down) override;
     void PlayPositionedSound(const std::string& file, float x, float y) override;
     void ShowTileText(const Tile& tile, const std::string& text) override;
     void EmitParticle(ParticleKind kind, float x, float y, float rotation, float param) override;
-    void SetWornClothing(const uint16_t ids[kClothingSlotCount]) override;
+    void SetWornClothing(const uint16_t* ids) override;
+    void GetDirectionKeys(bool& left, bool& right) override;
+    void SetDirectionKey(int index, bool down) override;
 
 private:
     NetObjectManager& m_objects;

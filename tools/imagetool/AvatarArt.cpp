@@ -57,7 +57,8 @@ void RoundBox(RasterImage& image, double x, double y, double w, double h, double
 {
     const int x0 = int(x) - 1, y0 = int(y) - 1, x1 = int(x + w) + 1, y1 = int(y + h) + 1;
     if (rimWidth > 0)
-        Shape(image, x0, y0, x1, y1, rim, [&](double px, double py) { return RoundedRectDistance(px - x, py - y, w, h, r); });
+        Shape(image, x0, y0, x1, y1, rim,
+              [&](double px, double py) { return RoundedRectDistance(px - x, py - y, w, h, r); });
     Shape(image, x0, y0, x1, y1, fill, [&](double px, double py) {
         return RoundedRectDistance(px - x - rimWidth, py - y - rimWidth, w - 2 * rimWidth, h - 2 * rimWidth,
                                    std::max(0.0, r - rimWidth));
@@ -74,10 +75,7 @@ void Capsule(RasterImage& image, double ax, double ay, double bx, double by, dou
           [&](double px, double py) { return SegmentDistance(px, py, ax, ay, bx, by) - radius; });
 }
 
-void Disc(RasterImage& image, double cx, double cy, double radius, Rgb c)
-{
-    Capsule(image, cx, cy, cx, cy, radius, c);
-}
+void Disc(RasterImage& image, double cx, double cy, double radius, Rgb c) { Capsule(image, cx, cy, cx, cy, radius, c); }
 
 // A skin limb: a grey rim around a white core.
 void Limb(RasterImage& image, double ax, double ay, double bx, double by, double radius)
@@ -99,7 +97,7 @@ RasterImage Body()
         const bool shirt = (f & 1) != 0, pants = (f & 2) != 0;
         RoundBox(image, ox + 10, 14, 12, 15, 3, kWhite, kRim, 1);  // torso and hips
         RoundBox(image, ox + 9, 2, 14, 14, 5, kWhite, kRim, 1);    // head
-        Fill(image, ox + 21, 8, 2, 2, kRim);                        // nose
+        Fill(image, ox + 21, 8, 2, 2, kRim);                       // nose
         if (!shirt)
             Fill(image, ox + 16, 24, 1, 1, kRim);  // navel
         if (!pants)
@@ -163,7 +161,7 @@ void DrawClothing(RasterImage& image, ClothingSlot slot, int ox, int oy, bool fr
             return (std::sqrt(dx * dx + dy * dy) - 1) * 6.5 + below * 4;
         });
         RoundBox(image, ox + 14, oy + 19.5, 14, 2.5, 1.2, dark, dark, 0);  // the brim, forward
-        Fill(image, ox + 15, oy + 15, 2, 1, {255, 230, 230});                // the button
+        Fill(image, ox + 15, oy + 15, 2, 1, {255, 230, 230});              // the button
         break;
     }
     case ClothingSlot::Shirt:
@@ -468,9 +466,8 @@ void Flag(RasterImage& image, const std::string& code)
 bool DrawAvatarImage(const std::string& kind, RasterImage* out)
 {
     const std::pair<const char*, ClothingSlot> sheets[] = {
-        {"hair", ClothingSlot::Hair},         {"shirt", ClothingSlot::Shirt},
-        {"pants", ClothingSlot::Pants},       {"feet", ClothingSlot::Feet},
-        {"faceitem", ClothingSlot::FaceItem}, {"handitem", ClothingSlot::HandItem},
+        {"hair", ClothingSlot::Hair}, {"shirt", ClothingSlot::Shirt},       {"pants", ClothingSlot::Pants},
+        {"feet", ClothingSlot::Feet}, {"faceitem", ClothingSlot::FaceItem}, {"handitem", ClothingSlot::HandItem},
     };
     for (const auto& sheet : sheets)
         if (kind == sheet.first)

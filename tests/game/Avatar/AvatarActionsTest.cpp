@@ -185,10 +185,10 @@ TEST_F(AvatarActionsTest, ServerCallsCheckTheirValues)
     log.Clear();
     Call(avatar, "OnPlayPositioned", VariantList(Variant(std::string("../secret.wav"))));
     Call(avatar, "OnPlayPositioned", VariantList(Variant(std::string("music/x.ogg"))));
-    EXPECT_EQ(env.sounds.size(), 1u);
+    EXPECT_EQ(env.CountSounds("../secret.wav") + env.CountSounds("music/x.ogg"), 0);
     Call(avatar, "OnPlayPositioned", VariantList(Variant(std::string("audio/bell.wav"))));
-    ASSERT_EQ(env.sounds.size(), 2u);
-    EXPECT_EQ(env.sounds[1].file, "audio/bell.wav");
+    ASSERT_FALSE(env.sounds.empty());
+    EXPECT_EQ(env.sounds.back().file, "audio/bell.wav");
 
     Call(avatar, "OnAction", VariantList(Variant(std::string("/jump"))));
     EXPECT_TRUE(log.HasLine("Unknown action: /jump"));

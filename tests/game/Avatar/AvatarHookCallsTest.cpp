@@ -140,14 +140,14 @@ TEST_F(AvatarHookCallsTest, LocalClothingReachesThePlayersItems)
     // Held: the cap (40) and the shirt (42).
     Handle(ReceivedRecord(UpdatePacketType::InventoryData, -1, -1, {0, 2, 40, 0, 1, 0, 42, 0, 1, 0}));
     const PlayerItems& items = logic().GetPlayerItems();
-    Call(RemoteCall("OnSetClothing").Vector3(1, 0, 42, 0).Vector3(2, 0, 0, 0).Uint32(3, 0xFFC0A0FF).Uint32(4, 0),
-         -1, kRemoteId);
+    Call(RemoteCall("OnSetClothing").Vector3(1, 0, 42, 0).Vector3(2, 0, 0, 0).Uint32(3, 0xFFC0A0FF).Uint32(4, 0), -1,
+         kRemoteId);
     Step();
     EXPECT_EQ(Avatar(kRemoteId).GetData().clothing[1], 42);
     EXPECT_EQ(items.GetClothing(1), 0);
 
-    Call(RemoteCall("OnSetClothing").Vector3(1, 40, 42, 0).Vector3(2, 0, 0, 0).Uint32(3, 0xFFC0A0FF).Uint32(4, 0),
-         -1, kLocalId);
+    Call(RemoteCall("OnSetClothing").Vector3(1, 40, 42, 0).Vector3(2, 0, 0, 0).Uint32(3, 0xFFC0A0FF).Uint32(4, 0), -1,
+         kLocalId);
     Step();
     EXPECT_EQ(items.GetClothing(0), 40);
     EXPECT_EQ(items.GetClothing(1), 42);

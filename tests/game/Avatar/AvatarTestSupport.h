@@ -8,8 +8,10 @@
 
 #include "source/Avatar/AvatarEnvironment.h"
 #include "source/Avatar/NetAvatar.h"
+#include "source/Server/PlayerItems.h"
 #include "source/Server/WorldObjectMap.h"
 #include "source/net/UpdatePacket.h"
+#include "source/render/ParticleSystem.h"
 #include "tests/game/Server/WorldTestSupport.h"
 #include "vantor/core/MathTypes.h"
 
@@ -26,6 +28,22 @@ public:
     {
         int32_t x, y, item;
         bool facingLeft;
+    };
+    struct PlayedSound
+    {
+        std::string file;
+        Vector2 pos;
+    };
+    struct TileText
+    {
+        int32_t x, y;
+        std::string text;
+    };
+    struct Emitted
+    {
+        ParticleKind kind;
+        Vector2 pos;
+        float rotation, param;
     };
 
     uint32_t GetSystemMs() override { return systemMs; }
@@ -48,12 +66,6 @@ public:
     bool IsPauseMenuOpen() override { return pauseMenuOpen; }
     NetAvatar* GetLocalAvatar() override { return localAvatar; }
     void CollectObject(WorldObject& object) override { collected.push_back(object.objectId); }
-    void GetDirectionKeys(bool& l, bool& r) override
-    {
-        l = left;
-        r = right;
-    }
-    void SetDirectionKey(int index, bool down) override { (index == 0 ? left : right) = down; }
     void PlayPositionedSound(const std::string& file, float x, float y) override
     {
         sounds.push_back({file, Vector2(x, y)});
@@ -66,7 +78,7 @@ public:
     {
         particles.push_back({kind, Vector2(x, y), rotation, param});
     }
-    void SetWornClothing(const uint16_t ids[kClothingSlotCount]) override
+    void SetWornClothing(const uint16_t* ids) override
     {
         worn.push_back(std::vector<uint16_t>(ids, ids + kClothingSlotCount));
     }
@@ -78,22 +90,12 @@ public:
         return count;
     }
 
-    struct PlayedSound
+    void GetDirectionKeys(bool& l, bool& r) override
     {
-        std::string file;
-        Vector2 pos;
-    };
-    struct TileText
-    {
-        int32_t x, y;
-        std::string text;
-    };
-    struct Emitted
-    {
-        ParticleKind kind;
-        Vector2 pos;
-        float rotation, param;
-    };
+        l = left;
+        r = right;
+    }
+    void SetDirectionKey(int index, bool down) override { (index == 0 ? left : right) = down; }
 
     bool left = false;
     bool right = false;
@@ -103,15 +105,15 @@ public:
     std::vector<TileRequest> tileEdits;
     std::vector<TileRequest> tileUses;
     std::vector<std::pair<float, uint32_t>> zooms;
+    std::vector<PlayedSound> sounds;
+    std::vector<TileText> tileTexts;
+    std::vector<Emitted> particles;
+    std::vector<std::vector<uint16_t>> worn;
     Rect view;
     bool hasView = false;
     bool pauseMenuOpen = false;
     NetAvatar* localAvatar = nullptr;
     std::vector<uint32_t> collected;
-    std::vector<PlayedSound> sounds;
-    std::vector<TileText> tileTexts;
-    std::vector<Emitted> particles;
-    std::vector<std::vector<uint16_t>> worn;
 };
 
 // A world of the test items and avatars in it on the fake environment. Frames move both clocks together.
