@@ -319,6 +319,51 @@ foreach(_sound jump punch punch_miss burn male_scream change_clothes tree_harves
   list(APPEND _asset_outputs "${_out}")
 endforeach()
 
+# The avatar's sheets (body, arms, leg strips, clothing, faces) and the reach overlay, drawn by imagetool's avatar
+# mode and converted; the name tags' flags by its flag mode.
+foreach(avatar_entry "head:game/player_head" "arm:game/player_arm" "puncharm:game/player_puncharm"
+        "extraleg:game/player_extraleg" "hair:game/player_hair" "shirt:game/player_shirt" "pants:game/player_pants"
+        "faceitem:game/player_faceitem" "feet:game/player_feet" "handitem:game/player_handitem"
+        "face:game/player_face" "overlay:game/tile_grid_overlay")
+  string(REPLACE ":" ";" avatar_entry "${avatar_entry}")
+  list(GET avatar_entry 0 _kind)
+  list(GET avatar_entry 1 _name)
+  get_filename_component(_stem "${_name}" NAME)
+  set(_png "${CMAKE_BINARY_DIR}/asset_sources/${_stem}.png")
+  set(_out "${VANTOR_BIN_DIR}/${_name}.qvtex")
+  add_custom_command(
+    OUTPUT "${_png}"
+    COMMAND imagetool avatar ${_kind} "${_png}"
+    DEPENDS imagetool
+    COMMENT "Drawing ${_name}"
+    VERBATIM)
+  add_custom_command(
+    OUTPUT "${_out}"
+    COMMAND texturetool --rgba "${_png}" "${_out}"
+    DEPENDS texturetool "${_png}"
+    COMMENT "Converting ${_name}.qvtex"
+    VERBATIM)
+  list(APPEND _asset_outputs "${_out}")
+endforeach()
+foreach(_flag us de fr)
+  set(_png "${CMAKE_BINARY_DIR}/asset_sources/flag_${_flag}.png")
+  set(_out "${VANTOR_BIN_DIR}/interface/flags/${_flag}.qvtex")
+  add_custom_command(
+    OUTPUT "${_png}"
+    COMMAND imagetool flag ${_flag} "${_png}"
+    DEPENDS imagetool
+    COMMENT "Drawing the ${_flag} flag"
+    VERBATIM)
+  add_custom_command(
+    OUTPUT "${_out}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${VANTOR_BIN_DIR}/interface/flags"
+    COMMAND texturetool --rgba "${_png}" "${_out}"
+    DEPENDS texturetool "${_png}"
+    COMMENT "Converting interface/flags/${_flag}.qvtex"
+    VERBATIM)
+  list(APPEND _asset_outputs "${_out}")
+endforeach()
+
 # The about screen's pages, opened in the browser from the program directory.
 foreach(_page game framework)
   set(_out "${VANTOR_BIN_DIR}/about/${_page}.html")

@@ -1,7 +1,8 @@
 #pragma once
 
 // What an avatar needs from the game around it: the clocks, the connection's sends, the camera, the local
-// avatar and the arcade input. The game's own is GameAvatarEnvironment; tests give their own.
+// avatar, the arcade input, and the sounds, tile texts, particles and worn clothing its actions show. The
+// game's own is GameAvatarEnvironment; tests give their own.
 
 #include <cstdint>
 #include <string>
@@ -10,7 +11,9 @@ class AvatarRenderEnvironment;
 class NetAvatar;
 class Rect;
 struct KrellUpdatePacket;
+struct Tile;
 struct WorldObject;
+enum class ParticleKind : int32_t;
 
 class AvatarEnvironment
 {
@@ -31,6 +34,20 @@ public:
     virtual bool IsPauseMenuOpen() = 0;
     virtual NetAvatar* GetLocalAvatar() = 0;
     virtual void CollectObject(WorldObject& object) = 0;
+    // A sound at world pixels (x, y), louder nearer the view's centre; nothing outside a world.
+    virtual void PlayPositionedSound(const std::string& file, float x, float y) = 0;
+    // A one-line text over the tile in the speech bubbles.
+    virtual void ShowTileText(const Tile& tile, const std::string& text) = 0;
+    // Into the world's particles; nothing outside a world.
+    virtual void EmitParticle(ParticleKind kind, float x, float y, float rotation, float param) = 0;
+    // The player's items wear exactly these clothing ids, one per clothing slot (the local avatar's).
+    virtual void SetWornClothing(const uint16_t* ids) = 0;
+
+    // A puff of dust at the tile's centre: for an edit only when the tile has a foreground or background, for a
+    // hit always.
+    void EmitTileDust(const Tile& tile);
+    void EmitHitDust(const Tile& tile);
+
     // The arcade input's left and right direction keys (index 0 left, 1 right): read, and pressed or released
     // without a key event. Nothing is held without an arcade input.
     virtual void GetDirectionKeys(bool& left, bool& right) = 0;

@@ -4,7 +4,11 @@
 #include "source/Avatar/NetAvatar.h"
 #include "source/Component/GameLogicComponent.h"
 #include "source/Component/GameWorld.h"
+#include "source/Component/TextManager.h"
 #include "source/Server/NetObjectManager.h"
+#include "source/Server/Tile.h"
+#include "source/Server/World.h"
+#include "source/render/ParticleSystem.h"
 #include "source/Server/WorldObjectMap.h"
 #include "source/gui/InputBindings.h"
 #include "source/net/ENetClient.h"
@@ -87,4 +91,31 @@ void GameAvatarEnvironment::SetDirectionKey(int index, bool down)
 {
     if (ArcadeInputInstance())
         ArcadeInputInstance()->SetDirectionKey(index, down, false);
+}
+
+void GameAvatarEnvironment::PlayPositionedSound(const std::string& file, float x, float y)
+{
+    if (GameLogicInstance())
+        GameLogicInstance()->PlayPositionedSound(x, y, file);
+}
+
+void GameAvatarEnvironment::ShowTileText(const Tile& tile, const std::string& text)
+{
+    GameLogicComponent* logic = GameLogicInstance();
+    if (!logic || !logic->GetWorld())
+        return;
+    logic->GetTextManager().SetTileText(tile.x, tile.y, logic->GetWorld()->GetWorld().GetTileMap().GetWidth(), text);
+}
+
+void GameAvatarEnvironment::EmitParticle(ParticleKind kind, float x, float y, float rotation, float param)
+{
+    GameLogicComponent* logic = GameLogicInstance();
+    if (logic && logic->GetWorld())
+        logic->GetWorld()->GetParticles().Emit(kind, x, y, rotation, param);
+}
+
+void GameAvatarEnvironment::SetWornClothing(const uint16_t* ids)
+{
+    if (GameLogicInstance())
+        GameLogicInstance()->GetPlayerItems().SetClothing(ids);
 }

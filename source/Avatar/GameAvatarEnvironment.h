@@ -1,7 +1,7 @@
 #pragma once
 
-// The avatars' view of the running game: the app's clocks, the game logic's sends and camera, the entity tree
-// and the "InputMenu" arcade input.
+// The avatars' view of the running game: the app's clocks, the game logic's sends, camera, positioned sound,
+// speech bubbles, world particles and player's items, the entity tree and the "InputMenu" arcade input.
 
 #include "source/Avatar/AvatarEnvironment.h"
 #include "source/Avatar/GameAvatarRenderEnvironment.h"
@@ -23,6 +23,10 @@ public:
     bool IsPauseMenuOpen() override;
     NetAvatar* GetLocalAvatar() override;
     void CollectObject(WorldObject& object) override;
+    void PlayPositionedSound(const std::string& file, float x, float y) override;
+    void ShowTileText(const Tile& tile, const std::string& text) override;
+    void EmitParticle(ParticleKind kind, float x, float y, float rotation, float param) override;
+    void SetWornClothing(const uint16_t* ids) override;
     void GetDirectionKeys(bool& left, bool& right) override;
     void SetDirectionKey(int index, bool down) override;
     AvatarRenderEnvironment* GetRenderEnvironment() override { return &m_render; }

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "source/Avatar/AvatarEnvironment.h"
-#include "source/Avatar/AvatarHooks.h"
 #include "source/Avatar/AvatarPacketReceiver.h"
 #include "source/Avatar/AvatarPacketSender.h"
 #include "source/Avatar/AvatarRenderEnvironment.h"
@@ -166,7 +165,7 @@ void NetAvatar::OnSetClothing(VariantList* list)
     if (ArgUint32(list, 3) != 0)
         PlaySoundHere("audio/change_clothes.wav");
     if (IsLocal())
-        AvatarHooks::SetWornClothing(m_data.clothing, AvatarData::kClothingSlots);
+        m_env.SetWornClothing(m_data.clothing);
 }
 
 void NetAvatar::OnNameChanged(VariantList* list) { m_name = ArgString(list, 0); }
@@ -186,7 +185,7 @@ void NetAvatar::OnAction(VariantList* list)
 
 // ---- Actions ----
 
-void NetAvatar::PlaySoundHere(const std::string& file) { AvatarHooks::PlaySound(*this, file); }
+void NetAvatar::PlaySoundHere(const std::string& file) { m_env.PlayPositionedSound(file, m_pos.x, m_pos.y); }
 
 void NetAvatar::AddPendingFlags(uint32_t bits)
 {
@@ -238,7 +237,7 @@ void NetAvatar::Burn()
 void NetAvatar::Harvest(Tile& tile)
 {
     PlaySoundHere("audio/tree_harvest.wav");
-    AvatarHooks::EmitTileDust(tile);
+    m_env.EmitTileDust(tile);
 }
 
 void NetAvatar::KnockBack(float x, float y)
@@ -354,7 +353,7 @@ void NetAvatar::ShowTileText()
             text = "`w" + tile->extra->text + "``";
     }
     if (!text.empty())
-        AvatarHooks::ShowTileText(*tile, text);
+        m_env.ShowTileText(*tile, text);
 }
 
 void NetAvatar::SetCountry(const std::string& code)

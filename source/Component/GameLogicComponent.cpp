@@ -400,7 +400,12 @@ void GameLogicComponent::HandleUpdatePacket(const KrellUpdatePacket& record)
         break;
     case UpdatePacketType::TileHit:
         if (m_world && m_world->GetWorld().HitTile(record) && HasSpawned(record.netId))
+        {
+            const Tile* tile = m_world->GetWorld().GetTileMap().GetTile(record.tileX, record.tileY);
+            if (tile && GetAvatar(record.netId))
+                m_avatarEnvironment->EmitHitDust(*tile);
             PlayPositionedSound(record.tileX * 32.0f, record.tileY * 32.0f, "audio/wood_damage.wav");
+        }
         break;
     case UpdatePacketType::InventoryData:
         HandleInventory(record);
@@ -410,6 +415,12 @@ void GameLogicComponent::HandleUpdatePacket(const KrellUpdatePacket& record)
             break;
         if (record.value == 1)
             PlayPositionedSound(record.tileX * 32.0f, record.tileY * 32.0f, "audio/wood_damage.wav");
+        if (record.value == -1)
+        {
+            Tile* tile = m_world->GetWorld().GetTileMap().GetTile(record.tileX, record.tileY);
+            if (NetAvatar* harvester = GetAvatar(record.netId); harvester && tile)
+                harvester->Harvest(*tile);
+        }
         if (!m_world->GetWorld().HandlePacket(record))
             DebugLog("Error handling tree state change");
         break;
@@ -524,15 +535,18 @@ void GameLogicComponent::HandleTileEdit(const KrellUpdatePacket& record)
         LogToConsole("No worldedit, ignoring packet");
         return;
     }
-    UsePlacedItem(record);
     World& world = m_world->GetWorld();
     Tile* tile = world.GetTileMap().GetTile(record.tileX, record.tileY);
+    const ItemInfo* item = ItemInfoManagerInstance()->GetItemSafe(record.itemOrDelay);
+    const int32_t type = item ? item->type : -1;
+    // A punch raises dust from what the tile holds before the edit takes it.
+    if (type == static_cast<int32_t>(ItemType::Fist) && tile && GetAvatar(record.netId))
+        m_avatarEnvironment->EmitTileDust(*tile);
+    UsePlacedItem(record);
     const uint16_t oldForeground = tile ? tile->foreground : 0;
     const uint16_t oldBackground = tile ? tile->background : 0;
     if (!world.EditTile(record))
         return;
-    const ItemInfo* item = ItemInfoManagerInstance()->GetItemSafe(record.itemOrDelay);
-    const int32_t type = item ? item->type : -1;
     std::string sound = "audio/tile_created.wav";
     if (type == static_cast<int32_t>(ItemType::Fist))
     {
@@ -793,7 +807,8 @@ void GameLogicComponent::PlayPositionedSound(float x, float y, const std::string
     App* app = AppInstance();
     if (volume < 0.0f || !audio || !app)
         return;
-    const uint32_t handle = audio->Play(app->GetCachedOrBasePath(file), false, false);
+    // The path already names the program directory or the cache.
+    const uint32_t handle = audio->Play(app->GetCachedOrBasePath(file), false, false, false);
     audio->SetVolume(handle, std::min(volume, 1.0f));
 }
 

@@ -7,7 +7,6 @@
 #include "source/gui/ChatBar.h"
 #include "source/gui/HudButtons.h"
 #include "source/gui/MenuBlocks.h"
-#include "source/gui/ScreenHooks.h"
 #include "source/gui/ToolBar.h"
 #include "source/gui/TouchControls.h"
 #include "vantor/core/BaseApp.h"

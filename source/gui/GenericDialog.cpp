@@ -6,11 +6,11 @@
 
 #include "source/App.h"
 #include "source/gui/DialogDescription.h"
+#include "source/gui/DialogItemIcon.h"
 #include "source/gui/DialogReply.h"
 #include "source/gui/MenuBlocks.h"
 #include "source/gui/MenuLayout.h"
 #include "source/gui/PlayerPicker.h"
-#include "source/gui/ScreenHooks.h"
 #include "vantor/core/BaseApp.h"
 #include "vantor/core/Entity.h"
 #include "vantor/core/KeyCodes.h"
@@ -97,8 +97,7 @@ void AddLabel(ItemColumn& column, const DialogItem& item)
                                    column.itemWidth - lineHeight);
     if (item.m_itemId >= 0)
     {
-        Entity* icon = ScreenHooks::AddItemIcon(column.content, item.m_itemId, GetEntityPosition(label).x, y,
-                                                lineHeight);
+        Entity* icon = AddDialogItemIcon(column.content, item.m_itemId, GetEntityPosition(label).x, y, lineHeight);
         if (icon)
         {
             const Vector2 at = GetEntityPosition(icon);

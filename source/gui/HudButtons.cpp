@@ -11,7 +11,6 @@
 #include "source/gui/HudLayout.h"
 #include "source/gui/HudSlides.h"
 #include "source/gui/MenuBlocks.h"
-#include "source/gui/ScreenHooks.h"
 #include "source/net/ENetClient.h"
 #include "source/net/NetMessage.h"
 #include "vantor/audio/AudioManager.h"

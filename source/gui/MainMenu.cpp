@@ -7,7 +7,6 @@
 #include "source/gui/MenuLayout.h"
 #include "source/gui/OnlineMenu.h"
 #include "source/gui/OptionsMenu.h"
-#include "source/gui/ScreenHooks.h"
 #include "vantor/audio/AudioManager.h"
 #include "vantor/core/BaseApp.h"
 #include "vantor/core/Entity.h"

@@ -4,7 +4,6 @@
 #include "source/gui/MainMenu.h"
 #include "source/gui/MenuBlocks.h"
 #include "source/gui/ConsoleWindow.h"
-#include "source/gui/ScreenHooks.h"
 #include "source/gui/WorldList.h"
 #include "source/net/ConnectFlow.h"
 #include "source/net/ENetClient.h"

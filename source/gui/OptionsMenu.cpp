@@ -5,7 +5,6 @@
 #include "source/Component/GameLogicComponent.h"
 #include "source/gui/MainMenu.h"
 #include "source/gui/MenuBlocks.h"
-#include "source/gui/ScreenHooks.h"
 #include "vantor/audio/AudioManager.h"
 #include "vantor/core/BaseApp.h"
 #include "vantor/core/Entity.h"

@@ -6,6 +6,7 @@
 
 #include "tools/common/ImageFile.h"
 #include "tools/common/ToolArgs.h"
+#include "tools/imagetool/AvatarArt.h"
 #include "tools/imagetool/DialogArt.h"
 #include "tools/imagetool/HudImages.h"
 #include "tools/imagetool/InterfaceArt.h"
@@ -70,6 +71,10 @@ int main(int argc, char** argv)
         image = DrawSkinSelectedMarker();
     else if (args.Ok() && positionals.size() == 3 && mode == "hud")
         image = DrawHudImage(positionals[1]);
+    else if (args.Ok() && positionals.size() == 3 && mode == "avatar" && !DrawAvatarImage(positionals[1], &image))
+        image = RasterImage();
+    else if (args.Ok() && positionals.size() == 3 && mode == "flag" && !DrawFlagImage(positionals[1], &image))
+        image = RasterImage();
     if (!image.IsValid())
     {
         std::fprintf(stderr,
@@ -79,7 +84,10 @@ int main(int argc, char** argv)
                      "       imagetool hud <kind> output.png\n"
                      "       imagetool title font [metrics] output.png\n"
                      "       imagetool worldsheet <kind> [tint rrggbb] output.png\n"
-                     "       imagetool sky sun|hills1|hills2|hills3|cloud|particles output.png\n");
+                     "       imagetool sky sun|hills1|hills2|hills3|cloud|particles output.png\n"
+                     "       imagetool avatar head|arm|puncharm|extraleg|hair|shirt|pants|faceitem|feet|handitem|face|"
+                     "overlay output.png\n"
+                     "       imagetool flag us|de|fr output.png\n");
         return 2;
     }
     std::string error;

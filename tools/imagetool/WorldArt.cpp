@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "tools/imagetool/AvatarArt.h"
+
 namespace
 {
 struct Rgba
@@ -107,8 +109,12 @@ bool DrawWorldSheet(const std::string& kind, unsigned tint, RasterImage* out)
             Block(image, column * 32, row * 32, kind == "page" ? tint + unsigned(f) * 0x0B0705u : tint);
             if (kind == "autotile" && f < 47)
                 Borders(image, column * 32, row * 32, kAutoTileEdges[f][0], kAutoTileEdges[f][1], tint);
-            Marker(image, column, row, 32, 32);
         }
+        // The page holds the clothing items' icons, at the frames their avatar sheets use.
+        if (kind == "page")
+            DrawClothingIcons(image);
+        for (int f = 0; f < 64; f++)
+            Marker(image, f % 8, f / 8, 32, 32);
         return true;
     }
     if (kind == "strip")

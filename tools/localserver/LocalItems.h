@@ -1,8 +1,9 @@
 #pragma once
 
 // The local server's item data and item files: the world's item table (the special items at their ids: fist 18,
-// wrench 32, gems 112) and, when the content host is up, the item files the client downloads and verifies: the
-// item sheets and sounds generated into the content folder at build time, and a small text file.
+// wrench 32, gems 112; one clothing item per slot) and, when the content host is up, the item files the client
+// downloads and verifies: the item sheets and sounds generated into the content folder at build time, and a
+// small text file.
 
 #include <cstdint>
 #include <fstream>
@@ -11,6 +12,7 @@
 
 #include "tests/support/server/ItemDataWriter.h"
 #include "tests/support/server/TestItems.h"
+#include "tools/common/LocalClothing.h"
 
 // The gem count a player has on entering the game.
 constexpr int32_t kLocalStartingGems = 150;
@@ -67,6 +69,20 @@ inline std::vector<ItemDataRecord> LocalItems(bool withFiles, const std::string&
     std::vector<ItemDataRecord> items = TestItemRecords();
     items[static_cast<size_t>(TestItem::Fist)].maxAmount = 0;
     items[static_cast<size_t>(TestItem::Wrench)].maxAmount = 0;
+    // One clothing item per slot, its icon on the page sheet at the frame its avatar sheet draws.
+    for (const LocalClothingItem& clothing : kLocalClothing)
+    {
+        ItemDataRecord& item = items[clothing.id];
+        item.type = kClothingItemType;
+        item.name = clothing.name;
+        item.textureFile = "tiles_page1.qvtex";
+        item.renderType = 1;
+        item.textureX = clothing.textureX;
+        item.textureY = clothing.textureY;
+        item.collisionType = 0;
+        item.clothingSlot = static_cast<uint8_t>(clothing.slot);
+        item.rarity = 20;
+    }
     if (!withFiles)
         return items;
     const std::vector<LocalItemFile> files = LocalItemFiles(contentDir);

@@ -161,8 +161,11 @@ TEST_F(AvatarActionsTest, ServerCallsCheckTheirValues)
     for (int i = 0; i < 6; i++)
         EXPECT_EQ(avatar.GetData().clothing[i], expected[i]) << i;
     EXPECT_EQ(avatar.GetData().skinColor, 0xFFu);
-    EXPECT_TRUE(log.HasLine("Not built yet: PlaySound audio/change_clothes.wav at 1"));
-    EXPECT_TRUE(log.HasLine("Not built yet: SetWornClothing"));
+    ASSERT_EQ(env.sounds.size(), 1u);
+    EXPECT_EQ(env.sounds[0].file, "audio/change_clothes.wav");
+    EXPECT_EQ(env.sounds[0].pos, Vector2(100, 450));
+    ASSERT_EQ(env.worn.size(), 1u);
+    EXPECT_EQ(env.worn[0], std::vector<uint16_t>(expected, expected + 6));
 
     Call(avatar, "OnSetPos", VariantList(Variant(Vector2(nan, 5))));
     EXPECT_EQ(avatar.GetPos(), Vector2(100, 450));
@@ -184,9 +187,10 @@ TEST_F(AvatarActionsTest, ServerCallsCheckTheirValues)
     log.Clear();
     Call(avatar, "OnPlayPositioned", VariantList(Variant(std::string("../secret.wav"))));
     Call(avatar, "OnPlayPositioned", VariantList(Variant(std::string("music/x.ogg"))));
-    EXPECT_FALSE(log.Contains("Not built yet: PlaySound"));
+    EXPECT_EQ(env.CountSounds("../secret.wav") + env.CountSounds("music/x.ogg"), 0);
     Call(avatar, "OnPlayPositioned", VariantList(Variant(std::string("audio/bell.wav"))));
-    EXPECT_TRUE(log.HasLine("Not built yet: PlaySound audio/bell.wav at 1"));
+    ASSERT_FALSE(env.sounds.empty());
+    EXPECT_EQ(env.sounds.back().file, "audio/bell.wav");
 
     Call(avatar, "OnAction", VariantList(Variant(std::string("/jump"))));
     EXPECT_TRUE(log.HasLine("Unknown action: /jump"));

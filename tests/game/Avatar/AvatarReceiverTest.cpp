@@ -48,14 +48,6 @@ protected:
         avatar.OnStatePacket(state);
     }
 
-    int Count(const std::string& line) const
-    {
-        int count = 0;
-        for (size_t at = log.Output().find(line); at != std::string::npos; at = log.Output().find(line, at + 1))
-            count++;
-        return count;
-    }
-
     uint32_t m_stateTime = 0;
     LogCapture log;
 };
@@ -130,13 +122,13 @@ TEST_F(AvatarReceiverTest, EventsPlayOnceAcrossFramesAndSnaps)
     Deliver(avatar, State(120, 100, 0x80 | 0x1000));
     for (uint32_t ms = 0; ms <= 3000; ms += 20)
         At(avatar, ms);
-    EXPECT_EQ(Count("PlaySound audio/jump.wav"), 1);
-    EXPECT_EQ(Count("PlaySound audio/punch.wav"), 1);
+    EXPECT_EQ(env.CountSounds("audio/jump.wav"), 1);
+    EXPECT_EQ(env.CountSounds("audio/punch.wav"), 1);
     // Also when the state snaps at once (a reset).
     Deliver(avatar, State(300, 100, 0x4 | 0x4000));
     for (uint32_t ms = 0; ms <= 3000; ms += 20)
         At(avatar, ms);
-    EXPECT_EQ(Count("PlaySound audio/object_collect.wav"), 1);
+    EXPECT_EQ(env.CountSounds("audio/object_collect.wav"), 1);
 }
 
 TEST_F(AvatarReceiverTest, BadStatesAreDropped)

@@ -8,8 +8,10 @@
 
 #include "source/Avatar/AvatarEnvironment.h"
 #include "source/Avatar/NetAvatar.h"
+#include "source/Server/PlayerItems.h"
 #include "source/Server/WorldObjectMap.h"
 #include "source/net/UpdatePacket.h"
+#include "source/render/ParticleSystem.h"
 #include "tests/game/Server/WorldTestSupport.h"
 #include "vantor/core/MathTypes.h"
 
@@ -26,6 +28,22 @@ public:
     {
         int32_t x, y, item;
         bool facingLeft;
+    };
+    struct PlayedSound
+    {
+        std::string file;
+        Vector2 pos;
+    };
+    struct TileText
+    {
+        int32_t x, y;
+        std::string text;
+    };
+    struct Emitted
+    {
+        ParticleKind kind;
+        Vector2 pos;
+        float rotation, param;
     };
 
     uint32_t GetSystemMs() override { return systemMs; }
@@ -48,6 +66,30 @@ public:
     bool IsPauseMenuOpen() override { return pauseMenuOpen; }
     NetAvatar* GetLocalAvatar() override { return localAvatar; }
     void CollectObject(WorldObject& object) override { collected.push_back(object.objectId); }
+    void PlayPositionedSound(const std::string& file, float x, float y) override
+    {
+        sounds.push_back({file, Vector2(x, y)});
+    }
+    void ShowTileText(const Tile& tile, const std::string& text) override
+    {
+        tileTexts.push_back({tile.x, tile.y, text});
+    }
+    void EmitParticle(ParticleKind kind, float x, float y, float rotation, float param) override
+    {
+        particles.push_back({kind, Vector2(x, y), rotation, param});
+    }
+    void SetWornClothing(const uint16_t* ids) override
+    {
+        worn.push_back(std::vector<uint16_t>(ids, ids + kClothingSlotCount));
+    }
+    int CountSounds(const std::string& file) const
+    {
+        int count = 0;
+        for (const PlayedSound& sound : sounds)
+            count += sound.file == file ? 1 : 0;
+        return count;
+    }
+
     void GetDirectionKeys(bool& l, bool& r) override
     {
         l = left;
@@ -64,6 +106,10 @@ public:
     std::vector<TileRequest> tileEdits;
     std::vector<TileRequest> tileUses;
     std::vector<std::pair<float, uint32_t>> zooms;
+    std::vector<PlayedSound> sounds;
+    std::vector<TileText> tileTexts;
+    std::vector<Emitted> particles;
+    std::vector<std::vector<uint16_t>> worn;
     Rect view;
     bool hasView = false;
     bool pauseMenuOpen = false;
