@@ -259,8 +259,10 @@ TEST(GameCommandLine, DieClosesThroughTheExitRequestAfterItsSeconds)
     App* app = scope.app();
     app->AddCommandLineArg("die=5");
     app->UpdateFrame();  // starts the clocks at 1000 ms
+    // The first frame posts messages of its own (the title screen's); the option adds one.
+    const size_t pending = MessageManagerInstance()->GetPendingCount(TimingSystem::System);
     ParseCommandLine();
-    EXPECT_EQ(MessageManagerInstance()->GetPendingCount(TimingSystem::System), 1u);
+    EXPECT_EQ(MessageManagerInstance()->GetPendingCount(TimingSystem::System), pending + 1);
 
     GameAppScope::SetClock(1000.0 + 4999.0);
     app->UpdateFrame();
