@@ -66,18 +66,17 @@ float AppWorldRenderEnvironment::GetMusicVolumeSetting() const
 
 void AppWorldRenderEnvironment::PlayPositionedSound(const std::string& file, const Vector2& pos)
 {
-    // Positioned sound arrives with the game logic; until then the sound plays plainly.
-    (void)pos;
-    App* app = AppInstance();
-    if (AudioManager* audio = AudioManagerInstance(); audio && app)
-        audio->Play(app->GetCachedOrBasePath(file));
+    // The game logic sets the volume from the camera view.
+    if (GameLogicComponent* logic = GameLogicInstance())
+        logic->PlayPositionedSound(pos.x, pos.y, file);
 }
 
 void AppWorldRenderEnvironment::PlayLoopMusic(const std::string& file)
 {
     App* app = AppInstance();
+    // The path already names the program directory or the cache.
     if (AudioManager* audio = AudioManagerInstance(); audio && app)
-        audio->Play(app->GetCachedOrBasePath(file), true, true);
+        audio->Play(app->GetCachedOrBasePath(file), true, true, false);
 }
 
 void AppWorldRenderEnvironment::SetMusicVolume(float volume)
