@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string>
 
-#include "source/render/ParticleSystem.h"
 #include "vantor/core/MathTypes.h"
 
 class SceneDrawTarget;
@@ -65,7 +64,6 @@ public:
     virtual int32_t GetActiveItem() = 0;
     // This frame's world touch landed near the avatar but on a tile out of its reach.
     virtual bool IsTouchInReach() = 0;
-    virtual void EmitParticle(ParticleKind kind, float x, float y, float rotation, float param) = 0;
 
     // Loaded on first use, once.
     const AvatarSheets& GetSheets();

@@ -7,6 +7,7 @@
 #include "source/Avatar/AvatarRenderEnvironment.h"
 #include "source/Avatar/NetAvatar.h"
 #include "source/Server/Tile.h"
+#include "source/render/ParticleSystem.h"
 #include "source/render/SceneDrawTarget.h"
 #include "source/render/WorldCamera.h"
 #include "vantor/core/Logging.h"
@@ -163,9 +164,7 @@ Vector2 AvatarRenderer::Centre() const
 
 void AvatarRenderer::Emit(int32_t kind, const Vector2& at, float param)
 {
-    AvatarRenderEnvironment* env = m_avatar.GetEnvironment().GetRenderEnvironment();
-    if (env)
-        env->EmitParticle(static_cast<ParticleKind>(kind), at.x, at.y, 0, param);
+    m_avatar.GetEnvironment().EmitParticle(static_cast<ParticleKind>(kind), at.x, at.y, 0, param);
 }
 
 // ---- Pose starts ----

@@ -59,9 +59,3 @@ int32_t GameAvatarRenderEnvironment::GetActiveItem()
 
 bool GameAvatarRenderEnvironment::IsTouchInReach() { return ::IsTouchInReach(); }
 
-void GameAvatarRenderEnvironment::EmitParticle(ParticleKind kind, float x, float y, float rotation, float param)
-{
-    GameLogicComponent* logic = GameLogicInstance();
-    if (logic && logic->GetWorld())
-        logic->GetWorld()->GetParticles().Emit(kind, x, y, rotation, param);
-}

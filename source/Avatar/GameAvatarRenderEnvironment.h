@@ -23,7 +23,6 @@ public:
     float GetNameTagScale() override;
     int32_t GetActiveItem() override;
     bool IsTouchInReach() override;
-    void EmitParticle(ParticleKind kind, float x, float y, float rotation, float param) override;
 
 private:
     std::unique_ptr<BatchedSceneDrawTarget> m_target;

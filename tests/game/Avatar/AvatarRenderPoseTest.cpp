@@ -113,7 +113,7 @@ TEST_F(AvatarRenderPoseTest, HurtAndDeadForbidActingUntilRespawn)
     // Sparks every 0.05 s while hurt.
     Run(110);
     int sparks = 0;
-    for (const auto& particle : render.emitted)
+    for (const auto& particle : env.particles)
         sparks += particle.kind == ParticleKind::Spark ? 1 : 0;
     EXPECT_EQ(sparks, 2);
 

@@ -15,12 +15,6 @@
 class RecordingAvatarRender : public AvatarRenderEnvironment
 {
 public:
-    struct Emitted
-    {
-        ParticleKind kind;
-        float x, y;
-    };
-
     RecordingAvatarRender()
     {
         shelf.Add(kAvatarBodySheet, 128, 32);
@@ -44,7 +38,6 @@ public:
     float GetNameTagScale() override { return 0.5f; }
     int32_t GetActiveItem() override { return activeItem; }
     bool IsTouchInReach() override { return inReach; }
-    void EmitParticle(ParticleKind kind, float x, float y, float, float) override { emitted.push_back({kind, x, y}); }
 
     ImageShelf shelf;
     SceneRecorder scene;
@@ -54,7 +47,6 @@ public:
     float detail = 1.0f;
     int32_t activeItem = 0;
     bool inReach = false;
-    std::vector<Emitted> emitted;
 };
 
 // Clothing of the test item table: ids and their sheet frames (texture x + texture y x 8).

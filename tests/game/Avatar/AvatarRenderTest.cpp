@@ -133,7 +133,7 @@ TEST_F(AvatarRenderTest, ColoursAndFaceFollowThePose)
         NetAvatar& avatar = AddAvatar(false, 100, 200);
         Dress(avatar, {0, Cloth(TestClothing::Shirt)}, kSkin);
         avatar.SetFaceFromText("hi :)");
-        render.emitted.clear();
+        env.particles.clear();
         if (row.look == Look::Hurt)
             avatar.Burn();
         if (row.look == Look::Dead)
@@ -160,13 +160,13 @@ TEST_F(AvatarRenderTest, ColoursAndFaceFollowThePose)
         if (row.look == Look::Dead)
         {
             // The spirit rises from the avatar's centre.
-            std::vector<RecordingAvatarRender::Emitted> spirits;
-            for (const auto& particle : render.emitted)
+            std::vector<FakeAvatarEnvironment::Emitted> spirits;
+            for (const auto& particle : env.particles)
                 if (particle.kind == ParticleKind::Spirit)
                     spirits.push_back(particle);
             ASSERT_EQ(spirits.size(), 1u);
-            EXPECT_FLOAT_EQ(spirits[0].x, 110);
-            EXPECT_FLOAT_EQ(spirits[0].y, 215);
+            EXPECT_FLOAT_EQ(spirits[0].pos.x, 110);
+            EXPECT_FLOAT_EQ(spirits[0].pos.y, 215);
         }
     }
 }
