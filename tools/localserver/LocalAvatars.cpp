@@ -1,6 +1,7 @@
 #include "tools/localserver/LocalAvatars.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "tests/support/server/GameTestServer.h"
@@ -10,6 +11,7 @@ namespace
 {
 const uint8_t kStateType = 0;
 const uint8_t kTileUseType = 7;
+const uint8_t kItemUseType = 10;
 // Offsets in the record (after the 4-byte kind).
 const size_t kRecordStart = 4;
 const size_t kRecordSize = 56;
@@ -38,12 +40,22 @@ std::string SpawnText()
 
 void LocalAvatars::AnswerText(GameTestServer& game, const ReceivedGamePacket& packet)
 {
-    if (packet.kind != kServerControlText || packet.Text().find("action|join_request") == std::string::npos)
+    const std::string text = packet.Text();
+    const std::string skinPrefix = "action|setSkin\ncolor|";
+    if (packet.kind == kServerActionText && text.compare(0, skinPrefix.size(), skinPrefix) == 0)
+    {
+        m_wardrobe.SetSkin(uint32_t(std::strtoul(text.c_str() + skinPrefix.size(), nullptr, 10)));
+        if (m_spawned)
+            m_wardrobe.Send(game, kLocalAvatarNetId, false);
+        return;
+    }
+    if (packet.kind != kServerControlText || text.find("action|join_request") == std::string::npos)
         return;
     m_spawned = true;
     m_x = kLocalSpawnX;
     m_y = kLocalSpawnY;
     game.SendRemoteCall(RemoteCall("OnSpawn").String(1, SpawnText()));
+    m_wardrobe.Send(game, kLocalAvatarNetId, false);
 }
 
 bool LocalAvatars::HandleUpdate(GameTestServer& game, const ReceivedGamePacket& packet, std::string& note)
@@ -64,6 +76,15 @@ bool LocalAvatars::HandleUpdate(GameTestServer& game, const ReceivedGamePacket& 
         m_y = y;
         note = "avatar state at " + std::to_string(int(x)) + ", " + std::to_string(int(y)) +
                (packet.reliable ? ", reliable" : "");
+        return true;
+    }
+    if (type == kItemUseType)
+    {
+        const int32_t item = IntAt(packet.bytes, 20);
+        if (item <= 0 || item > 0xFFFF || !m_wardrobe.Toggle(uint16_t(item)))
+            return false;
+        note = "clothing item " + std::to_string(item) + " used";
+        m_wardrobe.Send(game, kLocalAvatarNetId, true);
         return true;
     }
     if (type == kTileUseType)

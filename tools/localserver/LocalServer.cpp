@@ -86,8 +86,15 @@ const uint8_t kInventoryUpdateType = 9;
 const char* const kWorldList = "default|START\nadd_floater|START|3|0.8\nadd_floater|SANDBOX|0|0.6\n";
 
 // The inventory block: header, entry count, then item id (u16), amount, flags per entry: the fist, the wrench,
-// dirt and cave background to place.
-std::vector<uint8_t> Inventory() { return {0, 4, 18, 0, 1, 0, 32, 0, 1, 0, 2, 0, 50, 0, 14, 0, 20, 0}; }
+// dirt and cave background to place, and the wardrobe's clothing.
+std::vector<uint8_t> Inventory(const LocalWardrobe& wardrobe)
+{
+    std::vector<uint8_t> entries = {18, 0, 1, 0, 32, 0, 1, 0, 2, 0, 50, 0, 14, 0, 20, 0};
+    wardrobe.AppendInventoryEntries(entries);
+    std::vector<uint8_t> block = {0, uint8_t(entries.size() / 4)};
+    block.insert(block.end(), entries.begin(), entries.end());
+    return block;
+}
 
 std::string Value(const std::string& text, const std::string& key)
 {
@@ -106,7 +113,8 @@ LocalWorld& LocalWorldInstance()
 }
 
 // What the server says to the client's texts as the game grows its features.
-void AnswerText(GameTestServer& game, const ReceivedGamePacket& packet, const ItemOffer& items, ServerLog& log)
+void AnswerText(GameTestServer& game, const ReceivedGamePacket& packet, const ItemOffer& items,
+                const LocalWardrobe& wardrobe, ServerLog& log)
 {
     const std::string text = packet.Text();
     if (packet.kind == kServerActionText && text.find("requestedName|") != std::string::npos)
@@ -138,7 +146,7 @@ void AnswerText(GameTestServer& game, const ReceivedGamePacket& packet, const It
         log.Line("client enters the game");
         ServerUpdateRecord record;
         record.packetType = kInventoryUpdateType;
-        game.SendUpdate(record, Inventory());
+        game.SendUpdate(record, Inventory(wardrobe));
         game.SendRemoteCall(RemoteCall("OnSetBux").Int32(1, kLocalStartingGems));
         game.SendRemoteCall(RemoteCall("OnRequestWorldSelectMenu").String(1, kWorldList));
     }
@@ -248,7 +256,7 @@ int main(int argc, char** argv)
             std::string note;
             if (packet.kind == kServerActionText || packet.kind == kServerControlText)
             {
-                AnswerText(game, packet, items, log);
+                AnswerText(game, packet, items, avatars.GetWardrobe(), log);
                 avatars.AnswerText(game, packet);
             }
             else if (avatars.HandleUpdate(game, packet, note))

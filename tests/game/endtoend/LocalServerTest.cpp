@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "source/App.h"
+#include "source/Avatar/NetAvatar.h"
 #include "source/Component/GameLogicComponent.h"
 #include "source/Component/GameWorld.h"
+#include "source/Server/PlayerItems.h"
 #include "source/Server/World.h"
 #include "source/net/ConnectFlow.h"
 #include "source/net/ENetClient.h"
@@ -157,6 +159,26 @@ TEST_F(LocalServer, ServesItsItemFilesOnceAndOpensAWorld)
     EXPECT_EQ(world.GetName(), "START");
     EXPECT_EQ(world.GetTileMap().GetWidth(), int32_t(kLocalWorldWidth));
     EXPECT_EQ(world.GetObjects().GetLastObjectId(), 3u);
+
+    // The player arrives in cap, shirt, jeans and boots; using the cap takes it off, and a chosen skin is worn.
+    const auto dressed = [&](uint16_t cap, uint32_t skin) {
+        return [&logic, cap, skin] {
+            NetAvatar* avatar = logic->GetLocalAvatar();
+            return avatar && avatar->GetData().clothing[0] == cap && avatar->GetData().skinColor == skin;
+        };
+    };
+    ASSERT_TRUE(runUntil(dressed(40, 0x8CA1D2FF)));
+    const uint16_t arrivedIn[] = {40, 42, 44, 46, 0, 0};
+    for (int slot = 0; slot < 6; slot++)
+        EXPECT_EQ(logic->GetPlayerItems().GetClothing(slot), arrivedIn[slot]) << slot;
+    KrellUpdatePacket useCap;
+    useCap.packetType = static_cast<uint8_t>(UpdatePacketType::ItemUse);
+    useCap.itemOrDelay = 40;
+    SendUpdatePacket(NetMessageKind::UpdatePacket, useCap, nullptr, ENetClientInstance()->GetPeer(), true);
+    ASSERT_TRUE(runUntil(dressed(0, 0x8CA1D2FF)));
+    EXPECT_EQ(logic->GetPlayerItems().GetClothing(0), 0);
+    SendTextPacket(NetMessageKind::ActionText, "action|setSkin\ncolor|1348237567\n", ENetClientInstance()->GetPeer());
+    ASSERT_TRUE(runUntil(dressed(0, 0x505C78FF)));
 
     // Three punches break the dirt at (0, 14) down to its wall; a pick-up removes the gems.
     KrellUpdatePacket punch;
