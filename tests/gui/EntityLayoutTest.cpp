@@ -88,8 +88,9 @@ TEST_F(EntityLayoutTest, ScaleToSizeByAspectRule)
         Vector2 size;
         bool keepAspect, fitInside;
         Vector2 scale;
+        Vector2 box = Vector2(400, 400);
     };
-    // Target 400 x 400 from a scale of (1, 2).
+    // Target 400 x 400 unless given, from a scale of (1, 2).
     const std::vector<Case> cases = {
         {Vector2(200, 100), true, true, Vector2(2, 4)},   // wide, fit inside: height follows the width
         {Vector2(200, 100), true, false, Vector2(4, 8)},  // wide, not inside: width follows the height
@@ -97,6 +98,11 @@ TEST_F(EntityLayoutTest, ScaleToSizeByAspectRule)
         {Vector2(100, 200), true, false, Vector2(4, 8)},  // tall, not inside: height follows the width
         {Vector2(200, 100), false, true, Vector2(2, 8)},  // stretched
         {Vector2(200, 0), true, true, Vector2(1, 2)},     // no size: nothing
+        // A box far higher than wide: the width holds whatever the aspect.
+        {Vector2(100, 100), true, true, Vector2(1.32f, 2.64f), Vector2(132, 500)},
+        {Vector2(100, 200), true, true, Vector2(0.5f, 1), Vector2(50, 500)},
+        // A box far wider than high: the height holds.
+        {Vector2(200, 100), true, true, Vector2(1, 2), Vector2(1000, 100)},
     };
     for (const Case& c : cases)
     {
@@ -105,7 +111,7 @@ TEST_F(EntityLayoutTest, ScaleToSizeByAspectRule)
         Entity e("image");
         e.GetVar("size2d")->Assign(c.size);
         e.GetVar("scale2d")->Assign(Vector2(1, 2));
-        ScaleEntityToSize(&e, 400, 400, c.keepAspect, c.fitInside);
+        ScaleEntityToSize(&e, c.box.x, c.box.y, c.keepAspect, c.fitInside);
         EXPECT_EQ(e.GetVar("scale2d")->GetVector2(), c.scale);
     }
 }

@@ -165,8 +165,10 @@ void ScaleEntityToSize(Entity* entity, float width, float height, bool keepAspec
     if (keepAspect)
     {
         const float aspect = size.x / size.y;
-        // The aspect is compared with 1, not with the box: callers rely on this.
-        if ((fitInside && aspect > 1) || (!fitInside && aspect < 1))
+        // Fitting inside compares the aspect with the box's, so a square or tall image given a narrow, very high
+        // box (the touch controls' "w x 500") stays inside its width. Covering compares with 1.
+        const bool followWidth = fitInside ? aspect * height > width : aspect < 1;
+        if (followWidth)
             height = width / aspect;
         else
             width = aspect * height;
