@@ -348,9 +348,10 @@ Entity* CreateGenericDialog(Entity* parent, const std::string& description)
 
     if (resize)
     {
-        const Rect used = GetEntityTreeBounds(content, nullptr, true);
-        scrollSize.x = std::min(scrollSize.x, used.Width()) + 10;
-        scrollSize.y = std::min(scrollSize.y, used.Height()) + 10;
+        // As the scroll measures it, so content that fits shows no scroll bar.
+        const Vector2 used = GetScrollContentSize(content);
+        scrollSize.x = std::min(scrollSize.x, used.x) + 10;
+        scrollSize.y = std::min(scrollSize.y, used.y) + 10;
         scroll->GetVar("size2d")->Assign(scrollSize);
         windowSize = scrollSize + Vector2(2 * px + 10, 2 * py);
         dialog->GetVar("size2d")->Assign(windowSize);

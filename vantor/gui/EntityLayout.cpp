@@ -82,12 +82,15 @@ void UpdateScrollBounds(VariantList* list)
         return;
     }
     const Vector2 area = ReadVector(scroll, "size2d");
-    const Rect bounds = GetEntityTreeBounds(content, nullptr, true);
-    // Measured from the content's origin, so content whose first child sits below 0 still scrolls to its end.
-    const float width = std::max(bounds.Width(), bounds.right);
-    const float height = std::max(bounds.Height(), bounds.bottom);
+    const Vector2 used = GetScrollContentSize(content);
     if (EntityComponent* scrollComponent = scroll->FindComponentByName("Scroll"))
-        scrollComponent->GetVar("boundsRect")->Assign(Rect(std::min(0.0f, area.x - width), area.y - height, 0, 0));
+        scrollComponent->GetVar("boundsRect")->Assign(Rect(std::min(0.0f, area.x - used.x), area.y - used.y, 0, 0));
+}
+
+Vector2 GetScrollContentSize(Entity* content)
+{
+    const Rect bounds = GetEntityTreeBounds(content, nullptr, true);
+    return Vector2(std::max(bounds.Width(), bounds.right), std::max(bounds.Height(), bounds.bottom));
 }
 
 bool UpscaleEntityForScreen(Entity* entity, bool adjustPosition, bool adjustScale, bool include1024x768,

@@ -20,6 +20,9 @@ Rect GetEntityTreeBounds(Entity* entity, Vector2* offset, bool ignorePosition);
 // "Scroll" component the range that brings the content's right and bottom edges into view (measured from
 // the content's origin).
 void UpdateScrollBounds(VariantList* list);
+// The size a scroll area needs to show all of content: its tree's bounds, measured from content's origin, so
+// content whose first child sits right of or below 0 still fits to its end.
+Vector2 GetScrollContentSize(Entity* content);
 
 // On 640 x 960, 960 x 640, 400 x 320 and 320 x 480 screens (and 1024 x 768, 768 x 1024 with include1024x768):
 // "pos2d" mapped from 480 x 320, "scale2d" set for the screen; false on every other screen.

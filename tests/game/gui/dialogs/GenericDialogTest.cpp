@@ -43,6 +43,16 @@ TEST_F(DialogTest, WindowKeepsItsFullSizeOnlyWithDisableResize)
     const Vector2 at = GetEntityPosition(shrunk);
     EXPECT_FLOAT_EQ(at.x + size.x / 2, 512.0f);
     EXPECT_FLOAT_EQ(at.y + size.y / 2, 384.0f);
+    CloseGenericDialog(nullptr, true);
+    Frames(600);
+
+    // Buttons start right of the column's left edge; shrunk to them, the area still has nothing to scroll sideways.
+    Entity* shop = Open("add_label|big|Shop|left\nadd_textbox|Pick what you want.|left\nend_dialog|shop|Cancel|OK\n");
+    ASSERT_NE(shop, nullptr);
+    Frames(1100);
+    EntityComponent* scroll = shop->FindEntityByName("scroll")->FindComponentByName("Scroll");
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->GetVar("boundsRect")->GetRect().left, 0.0f);
 }
 
 TEST_F(DialogTest, TouchPlatformLeavesTheLowerHalfToTheKeyboardOnlyForATextInput)
