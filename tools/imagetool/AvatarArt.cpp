@@ -19,23 +19,6 @@ const Rgb kRim = {200, 200, 206};
 const Rgb kEye = {30, 30, 40};
 const Rgb kMouth = {90, 24, 24};
 
-// Straight-alpha "over" of colour c with coverage a (0..1).
-void Blend(RasterImage& image, int x, int y, Rgb c, double a)
-{
-    if (x < 0 || y < 0 || x >= image.width || y >= image.height || a <= 0)
-        return;
-    a = std::min(a, 1.0);
-    uint8_t* p = image.At(x, y);
-    const double a0 = p[3] / 255.0;
-    const double out = a + a0 * (1 - a);
-    auto mix = [&](uint8_t src, uint8_t dst) {
-        return uint8_t(std::lround((src * a + dst * a0 * (1 - a)) / (out > 0 ? out : 1)));
-    };
-    p[0] = mix(c.r, p[0]);
-    p[1] = mix(c.g, p[1]);
-    p[2] = mix(c.b, p[2]);
-    p[3] = uint8_t(std::lround(out * 255));
-}
 
 void Fill(RasterImage& image, int x0, int y0, int w, int h, Rgb c)
 {

@@ -14,6 +14,23 @@ void PutPixel(RasterImage& image, int x, int y, Rgb c, double alpha)
     p[3] = static_cast<uint8_t>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255.0));
 }
 
+void Blend(RasterImage& image, int x, int y, Rgb c, double coverage)
+{
+    if (x < 0 || y < 0 || x >= image.width || y >= image.height || coverage <= 0)
+        return;
+    coverage = std::min(coverage, 1.0);
+    uint8_t* p = image.At(x, y);
+    const double a0 = p[3] / 255.0;
+    const double a = coverage + a0 * (1 - coverage);
+    if (a <= 0)
+        return;
+    auto mix = [&](int src, uint8_t dst) { return uint8_t(std::lround((src * coverage + dst * a0 * (1 - coverage)) / a)); };
+    p[0] = mix(c.r, p[0]);
+    p[1] = mix(c.g, p[1]);
+    p[2] = mix(c.b, p[2]);
+    p[3] = uint8_t(std::lround(a * 255));
+}
+
 Rgb Mix(Rgb a, Rgb b, double t)
 {
     auto mix = [t](uint8_t x, uint8_t y) { return static_cast<uint8_t>(std::lround(x + (y - x) * t)); };

@@ -15,6 +15,9 @@ struct Rgb
 double Coverage(double d);
 // Writes colour c with the given alpha (0..1) at (x, y).
 void PutPixel(RasterImage& image, int x, int y, Rgb c, double alpha);
+// Blends colour c over what is there with the given coverage (0..1), keeping the image straight-alpha; points
+// outside the image are ignored.
+void Blend(RasterImage& image, int x, int y, Rgb c, double coverage);
 // a blended towards b by t (0..1).
 Rgb Mix(Rgb a, Rgb b, double t);
 // Distance from p to the segment a-b.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "tools/imagetool/Drawing.h"
+
 namespace
 {
 struct Rgba
@@ -11,21 +13,10 @@ struct Rgba
     uint8_t r, g, b, a;
 };
 
-// Source-over blend of one pixel.
+// Source-over blend of one pixel of a colour with its own alpha.
 void Blend(RasterImage& image, int x, int y, Rgba c, double coverage = 1.0)
 {
-    if (x < 0 || y < 0 || x >= image.width || y >= image.height || coverage <= 0)
-        return;
-    uint8_t* p = image.At(x, y);
-    const double sa = c.a / 255.0 * std::min(coverage, 1.0);
-    const double da = p[3] / 255.0;
-    const double oa = sa + da * (1 - sa);
-    if (oa <= 0)
-        return;
-    const uint8_t src[3] = {c.r, c.g, c.b};
-    for (int i = 0; i < 3; i++)
-        p[i] = static_cast<uint8_t>(std::lround((src[i] * sa + p[i] * da * (1 - sa)) / oa));
-    p[3] = static_cast<uint8_t>(std::lround(oa * 255));
+    ::Blend(image, x, y, Rgb{c.r, c.g, c.b}, c.a / 255.0 * std::min(coverage, 1.0));
 }
 
 // Antialiased by distance: inside(x, y) gives the signed distance to the shape's edge (negative inside).

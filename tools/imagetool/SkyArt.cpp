@@ -4,32 +4,12 @@
 #include <cmath>
 #include <cstdint>
 
+#include "tools/imagetool/Drawing.h"
+
 namespace
 {
 constexpr double kPi = 3.14159265358979323846;
 
-struct Rgb
-{
-    int r, g, b;
-};
-
-// Blends the colour over what is there with the given coverage (0..1), keeping the image straight-alpha.
-void Blend(RasterImage& image, int x, int y, Rgb c, double coverage)
-{
-    if (x < 0 || y < 0 || x >= image.width || y >= image.height || coverage <= 0)
-        return;
-    coverage = std::min(coverage, 1.0);
-    uint8_t* p = image.At(x, y);
-    const double a0 = p[3] / 255.0;
-    const double a = coverage + a0 * (1 - coverage);
-    auto mix = [&](int src, uint8_t dst) {
-        return uint8_t(std::lround((src * coverage + dst * a0 * (1 - coverage)) / (a > 0 ? a : 1)));
-    };
-    p[0] = mix(c.r, p[0]);
-    p[1] = mix(c.g, p[1]);
-    p[2] = mix(c.b, p[2]);
-    p[3] = uint8_t(std::lround(a * 255));
-}
 
 void Disc(RasterImage& image, double cx, double cy, double radius, double soft, Rgb c, double opacity)
 {
@@ -57,7 +37,8 @@ RasterImage Hills(int layer)
     RasterImage image(512, 192, 4);
     const Rgb colours[3] = {{46, 128, 40}, {86, 170, 70}, {150, 206, 128}};
     const Rgb c = colours[layer - 1];
-    const Rgb rim = {std::min(c.r + 30, 255), std::min(c.g + 30, 255), std::min(c.b + 30, 255)};
+    auto lighter = [](uint8_t v) { return uint8_t(std::min(v + 30, 255)); };
+    const Rgb rim = {lighter(c.r), lighter(c.g), lighter(c.b)};
     const double phase = layer * 1.7;
     for (int x = 0; x < 512; x++)
     {
