@@ -77,16 +77,7 @@ protected:
     }
 
     // The "action|" texts the server received as action texts, oldest first.
-    std::vector<std::string> Actions()
-    {
-        std::vector<std::string> texts;
-        for (const ReceivedGamePacket& packet : servers.Game().ReceivedOfKind(kServerActionText))
-        {
-            if (packet.Text().rfind("action|", 0) == 0)
-                texts.push_back(packet.Text());
-        }
-        return texts;
-    }
+    std::vector<std::string> Actions() { return servers.Game().ReceivedActions(); }
 
     bool Sent(const std::string& action)
     {

@@ -88,16 +88,7 @@ protected:
     }
 
     // Action texts the game server received, without the logon text.
-    std::vector<std::string> Actions()
-    {
-        std::vector<std::string> texts;
-        for (const ReceivedGamePacket& packet : servers.Game().ReceivedOfKind(kServerActionText))
-        {
-            if (packet.Text().rfind("action|", 0) == 0)
-                texts.push_back(packet.Text());
-        }
-        return texts;
-    }
+    std::vector<std::string> Actions() { return servers.Game().ReceivedActions(); }
     int CountAction(const std::string& text)
     {
         int count = 0;

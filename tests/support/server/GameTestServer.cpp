@@ -166,6 +166,17 @@ std::vector<ReceivedGamePacket> GameTestServer::ReceivedOfKind(uint32_t kind) co
     return found;
 }
 
+std::vector<std::string> GameTestServer::ReceivedActions() const
+{
+    std::vector<std::string> texts;
+    for (const ReceivedGamePacket& packet : m_received)
+    {
+        if (packet.kind == kServerActionText && packet.Text().rfind("action|", 0) == 0)
+            texts.push_back(packet.Text());
+    }
+    return texts;
+}
+
 bool GameTestServer::SendBytes(const std::vector<uint8_t>& bytes, bool reliable)
 {
     if (!m_peer)

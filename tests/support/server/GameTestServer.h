@@ -51,6 +51,8 @@ public:
     const std::vector<ReceivedGamePacket>& GetReceived() const { return m_received; }
     // Received packets of one kind, oldest first.
     std::vector<ReceivedGamePacket> ReceivedOfKind(uint32_t kind) const;
+    // The texts of action-text packets that start with "action|" (so not the logon text), oldest first.
+    std::vector<std::string> ReceivedActions() const;
     void ClearReceived() { m_received.clear(); }
 
     // Each sends on channel 0 to the connected peer; false without one.
