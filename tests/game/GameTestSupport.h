@@ -1,10 +1,14 @@
 #pragma once
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <unistd.h>
 
 #include "source/App.h"
+#include "source/Component/GameLogicComponent.h"
+#include "source/gui/ConsoleWindow.h"
+#include "vantor/core/Entity.h"
 #include "vantor/platform/PlatformBackend.h"
 #include "vantor/platform/SdlBackend.h"
 #include "vantor/core/Services.h"
@@ -67,3 +71,17 @@ private:
     char m_oldCwd[4096] = {};
     App* m_app = nullptr;
 };
+
+// What the logon and a world load build, in their order: the title screen goes (in a world it is long gone, and
+// its Back key would answer too), then the console window, then the HUD. frame runs one frame of the app.
+inline void BuildWorldScreens(App& app, const std::function<void()>& frame)
+{
+    if (Entity* gui = app.GetEntityRoot()->FindEntityByName("GUI"))
+        for (Entity* child : gui->GetChildren())
+            if (child->GetName() != "WorldSpecificGUI")
+                child->MarkForDeletion();
+    frame();
+    CreateConsoleLog();
+    app.GetGameLogic()->NewWorld(false);
+    frame();
+}

@@ -108,17 +108,7 @@ protected:
     }
 
     // The console window and then the HUD, as the logon and a world load build them, with the title screen gone.
-    void EnterWorld()
-    {
-        if (Entity* gui = Find("GUI"))
-            for (Entity* child : gui->GetChildren())
-                if (child->GetName() != "WorldSpecificGUI")
-                    child->MarkForDeletion();
-        Frame(1);
-        CreateConsoleLog();
-        App()->GetGameLogic()->NewWorld(false);
-        Frame(1);
-    }
+    void EnterWorld() { BuildWorldScreens(*App(), [this] { Frame(1); }); }
 
     // Where the entity shows: its "pos2d" and its parents' added up, less its alignment offset, and its size.
     static Rect ScreenRect(Entity* entity)

@@ -68,18 +68,7 @@ protected:
     }
 
     // The console window and then the HUD, as the logon and a world load build them.
-    void EnterWorld()
-    {
-        // In a world the title screen is long gone (its Back key would answer too).
-        if (Entity* gui = Find("GUI"))
-            for (Entity* child : gui->GetChildren())
-                if (child->GetName() != "WorldSpecificGUI")
-                    child->MarkForDeletion();
-        Frame(1);
-        CreateConsoleLog();
-        Logic()->NewWorld(false);
-        Frame(1);
-    }
+    void EnterWorld() { BuildWorldScreens(*App(), [this] { Frame(1); }); }
 
     // A typed character as the window layer posts it, delivered by the next frame.
     void Type(uint32_t ch)
