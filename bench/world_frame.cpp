@@ -4,14 +4,15 @@
 // boxes (20 with amounts), graphic detail 0.5 (the sky with its clouds and hills), 30 avatars with name tags and
 // flags, five speech bubbles and a burst of particles (dust of harvests, sparks of burns, spirits of the dead).
 // The game logic's render step (world, bubbles, effects) is timed, each frame ended by glFinish, against one
-// vertex array of as many 32-pixel textured quads as that step handed to GL. Prints ms per frame of both and
-// their ratio; the goal is 1.5 or less. Also the blob read of a 256 x 256 world against memcpy of its bytes.
+// vertex array of as many 32-pixel textured quads as that step handed to GL, in alternating rounds. Prints ms
+// per frame of both (the fastest round of each) and their ratio; the goal is 1.5 or less. Also the blob read of a 256 x 256 world against memcpy of its bytes.
 #include <GL/gl.h>
 #include <dlfcn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -32,6 +33,7 @@
 #include "tests/support/server/WorldBlobWriter.h"
 #include "vantor/audio/AudioManager.h"
 #include "vantor/core/Entity.h"
+#include "vantor/core/Logging.h"
 #include "vantor/core/Services.h"
 #include "vantor/gamepad/GamepadManager.h"
 #include "vantor/media/RenderBatcher.h"
@@ -203,45 +205,57 @@ bool BuildScene(App& app, GameLogicComponent& logic)
 }
 
 // The same number of 32-pixel textured, blended quads from one vertex array in one draw call.
-double RawFrameMs(SurfaceAnim* sheet, int32_t quads, int frames)
+class RawQuads
 {
+public:
+    RawQuads(SurfaceAnim& sheet, int32_t quads) : m_sheet(sheet)
+    {
+        for (int32_t q = 0; q < quads; q++)
+        {
+            float x = float((q * 32) % kWidth), y = float(((q * 32) / kWidth * 32) % kHeight);
+            const float corners[6][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
+            for (const auto& c : corners)
+                m_vertices.push_back(
+                    {x + c[0] * 32, y + c[1] * 32, 0, c[0] * 0.125f, c[1] * 0.125f, {255, 255, 255, 255}});
+        }
+    }
+
+    void DrawFrame()
+    {
+        EnterOrtho2D();
+        m_sheet.Bind();
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glVertexPointer(3, GL_FLOAT, sizeof(Vertex), &m_vertices[0].x);
+        glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &m_vertices[0].u);
+        glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), &m_vertices[0].color[0]);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m_vertices.size()));
+        glFinish();
+        glDisableClientState(GL_COLOR_ARRAY);
+        glDisable(GL_BLEND);
+    }
+
+private:
     struct Vertex
     {
         float x, y, z, u, v;
         uint8_t color[4];
     };
-    std::vector<Vertex> vertices;
-    for (int32_t q = 0; q < quads; q++)
-    {
-        float x = float((q * 32) % kWidth), y = float(((q * 32) / kWidth * 32) % kHeight);
-        const float corners[6][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
-        for (const auto& c : corners)
-            vertices.push_back({x + c[0] * 32, y + c[1] * 32, 0, c[0] * 0.125f, c[1] * 0.125f, {255, 255, 255, 255}});
-    }
-    EnterOrtho2D();
-    sheet->Bind();
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(3, GL_FLOAT, sizeof(Vertex), &vertices[0].x);
-    glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &vertices[0].u);
-    glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), &vertices[0].color[0]);
-    auto frame = [&]() {
-        glClear(GL_COLOR_BUFFER_BIT);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
-        glFinish();
-    };
-    for (int i = 0; i < 5; i++)
-        frame();
-    Clock::time_point start = Clock::now();
+    SurfaceAnim& m_sheet;
+    std::vector<Vertex> m_vertices;
+};
+
+// Milliseconds per frame over a run of frames.
+template <typename Frame> double FrameMs(Frame frame, int frames)
+{
+    const Clock::time_point start = Clock::now();
     for (int i = 0; i < frames; i++)
         frame();
-    double ms = MsSince(start) / frames;
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisable(GL_BLEND);
-    return ms;
+    return MsSince(start) / frames;
 }
 
 // The blob read of a 256 x 256 world against memcpy of its bytes.
@@ -277,6 +291,8 @@ int main(int, char**)
         return 1;
     }
     SetProgramDirectoryOverride(folder.Path());
+    // The game's debug lines still reach its log file; the figures stay readable.
+    SetDebugOutputSink([](const char*) {});
     SdlBackend backend;
     InstallPlatformBackend(&backend);
     if (!StartUp("") || !RunIteration() || !GameLogicInstance())
@@ -312,11 +328,6 @@ int main(int, char**)
         g_quadsToGL = 0;
         frame();
         const int32_t quads = static_cast<int32_t>(g_quadsToGL);
-        const int frames = 30;
-        Clock::time_point start = Clock::now();
-        for (int i = 0; i < frames; i++)
-            frame();
-        const double worldMs = MsSince(start) / frames;
         SurfaceAnim* reference = app.GetResourceManager().GetCachedSurfaceAnim("game/tileset_1.qvtex");
         if (!reference)
         {
@@ -325,7 +336,16 @@ int main(int, char**)
         }
         else
         {
-            const double rawMs = RawFrameMs(reference, quads, frames);
+            // Rounds of both in turn, the fastest round of each kept: on a shared machine the other loads come
+            // and go, and the fastest round is the one least disturbed.
+            RawQuads raw(*reference, quads);
+            const int rounds = 8, frames = 10;
+            double worldMs = 1e9, rawMs = 1e9;
+            for (int round = 0; round < rounds; round++)
+            {
+                worldMs = std::min(worldMs, FrameMs(frame, frames));
+                rawMs = std::min(rawMs, FrameMs([&raw] { raw.DrawFrame(); }, frames));
+            }
             std::printf("world frame with %d avatars, %d bubbles, sky and particles: %.3f ms, raw GL with %d quads: "
                         "%.3f ms, ratio %.2f (goal 1.5 or less)\n",
                         kAvatars, kBubbles, worldMs, quads, rawMs, worldMs / rawMs);
