@@ -1,39 +1,73 @@
-// The world draw against the cheapest way GL can draw the same quads: a 1024 x 768 view at zoom 1, every tile
-// with a background and a foreground over several sheets and all three render types, 100 drops with boxes
-// (20 with amounts), graphic detail 0.5, the sky with its clouds and hills, a burst of 150 particles and five
-// speech bubbles (their text needs the app's font, which this program does not load). Prints ms per frame of both (each ended by glFinish) and their ratio;
-// the goal is 1.5 or less. Also the blob read of a 256 x 256 world against memcpy of its bytes.
-#include <SDL.h>
+// A frame of the game in a world against the cheapest way GL can draw the same quads. The game runs as the
+// program does (its App on the SDL backend, its game logic, fonts and images) in a 1024 x 768 window at zoom 1:
+// every tile with a background and a foreground over several sheets and all three render types, 100 drops with
+// boxes (20 with amounts), graphic detail 0.5 (the sky with its clouds and hills), 30 avatars with name tags and
+// flags, five speech bubbles and a burst of particles (dust of harvests, sparks of burns, spirits of the dead).
+// The game logic's render step (world, bubbles, effects) is timed, each frame ended by glFinish, against one
+// vertex array of as many 32-pixel textured quads as that step handed to GL, in alternating rounds. Prints ms
+// per frame of both (the fastest round of each) and their ratio; the goal is 1.5 or less. Also the blob read of a 256 x 256 world against memcpy of its bytes.
 #include <GL/gl.h>
+#include <dlfcn.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <memory>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "source/Component/TextManager.h"
+#include "source/App.h"
+#include "source/Avatar/NetAvatar.h"
+#include "source/Component/GameLogicComponent.h"
+#include "source/Component/GameWorld.h"
 #include "source/Server/ItemInfoManager.h"
+#include "source/Server/NetObjectManager.h"
 #include "source/Server/World.h"
-#include "source/render/TileSheetManager.h"
-#include "source/render/SceneDrawTarget.h"
-#include "source/render/WorldDrawTarget.h"
-#include "source/render/WorldRenderEnvironment.h"
-#include "source/render/WorldRenderer.h"
-#include "source/render/WorldSkyLayers.h"
+#include "source/net/UpdatePacket.h"
 #include "tests/support/server/TestItems.h"
 #include "tests/support/server/WorldBlobWriter.h"
+#include "vantor/audio/AudioManager.h"
+#include "vantor/core/Entity.h"
+#include "vantor/core/Logging.h"
+#include "vantor/core/Services.h"
+#include "vantor/gamepad/GamepadManager.h"
 #include "vantor/media/RenderBatcher.h"
+#include "vantor/media/ResourceManager.h"
 #include "vantor/media/SurfaceAnim.h"
+#include "vantor/platform/MainLoop.h"
 #include "vantor/platform/Ortho2D.h"
-#include "vantor/platform/ScreenScaling.h"
+#include "vantor/platform/ProgramPaths.h"
+#include "vantor/platform/SdlBackend.h"
+
+// Every quad a frame hands to GL goes through glDrawArrays: batched runs as triangles, six corners a quad, and
+// immediate draws (rotated sprites, fills) as four-corner fans. This program's definition counts them on their
+// way to the driver's.
+int64_t g_quadsToGL = 0;
+
+extern "C" void glDrawArrays(GLenum mode, GLint first, GLsizei count)
+{
+    using DrawArrays = void (*)(GLenum, GLint, GLsizei);
+    static const DrawArrays driver = reinterpret_cast<DrawArrays>(dlsym(RTLD_NEXT, "glDrawArrays"));
+    if (mode == GL_TRIANGLES)
+        g_quadsToGL += count / 6;
+    else if (mode == GL_TRIANGLE_FAN && count == 4)
+        g_quadsToGL += 1;
+    driver(mode, first, count);
+}
 
 namespace
 {
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
+constexpr uint32_t kSceneWidth = 40;
+constexpr uint32_t kSceneHeight = 30;
+constexpr int32_t kAvatars = 30;
+constexpr int32_t kBubbles = 5;
 
 using Clock = std::chrono::steady_clock;
 
@@ -43,64 +77,6 @@ double MsSince(Clock::time_point start)
 }
 
 uint32_t BenchTick() { return 100000; }
-
-SurfaceAnim* LoadSheet(const std::string& name);
-
-class BenchEnvironment : public WorldRenderEnvironment
-{
-public:
-    BenchEnvironment() : m_sky(&LoadSheet, m_target) {}
-    void InitSky(const Rect& worldRect) override { m_sky.Init(worldRect); }
-    void UpdateSkyAndParticles() override { m_sky.Update(0, 1); }
-    void DrawSky(const Vector2& cameraPos, float detail) override
-    {
-        m_sky.DrawSky(cameraPos, Vector2(kWidth, kHeight), detail);
-    }
-    void DrawParticles(const WorldCamera& camera) override { m_sky.DrawParticles(camera); }
-    WorldSkyLayers& Sky() { return m_sky; }
-    bool HasLocalAvatar() const override { return false; }
-    int32_t GetLocalUserId() const override { return 0; }
-    Vector2 GetLocalAvatarPos() const override { return Vector2(); }
-    uint32_t GetSystemMs() const override { return 0; }
-    float GetGraphicDetail() const override { return 0.5f; }
-    float GetMusicVolumeSetting() const override { return 1.0f; }
-    void PlayPositionedSound(const std::string&, const Vector2&) override {}
-    void PlayLoopMusic(const std::string&) override {}
-    void SetMusicVolume(float) override {}
-    void StopMusic() override {}
-
-private:
-    BatchedSceneDrawTarget m_target;
-    WorldSkyLayers m_sky;
-};
-
-std::map<std::string, std::unique_ptr<SurfaceAnim>> g_sheets;
-
-SurfaceAnim* LoadSheet(const std::string& name)
-{
-    auto found = g_sheets.find(name);
-    if (found != g_sheets.end())
-        return found->second.get();
-    const std::string paths[2] = {std::string(VANTOR_BIN_DIR) + "/" + name,
-                                  std::string(VANTOR_BIN_DIR) + "/../localserver_content/" + name};
-    for (const std::string& path : paths)
-    {
-        FILE* f = std::fopen(path.c_str(), "rb");
-        if (!f)
-            continue;
-        std::vector<uint8_t> bytes;
-        uint8_t buffer[65536];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0)
-            bytes.insert(bytes.end(), buffer, buffer + n);
-        std::fclose(f);
-        auto sheet = std::make_unique<SurfaceAnim>();
-        if (!sheet->LoadFromMemory(bytes.data(), static_cast<int32_t>(bytes.size())))
-            return nullptr;
-        return (g_sheets[name] = std::move(sheet)).get();
-    }
-    return nullptr;
-}
 
 // Every visible tile with a background and a foreground over three sheets (render types 1, 2 and 3).
 std::vector<uint8_t> SceneBlob(uint32_t width, uint32_t height)
@@ -126,131 +102,233 @@ std::vector<uint8_t> SceneBlob(uint32_t width, uint32_t height)
     return WorldBlobWriter::Write("BENCH", width, height, tiles, objects, 100);
 }
 
-// The same number of 32-pixel textured, blended quads from one vertex array in one draw call.
-double RawFrameMs(SurfaceAnim* sheet, int32_t quads, int frames)
+// A program folder of its own: the shipped art and fonts, the item sheets as a logon leaves them in the
+// download cache, and room for the log and save file. Removed again at the end.
+class ProgramFolder
 {
+public:
+    ProgramFolder()
+    {
+        char pattern[] = "/tmp/world_frame.XXXXXX";
+        if (!mkdtemp(pattern))
+            return;
+        m_path = std::string(pattern) + "/";
+        const std::string bin = VANTOR_BIN_DIR;
+        bool linked = true;
+        for (const char* folder : {"interface", "audio", "game"})
+            linked = linked && symlink((bin + "/" + folder).c_str(), (m_path + folder).c_str()) == 0;
+        linked = linked && mkdir((m_path + "cache").c_str(), 0755) == 0 &&
+                 symlink((bin + "/../localserver_content/game").c_str(), (m_path + "cache/game").c_str()) == 0;
+        if (!linked)
+            m_path.clear();
+    }
+    ~ProgramFolder()
+    {
+        if (m_path.empty())
+            return;
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+std::string SpawnText(int32_t netId, float x, float y)
+{
+    return "spawn|avatar\nnetID|" + std::to_string(netId) + "\nuserID|" + std::to_string(netId) +
+           "\ncolrect|0|0|20|30\nposXY|" + std::to_string(int(x)) + "|" + std::to_string(int(y)) + "\nname|`wPlayer " +
+           std::to_string(netId) + "``\ncountry|us\n" + (netId == 1 ? "type|local\n" : "");
+}
+
+void CallGameLogic(GameLogicComponent& logic, const std::string& function, VariantList list)
+{
+    (*logic.GetFunction(function))(&list);
+}
+
+void CallAvatar(NetAvatar& avatar, const std::string& function, VariantList list)
+{
+    (*avatar.GetComponent().GetFunction(function))(&list);
+}
+
+// The world, the avatars with their skins, what five of them say and a burst of particles, all through the
+// game logic as the server's packets and calls reach it.
+bool BuildScene(App& app, GameLogicComponent& logic)
+{
+    KrellUpdatePacket world;
+    world.packetType = static_cast<uint8_t>(UpdatePacketType::WorldData);
+    world.extraData = SceneBlob(kSceneWidth, kSceneHeight);
+    world.extraDataLength = static_cast<uint32_t>(world.extraData.size());
+    logic.HandleUpdatePacket(world);
+    if (!logic.HasWorld())
+        return false;
+    logic.ZoomCamera(1.0f - logic.GetZoom(), true);
+
+    std::vector<NetAvatar*> avatars;
+    for (int32_t netId = 1; netId <= kAvatars; netId++)
+    {
+        const float x = float(60 + ((netId - 1) % 10) * 96), y = float(100 + ((netId - 1) / 10) * 220);
+        CallGameLogic(logic, "OnSpawn", VariantList(Variant(SpawnText(netId, x, y))));
+        NetAvatar* avatar = static_cast<NetAvatar*>(logic.GetNetObjects().Get(netId));
+        if (!avatar)
+            return false;
+        const uint32_t skin = 0xFF | uint32_t(120 + netId * 4) << 8 | uint32_t(90 + netId * 3) << 16 | 70u << 24;
+        CallAvatar(*avatar, "OnSetClothing",
+                   VariantList(Variant(Vector3(0, 0, 0)), Variant(Vector3(0, 0, 0)), Variant(skin), Variant(0u)));
+        avatars.push_back(avatar);
+    }
+    for (int32_t netId = 2; netId < 2 + kBubbles; netId++)
+        CallGameLogic(logic, "OnTalkBubble",
+                      VariantList(Variant(uint32_t(netId)), Variant(std::string("Hello there, nice world you have")),
+                                  Variant(0u), Variant(0u)));
+
+    // The burst: harvest dust over forty tiles, three burning avatars throwing sparks, three dead ones'
+    // spirits. Poses emit over the frames that follow.
+    World& tiles = logic.GetWorld()->GetWorld();
+    for (int32_t i = 0; i < 40; i++)
+        if (Tile* tile = tiles.GetTileMap().GetTile(2 + (i % 10) * 3, 3 + (i / 10) * 5))
+            avatars[size_t(i) % avatars.size()]->Harvest(*tile);
+    for (size_t i = 10; i < 13; i++)
+        avatars[i]->Burn();
+    for (size_t i = 20; i < 23; i++)
+        CallAvatar(*avatars[i], "OnKilled", VariantList());
+
+    // Frames of the game until the bubbles have faded in (300 ms) and the poses have thrown their particles.
+    const Clock::time_point start = Clock::now();
+    while (MsSince(start) < 400)
+    {
+        app.UpdateFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// The same number of 32-pixel textured, blended quads from one vertex array in one draw call.
+class RawQuads
+{
+public:
+    RawQuads(SurfaceAnim& sheet, int32_t quads) : m_sheet(sheet)
+    {
+        for (int32_t q = 0; q < quads; q++)
+        {
+            float x = float((q * 32) % kWidth), y = float(((q * 32) / kWidth * 32) % kHeight);
+            const float corners[6][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
+            for (const auto& c : corners)
+                m_vertices.push_back(
+                    {x + c[0] * 32, y + c[1] * 32, 0, c[0] * 0.125f, c[1] * 0.125f, {255, 255, 255, 255}});
+        }
+    }
+
+    void DrawFrame()
+    {
+        EnterOrtho2D();
+        m_sheet.Bind();
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glVertexPointer(3, GL_FLOAT, sizeof(Vertex), &m_vertices[0].x);
+        glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &m_vertices[0].u);
+        glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), &m_vertices[0].color[0]);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m_vertices.size()));
+        glFinish();
+        glDisableClientState(GL_COLOR_ARRAY);
+        glDisable(GL_BLEND);
+    }
+
+private:
     struct Vertex
     {
         float x, y, z, u, v;
         uint8_t color[4];
     };
-    std::vector<Vertex> vertices;
-    for (int32_t q = 0; q < quads; q++)
-    {
-        float x = float((q * 32) % kWidth), y = float(((q * 32) / kWidth * 32) % kHeight);
-        const float corners[6][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
-        for (const auto& c : corners)
-            vertices.push_back({x + c[0] * 32, y + c[1] * 32, 0, c[0] * 0.125f, c[1] * 0.125f, {255, 255, 255, 255}});
-    }
-    sheet->Bind();
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(3, GL_FLOAT, sizeof(Vertex), &vertices[0].x);
-    glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &vertices[0].u);
-    glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), &vertices[0].color[0]);
-    auto frame = [&]() {
-        glClear(GL_COLOR_BUFFER_BIT);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
-        glFinish();
-    };
-    for (int i = 0; i < 5; i++)
-        frame();
-    Clock::time_point start = Clock::now();
+    SurfaceAnim& m_sheet;
+    std::vector<Vertex> m_vertices;
+};
+
+// Milliseconds per frame over a run of frames.
+template <typename Frame> double FrameMs(Frame frame, int frames)
+{
+    const Clock::time_point start = Clock::now();
     for (int i = 0; i < frames; i++)
         frame();
-    double ms = MsSince(start) / frames;
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisable(GL_BLEND);
-    return ms;
+    return MsSince(start) / frames;
+}
+
+// The blob read of a 256 x 256 world against memcpy of its bytes.
+void MeasureBlobRead(ItemInfoManager& items)
+{
+    std::vector<uint8_t> big = SceneBlob(256, 256);
+    std::vector<uint8_t> copy(big.size());
+    const int reads = 10;
+    Clock::time_point start = Clock::now();
+    for (int i = 0; i < reads; i++)
+    {
+        std::memcpy(copy.data(), big.data(), big.size());
+        // Keep the copy from being optimised away.
+        copy[i % copy.size()] ^= 1;
+    }
+    double copyMs = MsSince(start) / reads;
+    World bigWorld(items, &BenchTick);
+    start = Clock::now();
+    for (int i = 0; i < reads; i++)
+        bigWorld.Load(big.data(), big.size(), true);
+    double loadMs = MsSince(start) / reads;
+    std::printf("blob read of 256 x 256 (%zu bytes): %.3f ms, memcpy: %.4f ms, ratio %.1f\n", big.size(), loadMs,
+                copyMs, loadMs / copyMs);
 }
 }  // namespace
 
 int main(int, char**)
 {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+    ProgramFolder folder;
+    if (folder.Path().empty())
     {
-        std::fprintf(stderr, "world_frame: %s\n", SDL_GetError());
+        std::fprintf(stderr, "world_frame: no program folder\n");
         return 1;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_Window* window = SDL_CreateWindow("world frame", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    void* context = window ? SDL_GL_CreateContext(window) : nullptr;
-    if (!context)
+    SetProgramDirectoryOverride(folder.Path());
+    // The game's debug lines still reach its log file; the figures stay readable.
+    SetDebugOutputSink([](const char*) {});
+    SdlBackend backend;
+    InstallPlatformBackend(&backend);
+    if (!StartUp("") || !RunIteration() || !GameLogicInstance())
     {
-        std::fprintf(stderr, "world_frame: %s\n", SDL_GetError());
+        std::fprintf(stderr, "world_frame: the game did not start\n");
         return 1;
     }
-    SDL_GL_MakeCurrent(window, context);
-    glViewport(0, 0, kWidth, kHeight);
-    ResetOrtho2DState();
-    SetScreenSizeAndOrientation(kWidth, kHeight, 1);
-    EnterOrtho2D();
-
-    ItemInfoManager items;
-    std::vector<uint8_t> itemBlob = ItemDataWriter::Write(TestItemRecords());
-    items.Load(itemBlob.data(), itemBlob.size());
+    App& app = *AppInstance();
+    app.GetSaveVar("graphic_detail")->Assign(0.5f);
+    app.SetGraphicDetail(0.5f);
+    const std::vector<uint8_t> itemBlob = ItemDataWriter::Write(TestItemRecords());
     int status = 0;
+    GameLogicComponent& logic = *GameLogicInstance();
+    if (!app.GetItemInfoManager().Load(itemBlob.data(), itemBlob.size()) || !BuildScene(app, logic))
     {
-        World world(items, &BenchTick);
-        std::vector<uint8_t> blob = SceneBlob(40, 30);
-        world.Load(blob.data(), blob.size(), true);
-        TileSheetManager sheets(items, &LoadSheet, nullptr);
-        BatchedWorldDrawTarget target;
-        BenchEnvironment environment;
-        WorldRenderer renderer(world, sheets, target, environment);
-        renderer.InitBackground();
-        renderer.Update(kWidth, kHeight, 1, 1);
-        uint32_t now = 100000;
-        TextManagerSurroundings speech;
-        speech.now = [&now] { return now; };
-        speech.camera = [&renderer]() -> const WorldCamera* { return &renderer.GetCamera(); };
-        speech.findNetObject = [](int32_t netId, Rect& box) {
-            box = Rect(float(100 + netId * 180), 400, float(120 + netId * 180), 450);
-            return true;
-        };
-        speech.loader = &LoadSheet;
-        BatchedSceneDrawTarget speechTarget;
-        speech.target = &speechTarget;
-        TextManager bubbles(speech);
-        bubbles.Init();
-        for (int32_t netId = 0; netId < 5; netId++)
-            bubbles.AddBubble(netId, "Hello there, nice world you have", 0, false);
-        now += 1000;
-        int32_t quads = 0;
+        std::fprintf(stderr, "world_frame: the scene could not be built\n");
+        status = 1;
+    }
+    else
+    {
+        Entity* entity = logic.GetParent();
         auto frame = [&]() {
+            LeaveOrtho2D();
             glClear(GL_COLOR_BUFFER_BIT);
-            renderer.Render(0, 0);
-            bubbles.Render();
-            quads = static_cast<int32_t>(GetSharedBatcher().GetVertices().size() / 6);
+            VariantList at(Variant(Vector2(0, 0)));
+            (*entity->GetFunction("OnRender"))(&at);
             GetSharedBatcher().Flush();
             glFinish();
         };
-        // Rotated particles are drawn at once, flushing the batcher: the quads are counted without them and the
-        // burst added after. The first frame loads images, which may flush on the way.
-        frame();
-        frame();
-        const int32_t particleCount = 150;
-        for (int i = 0; i < particleCount / 3; i++)
-        {
-            const float x = float(100 + i * 16), y = float(200 + (i % 7) * 40);
-            environment.Sky().GetParticles().Emit(ParticleKind::Dust, x, y, float(i * 7), 2);
-            environment.Sky().GetParticles().Emit(ParticleKind::Spark, x, y + 20, float(i * 11), 1);
-            environment.Sky().GetParticles().Emit(ParticleKind::Spirit, x, y + 40, 0, 0);
-        }
-        const int32_t quadsWithoutParticles = quads;
+        // The first frames load images; then one is counted.
         for (int i = 0; i < 5; i++)
             frame();
-        const int frames = 30;
-        Clock::time_point start = Clock::now();
-        for (int i = 0; i < frames; i++)
-            frame();
-        double worldMs = MsSince(start) / frames;
-        quads = quadsWithoutParticles + particleCount;
-        SurfaceAnim* reference = LoadSheet("game/tileset_1.qvtex");
+        g_quadsToGL = 0;
+        frame();
+        const int32_t quads = static_cast<int32_t>(g_quadsToGL);
+        SurfaceAnim* reference = app.GetResourceManager().GetCachedSurfaceAnim("game/tileset_1.qvtex");
         if (!reference)
         {
             std::fprintf(stderr, "world_frame: the generated sheets are missing\n");
@@ -258,33 +336,26 @@ int main(int, char**)
         }
         else
         {
-            double rawMs = RawFrameMs(reference, quads, frames);
-            std::printf("world frame: %.3f ms, raw GL with %d quads: %.3f ms, ratio %.2f (goal 1.5 or less)\n", worldMs,
-                        quads, rawMs, worldMs / rawMs);
+            // Rounds of both in turn, the fastest round of each kept: on a shared machine the other loads come
+            // and go, and the fastest round is the one least disturbed.
+            RawQuads raw(*reference, quads);
+            const int rounds = 8, frames = 10;
+            double worldMs = 1e9, rawMs = 1e9;
+            for (int round = 0; round < rounds; round++)
+            {
+                worldMs = std::min(worldMs, FrameMs(frame, frames));
+                rawMs = std::min(rawMs, FrameMs([&raw] { raw.DrawFrame(); }, frames));
+            }
+            std::printf("world frame with %d avatars, %d bubbles, sky and particles: %.3f ms, raw GL with %d quads: "
+                        "%.3f ms, ratio %.2f (goal 1.5 or less)\n",
+                        kAvatars, kBubbles, worldMs, quads, rawMs, worldMs / rawMs);
         }
-
-        std::vector<uint8_t> big = SceneBlob(256, 256);
-        std::vector<uint8_t> copy(big.size());
-        const int reads = 10;
-        start = Clock::now();
-        for (int i = 0; i < reads; i++)
-        {
-            std::memcpy(copy.data(), big.data(), big.size());
-            // Keep the copy from being optimised away.
-            copy[i % copy.size()] ^= 1;
-        }
-        double copyMs = MsSince(start) / reads;
-        World bigWorld(items, &BenchTick);
-        start = Clock::now();
-        for (int i = 0; i < reads; i++)
-            bigWorld.Load(big.data(), big.size(), true);
-        double loadMs = MsSince(start) / reads;
-        std::printf("blob read of 256 x 256 (%zu bytes): %.3f ms, memcpy: %.4f ms, ratio %.1f\n", big.size(), loadMs,
-                    copyMs, loadMs / copyMs);
+        MeasureBlobRead(app.GetItemInfoManager());
     }
-    g_sheets.clear();
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
+    ShutDown();
+    AudioManagerInstance()->Kill();
+    GamepadManagerInstance()->Kill();
+    backend.ShutdownVideo();
+    InstallPlatformBackend(nullptr);
     return status;
 }

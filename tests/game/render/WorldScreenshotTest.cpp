@@ -1,0 +1,341 @@
+// A picture of a world as the game shows it: the program's own start-up and main loop on the SDL backend (under
+// the test run's X display) logs on to this test's game server, which sends a world of 12 x 8 tiles, narrower
+// and shorter than the view at the default zoom of 2, two avatars in their own skin colours and a speech
+// bubble. Once the zoom has settled and the bubble has faded in, the frame is read back, saved as a PNG in the
+// build folder, and its colours checked at places computed from the camera.
+
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "source/App.h"
+#include "source/Avatar/NetAvatar.h"
+#include "source/Component/GameLogicComponent.h"
+#include "source/Component/TextManager.h"
+#include "source/Server/NetObjectManager.h"
+#include "source/net/ENetClient.h"
+#include "source/render/WorldCamera.h"
+#include "tests/support/GLWindow.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/server/AddressServiceReplies.h"
+#include "tests/support/server/DriveLoop.h"
+#include "tests/support/server/ItemDataWriter.h"
+#include "tests/support/server/ManualClock.h"
+#include "tests/support/server/ServerPackets.h"
+#include "tests/support/server/TestItems.h"
+#include "tests/support/server/TestServers.h"
+#include "tests/support/server/WorldBlobWriter.h"
+#include "tools/common/ByteIO.h"
+#include "tools/common/ImageFile.h"
+#include "vantor/audio/AudioManager.h"
+#include "vantor/core/Entity.h"
+#include "vantor/core/Services.h"
+#include "vantor/gamepad/GamepadManager.h"
+#include "vantor/platform/MainLoop.h"
+#include "vantor/platform/PlatformState.h"
+#include "vantor/platform/ProgramPaths.h"
+#include "vantor/platform/ScreenScaling.h"
+#include "vantor/platform/SdlBackend.h"
+
+namespace
+{
+const uint8_t kWorldDataType = 4;
+const uint8_t kInventoryType = 9;
+const uint8_t kItemDataType = 16;
+
+const uint32_t kWorldWidth = 12;
+const uint32_t kWorldHeight = 8;
+const uint32_t kGroundRow = 6;
+const int32_t kCrateColumn = 9;
+
+const int32_t kLocalNetId = 1;
+const int32_t kOtherNetId = 2;
+// Avatars are 20 x 30 and stand on the ground row.
+const float kAvatarWidth = 20;
+const float kAvatarHeight = 30;
+const float kStandingY = kGroundRow * 32.0f - kAvatarHeight;
+const float kLocalX = 64;
+const float kOtherX = 224;
+
+struct Rgb
+{
+    int r, g, b;
+};
+
+// Colour words carry alpha in their low byte, then red, green and blue.
+uint32_t SkinWord(const Rgb& c) { return uint32_t(c.b) << 24 | uint32_t(c.g) << 16 | uint32_t(c.r) << 8 | 0xFF; }
+
+const Rgb kLocalSkin{214, 160, 118};
+const Rgb kOtherSkin{96, 62, 40};
+const Rgb kSky{96, 215, 242};
+// The generated sky art: the sun's core and the nearest hills.
+const Rgb kSunCore{255, 220, 40};
+const Rgb kNearHills{46, 128, 40};
+const Rgb kBubbleFill{39, 125, 159};
+// The crate's sheet frame (1, 0) carries its marker at the centre: red and green name the frame, blue 0xA0.
+const Rgb kCrateMarker{1 * 32 + 16, 0 * 32 + 16, 0xA0};
+
+std::vector<uint8_t> WorldBlob()
+{
+    std::vector<ServerTile> tiles(kWorldWidth * kWorldHeight);
+    for (uint32_t y = kGroundRow; y < kWorldHeight; y++)
+        for (uint32_t x = 0; x < kWorldWidth; x++)
+            tiles[y * kWorldWidth + x].foreground = static_cast<uint16_t>(TestItem::Dirt);
+    tiles[(kGroundRow - 1) * kWorldWidth + kCrateColumn].foreground = static_cast<uint16_t>(TestItem::Crate);
+    return WorldBlobWriter::Write("PICTURE", kWorldWidth, kWorldHeight, tiles, {}, 0);
+}
+
+std::string SpawnText(int32_t netId, float x, const std::string& name, bool local)
+{
+    std::string text = "spawn|avatar\nnetID|" + std::to_string(netId) + "\nuserID|" + std::to_string(netId) +
+                       "\ncolrect|0|0|" + std::to_string(int(kAvatarWidth)) + "|" + std::to_string(int(kAvatarHeight)) +
+                       "\nposXY|" + std::to_string(int(x)) + "|" + std::to_string(int(kStandingY)) + "\nname|" + name +
+                       "\n";
+    if (local)
+        text += "type|local\n";
+    return text;
+}
+
+// The frame the game draws, read back rows top first.
+class Capture
+{
+public:
+    Capture(int width, int height) : m_image(width, height, 3)
+    {
+        std::vector<uint8_t> rows(size_t(width) * height * 4);
+        glFinish();
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++)
+            {
+                const uint8_t* from = &rows[(size_t(height - 1 - y) * width + x) * 4];
+                uint8_t* to = m_image.At(x, y);
+                to[0] = from[0];
+                to[1] = from[1];
+                to[2] = from[2];
+            }
+    }
+
+    const RasterImage& Image() const { return m_image; }
+
+    // Each channel within 6 of the expected colour.
+    ::testing::AssertionResult Near(int x, int y, const Rgb& want, const char* what) const
+    {
+        if (x < 0 || y < 0 || x >= m_image.width || y >= m_image.height)
+            return ::testing::AssertionFailure() << what << ": (" << x << ", " << y << ") lies off the screen";
+        const uint8_t* p = m_image.At(x, y);
+        if (std::abs(p[0] - want.r) <= 6 && std::abs(p[1] - want.g) <= 6 && std::abs(p[2] - want.b) <= 6)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << what << " at (" << x << ", " << y << ") is (" << int(p[0]) << ", " << int(p[1]) << ", " << int(p[2])
+               << "), expected (" << want.r << ", " << want.g << ", " << want.b << ")";
+    }
+
+private:
+    RasterImage m_image;
+};
+
+class WorldScreenshot : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(m_temp.Path().empty());
+        ASSERT_TRUE(servers.IsReady());
+        m_dir = m_temp.Dir();
+        for (const char* folder : {"interface", "audio", "game"})
+            symlink((std::string(VANTOR_BIN_DIR) + "/" + folder).c_str(), (m_dir + folder).c_str());
+        // The item sheets as an earlier logon leaves them in the download cache.
+        for (const char* sheet : {"tiles_dirt.qvtex", "tiles_page1.qvtex"})
+        {
+            std::vector<uint8_t> bytes;
+            std::string error;
+            ASSERT_TRUE(
+                ReadFileBytes(std::string(VANTOR_TOOLS_DIR) + "/localserver_content/game/" + sheet, &bytes, &error))
+                << error;
+            ASSERT_TRUE(WriteFileBytes(m_dir + "cache/game/" + sheet, bytes, &error)) << error;
+        }
+        getcwd(m_oldCwd, sizeof(m_oldCwd));
+        SetProgramDirectoryOverride(m_dir);
+        InstallPlatformBackend(&sdl);
+        ResetPlatformState();
+        ResetScreenState();
+    }
+
+    void TearDown() override
+    {
+        if (AppInstance())
+        {
+            ShutDown();
+            AudioManagerInstance()->Kill();
+            GamepadManagerInstance()->Kill();
+            sdl.ShutdownVideo();
+        }
+        InstallPlatformBackend(nullptr);
+        SetProgramDirectoryOverride("");
+        chdir(m_oldCwd);
+    }
+
+    bool Sent(const std::string& action)
+    {
+        for (const ReceivedGamePacket& packet : servers.Game().ReceivedOfKind(kServerActionText))
+            if (packet.Text() == action)
+                return true;
+        return false;
+    }
+
+    // One main-loop iteration per step; the clock moves 20 ms each time, past the frame cap.
+    template <typename Done>::testing::AssertionResult Run(const std::string& condition, Done done)
+    {
+        DriveLimits limits;
+        limits.advanceMs = 20.0;
+        return DriveUntil(
+            condition, servers, clock, [] { RunIteration(); }, done, limits);
+    }
+
+    // A press of a menu button, as its touch handler reports it.
+    static bool Press(const std::string& menu, const std::string& button)
+    {
+        Entity* found = AppInstance()->GetEntityRoot()->FindEntityByName(menu);
+        Entity* pressed = found ? found->FindEntityByName(button) : nullptr;
+        if (!pressed)
+            return false;
+        VariantList list(Variant(Vector2(0, 0)), Variant(pressed));
+        (*pressed->GetFunction("OnButtonSelected"))(&list);
+        return true;
+    }
+
+    TempDir m_temp;
+    std::string m_dir;
+    char m_oldCwd[4096] = {};
+    SdlBackend sdl;
+    ManualClock clock{1000.0};
+    TestServers servers{TestServers::Options()};
+};
+}  // namespace
+
+TEST_F(WorldScreenshot, SkyHillsAvatarsBubbleAndTilesShowWhereTheCameraPutsThem)
+{
+    LeakChecksPaused driver;
+    const std::vector<uint8_t> items = ItemDataWriter::Write(TestItemRecords());
+    servers.AddressService().AddReply(
+        AddressServiceReply(AddressServiceBody(servers.GetAddress(), uint32_t(servers.Game().GetPort()))));
+    ASSERT_TRUE(StartUp("service=" + servers.ServiceOption()));
+    ASSERT_TRUE(RunIteration());
+    App* app = AppInstance();
+    GameTestServer& game = servers.Game();
+    // Sun and hills, no clouds: nothing random in the sky.
+    app->GetSaveVar("graphic_detail")->Assign(0.3f);
+    app->SetGraphicDetail(0.3f);
+
+    // The player's road: "Play Online", then "Connect"; logon, item data, enter game, inventory.
+    ASSERT_TRUE(Press("MainMenu", "Online"));
+    ASSERT_TRUE(Run("the logon screen", [&] { return app->GetEntityRoot()->FindEntityByName("OnlineMenu"); }));
+    ASSERT_TRUE(Press("OnlineMenu", "Start"));
+    ASSERT_TRUE(Run("the connection", [&] { return ENetClientInstance()->connected && game.HasPeer(); }));
+    ASSERT_TRUE(game.SendLogonPrompt());
+    ASSERT_TRUE(Run("the logon text", [&] { return !game.ReceivedOfKind(kServerActionText).empty(); }));
+    ASSERT_TRUE(game.SendRemoteCall(
+        RemoteCall("OnInitialLogonAccepted").Uint32(1, ItemDataWriter::Hash(items)).String(2, "").String(3, "")));
+    ASSERT_TRUE(Run("the item data request", [&] { return Sent("action|refresh_item_data\n"); }));
+    ServerUpdateRecord itemData;
+    itemData.packetType = kItemDataType;
+    ASSERT_TRUE(game.SendUpdate(itemData, items));
+    ASSERT_TRUE(Run("enter_game", [&] { return Sent("action|enter_game\n"); }));
+    ServerUpdateRecord inventory;
+    inventory.packetType = kInventoryType;
+    ASSERT_TRUE(game.SendUpdate(inventory, {0, 1, 18, 0, 1, 0}));
+
+    // The world, the two avatars in their skin colours, and what the second one says.
+    ServerUpdateRecord world;
+    world.packetType = kWorldDataType;
+    ASSERT_TRUE(game.SendUpdate(world, WorldBlob()));
+    ASSERT_TRUE(game.SendRemoteCall(RemoteCall("OnSpawn").String(1, SpawnText(kLocalNetId, kLocalX, "Painter", true))));
+    ASSERT_TRUE(game.SendRemoteCall(RemoteCall("OnSpawn").String(1, SpawnText(kOtherNetId, kOtherX, "Sitter", false))));
+    GameLogicComponent& logic = *GameLogicInstance();
+    ASSERT_TRUE(Run("both avatars", [&] { return logic.HasSpawned(kLocalNetId) && logic.HasSpawned(kOtherNetId); }));
+    for (const auto& [netId, skin] : {std::make_pair(kLocalNetId, kLocalSkin), std::make_pair(kOtherNetId, kOtherSkin)})
+        ASSERT_TRUE(game.SendRemoteCall(
+            RemoteCall("OnSetClothing").Vector3(1, 0, 0, 0).Vector3(2, 0, 0, 0).Uint32(3, SkinWord(skin)).Uint32(4, 0),
+            -1, netId));
+    ASSERT_TRUE(game.SendRemoteCall(RemoteCall("OnTalkBubble")
+                                        .Uint32(1, kOtherNetId)
+                                        .String(2, "Lovely weather up here")
+                                        .Uint32(3, 0)
+                                        .Uint32(4, 0)));
+
+    const auto avatar = [&](int32_t netId) { return static_cast<NetAvatar*>(logic.GetNetObjects().Get(netId)); };
+    const auto now = [&] { return app->GetTickMs(TimingSystem::System); };
+    ASSERT_TRUE(Run("the settled zoom, the skins, the avatar on the ground and the bubble faded in", [&] {
+        const std::vector<Bubble>& bubbles = logic.GetTextManager().GetBubbles();
+        return logic.GetZoom() == 2.0f && avatar(kLocalNetId) && avatar(kOtherNetId) &&
+               avatar(kLocalNetId)->GetData().skinColor == SkinWord(kLocalSkin) &&
+               avatar(kOtherNetId)->GetData().skinColor == SkinWord(kOtherSkin) && avatar(kLocalNetId)->IsOnGround() &&
+               bubbles.size() == 1 && now() - bubbles[0].firstStart >= 400;
+    }));
+
+    // The frame the main loop would show next.
+    app->RenderFrame();
+    const int width = GetScreenWidth(), height = GetScreenHeight();
+    const Capture shot(width, height);
+    std::string error;
+    const std::string png = std::string(VANTOR_TOOLS_DIR) + "/screenshots/world.png";
+    EXPECT_TRUE(SavePngFile(png, shot.Image(), &error)) << error;
+    SCOPED_TRACE("the frame is in " + png);
+
+    const WorldCamera* camera = logic.GetWorldCamera();
+    ASSERT_NE(camera, nullptr);
+    const auto screen = [&](float x, float y) { return camera->WorldToScreen(x, y); };
+    // The map is narrower and shorter than the view: it lies against the right and bottom edges, the sky left
+    // of and above it.
+    EXPECT_EQ(screen(kWorldWidth * 32.0f, kWorldHeight * 32.0f), Vector2(float(width), float(height)));
+    ASSERT_GT(screen(0, 0).x, 32);
+    ASSERT_GT(screen(0, 0).y, 32);
+
+    // The sun: a sixth of the screen wide from (0.7, 0.1) of it. The console window covers the top fifth of the
+    // screen, the sky above the sun with it, so the sky is read beside the sun, at the height of its centre.
+    const float sun = width / 6.0f;
+    const int sunLeft = int(0.7f * width), sunX = int(0.7f * width + sun / 2), sunY = int(0.1f * height + sun / 2);
+    EXPECT_TRUE(shot.Near(sunLeft - 16, sunY, kSky, "the sky beside the sun"));
+    EXPECT_TRUE(shot.Near(sunX, sunY, kSunCore, "the sun's centre"));
+    // The touch controls cover the screen's bottom-left corner: the near hills are read where they show
+    // through the map's empty tiles at its bottom-left, just above the ground, left of the local avatar.
+    const Vector2 hills = screen(48, kGroundRow * 32.0f - 4);
+    EXPECT_TRUE(shot.Near(int(hills.x), int(hills.y), kNearHills, "the near hills behind the map's bottom-left"));
+
+    // Each torso centre, in the avatar's skin colour: the body frame stands on the bottom centre of the avatar,
+    // its opaque white torso centred 10 units above the feet. The body sheet is made with the avatar art; until
+    // it is built the avatars have nothing to draw and the torsos wait for it.
+    if (access((std::string(VANTOR_BIN_DIR) + "/game/player_head.qvtex").c_str(), R_OK) != 0)
+        std::printf("No avatar body sheet is built yet: the torso colours are not checked\n");
+    else
+        for (const auto& [netId, skin] :
+             {std::make_pair(kLocalNetId, kLocalSkin), std::make_pair(kOtherNetId, kOtherSkin)})
+        {
+            const Rect box = avatar(netId)->GetRect();
+            const Vector2 torso = screen(std::floor((box.left + box.right) / 2), std::floor(box.bottom) - 10);
+            EXPECT_TRUE(shot.Near(int(torso.x), int(torso.y), skin,
+                                  netId == kLocalNetId ? "the local avatar's torso" : "the other avatar's torso"));
+        }
+
+    // The bubble sits over the other avatar's head; its fill shows left of the text, inside the frame.
+    const Bubble& bubble = logic.GetTextManager().GetBubbles()[0];
+    const Rect other = avatar(kOtherNetId)->GetRect();
+    const Vector2 head = screen((other.left + other.right) / 2, other.top);
+    EXPECT_NEAR((bubble.rect.left + bubble.rect.right) / 2.0f, head.x, 2.0f);
+    EXPECT_LT(bubble.rect.bottom, head.y);
+    EXPECT_TRUE(
+        shot.Near(bubble.rect.left - 2, (bubble.rect.top + bubble.rect.bottom) / 2, kBubbleFill, "the bubble's fill"));
+
+    // The crate's centre shows its sheet frame's marker.
+    const Vector2 crate = screen(kCrateColumn * 32 + 16.0f, (kGroundRow - 1) * 32 + 16.0f);
+    EXPECT_TRUE(shot.Near(int(crate.x), int(crate.y), kCrateMarker, "the crate's frame marker"));
+}
