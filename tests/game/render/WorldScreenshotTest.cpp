@@ -312,19 +312,15 @@ TEST_F(WorldScreenshot, SkyHillsAvatarsBubbleAndTilesShowWhereTheCameraPutsThem)
     EXPECT_TRUE(shot.Near(int(hills.x), int(hills.y), kNearHills, "the near hills behind the map's bottom-left"));
 
     // Each torso centre, in the avatar's skin colour: the body frame stands on the bottom centre of the avatar,
-    // its opaque white torso centred 10 units above the feet. The body sheet is made with the avatar art; until
-    // it is built the avatars have nothing to draw and the torsos wait for it.
-    if (access((std::string(VANTOR_BIN_DIR) + "/game/player_head.qvtex").c_str(), R_OK) != 0)
-        std::printf("No avatar body sheet is built yet: the torso colours are not checked\n");
-    else
-        for (const auto& [netId, skin] :
-             {std::make_pair(kLocalNetId, kLocalSkin), std::make_pair(kOtherNetId, kOtherSkin)})
-        {
-            const Rect box = avatar(netId)->GetRect();
-            const Vector2 torso = screen(std::floor((box.left + box.right) / 2), std::floor(box.bottom) - 10);
-            EXPECT_TRUE(shot.Near(int(torso.x), int(torso.y), skin,
-                                  netId == kLocalNetId ? "the local avatar's torso" : "the other avatar's torso"));
-        }
+    // its opaque white torso centred 10 units above the feet.
+    for (const auto& [netId, skin] :
+         {std::make_pair(kLocalNetId, kLocalSkin), std::make_pair(kOtherNetId, kOtherSkin)})
+    {
+        const Rect box = avatar(netId)->GetRect();
+        const Vector2 torso = screen(std::floor((box.left + box.right) / 2), std::floor(box.bottom) - 10);
+        EXPECT_TRUE(shot.Near(int(torso.x), int(torso.y), skin,
+                              netId == kLocalNetId ? "the local avatar's torso" : "the other avatar's torso"));
+    }
 
     // The bubble sits over the other avatar's head; its fill shows left of the text, inside the frame.
     const Bubble& bubble = logic.GetTextManager().GetBubbles()[0];
