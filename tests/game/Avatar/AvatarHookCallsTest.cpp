@@ -31,12 +31,7 @@ protected:
     void SetUp() override
     {
         GameLogicTest::SetUp();
-        SetScreenSizeAndOrientation(1024, 768, 3);
-        const std::vector<uint8_t> items = ItemDataWriter::Write(LocalItems(false));
-        ASSERT_TRUE(app()->GetItemInfoManager().Load(items.data(), items.size()));
-        std::vector<ServerTile> tiles(kWidth * 4);
-        for (int32_t x = 0; x < kWidth; x++)
-            tiles[x + 3 * kWidth].foreground = uint16_t(TestItem::Dirt);
+        std::vector<ServerTile> tiles = UseLocalItemsAndDirtFloor(kWidth, 4);
         ServerTile& sign = tiles[2 + 2 * kWidth];
         sign.foreground = uint16_t(TestItem::Sign);
         sign.flags = 1;

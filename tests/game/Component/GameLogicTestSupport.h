@@ -7,7 +7,10 @@
 #include "source/net/UpdatePacket.h"
 #include "tests/game/net/ClientTestFixture.h"
 #include "tests/support/server/ServerPackets.h"
+#include "tests/support/server/ItemDataWriter.h"
 #include "tests/support/server/WorldBlobWriter.h"
+#include "tools/localserver/LocalItems.h"
+#include "vantor/platform/ScreenScaling.h"
 
 // A received update record as the connection hands it to the game logic.
 inline KrellUpdatePacket ReceivedRecord(UpdatePacketType type, int32_t netId = -1, int32_t itemOrDelay = -1,
@@ -49,6 +52,18 @@ protected:
     {
         Handle(ReceivedRecord(UpdatePacketType::WorldData, -1, 0,
                               WorldBlobWriter::Write("TEST", 2, 2, std::vector<ServerTile>(4), {}, 0)));
+    }
+    // The local server's item table on a 1024 x 768 screen, and the tiles of a width x height world with dirt
+    // along its bottom row, for the test to add to and load.
+    std::vector<ServerTile> UseLocalItemsAndDirtFloor(int32_t width, int32_t height)
+    {
+        SetScreenSizeAndOrientation(1024, 768, 3);
+        const std::vector<uint8_t> items = ItemDataWriter::Write(LocalItems(false));
+        EXPECT_TRUE(app()->GetItemInfoManager().Load(items.data(), items.size()));
+        std::vector<ServerTile> tiles(static_cast<size_t>(width * height));
+        for (int32_t x = 0; x < width; x++)
+            tiles[static_cast<size_t>(x + (height - 1) * width)].foreground = uint16_t(TestItem::Dirt);
+        return tiles;
     }
     bool ConsoleHas(const std::string& part) const
     {

@@ -23,12 +23,7 @@ protected:
     void SetUp() override
     {
         GameLogicTest::SetUp();
-        SetScreenSizeAndOrientation(1024, 768, 3);
-        const std::vector<uint8_t> items = ItemDataWriter::Write(LocalItems(false));
-        ASSERT_TRUE(app()->GetItemInfoManager().Load(items.data(), items.size()));
-        std::vector<ServerTile> tiles(8 * 4);
-        for (int32_t x = 0; x < 8; x++)
-            tiles[x + 3 * 8].foreground = uint16_t(TestItem::Dirt);
+        const std::vector<ServerTile> tiles = UseLocalItemsAndDirtFloor(8, 4);
         Handle(ReceivedRecord(UpdatePacketType::WorldData, -1, 0, WorldBlobWriter::Write("SOUNDS", 8, 4, tiles, {}, 0)));
         ASSERT_NE(logic().GetWorld(), nullptr);
         for (const char* name : {"audio/punch.wav", "audio/jump.wav", "audio/mp3/suspended.mp3"})
