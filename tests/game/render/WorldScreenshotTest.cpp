@@ -21,27 +21,21 @@
 #include "source/Server/NetObjectManager.h"
 #include "source/net/ENetClient.h"
 #include "source/render/WorldCamera.h"
+#include "tests/game/endtoend/SdlProgramTest.h"
 #include "tests/support/GLWindow.h"
-#include "tests/support/TempDir.h"
 #include "tests/support/server/AddressServiceReplies.h"
 #include "tests/support/server/DriveLoop.h"
 #include "tests/support/server/ItemDataWriter.h"
-#include "tests/support/server/ManualClock.h"
 #include "tests/support/server/ServerPackets.h"
 #include "tests/support/server/TestItems.h"
 #include "tests/support/server/TestServers.h"
 #include "tests/support/server/WorldBlobWriter.h"
 #include "tools/common/ByteIO.h"
 #include "tools/common/ImageFile.h"
-#include "vantor/audio/AudioManager.h"
 #include "vantor/core/Entity.h"
 #include "vantor/core/Services.h"
-#include "vantor/gamepad/GamepadManager.h"
 #include "vantor/platform/MainLoop.h"
-#include "vantor/platform/PlatformState.h"
-#include "vantor/platform/ProgramPaths.h"
 #include "vantor/platform/ScreenScaling.h"
-#include "vantor/platform/SdlBackend.h"
 
 namespace
 {
@@ -143,16 +137,14 @@ private:
     RasterImage m_image;
 };
 
-class WorldScreenshot : public ::testing::Test
+class WorldScreenshot : public SdlProgramTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(m_temp.Path().empty());
-        ASSERT_TRUE(servers.IsReady());
-        m_dir = m_temp.Dir();
-        for (const char* folder : {"interface", "audio", "game"})
-            symlink((std::string(VANTOR_BIN_DIR) + "/" + folder).c_str(), (m_dir + folder).c_str());
+        SdlProgramTest::SetUp();
+        if (HasFatalFailure())
+            return;
         // The item sheets as an earlier logon leaves them in the download cache.
         for (const char* sheet : {"tiles_dirt.qvtex", "tiles_page1.qvtex"})
         {
@@ -163,42 +155,6 @@ protected:
                 << error;
             ASSERT_TRUE(WriteFileBytes(m_dir + "cache/game/" + sheet, bytes, &error)) << error;
         }
-        getcwd(m_oldCwd, sizeof(m_oldCwd));
-        SetProgramDirectoryOverride(m_dir);
-        InstallPlatformBackend(&sdl);
-        ResetPlatformState();
-        ResetScreenState();
-    }
-
-    void TearDown() override
-    {
-        if (AppInstance())
-        {
-            ShutDown();
-            AudioManagerInstance()->Kill();
-            GamepadManagerInstance()->Kill();
-            sdl.ShutdownVideo();
-        }
-        InstallPlatformBackend(nullptr);
-        SetProgramDirectoryOverride("");
-        chdir(m_oldCwd);
-    }
-
-    bool Sent(const std::string& action)
-    {
-        for (const ReceivedGamePacket& packet : servers.Game().ReceivedOfKind(kServerActionText))
-            if (packet.Text() == action)
-                return true;
-        return false;
-    }
-
-    // One main-loop iteration per step; the clock moves 20 ms each time, past the frame cap.
-    template <typename Done>::testing::AssertionResult Run(const std::string& condition, Done done)
-    {
-        DriveLimits limits;
-        limits.advanceMs = 20.0;
-        return DriveUntil(
-            condition, servers, clock, [] { RunIteration(); }, done, limits);
     }
 
     // A press of a menu button, as its touch handler reports it.
@@ -212,13 +168,6 @@ protected:
         (*pressed->GetFunction("OnButtonSelected"))(&list);
         return true;
     }
-
-    TempDir m_temp;
-    std::string m_dir;
-    char m_oldCwd[4096] = {};
-    SdlBackend sdl;
-    ManualClock clock{1000.0};
-    TestServers servers{TestServers::Options()};
 };
 }  // namespace
 
