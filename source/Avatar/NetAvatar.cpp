@@ -13,6 +13,7 @@
 #include "source/Server/World.h"
 #include "source/gui/ConsoleLoggers.h"
 #include "source/net/UpdatePacket.h"
+#include "source/net/RemoteCallArgs.h"
 #include "vantor/core/Logging.h"
 #include "vantor/core/TextUtils.h"
 #include "vantor/core/Variant.h"
@@ -27,16 +28,6 @@ const float kKnockBackSpeed = 400.0f;
 const float kDoorZoom = 10.5f;
 const uint32_t kDoorZoomMs = 1000;
 const float kTouchEpsilon = 0.01f;
-
-uint32_t ArgUint32(VariantList* list, int index)
-{
-    return list && list->Get(index).GetKind() == Kind::Uint32 ? list->Get(index).GetUint32() : 0;
-}
-
-std::string ArgString(VariantList* list, int index)
-{
-    return list && list->Get(index).GetKind() == Kind::String ? list->Get(index).GetString() : std::string();
-}
 
 // A clothing id from the server's float: clamped to the id range first (NaN gives 0).
 uint16_t ClothingId(float value)
