@@ -4,8 +4,9 @@
 // boxes (20 with amounts), graphic detail 0.5 (the sky with its clouds and hills), 30 avatars with name tags and
 // flags, five speech bubbles and a burst of particles (dust of harvests, sparks of burns, spirits of the dead).
 // The game logic's render step (world, bubbles, effects) is timed, each frame ended by glFinish, against one
-// vertex array of as many 32-pixel textured quads as that step handed to GL, in alternating rounds. Prints ms
-// per frame of both (the fastest round of each) and their ratio; the goal is 1.5 or less. Also the blob read of a 256 x 256 world against memcpy of its bytes.
+// vertex array of the quads that step handed to GL, each where and as large as the game drew it, textured and
+// blended, in one draw call, in alternating rounds. Prints ms per frame of both (the fastest round of each) and
+// their ratio; the goal is 1.5 or less. Also the blob read of a 256 x 256 world against memcpy of its bytes.
 #include <GL/gl.h>
 #include <dlfcn.h>
 #include <stdlib.h>
@@ -45,25 +46,53 @@
 #include "vantor/platform/SdlBackend.h"
 
 // Every quad a frame hands to GL goes through glDrawArrays: batched runs as triangles, six corners a quad, and
-// immediate draws (rotated sprites, fills) as four-corner fans. This program's definition counts them on their
-// way to the driver's.
-int64_t g_quadsToGL = 0;
+// immediate draws (rotated sprites, fills) as four-corner fans. This program's definition records each quad's
+// screen rectangle (the bounds of its corners) on the way to the driver's, while recording is on.
+struct QuadRect
+{
+    float left, top, right, bottom;
+};
+bool g_recordQuads = false;
+std::vector<QuadRect> g_quadsToGL;
+
+void RecordQuads(GLint first, GLsizei count, GLsizei corners)
+{
+    GLvoid* pointer = nullptr;
+    GLint size = 0, type = 0, stride = 0;
+    glGetPointerv(GL_VERTEX_ARRAY_POINTER, &pointer);
+    glGetIntegerv(GL_VERTEX_ARRAY_SIZE, &size);
+    glGetIntegerv(GL_VERTEX_ARRAY_TYPE, &type);
+    glGetIntegerv(GL_VERTEX_ARRAY_STRIDE, &stride);
+    if (!pointer || type != GL_FLOAT || size < 2)
+        return;
+    const size_t step = stride > 0 ? size_t(stride) : size_t(size) * sizeof(float);
+    const uint8_t* bytes = static_cast<const uint8_t*>(pointer);
+    for (GLsizei q = 0; q + corners <= count; q += corners)
+    {
+        QuadRect rect{1e9f, 1e9f, -1e9f, -1e9f};
+        for (GLsizei c = 0; c < corners; c++)
+        {
+            const float* v = reinterpret_cast<const float*>(bytes + size_t(first + q + c) * step);
+            rect = {std::min(rect.left, v[0]), std::min(rect.top, v[1]), std::max(rect.right, v[0]),
+                    std::max(rect.bottom, v[1])};
+        }
+        g_quadsToGL.push_back(rect);
+    }
+}
 
 extern "C" void glDrawArrays(GLenum mode, GLint first, GLsizei count)
 {
     using DrawArrays = void (*)(GLenum, GLint, GLsizei);
     static const DrawArrays driver = reinterpret_cast<DrawArrays>(dlsym(RTLD_NEXT, "glDrawArrays"));
-    if (mode == GL_TRIANGLES)
-        g_quadsToGL += count / 6;
-    else if (mode == GL_TRIANGLE_FAN && count == 4)
-        g_quadsToGL += 1;
+    if (g_recordQuads && mode == GL_TRIANGLES)
+        RecordQuads(first, count, 6);
+    else if (g_recordQuads && mode == GL_TRIANGLE_FAN && count == 4)
+        RecordQuads(first, count, 4);
     driver(mode, first, count);
 }
 
 namespace
 {
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
 constexpr uint32_t kSceneWidth = 40;
 constexpr uint32_t kSceneHeight = 30;
 constexpr int32_t kAvatars = 30;
@@ -204,19 +233,20 @@ bool BuildScene(App& app, GameLogicComponent& logic)
     return true;
 }
 
-// The same number of 32-pixel textured, blended quads from one vertex array in one draw call.
+// The same quads, each a 32-pixel frame of one sheet stretched over its rectangle, textured and blended, from
+// one vertex array in one draw call.
 class RawQuads
 {
 public:
-    RawQuads(SurfaceAnim& sheet, int32_t quads) : m_sheet(sheet)
+    RawQuads(SurfaceAnim& sheet, const std::vector<QuadRect>& quads) : m_sheet(sheet)
     {
-        for (int32_t q = 0; q < quads; q++)
+        for (const QuadRect& quad : quads)
         {
-            float x = float((q * 32) % kWidth), y = float(((q * 32) / kWidth * 32) % kHeight);
             const float corners[6][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
             for (const auto& c : corners)
-                m_vertices.push_back(
-                    {x + c[0] * 32, y + c[1] * 32, 0, c[0] * 0.125f, c[1] * 0.125f, {255, 255, 255, 255}});
+                m_vertices.push_back({quad.left + c[0] * (quad.right - quad.left),
+                                      quad.top + c[1] * (quad.bottom - quad.top), 0, c[0] * 0.125f, c[1] * 0.125f,
+                                      {255, 255, 255, 255}});
         }
     }
 
@@ -325,9 +355,11 @@ int main(int, char**)
         // The first frames load images; then one is counted.
         for (int i = 0; i < 5; i++)
             frame();
-        g_quadsToGL = 0;
+        g_quadsToGL.clear();
+        g_recordQuads = true;
         frame();
-        const int32_t quads = static_cast<int32_t>(g_quadsToGL);
+        g_recordQuads = false;
+        const int32_t quads = static_cast<int32_t>(g_quadsToGL.size());
         SurfaceAnim* reference = app.GetResourceManager().GetCachedSurfaceAnim("game/tileset_1.qvtex");
         if (!reference)
         {
@@ -338,7 +370,7 @@ int main(int, char**)
         {
             // Rounds of both in turn, the fastest round of each kept: on a shared machine the other loads come
             // and go, and the fastest round is the one least disturbed.
-            RawQuads raw(*reference, quads);
+            RawQuads raw(*reference, g_quadsToGL);
             const int rounds = 8, frames = 10;
             double worldMs = 1e9, rawMs = 1e9;
             for (int round = 0; round < rounds; round++)
