@@ -7,39 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "tests/fuzz/FuzzFont.h"
+#include "tests/fuzz/FuzzApp.h"
 #include "source/gui/DialogDescription.h"
 #include "source/gui/DialogReply.h"
 #include "source/gui/GenericDialog.h"
 #include "tests/support/FakeBackend.h"
 #include "vantor/core/BaseApp.h"
 #include "vantor/core/Entity.h"
-#include "vantor/core/Logging.h"
 #include "vantor/core/MessageManager.h"
 #include "vantor/core/Services.h"
-#include "vantor/media/QVFont.h"
-#include "vantor/platform/PreciseClock.h"
-#include "vantor/platform/ScreenScaling.h"
-
-namespace
-{
-void DiscardLog(const char*) {}
-
-double g_clockMs = 1000.0;
-double FuzzClock() { return g_clockMs; }
-
-BaseApp* SetUpOnce()
-{
-    SetDebugOutputSink(&DiscardLog);
-    SetPreciseClockOverride(&FuzzClock);
-    BaseApp* app = BaseAppInstance();
-    SetScreenSizeAndOrientation(1024, 768, 3);
-    const std::vector<uint8_t> font = MakeFuzzFont();
-    for (int32_t slot = 0; slot < 2; slot++)
-        app->GetFont(slot)->LoadFromMemory(font.data(), int32_t(font.size()));
-    return app;
-}
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -47,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     static FakeBackend* backend = new FakeBackend();
     (void)backend;
-    static BaseApp* app = SetUpOnce();
+    static BaseApp* app = StartFuzzApp(1024, 768, 2);
     const std::string text(reinterpret_cast<const char*>(data), size);
 
     const DialogDescription parsed = ParseDialogDescription(text);
@@ -73,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string reply = MakeDialogReplyText(content);
     if (reply.compare(0, 33, "action|dialog_return\ndialog_name|") != 0)
         std::abort();
-    g_clockMs += 300;
+    FuzzClockMs() += 300;
     app->UpdateFrame();
     CloseGenericDialog(content, true);
     MessageManagerInstance()->DeleteAllMessages();

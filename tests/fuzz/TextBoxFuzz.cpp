@@ -9,36 +9,21 @@
 #include <string>
 #include <vector>
 
-#include "tests/fuzz/FuzzFont.h"
+#include "tests/fuzz/FuzzApp.h"
 #include "vantor/core/BaseApp.h"
 #include "vantor/core/ByteReader.h"
 #include "vantor/core/Entity.h"
-#include "vantor/core/Logging.h"
 #include "vantor/core/MessageManager.h"
 #include "vantor/core/Services.h"
 #include "vantor/gui/TextBoxRenderComponent.h"
-#include "vantor/media/QVFont.h"
 #include "vantor/media/RenderBatcher.h"
-#include "vantor/platform/PreciseClock.h"
-#include "vantor/platform/ScreenScaling.h"
 #include "tests/support/FakeBackend.h"
 
 namespace
 {
-void DiscardLog(const char*) {}
-
-double g_clockMs = 1000.0;
-double FuzzClock() { return g_clockMs; }
-
-// No GL context: drawing calls do nothing, while wrapping, revealing and batching run as in the program.
 BaseApp* SetUpOnce()
 {
-    SetDebugOutputSink(&DiscardLog);
-    SetPreciseClockOverride(&FuzzClock);
-    BaseApp* app = BaseAppInstance();
-    SetScreenSizeAndOrientation(256, 256, 3);
-    const std::vector<uint8_t> font = MakeFuzzFont();
-    app->GetFont(0)->LoadFromMemory(font.data(), int32_t(font.size()));
+    BaseApp* app = StartFuzzApp(256, 256, 1);
     app->UpdateFrame();
     return app;
 }
@@ -70,11 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     entity.AttachComponent(box);
     box->GetVar("text")->Assign(text);
 
-    g_clockMs += elapsedMs / 2;
+    FuzzClockMs() += elapsedMs / 2;
     app->UpdateFrame();
     VariantList list{Variant(Vector2(0, 0))};
     (*entity.GetFunction("OnRender"))(&list);
-    g_clockMs += elapsedMs - elapsedMs / 2;
+    FuzzClockMs() += elapsedMs - elapsedMs / 2;
     app->UpdateFrame();
     (*entity.GetFunction("OnRender"))(&list);
     GetSharedBatcher().Flush();
