@@ -12,8 +12,8 @@
 #include "vantor/core/VariantDB.h"
 #include "tests/support/FileText.h"
 #include "tests/support/TempDir.h"
+#include "tests/game/endtoend/ProgramFolder.h"
 
-extern "C" const char* __lsan_default_suppressions();
 
 namespace
 {
@@ -24,47 +24,11 @@ protected:
     {
         ASSERT_FALSE(m_temp.Path().empty());
         m_dir = m_temp.Dir();
-        // /proc/self/exe names the copy, so the copy's folder is the program directory.
-        std::ifstream in(VANTOR_PROGRAM, std::ios::binary);
-        std::ofstream out(m_dir + "cobbin", std::ios::binary);
-        out << in.rdbuf();
-        out.close();
-        chmod((m_dir + "cobbin").c_str(), 0755);
-        // The program is built with the sanitizers too: it gets the tests' list of system-library leaks.
-        WriteFileText(m_dir + "lsan.supp", __lsan_default_suppressions());
-        for (const char* folder : {"interface", "audio", "game"})
-            symlink((std::string(VANTOR_BIN_DIR) + "/" + folder).c_str(), (m_dir + folder).c_str());
+        CopyProgramInto(m_dir);
     }
 
     // Starts the program in the private directory; its own folder is its working directory.
-    pid_t Start(const std::vector<std::string>& args)
-    {
-        const pid_t pid = fork();
-        if (pid == 0)
-        {
-            if (chdir("/") != 0)
-                _exit(126);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            setenv("LSAN_OPTIONS", ("suppressions=" + m_dir + "lsan.supp").c_str(), 1);
-            // Mesa's software driver is unloaded before the leak check, so what it keeps (once the title
-            // screen has drawn) would show as an unknown module; loaded from the start it stays mapped and
-            // its suppression applies.
-            const char* mesaDriver = "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so";
-            if (access(mesaDriver, R_OK) == 0)
-                setenv("LD_PRELOAD", mesaDriver, 1);
-            setenv("VANTOR_NO_MESSAGE_BOX", "1", 1);
-            setenv("XDG_CONFIG_HOME", (m_dir + "config").c_str(), 1);
-            std::vector<char*> argv;
-            const std::string program = m_dir + "cobbin";
-            argv.push_back(const_cast<char*>(program.c_str()));
-            for (const std::string& arg : args)
-                argv.push_back(const_cast<char*>(arg.c_str()));
-            argv.push_back(nullptr);
-            execv(program.c_str(), argv.data());
-            _exit(127);
-        }
-        return pid;
-    }
+    pid_t Start(const std::vector<std::string>& args) { return StartProgramIn(m_dir, args); }
 
     // Exit status, or -1 when it is still running after the limit.
     int Wait(pid_t pid, int limitMs, const std::function<bool()>& until = nullptr)

@@ -28,7 +28,6 @@
 #include "tests/support/server/WorldBlobWriter.h"
 #include "vantor/core/VariantDB.h"
 
-extern "C" const char* __lsan_default_suppressions();
 
 namespace
 {
@@ -93,13 +92,7 @@ protected:
     // The program's own copy beside its data, and the item sheet in its cache as an earlier run left it.
     void PrepareFolder()
     {
-        std::ifstream in(VANTOR_PROGRAM, std::ios::binary);
-        std::ofstream out(m_dir + "cobbin", std::ios::binary);
-        out << in.rdbuf();
-        out.close();
-        chmod((m_dir + "cobbin").c_str(), 0755);
-        WriteFileText(m_dir + "lsan.supp", __lsan_default_suppressions());
-        LinkProgramFolders(m_dir);
+        CopyProgramInto(m_dir);
         mkdir((m_dir + "cache").c_str(), 0755);
         mkdir((m_dir + "cache/game").c_str(), 0755);
         const std::string sheet =
@@ -110,25 +103,7 @@ protected:
 
     void StartProgram()
     {
-        const std::string service = "service=" + m_servers.ServiceOption();
-        m_program = fork();
-        if (m_program == 0)
-        {
-            if (chdir("/") != 0)
-                _exit(126);
-            setenv("DISPLAY", m_display.Name().c_str(), 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            setenv("LSAN_OPTIONS", ("suppressions=" + m_dir + "lsan.supp").c_str(), 1);
-            // Loaded from the start, Mesa's driver stays mapped until the leak check, so its suppression applies.
-            const char* mesaDriver = "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so";
-            if (access(mesaDriver, R_OK) == 0)
-                setenv("LD_PRELOAD", mesaDriver, 1);
-            setenv("VANTOR_NO_MESSAGE_BOX", "1", 1);
-            setenv("XDG_CONFIG_HOME", (m_dir + "config").c_str(), 1);
-            const std::string program = m_dir + "cobbin";
-            execl(program.c_str(), program.c_str(), service.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
+        m_program = StartProgramIn(m_dir, {"service=" + m_servers.ServiceOption()}, m_display.Name());
     }
 
     bool Click(const Spot& at) { return m_display.Click(at.x, at.y); }

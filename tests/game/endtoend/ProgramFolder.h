@@ -1,14 +1,71 @@
 #pragma once
 
 // A program folder for a test run of the game: the shipped data folders of the build linked in, so the
-// program finds its art, sounds and fonts while its save file, log and cache stay the test's own.
+// program finds its art, sounds and fonts while its save file, log and cache stay the test's own. The real
+// program can be copied in and started there as a child process.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
+#include <vector>
+
+#include "tests/support/FileText.h"
+
+extern "C" const char* __lsan_default_suppressions();
 
 inline void LinkProgramFolders(const std::string& dir)
 {
     for (const char* folder : {"interface", "audio", "game"})
         symlink((std::string(VANTOR_BIN_DIR) + "/" + folder).c_str(), (dir + folder).c_str());
+}
+
+// A copy of the program ("cobbin") beside the linked data: /proc/self/exe names the copy, so its folder is the
+// program directory. The program is built with the sanitizers too, so it gets the tests' list of
+// system-library leaks as "lsan.supp".
+inline void CopyProgramInto(const std::string& dir)
+{
+    std::ifstream in(VANTOR_PROGRAM, std::ios::binary);
+    std::ofstream out(dir + "cobbin", std::ios::binary);
+    out << in.rdbuf();
+    out.close();
+    chmod((dir + "cobbin").c_str(), 0755);
+    WriteFileText(dir + "lsan.supp", __lsan_default_suppressions());
+    LinkProgramFolders(dir);
+}
+
+// Starts the copy in dir with args, on the given X display (empty: the test run's), with no sound device, no
+// message boxes and its key file in the folder. Returns the child's pid.
+inline pid_t StartProgramIn(const std::string& dir, const std::vector<std::string>& args,
+                            const std::string& display = std::string())
+{
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        if (chdir("/") != 0)
+            _exit(126);
+        if (!display.empty())
+            setenv("DISPLAY", display.c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("LSAN_OPTIONS", ("suppressions=" + dir + "lsan.supp").c_str(), 1);
+        // Mesa's software driver is unloaded before the leak check, so what it keeps (once the title screen has
+        // drawn) would show as an unknown module; loaded from the start it stays mapped and its suppression
+        // applies.
+        const char* mesaDriver = "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so";
+        if (access(mesaDriver, R_OK) == 0)
+            setenv("LD_PRELOAD", mesaDriver, 1);
+        setenv("VANTOR_NO_MESSAGE_BOX", "1", 1);
+        setenv("XDG_CONFIG_HOME", (dir + "config").c_str(), 1);
+        std::vector<char*> argv;
+        const std::string program = dir + "cobbin";
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (const std::string& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    return pid;
 }
