@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <GL/gl.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -23,6 +22,7 @@
 #include "source/render/WorldCamera.h"
 #include "tests/game/endtoend/SdlProgramTest.h"
 #include "tests/support/GLWindow.h"
+#include "tests/support/ScreenPicture.h"
 #include "tests/support/server/AddressServiceReplies.h"
 #include "tests/support/server/DriveLoop.h"
 #include "tests/support/server/ItemDataWriter.h"
@@ -31,7 +31,6 @@
 #include "tests/support/server/TestServers.h"
 #include "tests/support/server/WorldBlobWriter.h"
 #include "tools/common/ByteIO.h"
-#include "tools/common/ImageFile.h"
 #include "vantor/core/Entity.h"
 #include "vantor/core/Services.h"
 #include "vantor/platform/MainLoop.h"
@@ -96,46 +95,18 @@ std::string SpawnText(int32_t netId, float x, const std::string& name, bool loca
     return text;
 }
 
-// The frame the game draws, read back rows top first.
-class Capture
+// Each channel of the picture's pixel within 6 of the expected colour.
+::testing::AssertionResult Near(const ScreenPicture& shot, int x, int y, const Rgb& want, const char* what)
 {
-public:
-    Capture(int width, int height) : m_image(width, height, 3)
-    {
-        std::vector<uint8_t> rows(size_t(width) * height * 4);
-        glFinish();
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-        for (int y = 0; y < height; y++)
-            for (int x = 0; x < width; x++)
-            {
-                const uint8_t* from = &rows[(size_t(height - 1 - y) * width + x) * 4];
-                uint8_t* to = m_image.At(x, y);
-                to[0] = from[0];
-                to[1] = from[1];
-                to[2] = from[2];
-            }
-    }
-
-    const RasterImage& Image() const { return m_image; }
-
-    // Each channel within 6 of the expected colour.
-    ::testing::AssertionResult Near(int x, int y, const Rgb& want, const char* what) const
-    {
-        if (x < 0 || y < 0 || x >= m_image.width || y >= m_image.height)
-            return ::testing::AssertionFailure() << what << ": (" << x << ", " << y << ") lies off the screen";
-        const uint8_t* p = m_image.At(x, y);
-        if (std::abs(p[0] - want.r) <= 6 && std::abs(p[1] - want.g) <= 6 && std::abs(p[2] - want.b) <= 6)
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure()
-               << what << " at (" << x << ", " << y << ") is (" << int(p[0]) << ", " << int(p[1]) << ", " << int(p[2])
-               << "), expected (" << want.r << ", " << want.g << ", " << want.b << ")";
-    }
-
-private:
-    RasterImage m_image;
-};
+    const uint32_t got = shot.At(x, y);
+    if (got == 0)
+        return ::testing::AssertionFailure() << what << ": (" << x << ", " << y << ") lies off the screen";
+    const int r = int(got >> 24), g = int(got >> 16 & 0xFF), b = int(got >> 8 & 0xFF);
+    if (std::abs(r - want.r) <= 6 && std::abs(g - want.g) <= 6 && std::abs(b - want.b) <= 6)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << what << " at (" << x << ", " << y << ") is (" << r << ", " << g << ", "
+                                         << b << "), expected (" << want.r << ", " << want.g << ", " << want.b << ")";
+}
 
 class WorldScreenshot : public SdlProgramTest
 {
@@ -234,11 +205,10 @@ TEST_F(WorldScreenshot, SkyHillsAvatarsBubbleAndTilesShowWhereTheCameraPutsThem)
     // The frame the main loop would show next.
     app->RenderFrame();
     const int width = GetScreenWidth(), height = GetScreenHeight();
-    const Capture shot(width, height);
+    const ScreenPicture shot = ScreenPicture::Read(width, height);
     std::string error;
-    const std::string png = std::string(VANTOR_TOOLS_DIR) + "/screenshots/world.png";
-    EXPECT_TRUE(SavePngFile(png, shot.Image(), &error)) << error;
-    SCOPED_TRACE("the frame is in " + png);
+    EXPECT_TRUE(shot.SavePng(TestPicturePath("world"), &error)) << error;
+    SCOPED_TRACE("the frame is in " + TestPicturePath("world"));
 
     const WorldCamera* camera = logic.GetWorldCamera();
     ASSERT_NE(camera, nullptr);
@@ -253,12 +223,12 @@ TEST_F(WorldScreenshot, SkyHillsAvatarsBubbleAndTilesShowWhereTheCameraPutsThem)
     // screen, the sky above the sun with it, so the sky is read beside the sun, at the height of its centre.
     const float sun = width / 6.0f;
     const int sunLeft = int(0.7f * width), sunX = int(0.7f * width + sun / 2), sunY = int(0.1f * height + sun / 2);
-    EXPECT_TRUE(shot.Near(sunLeft - 16, sunY, kSky, "the sky beside the sun"));
-    EXPECT_TRUE(shot.Near(sunX, sunY, kSunCore, "the sun's centre"));
+    EXPECT_TRUE(Near(shot, sunLeft - 16, sunY, kSky, "the sky beside the sun"));
+    EXPECT_TRUE(Near(shot, sunX, sunY, kSunCore, "the sun's centre"));
     // The touch controls cover the screen's bottom-left corner: the near hills are read where they show
     // through the map's empty tiles at its bottom-left, just above the ground, left of the local avatar.
     const Vector2 hills = screen(48, kGroundRow * 32.0f - 4);
-    EXPECT_TRUE(shot.Near(int(hills.x), int(hills.y), kNearHills, "the near hills behind the map's bottom-left"));
+    EXPECT_TRUE(Near(shot, int(hills.x), int(hills.y), kNearHills, "the near hills behind the map's bottom-left"));
 
     // Each torso centre, in the avatar's skin colour: the body frame stands on the bottom centre of the avatar,
     // its opaque white torso centred 10 units above the feet.
@@ -267,7 +237,7 @@ TEST_F(WorldScreenshot, SkyHillsAvatarsBubbleAndTilesShowWhereTheCameraPutsThem)
     {
         const Rect box = avatar(netId)->GetRect();
         const Vector2 torso = screen(std::floor((box.left + box.right) / 2), std::floor(box.bottom) - 10);
-        EXPECT_TRUE(shot.Near(int(torso.x), int(torso.y), skin,
+        EXPECT_TRUE(Near(shot, int(torso.x), int(torso.y), skin,
                               netId == kLocalNetId ? "the local avatar's torso" : "the other avatar's torso"));
     }
 
@@ -278,9 +248,9 @@ TEST_F(WorldScreenshot, SkyHillsAvatarsBubbleAndTilesShowWhereTheCameraPutsThem)
     EXPECT_NEAR((bubble.rect.left + bubble.rect.right) / 2.0f, head.x, 2.0f);
     EXPECT_LT(bubble.rect.bottom, head.y);
     EXPECT_TRUE(
-        shot.Near(bubble.rect.left - 2, (bubble.rect.top + bubble.rect.bottom) / 2, kBubbleFill, "the bubble's fill"));
+        Near(shot, bubble.rect.left - 2, (bubble.rect.top + bubble.rect.bottom) / 2, kBubbleFill, "the bubble's fill"));
 
     // The crate's centre shows its sheet frame's marker.
     const Vector2 crate = screen(kCrateColumn * 32 + 16.0f, (kGroundRow - 1) * 32 + 16.0f);
-    EXPECT_TRUE(shot.Near(int(crate.x), int(crate.y), kCrateMarker, "the crate's frame marker"));
+    EXPECT_TRUE(Near(shot, int(crate.x), int(crate.y), kCrateMarker, "the crate's frame marker"));
 }
