@@ -162,9 +162,9 @@ Vector2 AvatarRenderer::Centre() const
     return Vector2((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
 }
 
-void AvatarRenderer::Emit(int32_t kind, const Vector2& at, float param)
+void AvatarRenderer::Emit(ParticleKind kind, const Vector2& at, float param)
 {
-    m_avatar.GetEnvironment().EmitParticle(static_cast<ParticleKind>(kind), at.x, at.y, 0, param);
+    m_avatar.GetEnvironment().EmitParticle(kind, at.x, at.y, 0, param);
 }
 
 // ---- Pose starts ----
@@ -207,7 +207,7 @@ void AvatarRenderer::Die()
     if (m_state == AvatarPose::Dead)
         return;
     m_state = AvatarPose::Dead;
-    Emit(static_cast<int32_t>(ParticleKind::Spirit), Centre(), 0);
+    Emit(ParticleKind::Spirit, Centre(), 0);
 }
 
 void AvatarRenderer::Respawn()
@@ -388,7 +388,7 @@ void AvatarRenderer::UpdateHurt()
     while (m_timer >= kParticleInterval)
     {
         m_timer -= kParticleInterval;
-        Emit(static_cast<int32_t>(ParticleKind::Spark), Centre(), 1);
+        Emit(ParticleKind::Spark, Centre(), 1);
     }
     if (m_avatar.IsOnGround())
         m_state = AvatarPose::Idle;
@@ -445,7 +445,7 @@ void AvatarRenderer::UpdatePlace()
     while (m_timer >= kParticleInterval)
     {
         m_timer -= kParticleInterval;
-        Emit(static_cast<int32_t>(ParticleKind::Dust), aim, 1);
+        Emit(ParticleKind::Dust, aim, 1);
     }
     m_poseTime += m_dt;
     if (m_poseTime >= kPlaceSeconds)

@@ -10,6 +10,7 @@
 
 class NetAvatar;
 struct Tile;
+enum class ParticleKind : int32_t;
 
 enum class AvatarPose : uint8_t
 {
@@ -78,7 +79,7 @@ private:
     void StepLegs(float step);
     // Faces the target; the shoulder the reach starts from.
     Vector2 FaceTarget(const Vector2& target);
-    void Emit(int32_t kind, const Vector2& at, float param);
+    void Emit(ParticleKind kind, const Vector2& at, float param);
     Vector2 Centre() const;
 
     NetAvatar& m_avatar;
