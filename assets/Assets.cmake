@@ -1,5 +1,18 @@
 # Generated game data: our own tools write it into the program directory at build time.
 
+# Turns a PNG our image tool drew into an RGBA .qvtex in the program directory (making its folder) and ships it.
+macro(vantor_rgba_texture png out label)
+  get_filename_component(_rgba_dir "${out}" DIRECTORY)
+  add_custom_command(
+    OUTPUT "${out}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${_rgba_dir}"
+    COMMAND texturetool --rgba "${png}" "${out}"
+    DEPENDS texturetool "${png}"
+    COMMENT "Converting ${label}"
+    VERBATIM)
+  list(APPEND _asset_outputs "${out}")
+endmacro()
+
 # The interface font: URW Gothic (fonts-urw-base35) when installed, else DejaVu Sans (fonts-dejavu-core).
 # The Type 1 version comes first: FreeType reads its kerning from the metrics file, while the OpenType one
 # keeps kerning only in a table FreeType's kerning call does not read.
@@ -67,13 +80,7 @@ add_custom_command(
   DEPENDS imagetool
   COMMENT "Drawing the network warning icon"
   VERBATIM)
-add_custom_command(
-  OUTPUT "${_network}"
-  COMMAND texturetool --rgba "${_network_png}" "${_network}"
-  DEPENDS texturetool "${_network_png}"
-  COMMENT "Converting interface/large/network.qvtex"
-  VERBATIM)
-list(APPEND _asset_outputs "${_network}")
+vantor_rgba_texture("${_network_png}" "${_network}" "interface/large/network.qvtex")
 
 # The game's world sounds, one soundtool mode each.
 foreach(_sound object_collect object_spawn2 wood_damage wood_break punch_glass tree_plant tile_created
@@ -142,13 +149,7 @@ foreach(sheet_entry
     DEPENDS imagetool
     COMMENT "Drawing the world sheet ${_stem}"
     VERBATIM)
-  add_custom_command(
-    OUTPUT "${_out}"
-    COMMAND texturetool --rgba "${_png}" "${_out}"
-    DEPENDS texturetool "${_png}"
-    COMMENT "Converting ${_stem}.qvtex"
-    VERBATIM)
-  list(APPEND _asset_outputs "${_out}")
+  vantor_rgba_texture("${_png}" "${_out}" "${_stem}.qvtex")
 endforeach()
 # The sounds of the momentary and toggling items, served with the item sheets.
 foreach(_sound bell lamp_loop)
@@ -179,13 +180,7 @@ foreach(box_entry "gui_box_white:white" "gui_box_upwhite:upwhite" "gui_box:dark"
     DEPENDS imagetool
     COMMENT "Drawing the ${_style} box border"
     VERBATIM)
-  add_custom_command(
-    OUTPUT "${_out}"
-    COMMAND texturetool --rgba "${_png}" "${_out}"
-    DEPENDS texturetool "${_png}"
-    COMMENT "Converting game/${_name}.qvtex"
-    VERBATIM)
-  list(APPEND _asset_outputs "${_out}")
+  vantor_rgba_texture("${_png}" "${_out}" "game/${_name}.qvtex")
 endforeach()
 
 # Interface images drawn as PNG sources and converted: the check box (64 x 32, two frames: empty and ticked),
@@ -205,13 +200,7 @@ foreach(image_entry "checkbox:checkbox" "scrollcaps:scroll_bar_caps" "sliderknob
     DEPENDS imagetool
     COMMENT "Drawing interface/${_name}"
     VERBATIM)
-  add_custom_command(
-    OUTPUT "${_out}"
-    COMMAND texturetool --rgba "${_png}" "${_out}"
-    DEPENDS texturetool "${_png}"
-    COMMENT "Converting interface/${_name}.qvtex"
-    VERBATIM)
-  list(APPEND _asset_outputs "${_out}")
+  vantor_rgba_texture("${_png}" "${_out}" "interface/${_name}.qvtex")
 endforeach()
 # The options menu's skin marker (108 x 76), framing a swatch of a 1024 x 768 window.
 set(_skin_marker_png "${CMAKE_BINARY_DIR}/asset_sources/skin_selected_marker.png")
@@ -222,13 +211,7 @@ add_custom_command(
   DEPENDS imagetool
   COMMENT "Drawing the skin marker"
   VERBATIM)
-add_custom_command(
-  OUTPUT "${_skin_marker}"
-  COMMAND texturetool --rgba "${_skin_marker_png}" "${_skin_marker}"
-  DEPENDS texturetool "${_skin_marker_png}"
-  COMMENT "Converting interface/large/skin_selected_marker.qvtex"
-  VERBATIM)
-list(APPEND _asset_outputs "${_skin_marker}")
+vantor_rgba_texture("${_skin_marker_png}" "${_skin_marker}" "interface/large/skin_selected_marker.qvtex")
 
 # The connect overlay's backdrop (512 x 512, opaque).
 set(_generic_menu_png "${CMAKE_BINARY_DIR}/asset_sources/generic_menu.png")
@@ -260,14 +243,7 @@ add_custom_command(
   DEPENDS imagetool "${_ui_font}" ${_title_metrics}
   COMMENT "Drawing the title plaque"
   VERBATIM)
-add_custom_command(
-  OUTPUT "${_title}"
-  COMMAND "${CMAKE_COMMAND}" -E make_directory "${VANTOR_BIN_DIR}/interface/large"
-  COMMAND texturetool --rgba "${_title_png}" "${_title}"
-  DEPENDS texturetool "${_title_png}"
-  COMMENT "Converting interface/large/game_title.qvtex"
-  VERBATIM)
-list(APPEND _asset_outputs "${_title}")
+vantor_rgba_texture("${_title_png}" "${_title}" "interface/large/game_title.qvtex")
 
 # The menu music: synthesised as a WAV, then encoded as MP3 (mono, 22,050 Hz) by lame.
 find_program(LAME_PROGRAM lame REQUIRED)
@@ -298,13 +274,7 @@ foreach(_sky sun hills1 hills2 hills3 cloud particles)
     DEPENDS imagetool
     COMMENT "Drawing game/${_sky}"
     VERBATIM)
-  add_custom_command(
-    OUTPUT "${_out}"
-    COMMAND texturetool --rgba "${_png}" "${_out}"
-    DEPENDS texturetool "${_png}"
-    COMMENT "Converting game/${_sky}.qvtex"
-    VERBATIM)
-  list(APPEND _asset_outputs "${_out}")
+  vantor_rgba_texture("${_png}" "${_out}" "game/${_sky}.qvtex")
 endforeach()
 
 # The avatar's and touching's sounds, one soundtool mode each.
@@ -337,13 +307,7 @@ foreach(avatar_entry "head:game/player_head" "arm:game/player_arm" "puncharm:gam
     DEPENDS imagetool
     COMMENT "Drawing ${_name}"
     VERBATIM)
-  add_custom_command(
-    OUTPUT "${_out}"
-    COMMAND texturetool --rgba "${_png}" "${_out}"
-    DEPENDS texturetool "${_png}"
-    COMMENT "Converting ${_name}.qvtex"
-    VERBATIM)
-  list(APPEND _asset_outputs "${_out}")
+  vantor_rgba_texture("${_png}" "${_out}" "${_name}.qvtex")
 endforeach()
 foreach(_flag us de fr)
   set(_png "${CMAKE_BINARY_DIR}/asset_sources/flag_${_flag}.png")
@@ -354,14 +318,7 @@ foreach(_flag us de fr)
     DEPENDS imagetool
     COMMENT "Drawing the ${_flag} flag"
     VERBATIM)
-  add_custom_command(
-    OUTPUT "${_out}"
-    COMMAND "${CMAKE_COMMAND}" -E make_directory "${VANTOR_BIN_DIR}/interface/flags"
-    COMMAND texturetool --rgba "${_png}" "${_out}"
-    DEPENDS texturetool "${_png}"
-    COMMENT "Converting interface/flags/${_flag}.qvtex"
-    VERBATIM)
-  list(APPEND _asset_outputs "${_out}")
+  vantor_rgba_texture("${_png}" "${_out}" "interface/flags/${_flag}.qvtex")
 endforeach()
 
 # The about screen's pages, opened in the browser from the program directory.
@@ -396,14 +353,7 @@ foreach(hud_entry "menubutton:interface/large/menu_button" "chatbutton:interface
     DEPENDS imagetool
     COMMENT "Drawing ${_name}"
     VERBATIM)
-  add_custom_command(
-    OUTPUT "${_out}"
-    COMMAND "${CMAKE_COMMAND}" -E make_directory "${_out_dir}"
-    COMMAND texturetool --rgba "${_png}" "${_out}"
-    DEPENDS texturetool "${_png}"
-    COMMENT "Converting ${_name}.qvtex"
-    VERBATIM)
-  list(APPEND _asset_outputs "${_out}")
+  vantor_rgba_texture("${_png}" "${_out}" "${_name}.qvtex")
 endforeach()
 set(_gem_pickup "${VANTOR_BIN_DIR}/audio/gem_pickup.wav")
 add_custom_command(
