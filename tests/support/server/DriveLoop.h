@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TestTime.h"
 #include "tests/support/server/ManualClock.h"
 #include "tests/support/server/TestServers.h"
 
@@ -18,7 +19,7 @@ struct DriveLimits
 {
     double advanceMs = 10.0;  // manual clock per step
     int maxSteps = 3000;
-    int maxRealMs = 20000;
+    int maxRealMs = TestTimeLimitMs(20000);
     int sleepUs = 200;
 };
 
