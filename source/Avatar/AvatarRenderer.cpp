@@ -115,8 +115,7 @@ public:
         Sprite(sheet, frame % kSheetColumns, frame / kSheetColumns, x, y, 1, 1, Alignment::BottomCenter, color);
     }
 
-    // Anchored top-centre at the pivot and turned about it. Unturned it joins the batch; turned it is drawn at
-    // once, as the same rectangle turned about its centre.
+    // Anchored top-centre at the pivot and turned about it: the same rectangle turned about its centre.
     void Limb(SurfaceAnim* sheet, int32_t frameX, int32_t frameY, float x, float y, float scaleX, float scaleY,
               float degrees, uint32_t color)
     {
