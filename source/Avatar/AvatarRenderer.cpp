@@ -166,6 +166,20 @@ void AvatarRenderer::Emit(ParticleKind kind, const Vector2& at, float param)
     m_avatar.GetEnvironment().EmitParticle(kind, at.x, at.y, 0, param);
 }
 
+Vector2 AvatarRenderer::NameTagSize(SceneDrawTarget& target, const std::string& name, float scale)
+{
+    if (!m_nameTagMeasured || scale != m_nameTagScale || name != m_nameTagText)
+    {
+        // Wide enough that a name is never wrapped.
+        constexpr float kUnwrappedWidth = 100000.0f;
+        m_nameTagSize = target.MeasureWrappedText(name, kUnwrappedWidth, kUnwrappedWidth, scale);
+        m_nameTagText = name;
+        m_nameTagScale = scale;
+        m_nameTagMeasured = true;
+    }
+    return m_nameTagSize;
+}
+
 // ---- Pose starts ----
 
 void AvatarRenderer::StartPunch(const Tile* tile)

@@ -226,7 +226,8 @@ void WorldRenderer::DrawWorldItem(uint16_t itemId, const Vector2& pos, const Vec
 
 void WorldRenderer::DrawObjects(bool shadow)
 {
-    std::vector<WorldObject*> objects;
+    std::vector<WorldObject*>& objects = m_visibleObjects;
+    objects.clear();
     m_world.GetObjects().QueryNear(m_camera.GetViewRect(), objects);
     const float pi = 3.14159265f;
     float wave = std::sin(2.0f * pi * float(m_environment.GetSystemMs() % kBobPeriodMs) / float(kBobPeriodMs));
@@ -283,8 +284,10 @@ void WorldRenderer::Render(float offsetX, float offsetY)
 {
     m_camera.SetOffset(offsetX, offsetY);
     m_loopDistance = kNoLoopDistance;
-    std::string previous = m_loopSound;
+    // Last frame's loop becomes the previous one; the strings swap so that no frame allocates.
+    m_previousLoopSound.swap(m_loopSound);
     m_loopSound.clear();
+    const std::string& previous = m_previousLoopSound;
     float detail = m_environment.GetGraphicDetail();
 
     m_environment.DrawSky(m_camera.GetPosition(), detail);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "source/Server/Tile.h"
 #include "source/render/WorldCamera.h"
@@ -72,5 +73,7 @@ private:
     WorldRenderEnvironment& m_environment;
     WorldCamera m_camera;
     std::string m_loopSound;
+    std::string m_previousLoopSound;
     float m_loopDistance = 0;
+    std::vector<WorldObject*> m_visibleObjects;  // kept between frames
 };
