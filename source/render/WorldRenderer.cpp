@@ -156,9 +156,20 @@ void WorldRenderer::CollectVisibleTiles()
         m_visibleTiles.push_back(&tile);
         m_backgrounds.push_back(tile.background != 0 ? ChooseLayer(tile, true) : LayerDraw());
         m_foregrounds.push_back(!tile.IsTree() && tile.foreground != 0 ? ChooseLayer(tile, false) : LayerDraw());
-        for (const LayerDraw* layer : {&m_backgrounds.back(), &m_foregrounds.back()})
-            if (Covers(*layer))
-                m_covers.push_back(SpriteRect(layer->sheet, tile.GetPosition(), 1, 1, ToInt(Alignment::TopLeft)));
+        // One cover for the tile; its background and foreground frames lie in the same rectangle when they are
+        // the same size.
+        const LayerDraw& back = m_backgrounds.back();
+        const LayerDraw& front = m_foregrounds.back();
+        const bool backCovers = Covers(back);
+        const bool frontCovers = Covers(front);
+        if (backCovers)
+            m_covers.push_back(SpriteRect(back.sheet, tile.GetPosition(), 1, 1, ToInt(Alignment::TopLeft)));
+        if (frontCovers)
+        {
+            const Rect rect = SpriteRect(front.sheet, tile.GetPosition(), 1, 1, ToInt(Alignment::TopLeft));
+            if (!backCovers || !(rect == m_covers.back()))
+                m_covers.push_back(rect);
+        }
     });
 }
 

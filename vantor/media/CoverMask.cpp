@@ -14,6 +14,14 @@ void CoverMask::Add(float left, float top, float right, float bottom)
         right = RoundUpCoordinate(right);
         bottom = RoundUpCoordinate(bottom);
     }
+    // A quad right under the last one, as wide: the last one grows down over it. Half-open rectangles that share
+    // an edge cover exactly the pixels of their union.
+    const size_t n = m_corners.size();
+    if (n >= 12 && m_corners[n - 12] == left && m_corners[n - 10] == right && m_corners[n - 7] == top)
+    {
+        m_corners[n - 7] = m_corners[n - 3] = m_corners[n - 1] = bottom;
+        return;
+    }
     // Corners left-top, right-top, right-bottom and left-top, right-bottom, left-bottom: the batcher's triangles,
     // so the same pixels are covered.
     const float corners[12] = {left, top, right, top, right, bottom, left, top, right, bottom, left, bottom};

@@ -10,7 +10,7 @@ class CoverMask
 public:
     void Clear() { m_corners.clear(); }
     // A quad that will be batched later with exactly this destination (the batcher's rounding applies here
-    // too) and paint every pixel it covers with an opaque colour.
+    // too) and paint every pixel it covers with an opaque colour. A column of them is marked as one.
     void Add(float left, float top, float right, float bottom);
     bool IsEmpty() const { return m_corners.empty(); }
 

@@ -167,15 +167,14 @@ void RenderBatcher::AppendQuad(Surface* surface, const float (&x)[4], const floa
         b = uint8_t(b * factor);
     }
     m_lastSurface = surface;
-    const size_t first = m_vertices.size();
-    m_vertices.resize(first + kQuadVertices);
-    BatchVertex* out = &m_vertices[first];
+    BatchVertex quad[kQuadVertices];
     for (int i = 0; i < kQuadVertices; i++)
     {
         const int corner = kTriangleCorners[i];
-        out[i] = BatchVertex{x[corner], y[corner], 0, u[corner], v[corner], {r, g, b, alpha}};
+        quad[i] = BatchVertex{x[corner], y[corner], 0, u[corner], v[corner], {r, g, b, alpha}};
     }
-    Place(surface, AreaOf(out));
+    m_vertices.insert(m_vertices.end(), quad, quad + kQuadVertices);
+    Place(surface, AreaOf(quad));
 }
 
 void RenderBatcher::Place(Surface* surface, const QuadOverlapGrid::Area& area)
