@@ -52,7 +52,7 @@ void Glow(RasterImage& image, double cx, double cy, double radius, Rgb c, double
         }
 }
 
-void Stone(RasterImage& image, int ox, int oy)
+void Stone(RasterImage& image, int ox, int oy, int)
 {
     for (int y = 0; y < kFrame; y++)
         for (int x = 0; x < kFrame; x++)
@@ -66,7 +66,7 @@ void Stone(RasterImage& image, int ox, int oy)
         }
 }
 
-void Crate(RasterImage& image, int ox, int oy)
+void Crate(RasterImage& image, int ox, int oy, int)
 {
     for (int y = 0; y < kFrame; y++)
         for (int x = 0; x < kFrame; x++)
@@ -85,7 +85,7 @@ void Crate(RasterImage& image, int ox, int oy)
             Disc(image, ox + nx + 0.5, oy + ny + 0.5, 1.1, kMetal);
 }
 
-void Door(RasterImage& image, int ox, int oy)
+void Door(RasterImage& image, int ox, int oy, int)
 {
     RoundBox(image, ox + 4, oy + 1, 24, 31, 2, kWood, kWoodDark, 2);
     RoundBox(image, ox + 8, oy + 5, 16, 10, 1, kWoodLight, kWoodDark, 1);
@@ -93,7 +93,7 @@ void Door(RasterImage& image, int ox, int oy)
     Disc(image, ox + 23, oy + 16.5, 1.8, kGold);
 }
 
-void Sign(RasterImage& image, int ox, int oy)
+void Sign(RasterImage& image, int ox, int oy, int)
 {
     RoundBox(image, ox + 14, oy + 18, 4, 14, 0.5, kWood, kWoodDark, 1);
     RoundBox(image, ox + 2, oy + 3, 28, 17, 2, {214, 170, 106}, kWoodDark, 1.5);
@@ -127,7 +127,7 @@ void Lock(RasterImage& image, int ox, int oy, int state)
     }
 }
 
-void Apple(RasterImage& image, int ox, int oy)
+void Apple(RasterImage& image, int ox, int oy, int)
 {
     const Rgb red = {204, 40, 44};
     Disc(image, ox + 12.5, oy + 18, 8.5, red);
@@ -137,7 +137,7 @@ void Apple(RasterImage& image, int ox, int oy)
     Capsule(image, ox + 18.5, oy + 7.5, ox + 24, oy + 5, 1.7, {70, 160, 60});
 }
 
-void Spikes(RasterImage& image, int ox, int oy)
+void Spikes(RasterImage& image, int ox, int oy, int)
 {
     for (int i = 0; i < 4; i++)
     {
@@ -148,7 +148,7 @@ void Spikes(RasterImage& image, int ox, int oy)
     RoundBox(image, ox, oy + 27, 32, 5, 1, {104, 104, 116}, {64, 64, 74}, 1);
 }
 
-void Ledge(RasterImage& image, int ox, int oy)
+void Ledge(RasterImage& image, int ox, int oy, int)
 {
     RoundBox(image, ox, oy + 1, 32, 7, 1, kWood, kWoodDark, 1.2);
     FillBox(image, ox + 2, oy + 3, 28, 1, kWoodLight);
@@ -157,7 +157,7 @@ void Ledge(RasterImage& image, int ox, int oy)
 }
 
 // ringing: the bell swings to one side and sends out sound lines.
-void Bell(RasterImage& image, int ox, int oy, bool ringing)
+void Bell(RasterImage& image, int ox, int oy, int ringing)
 {
     const double sway = ringing ? 2.5 : 0;
     Capsule(image, ox + 16, oy + 2, ox + 16 + sway * 0.4, oy + 7, 1.3, kMetalDark);
@@ -176,7 +176,7 @@ void Bell(RasterImage& image, int ox, int oy, bool ringing)
 }
 
 // A rim and a ticked badge in the corner: the icon under it stays visible through the clear middle.
-void WornMark(RasterImage& image, int ox, int oy)
+void WornMark(RasterImage& image, int ox, int oy, int)
 {
     const Rgb green = {64, 196, 88};
     Shape(image, ox, oy, ox + 31, oy + 31, green, [&](double px, double py) {
@@ -190,7 +190,7 @@ void WornMark(RasterImage& image, int ox, int oy)
     Capsule(image, ox + 24.4, oy + 27.4, ox + 28, oy + 22.6, 0.9, kWhite);
 }
 
-void Wrench(RasterImage& image, int ox, int oy)
+void Wrench(RasterImage& image, int ox, int oy, int)
 {
     Capsule(image, ox + 8, oy + 24, ox + 22, oy + 10, 3.6, kMetalDark);
     Disc(image, ox + 23, oy + 9, 6.4, kMetalDark);
@@ -202,7 +202,7 @@ void Wrench(RasterImage& image, int ox, int oy)
     Cut(image, ox + 25, oy + 7, ox + 30, oy + 2, 2.2);
 }
 
-void Fist(RasterImage& image, int ox, int oy)
+void Fist(RasterImage& image, int ox, int oy, int)
 {
     RoundBox(image, ox + 10, oy + 25, 12, 6, 1.5, {70, 110, 190}, {40, 64, 120}, 1);
     RoundBox(image, ox + 6, oy + 9, 20, 18, 5, kSkin, kSkinRim, 1.5);
@@ -231,44 +231,22 @@ void Lamp(RasterImage& image, int ox, int oy, int lit)
 
 void DrawPagePictures(RasterImage& sheet)
 {
-    auto at = [](LocalPageFrame frame, int step) {
-        return std::make_pair((frame.x + step) * kFrame, frame.y * kFrame);
+    // Each picture with the number of frames it fills from its own, one state a frame.
+    struct Picture
+    {
+        LocalPageFrame frame;
+        int states;
+        void (*draw)(RasterImage&, int, int, int);
     };
-    auto [sx, sy] = at(kPageStone, 0);
-    Stone(sheet, sx, sy);
-    auto [cx, cy] = at(kPageCrate, 0);
-    Crate(sheet, cx, cy);
-    auto [dx, dy] = at(kPageDoor, 0);
-    Door(sheet, dx, dy);
-    auto [gx, gy] = at(kPageSign, 0);
-    Sign(sheet, gx, gy);
-    for (int state = 0; state < 4; state++)
-    {
-        auto [lx, ly] = at(kPageLock, state);
-        Lock(sheet, lx, ly, state);
-    }
-    auto [ax, ay] = at(kPageApple, 0);
-    Apple(sheet, ax, ay);
-    auto [px, py] = at(kPageSpikes, 0);
-    Spikes(sheet, px, py);
-    auto [ex, ey] = at(kPageLedge, 0);
-    Ledge(sheet, ex, ey);
-    for (int ringing = 0; ringing < 2; ringing++)
-    {
-        auto [bx, by] = at(kPageBell, ringing);
-        Bell(sheet, bx, by, ringing == 1);
-    }
-    auto [wx, wy] = at(kPageWornMark, 0);
-    WornMark(sheet, wx, wy);
-    auto [rx, ry] = at(kPageWrench, 0);
-    Wrench(sheet, rx, ry);
-    auto [fx, fy] = at(kPageFist, 0);
-    Fist(sheet, fx, fy);
-    for (int lit = 0; lit < 3; lit++)
-    {
-        auto [mx, my] = at(kPageLamp, lit);
-        Lamp(sheet, mx, my, lit);
-    }
+    const Picture pictures[] = {
+        {kPageStone, 1, Stone}, {kPageCrate, 1, Crate},       {kPageDoor, 1, Door},     {kPageSign, 1, Sign},
+        {kPageLock, 4, Lock},   {kPageApple, 1, Apple},       {kPageSpikes, 1, Spikes}, {kPageLedge, 1, Ledge},
+        {kPageBell, 2, Bell},   {kPageWornMark, 1, WornMark}, {kPageWrench, 1, Wrench}, {kPageFist, 1, Fist},
+        {kPageLamp, 3, Lamp},
+    };
+    for (const Picture& picture : pictures)
+        for (int state = 0; state < picture.states; state++)
+            picture.draw(sheet, (picture.frame.x + state) * kFrame, picture.frame.y * kFrame, state);
 }
 
 RasterImage DrawTreeTrunks()

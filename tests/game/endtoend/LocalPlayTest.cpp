@@ -7,9 +7,9 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,14 +28,12 @@
 #include "tests/game/endtoend/LocalServerRun.h"
 #include "tests/support/FileText.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/TestTime.h"
 #include "tests/support/server/LoopbackAddress.h"
 #include "tests/support/server/ManualClock.h"
 #include "tests/support/server/TestItems.h"
 #include "tools/localserver/LocalItems.h"
 #include "vantor/core/Entity.h"
 #include "vantor/core/EntityComponent.h"
-#include "vantor/core/MessageManager.h"
 #include "vantor/core/Services.h"
 #include "vantor/core/Signals.h"
 
@@ -57,6 +55,9 @@ struct PlayCase
     const char* name;
     std::function<void(LocalPlay&)> play;
 };
+
+// A case shows under its name in test output.
+void PrintTo(const PlayCase& playCase, std::ostream* out) { *out << playCase.name; }
 
 class LocalPlay : public ::testing::TestWithParam<PlayCase>
 {
@@ -91,29 +92,14 @@ public:
         scope.reset();
     }
 
-    // Runs the game's frames, answering the main loop's connection requests, until done or the time is up.
+    // Runs the game's frames until done or the time is up.
     ::testing::AssertionResult Run(const std::string& what, const std::function<bool()>& done)
     {
-        App* app = scope->app();
-        const auto until = std::chrono::steady_clock::now() + TestTimeLimit(std::chrono::milliseconds(20000));
-        while (!done())
-        {
-            if (std::chrono::steady_clock::now() > until)
-                return ::testing::AssertionFailure() << "no " << what << "; the server's log:\n"
-                                                     << ReadFileText(dir + "server.log") << "\nthe game's log:\n"
-                                                     << log.Output();
-            auto& queue = app->GetPlatformMessages();
-            while (!queue.empty())
-            {
-                if (queue.front().type == PlatformRequestType::RequestConnection)
-                    MessageManagerInstance()->PostGUI(MessageType::ConnectionResult, 1.0f, 0, 0, TimingSystem::System);
-                queue.pop_front();
-            }
-            app->UpdateFrame();
-            clock->Advance(25.0);
-            usleep(1000);
-        }
-        return ::testing::AssertionSuccess();
+        if (RunGameUntil(*scope->app(), *clock, done))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "no " << what << "; the server's log:\n"
+                                             << ReadFileText(dir + "server.log") << "\nthe game's log:\n"
+                                             << log.Output();
     }
 
     Entity* Find(const std::string& name) { return scope->app()->GetEntityRoot()->FindEntityByName(name); }

@@ -10,8 +10,12 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "source/App.h"
 #include "tests/support/FileText.h"
 #include "tests/support/TestTime.h"
+#include "tests/support/server/ManualClock.h"
+#include "vantor/core/MessageManager.h"
+#include "vantor/core/Services.h"
 
 std::string ExchangeHttp(const std::string& address, int port, const std::string& request)
 {
@@ -56,15 +60,15 @@ LocalServerRun::~LocalServerRun()
 
 namespace
 {
-// Polls until done or the scaled limit has passed.
-template <typename Done> bool PollUntil(int baseLimitMs, Done done)
+// Polls until done or the scaled limit has passed, pausing between polls.
+template <typename Done> bool PollUntil(int baseLimitMs, Done done, useconds_t pauseUs = 10 * 1000)
 {
     const auto until = std::chrono::steady_clock::now() + TestTimeLimit(std::chrono::milliseconds(baseLimitMs));
     while (!done())
     {
         if (std::chrono::steady_clock::now() > until)
             return false;
-        usleep(10 * 1000);
+        usleep(pauseUs);
     }
     return true;
 }
@@ -124,4 +128,25 @@ PortHolder::~PortHolder()
 {
     if (m_handle >= 0)
         close(m_handle);
+}
+
+bool RunGameUntil(App& app, ManualClock& clock, const std::function<bool()>& done)
+{
+    return PollUntil(
+        20000,
+        [&] {
+            if (done())
+                return true;
+            auto& queue = app.GetPlatformMessages();
+            while (!queue.empty())
+            {
+                if (queue.front().type == PlatformRequestType::RequestConnection)
+                    MessageManagerInstance()->PostGUI(MessageType::ConnectionResult, 1.0f, 0, 0, TimingSystem::System);
+                queue.pop_front();
+            }
+            app.UpdateFrame();
+            clock.Advance(25.0);
+            return false;
+        },
+        1000);
 }

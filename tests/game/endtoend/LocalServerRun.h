@@ -7,7 +7,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+
+class App;
+class ManualClock;
 
 class LocalServerRun
 {
@@ -46,3 +50,7 @@ private:
 
 // One HTTP exchange over a blocking socket; the reply as it came.
 std::string ExchangeHttp(const std::string& address, int port, const std::string& request);
+
+// Runs the game's frames in this process, answering the main loop's connection requests at once as the main loop
+// does, the clock moved 25 ms a frame, until done or the scaled time limit; done's last answer.
+bool RunGameUntil(App& app, ManualClock& clock, const std::function<bool()>& done);

@@ -4,7 +4,6 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,7 +26,6 @@
 #include "tests/support/FileText.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/TestTime.h"
 #include "tests/support/server/AddressServiceReplies.h"
 #include "tests/support/server/LoopbackAddress.h"
 #include "tests/support/server/ManualClock.h"
@@ -88,16 +86,7 @@ TEST_F(LocalServer, GivesItsAddressAndTakesTheLogonWithoutLoggingThePassword)
     app->GetSaveVar("krellid_name")->Assign(std::string("quill"));
     app->GetSaveVar("krellid_password")->Assign(std::string(kPassword));
     ASSERT_TRUE(ENetClientInstance()->Connect(host, uint32_t(gamePort)));
-    const std::string welcome =
-        "Welcome to the local server.";
-    const auto until = std::chrono::steady_clock::now() + TestTimeLimit(std::chrono::milliseconds(20000));
-    while (!log.HasLine(welcome) && std::chrono::steady_clock::now() < until)
-    {
-        app->UpdateFrame();
-        clock.Advance(10.0);
-        usleep(1000);
-    }
-    EXPECT_TRUE(log.HasLine(welcome));
+    EXPECT_TRUE(RunGameUntil(*app, clock, [&] { return log.HasLine("Welcome to the local server."); }));
     EXPECT_EQ(server->Stop(), 0);
 
     const std::string serverLog = ReadFileText(dir + "server.log");
@@ -120,24 +109,7 @@ TEST_F(LocalServer, ServesItsItemFilesOnceAndOpensAWorld)
     App* app = scope.app();
     app->SetServiceAddress(address, uint16_t(servicePort));
     app->UpdateFrame();
-    const auto runUntil = [&](const std::function<bool()>& done) {
-        const auto until = std::chrono::steady_clock::now() + TestTimeLimit(std::chrono::milliseconds(20000));
-        while (!done() && std::chrono::steady_clock::now() < until)
-        {
-            // The main loop's answer to the HTTP component's connection request.
-            auto& queue = app->GetPlatformMessages();
-            while (!queue.empty())
-            {
-                if (queue.front().type == PlatformRequestType::RequestConnection)
-                    MessageManagerInstance()->PostGUI(MessageType::ConnectionResult, 1.0f, 0, 0, TimingSystem::System);
-                queue.pop_front();
-            }
-            app->UpdateFrame();
-            clock.Advance(25.0);
-            usleep(1000);
-        }
-        return done();
-    };
+    const auto runUntil = [&](const std::function<bool()>& done) { return RunGameUntil(*app, clock, done); };
     const auto logged = [&](const std::string& line) { return [&log, line] { return log.HasLine(line); }; };
 
     // The first logon downloads every served file into the cache.

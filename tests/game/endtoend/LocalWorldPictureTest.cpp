@@ -66,18 +66,6 @@ protected:
         server.reset();
     }
 
-    // A press of a menu button, as its touch handler reports it.
-    static bool Press(const std::string& menu, const std::string& button)
-    {
-        Entity* found = AppInstance()->GetEntityRoot()->FindEntityByName(menu);
-        Entity* pressed = found ? found->FindEntityByName(button) : nullptr;
-        if (!pressed)
-            return false;
-        VariantList list(Variant(Vector2(0, 0)), Variant(pressed));
-        (*pressed->GetFunction("OnButtonSelected"))(&list);
-        return true;
-    }
-
     std::string address;
     std::unique_ptr<PortHolder> port80;
     std::unique_ptr<LocalServerRun> server;

@@ -127,18 +127,6 @@ protected:
             ASSERT_TRUE(WriteFileBytes(m_dir + "cache/game/" + sheet, bytes, &error)) << error;
         }
     }
-
-    // A press of a menu button, as its touch handler reports it.
-    static bool Press(const std::string& menu, const std::string& button)
-    {
-        Entity* found = AppInstance()->GetEntityRoot()->FindEntityByName(menu);
-        Entity* pressed = found ? found->FindEntityByName(button) : nullptr;
-        if (!pressed)
-            return false;
-        VariantList list(Variant(Vector2(0, 0)), Variant(pressed));
-        (*pressed->GetFunction("OnButtonSelected"))(&list);
-        return true;
-    }
 };
 }  // namespace
 
