@@ -43,8 +43,10 @@ namespace
 const char* const kTypedName = "Quill 7!";
 const char* const kShownName = "Quill7";
 const int32_t kPlayerNetId = 1;
-// Tiles of the first world: the house's lock, door and sign, and the ground's first row.
+// Tiles of the first world: the house's lock, door and sign (on the house's row), and the ground's first row.
 const int32_t kLockX = 4, kDoorX = 6, kSignX = 8, kHouseRow = 13, kGroundRow = 14;
+// The ripe apple tree beside the house, on the same row.
+const int32_t kTreeX = 14;
 // The garden's door.
 const int32_t kGardenDoorX = 2, kGardenDoorRow = 7;
 
@@ -312,6 +314,18 @@ const PlayCase kCases[] = {
          for (int32_t x = 0; x < 3; x++)
              EXPECT_EQ(world.GetTileMap().GetTile(x, kGroundRow)->foreground, 0) << x;
          EXPECT_EQ(world.GetObjects().Find(last + 2), nullptr) << "the first two breaks dropped nothing";
+     }},
+    {"ARipeTreeGivesItsFruitAndItsSeed",
+     [](LocalPlay& t) {
+         World& world = *t.CurrentWorld();
+         const uint32_t last = world.GetObjects().GetLastObjectId();
+         t.Send(UpdatePacketType::TileEdit, kTreeX, kHouseRow, int32_t(SpecialItemId::Fist));
+         ASSERT_TRUE(t.Run("the harvest", [&] { return world.GetObjects().Find(last + 2) != nullptr; }));
+         EXPECT_EQ(world.GetTileMap().GetTile(kTreeX, kHouseRow)->foreground, 0);
+         const WorldObject& fruit = *world.GetObjects().Find(last + 1);
+         EXPECT_EQ(fruit.itemId, uint16_t(TestItem::AppleFruit));
+         EXPECT_EQ(fruit.amount, 3);
+         EXPECT_EQ(world.GetObjects().Find(last + 2)->itemId, uint16_t(TestItem::AppleSeed));
      }},
     {"ARestartKeepsItsPortsAndThePlayerComesBack",
      [](LocalPlay& t) {
