@@ -251,13 +251,15 @@ const PlayCase kCases[] = {
      }},
     {"WrenchOnTheLockTellsWhoseItIs",
      [](LocalPlay& t) {
+         // The wrench is a tool: used in the open air it places nothing there.
+         t.Send(UpdatePacketType::TileEdit, kLockX, kHouseRow - 5, int32_t(SpecialItemId::Wrench));
          t.Send(UpdatePacketType::TileEdit, kLockX, kHouseRow, int32_t(SpecialItemId::Wrench));
          ASSERT_TRUE(t.Run("the lock's dialog", [&] { return t.Find("GenericDialog") != nullptr; }));
          Entity* content = t.Find("GenericDialog")->FindEntityByName("scroll_child");
          EXPECT_EQ(content->GetVar("returnName")->GetString(), "lock_info");
          EXPECT_NE(content->FindEntityByName("tileIcon"), nullptr);
-         // The wrench is a tool: nothing is placed on the lock's tile.
          EXPECT_EQ(t.CurrentWorld()->GetTileMap().GetTile(kLockX, kHouseRow)->foreground, uint16_t(TestItem::Lock));
+         EXPECT_EQ(t.CurrentWorld()->GetTileMap().GetTile(kLockX, kHouseRow - 5)->foreground, 0);
      }},
     {"TheDoorLeadsToTheGardenAndBack",
      [](LocalPlay& t) {
