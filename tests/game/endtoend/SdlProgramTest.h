@@ -18,6 +18,7 @@
 #include "tests/support/server/ManualClock.h"
 #include "tests/support/server/ServerPackets.h"
 #include "tests/support/server/TestServers.h"
+#include "vantor/core/Entity.h"
 #include "vantor/audio/AudioManager.h"
 #include "vantor/core/Services.h"
 #include "vantor/gamepad/GamepadManager.h"
@@ -74,6 +75,18 @@ protected:
         AudioManagerInstance()->Kill();
         GamepadManagerInstance()->Kill();
         sdl.ShutdownVideo();
+    }
+
+    // A press of a menu button, as its touch handler reports it.
+    static bool Press(const std::string& menu, const std::string& button)
+    {
+        Entity* found = AppInstance()->GetEntityRoot()->FindEntityByName(menu);
+        Entity* pressed = found ? found->FindEntityByName(button) : nullptr;
+        if (!pressed)
+            return false;
+        VariantList list(Variant(Vector2(0, 0)), Variant(pressed));
+        (*pressed->GetFunction("OnButtonSelected"))(&list);
+        return true;
     }
 
     // The "action|" texts the server received as action texts, oldest first.

@@ -23,6 +23,7 @@
 #include "tests/game/endtoend/SdlProgramTest.h"
 #include "tests/support/GLWindow.h"
 #include "tests/support/ScreenPicture.h"
+#include "tests/support/SheetArt.h"
 #include "tests/support/server/AddressServiceReplies.h"
 #include "tests/support/server/DriveLoop.h"
 #include "tests/support/server/ItemDataWriter.h"
@@ -31,6 +32,7 @@
 #include "tests/support/server/TestServers.h"
 #include "tests/support/server/WorldBlobWriter.h"
 #include "tools/common/ByteIO.h"
+#include "tools/common/LocalPageFrames.h"
 #include "vantor/core/Entity.h"
 #include "vantor/core/Services.h"
 #include "vantor/platform/MainLoop.h"
@@ -71,8 +73,6 @@ const Rgb kSky{96, 215, 242};
 const Rgb kSunCore{255, 220, 40};
 const Rgb kNearHills{46, 128, 40};
 const Rgb kBubbleFill{39, 125, 159};
-// The crate's sheet frame (1, 0) carries its marker at the centre: red and green name the frame, blue 0xA0.
-const Rgb kCrateMarker{1 * 32 + 16, 0 * 32 + 16, 0xA0};
 
 std::vector<uint8_t> WorldBlob()
 {
@@ -126,18 +126,6 @@ protected:
                 << error;
             ASSERT_TRUE(WriteFileBytes(m_dir + "cache/game/" + sheet, bytes, &error)) << error;
         }
-    }
-
-    // A press of a menu button, as its touch handler reports it.
-    static bool Press(const std::string& menu, const std::string& button)
-    {
-        Entity* found = AppInstance()->GetEntityRoot()->FindEntityByName(menu);
-        Entity* pressed = found ? found->FindEntityByName(button) : nullptr;
-        if (!pressed)
-            return false;
-        VariantList list(Variant(Vector2(0, 0)), Variant(pressed));
-        (*pressed->GetFunction("OnButtonSelected"))(&list);
-        return true;
     }
 };
 }  // namespace
@@ -250,7 +238,10 @@ TEST_F(WorldScreenshot, SkyHillsAvatarsBubbleAndTilesShowWhereTheCameraPutsThem)
     EXPECT_TRUE(
         Near(shot, bubble.rect.left - 2, (bubble.rect.top + bubble.rect.bottom) / 2, kBubbleFill, "the bubble's fill"));
 
-    // The crate's centre shows its sheet frame's marker.
-    const Vector2 crate = screen(kCrateColumn * 32 + 16.0f, (kGroundRow - 1) * 32 + 16.0f);
-    EXPECT_TRUE(Near(shot, int(crate.x), int(crate.y), kCrateMarker, "the crate's frame marker"));
+    // The crate's tile shows the crate's picture of the item sheet, each of its pixels two screen pixels wide.
+    const Vector2 crate = screen(kCrateColumn * 32.0f, (kGroundRow - 1) * 32.0f);
+    EXPECT_EQ(FrameOnScreen(
+                  LoadSheetArt("tiles_page1"), [&shot](int x, int y) { return shot.At(x, y); }, crate.x, crate.y,
+                  logic.GetZoom()),
+              std::make_pair(int(kPageCrate.x), int(kPageCrate.y)));
 }
