@@ -10,6 +10,7 @@
 #include "source/App.h"
 #include "source/Avatar/NetAvatar.h"
 #include "source/Component/TextManager.h"
+#include "source/Server/WorldTileMap.h"
 #include "source/gui/ConsoleLoggers.h"
 #include "source/gui/GameMenu.h"
 #include "source/gui/GemCounter.h"
@@ -180,6 +181,12 @@ void GameLogicComponent::OnSpawn(VariantList* list)
         DebugLog("OnSpawn without a usable netID, ignoring it");
         return;
     }
+    // Avatars live in a world: one spawned before it would never collide, yet send its states.
+    if (!m_world)
+    {
+        DebugLog("OnSpawn of netID %d with no world loaded, ignoring it", netId);
+        return;
+    }
     std::string type, name, country;
     GetTextValue(text, "type|", type);
     GetTextValue(text, "name|", name);
@@ -198,6 +205,11 @@ void GameLogicComponent::OnSpawn(VariantList* list)
                  kDefaultAvatarSize, kDefaultAvatarSize);
         width = height = kDefaultAvatarSize;
     }
+    if (!IsSaneWorldPosition(pos[0], pos[1]))
+    {
+        DebugLog("OnSpawn of netID %d at %g, %g, outside the world; ignoring it", netId, pos[0], pos[1]);
+        return;
+    }
     const bool local = type == "local";
     // The server's newest word wins: one local avatar, one object per net id.
     if (local && m_localNetId >= 0 && m_localNetId != netId)
@@ -212,11 +224,6 @@ void GameLogicComponent::OnSpawn(VariantList* list)
         m_spawned.erase(std::remove(m_spawned.begin(), m_spawned.end(), netId), m_spawned.end());
         if (m_localNetId == netId)
             m_localNetId = -1;
-    }
-    if (!std::isfinite(pos[0]) || !std::isfinite(pos[1]))
-    {
-        DebugLog("OnSpawn of netID %d has a position that is not a number; placing it at 0, 0", netId);
-        pos[0] = pos[1] = 0;
     }
     int32_t userId = 0;
     GetTextValueInt(text, "userID|", userId);

@@ -207,6 +207,8 @@ TEST_F(VariantDBFileTest, LoadOutcomes)
     PutU32(unknown, 6);
     PutText(unknown, "b");
     PutU32(unknown, 0);
+    Bytes kind99 = unknown;
+    kind99[0] = 99;
 
     struct Case
     {
@@ -222,11 +224,15 @@ TEST_F(VariantDBFileTest, LoadOutcomes)
     noEnd.insert(noEnd.end(), record.begin(), record.end());
     Bytes withUnknown = noEnd;
     withUnknown.insert(withUnknown.end(), unknown.begin(), unknown.end());
+    Bytes with99 = noEnd;
+    with99.insert(with99.end(), kind99.begin(), kind99.end());
+    with99.insert(with99.end(), record.begin(), record.end());
     const std::vector<Case> cases = {
         {"wrong version", version2, false, true, false, "save.dat - unexpected version. Moved to "},
         {"empty file", {}, false, true, false, "save.dat - unexpected version. Moved to "},
         {"no end value", noEnd, true, false, true, nullptr},
-        {"unknown kind keeps earlier records", withUnknown, false, false, true, "save.dat - unknown var type"},
+        {"unknown kind keeps earlier records", withUnknown, false, true, true, "save.dat - unknown var type"},
+        {"kind 99 keeps the file aside", with99, false, true, true, "save.dat - damaged file. Moved to "},
     };
     for (const Case& c : cases)
     {
@@ -355,8 +361,8 @@ TEST_F(VariantDBFileTest, HugeAndNegativeLengths)
         {"name length one past the end", 40, 3, false},
         {"huge text length", 1, 0x7FFFFFFF, false},
         {"text length one past the end", 1, 8, false},
-        {"negative name length is an empty name", -5, 3, true},
-        {"negative text length is an empty text", 1, -1, true},
+        {"negative name length", -5, 3, false},
+        {"negative text length", 1, -1, false},
     };
     for (const Case& c : cases)
     {
@@ -384,14 +390,14 @@ TEST_F(VariantDBFileTest, HugeAndNegativeLengths)
         }
     }
 
-    // The forms that load: an empty name holds "xyz"; "n" holds the empty text.
+    // The forms that load: an empty name (length 0) holds "xyz"; "n" holds the empty text.
     Bytes file = {1, 0, 0, 0};
     PutU32(file, 2);
-    PutU32(file, static_cast<uint32_t>(-5));
+    PutU32(file, 0);
     PutText(file, "xyz");
     PutU32(file, 2);
     PutText(file, "n");
-    PutU32(file, static_cast<uint32_t>(-1));
+    PutU32(file, 0);
     EXPECT_TRUE(WriteFileText(path, file));
     VariantDB db;
     db.GetOrCreateVariable("n")->Assign(std::string("default"));

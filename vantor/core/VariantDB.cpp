@@ -58,12 +58,18 @@ bool IsFileKind(uint32_t kind)
     }
 }
 
-// int32 length, then that many bytes; a length below 1 is the empty text. A length past the end of the file or
-// above the longest text a file may hold is damage.
+// int32 length, then that many bytes; 0 is the empty text. No writer makes a negative length, so one is damage,
+// as is a length past the end of the file or above the longest text a file may hold.
 bool ReadText(ByteReader& reader, std::string& text)
 {
-    text = reader.ReadLongText(kMaxFileTextLength);
-    return !reader.Failed();
+    const int32_t length = reader.ReadI32();
+    if (reader.Failed() || length < 0 || length > kMaxFileTextLength)
+        return false;
+    const uint8_t* bytes = reader.Take(static_cast<size_t>(length));
+    if (!bytes)
+        return false;
+    text.assign(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
+    return true;
 }
 
 bool ReadFloat(ByteReader& reader, float& value)
@@ -366,7 +372,6 @@ bool VariantDB::Load(const std::string& fileName, bool* fileExisted, bool prefix
     // Whole records are kept; a record cut short or damaged ends the file there.
     std::vector<std::pair<std::string, Variant>> records;
     bool damaged = false;
-    bool unknownKind = false;
     // A file that ends before a whole kind word simply ends, as one without the end value does.
     while (reader.Remaining() >= 4)
     {
@@ -375,7 +380,8 @@ bool VariantDB::Load(const std::string& fileName, bool* fileExisted, bool prefix
             break;
         if (!IsFileKind(kind))
         {
-            unknownKind = true;
+            DebugLog("%s - unknown var type", path.c_str());
+            damaged = true;
             break;
         }
         std::string name;
@@ -400,14 +406,10 @@ bool VariantDB::Load(const std::string& fileName, bool* fileExisted, bool prefix
         *GetOrCreateVariable(record.first) = value;
     }
 
+    // Kept beside, before the next save writes a whole new file over the records it could not read.
     if (damaged)
     {
         MoveAside(path, "damaged file");
-        return false;
-    }
-    if (unknownKind)
-    {
-        DebugLog("%s - unknown var type", path.c_str());
         return false;
     }
     return true;
