@@ -290,6 +290,34 @@ TEST_F(InterpolateTest, ComponentTarget)
     EXPECT_FLOAT_EQ(Alpha(), 0.5f);
 }
 
+// A failed look-up keeps the variable of the component targeted before, and with it the watch on that
+// component: once it is deleted the animation stops instead of writing into freed memory (ASan).
+TEST_F(InterpolateTest, RepointedAtAMissingComponentStillWatchesTheOldOne)
+{
+    auto* meter = new EntityComponent();
+    meter->SetName("meter");
+    entity->AttachComponent(meter);
+    meter->GetVar("level")->Assign(0.0f);
+    InterpolateComponent* ic = Start("level", Variant(1.0f), 100, 1, 0, "meter");
+    Frame(50);
+    EXPECT_FLOAT_EQ(meter->GetVar("level")->GetFloat(), 0.5f);
+
+    m_log.Clear();
+    ic->GetVar("component_name")->Assign("gauge");
+    ic->GetVar("var_name")->Assign("level");
+    EXPECT_TRUE(
+        m_log.HasLine("ERROR: InterpolateComponent Interpolate is unable to find component gauge to set its var level"));
+    Frame(25);
+    EXPECT_FLOAT_EQ(meter->GetVar("level")->GetFloat(), 0.75f);
+
+    entity->DetachComponent(meter, true);
+    for (int i = 0; i < 4; i++)
+        Frame(50);
+    EXPECT_TRUE(Attached(ic));
+    ic->GetVar("duration_ms")->Assign(uint32_t(100));
+    EXPECT_TRUE(m_log.HasLine("ERROR: Must set var_name before setting duration_ms, which starts the process"));
+}
+
 TEST_F(InterpolateTest, RunningAnimationAllocatesNothing)
 {
 #if !VANTOR_COUNT_ALLOCATIONS
