@@ -91,18 +91,26 @@ void ScrollBarRenderComponent::OnAttach(Entity* parent)
     Connect(*parent->GetFunction("OnUpdate"), 1, [](VariantList*) {});
     fileName->Assign(kCapsFile);
 
-    // Only a scroll component attached before the bar is its source.
+    // Only a scroll component attached before the bar is its source. Its variables go with it, so when it is
+    // deleted the bar shows the entity's own ones, as it does without a scroll component.
     if (EntityComponent* scroll = parent->FindComponentByName("Scroll", false))
     {
         m_attachedToScroll = true;
         m_boundsRect = scroll->GetVar("boundsRect");
         m_progress = scroll->GetVar("progress2d");
+        Connect(*scroll->GetFunction("OnDelete"), 1, [this](VariantList*) { UseEntityVariables(); });
     }
     else
     {
-        m_boundsRect = parent->GetVarWithDefault("boundsRect", Variant(Rect(0, 0, 0, 0)));
-        m_progress = parent->GetVarWithDefault("progress2d", Variant(Vector2(0, 0)));
+        UseEntityVariables();
     }
+}
+
+void ScrollBarRenderComponent::UseEntityVariables()
+{
+    m_attachedToScroll = false;
+    m_boundsRect = GetParent()->GetVarWithDefault("boundsRect", Variant(Rect(0, 0, 0, 0)));
+    m_progress = GetParent()->GetVarWithDefault("progress2d", Variant(Vector2(0, 0)));
 }
 
 void ScrollBarRenderComponent::OnFileNameChanged(Variant* fileName)
