@@ -8,6 +8,7 @@
 #include "vantor/core/BaseApp.h"
 #include "vantor/core/Entity.h"
 #include "vantor/core/Variant.h"
+#include "vantor/gui/InputList.h"
 #include "vantor/media/RenderBatcher.h"
 #include "vantor/platform/PlatformState.h"
 #include "vantor/platform/ScreenScaling.h"
@@ -73,7 +74,7 @@ void RenderScissorComponent::OnFilterRender(VariantList* list)
 
     // The position the traversal passes is the parent's, before this entity's alignment: the box is never
     // moved by "alignment".
-    const Vector2 origin = list ? list->Get(0).GetVector2() : Vector2(0, 0);
+    const Vector2 origin = RenderPosition(list);
     const float left = origin.x + m_pos2d->x, top = origin.y + m_pos2d->y;
     Rect box = VirtualToWindowRect(Rect(left, top, left + m_size2d->x, top + m_size2d->y));
 

@@ -9,6 +9,7 @@
 #include "vantor/core/Logging.h"
 #include "vantor/core/Variant.h"
 #include "vantor/gui/EntityUtils.h"
+#include "vantor/gui/InputList.h"
 #include "vantor/media/RenderBatcher.h"
 #include "vantor/media/ResourceManager.h"
 #include "vantor/media/SurfaceAnim.h"
@@ -157,7 +158,7 @@ void ScrollBarRenderComponent::OnRender(VariantList* list)
     }
 
     const uint32_t color = ModulateColor(m_color->GetUint32(), m_colorMod->GetUint32(), alpha);
-    const Vector2 base = (list ? list->Get(0).GetVector2() : Vector2(0, 0)) + m_pos2d->GetVector2();
+    const Vector2 base = RenderPosition(list) + m_pos2d->GetVector2();
     const Vector2 size = m_size2d->GetVector2();
     const Rect bounds = m_boundsRect->GetRect();
     const Vector2 progress = m_progress->GetVector2();

@@ -9,6 +9,7 @@
 #include "vantor/core/MessageManager.h"
 #include "vantor/core/Services.h"
 #include "vantor/core/Variant.h"
+#include "vantor/gui/InputList.h"
 #include "vantor/media/QVFont.h"
 #include "vantor/media/RenderBatcher.h"
 #include "vantor/platform/DrawMath.h"
@@ -112,7 +113,7 @@ void TextBoxRenderComponent::OnRender(VariantList* list)
     const uint32_t style = m_style->GetUint32();
     if (!font || (style != kAllLines && style != kReveal))
         return;
-    const Vector2 pos = list->Get(0).GetVector2() + m_pos2d->GetVector2();
+    const Vector2 pos = RenderPosition(list) + m_pos2d->GetVector2();
     if (pos.x > GetScreenWidthF())
         return;
     const uint32_t color = ModulateColor(m_color->GetUint32(), m_colorMod->GetUint32(), alpha);
