@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "tests/gui/GuiGLTest.h"
 #include "vantor/core/BaseApp.h"
 #include "vantor/core/Console.h"
+#include "vantor/core/Services.h"
 #include "vantor/gui/ArcadeInputComponent.h"
 #include "vantor/gui/BlinkComponent.h"
 #include "vantor/gui/Button2DComponent.h"
@@ -87,9 +89,24 @@ std::vector<ComponentKind> EveryComponentKind(const std::string& image)
         {"SelectButtonWithCustomInput", [] { return new SelectButtonWithCustomInputComponent(); }, nullptr},
         {"EmitVirtualKey", [] { return new EmitVirtualKeyComponentAdvanced(); }, nullptr},
         {"Blink", [] { return new BlinkComponent(); }, nullptr},
-        {"ArcadeInput", [] { return new ArcadeInputComponent(); }, nullptr},
+        {"ArcadeInput", [] { return new ArcadeInputComponent(); },
+         // The first entity it is attached to receives its output ("A" gives key 800).
+         [first = std::make_shared<bool>(true)](EntityComponent* c) {
+             if (*first)
+             {
+                 VariantList output{Variant(c->GetParent())};
+                 c->GetFunction("SetOutputEntity")->operator()(&output);
+             }
+             *first = false;
+             VariantList binding{Variant(std::string("a")), Variant(uint32_t('A')), Variant(uint32_t(800))};
+             c->GetFunction("AddKeyBinding")->operator()(&binding);
+         }},
+        // Set up once: attached elsewhere it goes on with the variable of that name there.
         {"Interpolate", [] { return new InterpolateComponent(); },
-         [](EntityComponent* c) {
+         [first = std::make_shared<bool>(true)](EntityComponent* c) {
+             if (!*first)
+                 return;
+             *first = false;
              c->GetVar("var_name")->Assign(std::string("alpha"));
              c->GetVar("target")->Assign(0.5f);
              c->GetVar("on_finish")->Assign(uint32_t(InterpolateComponent::FinishAction::PingPong));
@@ -112,7 +129,8 @@ protected:
         e->GetVar("alpha")->Assign(1.0f);
         return e;
     }
-    // A finger down, moved and lifted on the panel, frames of update, a render and a line on the app's console.
+    // A finger down, moved and lifted on the panel, frames of update, a render, a line on the app's console and
+// the key "A" pressed and released.
     void Drive()
     {
         PostTouch(App(), MessageType::TouchStart, 150, 120, 0);
@@ -122,10 +140,101 @@ protected:
             Frame(50);
         Render();
         App()->GetConsole().AddLine("a line");
+        for (uint32_t pressed : {1u, 0u})
+            MessageManagerInstance()->PostGUIWithParms(MessageType::RawKey, float('A'), float(pressed), 0, 0, 0,
+                                                       TimingSystem::System);
+        Frame(20);
     }
 
     std::string image;
 };
+
+TEST_F(ComponentLifetimeTest, ADetachedComponentIsDeafToItsOldParentAndWorksWhereAttachedAgain)
+{
+    for (const ComponentKind& kind : EveryComponentKind(image))
+    {
+        SCOPED_TRACE(kind.name);
+        Entity* old = Panel("old");
+        old->AttachComponent(new TouchHandlerComponent());
+        EntityComponent* c = old->AttachComponent(kind.make());
+        if (kind.afterAttach)
+            kind.afterAttach(c);
+        Drive();
+
+        ASSERT_TRUE(old->DetachComponent(c, false));
+        EXPECT_EQ(c->GetParent(), nullptr);
+        Drive();
+        Root()->DetachChild(old, true);
+        Drive();
+
+        Entity* fresh = Panel("fresh");
+        fresh->AttachComponent(new TouchHandlerComponent());
+        fresh->AttachComponent(c);
+        EXPECT_EQ(c->GetParent(), fresh);
+        if (kind.afterAttach)
+            kind.afterAttach(c);
+        Drive();
+        Root()->DetachChild(fresh, true);
+        Drive();
+    }
+}
+
+// A button taken off one entity and put on another clicks for the new one only.
+TEST_F(ComponentLifetimeTest, AButtonMovedToAnotherEntityClicksOnlyThere)
+{
+    Entity* old = Panel("old");
+    Entity* fresh = AddBox(Root(), "fresh", 100, 300, 200, 50);
+    int oldClicks = 0, freshClicks = 0;
+    old->GetFunction("OnButtonSelected")->Connect([&oldClicks](VariantList*) { oldClicks++; });
+    fresh->GetFunction("OnButtonSelected")->Connect([&freshClicks](VariantList*) { freshClicks++; });
+    old->AttachComponent(new TouchHandlerComponent());
+    fresh->AttachComponent(new TouchHandlerComponent());
+    auto* button = new Button2DComponent();
+    button->GetVar("buttonStyle")->Assign(uint32_t(Button2DComponent::ClickTrigger::OnRelease));
+    old->AttachComponent(button);
+
+    old->DetachComponent(button, false);
+    auto click = [this](float x, float y) {
+        PostTouch(App(), MessageType::TouchStart, x, y, 0);
+        PostTouch(App(), MessageType::TouchEnd, x, y, 0);
+        for (int i = 0; i < 20; i++)
+            Frame(20);
+    };
+    click(150, 120);
+    EXPECT_EQ(oldClicks, 0);
+
+    fresh->AttachComponent(button);
+    click(150, 320);
+    click(150, 120);
+    EXPECT_EQ(freshClicks, 1);
+    EXPECT_EQ(oldClicks, 0);
+}
+
+// The filter count of the tree calls moves with a filtering component attached elsewhere, and its deletion
+// never reaches back to a parent that is gone.
+TEST_F(ComponentLifetimeTest, FilterCountFollowsTheComponent)
+{
+    for (bool oldDiesFirst : {false, true})
+    {
+        SCOPED_TRACE(oldDiesFirst ? "old parent deleted while detached" : "old parent kept");
+        Entity* old = Panel("old");
+        Entity* fresh = Panel("fresh");
+        auto* scissor = new RenderScissorComponent();
+        old->AttachComponent(scissor);
+        EXPECT_EQ(old->GetFilterCount(), 1);
+        old->DetachComponent(scissor, false);
+        EXPECT_EQ(old->GetFilterCount(), 1);
+        if (oldDiesFirst)
+            Root()->DetachChild(old, true);
+        fresh->AttachComponent(scissor);
+        EXPECT_EQ(fresh->GetFilterCount(), 1);
+        if (!oldDiesFirst)
+            EXPECT_EQ(old->GetFilterCount(), 0);
+        ASSERT_TRUE(fresh->DetachComponent(scissor, true));
+        EXPECT_EQ(fresh->GetFilterCount(), 0);
+        Root()->DeleteAllChildren();
+    }
+}
 
 // A GUI with one of every component, whose every function is then called without a list, as the app's
 // update signal calls "OnUpdate" and as screens call functions they pass nothing to.

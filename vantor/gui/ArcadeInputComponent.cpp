@@ -170,20 +170,19 @@ void ArcadeInputComponent::RemoveKeyBindingsStartingWith(VariantList* list)
 
 void ArcadeInputComponent::SetOutputEntity(VariantList* list)
 {
-    // Only the latest output entity's death may clear the output.
-    m_outputDestroyed.disconnect();
     Entity* entity = list ? list->Get(0).GetEntity() : nullptr;
     if (!entity)
     {
         DebugLog("ArcadeInput: SetOutputEntity needs an entity; the output stays as it was");
-        if (m_outputEntity)
-            m_outputDestroyed =
-                Connect(m_outputEntity->GetDestroyedSignal(), 1, this, &ArcadeInputComponent::OnOutputEntityDestroyed);
         return;
     }
+    // Only the latest output entity's death may clear the output. The watch is held apart from the
+    // receiver's connections, so it outlives a detach without deletion.
+    m_outputDestroyed.disconnect();
     m_outputEntity = entity;
     m_output = entity->GetFunction("OnArcadeInput");
-    m_outputDestroyed = Connect(entity->GetDestroyedSignal(), 1, this, &ArcadeInputComponent::OnOutputEntityDestroyed);
+    m_outputDestroyed =
+        entity->GetDestroyedSignal().Connect(1, [this](Entity* destroyed) { OnOutputEntityDestroyed(destroyed); });
 }
 
 void ArcadeInputComponent::OnOutputEntityDestroyed(Entity* entity)

@@ -214,6 +214,13 @@ void InputTextRenderComponent::ActivateKeyboard(VariantList*)
     m_hasFocus->Assign(uint32_t(1));
     SetNativeInputShown(true);
     SetNativeInputFocusEntity(GetParent(), true);
+    // The focus names the entity. Should the entity die holding it (this field may have been detached from it
+    // first, so it cannot close the keyboard), the focus goes with it; the watch lives in the entity's signal.
+    m_focusWatch.disconnect();
+    m_focusWatch = GetParent()->GetDestroyedSignal().Connect([](Entity* gone) {
+        if (GetNativeInputFocusEntity() == gone)
+            SetNativeInputFocusEntity(nullptr, false);
+    });
     EmitKeyboardEvent(kKeyboardOpened);
 }
 

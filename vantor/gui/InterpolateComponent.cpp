@@ -25,6 +25,13 @@ void InterpolateComponent::OnAttach(Entity* parent)
     Connect(m_varName->ChangeSignal(), 1, this, &InterpolateComponent::OnVarNameChanged);
     Connect(m_duration->ChangeSignal(), 1, this, &InterpolateComponent::OnDurationChanged);
     Connect(*parent->GetFunction("OnUpdate"), 1, this, &InterpolateComponent::OnUpdate);
+
+    // Attached again after a detach without deletion: the variable is looked up on the new parent, never
+    // kept from the old one, which may be gone.
+    m_var = nullptr;
+    m_targetComponentConnection.disconnect();
+    if (!m_varName->GetString().empty())
+        OnVarNameChanged(m_varName);
 }
 
 void InterpolateComponent::OnDetach()

@@ -47,6 +47,9 @@ LogDisplayComponent::~LogDisplayComponent() { m_lineAdded.disconnect(); }
 void LogDisplayComponent::OnAttach(Entity* parent)
 {
     EntityComponent::OnAttach(parent);
+    // Attached again after a detach without deletion: the scroll bar set up before belongs to the old parent.
+    m_scrollBar = nullptr;
+    m_scrollBarEntity = nullptr;
     m_pos2d = parent->GetVarWithDefault("pos2d", Variant(Vector2(0, 0)));
     m_size2d = parent->GetVarWithDefault("size2d", Variant(Vector2(0, 0)));
     m_color = parent->GetVarWithDefault("color", Variant(uint32_t(0xFFFFFFFF)));
@@ -153,6 +156,9 @@ void LogDisplayComponent::AddLine(const std::string& text)
 
 void LogDisplayComponent::OnLineAdded()
 {
+    // Detached without deletion: the layout lives in the old parent; the next attach measures again.
+    if (!GetParent())
+        return;
     if (!m_touching)
         m_scrollPosition = static_cast<float>(m_console->GetLineCount());
     UpdateLayout();
