@@ -175,7 +175,11 @@ bool App::Initialize()
     if (!BaseApp::Initialize())
         return false;
 
-    DebugLog("Save path is %s", GetSaveDirectory().c_str());
+    // Save files are named without a folder, so they land in the working directory unless a save directory is set.
+    const std::string savePath = GetSaveDirectory().empty() ? GetWorkingDirectory() : GetSaveDirectory();
+    DebugLog("Save path is %s", savePath.c_str());
+    if (!IsDirectoryWritable(savePath))
+        DebugLog("Settings will not be kept: %s is read-only, so save.dat cannot be written", savePath.c_str());
 
     GetFont(0)->GetSurface().SetBlendMode(Surface::BlendPremultiplied);
     GetFont(1)->GetSurface().SetBlendMode(Surface::BlendPremultiplied);

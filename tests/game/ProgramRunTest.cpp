@@ -71,7 +71,7 @@ TEST_F(ProgramRun, DieClosesNormallySavesAndTheNextRunReadsTheSaveBack)
 {
     ASSERT_EQ(Run({"die=2"}), 0);
     const std::string log = ReadFileText(m_dir + "log.txt");
-    EXPECT_NE(log.find("Save path is \r\n"), std::string::npos);
+    EXPECT_NE(log.find("Save path is " + m_dir + "\r\n"), std::string::npos);
     EXPECT_NE(log.find("Exiting the app\r\n"), std::string::npos);
     struct stat st
     {};
