@@ -187,9 +187,8 @@ bool App::Initialize()
         return false;
 
     LoadSaveVariables();
+    // The device itself opens after the first frame (StartAudio); the settings hold from then on.
     ApplyAudioSettings(*AudioManagerInstance());
-
-    AudioManagerInstance()->CacheSound("audio/click.wav", false, false, true, false);
 
     GamepadManagerInstance()->AddProvider(new SdlGamepadProvider(GamepadManagerInstance()));
 
@@ -213,6 +212,12 @@ bool App::SaveSaveVariables()
     if (!m_saveLoaded)
         return false;
     return m_saveVars.Save("save.dat");
+}
+
+void App::StartAudio()
+{
+    BaseApp::StartAudio();
+    AudioManagerInstance()->CacheSound("audio/click.wav", false, false, true, false);
 }
 
 void App::ApplyAudioSettings(AudioManager& audio)

@@ -316,6 +316,8 @@ TEST(GameCommandLine, NoSoundReleasesTheAudioDevice)
     scope.app()->AddCommandLineArg("nosound");
     ParseCommandLine();
     EXPECT_FALSE(audio->HasDevice());
+    // Nor is it looked for after the first frame.
+    EXPECT_EQ(scope.app()->GetAudioStart(), BaseApp::AudioStart::Off);
 }
 
 TEST(GameCommandLine, ServiceAddress)

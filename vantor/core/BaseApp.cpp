@@ -165,10 +165,12 @@ bool BaseApp::Initialize()
     GLint depthBits = 0;
     glGetIntegerv(GL_DEPTH_BITS, &depthBits);
     DebugLog("GL depth buffer: %d bit", static_cast<int>(depthBits));
-
-    AudioManagerInstance()->Init();
     return true;
 }
+
+void BaseApp::KeepAudioOff() { m_audioStart = AudioStart::Off; }
+
+void BaseApp::StartAudio() { AudioManagerInstance()->Init(); }
 
 void BaseApp::Shutdown()
 {
@@ -211,10 +213,16 @@ void BaseApp::RenderFrame()
 
     EnterOrtho2D();
     GetSharedBatcher().Flush();
+    m_frameDrawn = true;
 }
 
 void BaseApp::UpdateFrame()
 {
+    if (m_audioStart == AudioStart::Waiting && m_frameDrawn && m_initialized)
+    {
+        m_audioStart = AudioStart::Started;
+        StartAudio();
+    }
     m_gameTimer.Update();
     MessageManagerInstance()->Update();
     AudioManagerInstance()->Update();
