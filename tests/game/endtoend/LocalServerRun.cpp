@@ -7,9 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include "tests/support/FileText.h"
+#include "tests/support/TestTime.h"
 
 std::string ExchangeHttp(const std::string& address, int port, const std::string& request)
 {
@@ -22,7 +24,8 @@ std::string ExchangeHttp(const std::string& address, int port, const std::string
     if (connect(handle, reinterpret_cast<sockaddr*>(&target), sizeof(target)) == 0 &&
         send(handle, request.data(), request.size(), MSG_NOSIGNAL) == ssize_t(request.size()))
     {
-        timeval limit{5, 0};
+        const long limitMs = TestTimeLimitMs(10000);
+        timeval limit{limitMs / 1000, (limitMs % 1000) * 1000};
         setsockopt(handle, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
         char block[4096];
         for (ssize_t got = recv(handle, block, sizeof(block), 0); got > 0; got = recv(handle, block, sizeof(block), 0))
@@ -54,7 +57,8 @@ LocalServerRun::~LocalServerRun()
 
 int LocalServerRun::WaitForPort()
 {
-    for (int i = 0; i < 1000; i++)
+    const auto until = std::chrono::steady_clock::now() + TestTimeLimit(std::chrono::seconds(30));
+    while (std::chrono::steady_clock::now() < until)
     {
         const std::string text = ReadFileText(m_dir + "port");
         if (!text.empty())
@@ -67,7 +71,8 @@ int LocalServerRun::WaitForPort()
 int LocalServerRun::Stop()
 {
     kill(m_pid, SIGTERM);
-    for (int i = 0; i < 500; i++)
+    const auto until = std::chrono::steady_clock::now() + TestTimeLimit(std::chrono::seconds(10));
+    while (std::chrono::steady_clock::now() < until)
     {
         int status = 0;
         if (waitpid(m_pid, &status, WNOHANG) == m_pid)

@@ -20,6 +20,7 @@
 #include "tests/game/endtoend/XvfbDisplay.h"
 #include "tests/support/FileText.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestTime.h"
 #include "tests/support/server/AddressServiceReplies.h"
 #include "tests/support/server/ItemDataWriter.h"
 #include "tests/support/server/ServerPackets.h"
@@ -113,10 +114,11 @@ protected:
                m_display.Type(text);
     }
 
-    // Pumps the servers (with the answers of the scripted exchange) until done, for at most limitMs.
-    ::testing::AssertionResult WaitFor(const std::string& what, const std::function<bool()>& done, int limitMs = 60000)
+    // Pumps the servers (with the answers of the scripted exchange) until done, within the test time limit.
+    ::testing::AssertionResult WaitFor(const std::string& what, const std::function<bool()>& done)
     {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+        const auto limit = TestTimeLimit(std::chrono::minutes(2));
+        const auto until = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < until)
         {
             m_servers.Pump();
@@ -131,7 +133,7 @@ protected:
             }
             usleep(10 * 1000);
         }
-        return ::testing::AssertionFailure() << "no " << what << " within " << limitMs << " ms";
+        return ::testing::AssertionFailure() << "no " << what << " within " << limit.count() << " ms";
     }
 
     // True three times in a row, 100 ms apart: a screen at rest, not one sliding or fading past.

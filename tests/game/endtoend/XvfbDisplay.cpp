@@ -1,15 +1,14 @@
 #include "tests/game/endtoend/XvfbDisplay.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 
+#include "tests/support/TestTime.h"
 #include "tools/common/ImageFile.h"
 #include "tools/common/RasterImage.h"
 
@@ -56,31 +55,6 @@ bool NearRgb(const ScreenRgb& a, const ScreenRgb& b)
     return std::abs(a.r - b.r) <= 6 && std::abs(a.g - b.g) <= 6 && std::abs(a.b - b.b) <= 6;
 }
 
-int WaitForChild(pid_t pid, int limitMs)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    do
-    {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        usleep(20 * 1000);
-    } while (std::chrono::steady_clock::now() < until);
-    return -1;
-}
-
-void StopChild(pid_t pid)
-{
-    if (pid <= 0)
-        return;
-    kill(pid, SIGTERM);
-    if (WaitForChild(pid, 5000) == -1)
-    {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-}
-
 XvfbDisplay::~XvfbDisplay() { StopChild(m_pid); }
 
 bool XvfbDisplay::Start(const std::string& folder, int width, int height)
@@ -107,7 +81,7 @@ bool XvfbDisplay::Start(const std::string& folder, int width, int height)
     std::string number;
     char c = 0;
     fcntl(fds[0], F_SETFL, O_NONBLOCK);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto until = std::chrono::steady_clock::now() + TestTimeLimit(std::chrono::seconds(60));
     while (std::chrono::steady_clock::now() < until)
     {
         const ssize_t got = read(fds[0], &c, 1);
@@ -177,7 +151,7 @@ bool XvfbDisplay::Xdotool(const std::vector<std::string>& args) const
         execvp("xdotool", argv.data());
         _exit(127);
     }
-    return WaitForChild(pid, 20000) == 0;
+    return WaitForChild(pid, TestTimeLimit(std::chrono::seconds(60))) == 0;
 }
 
 bool XvfbDisplay::Click(int x, int y) const

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/game/endtoend/ChildProcess.h"
+
 struct ScreenRgb
 {
     int r = -1, g = -1, b = -1;
@@ -16,11 +18,6 @@ struct ScreenRgb
 
 // Each channel within 6.
 bool NearRgb(const ScreenRgb& a, const ScreenRgb& b);
-
-// Waits for a child to end: its exit status (128 + signal when killed), or -1 while it still runs after limitMs.
-int WaitForChild(pid_t pid, int limitMs);
-// SIGTERM, then SIGKILL when it has not ended within 5 s.
-void StopChild(pid_t pid);
 
 class XvfbDisplay
 {
@@ -31,7 +28,7 @@ public:
     XvfbDisplay& operator=(const XvfbDisplay&) = delete;
 
     // Starts Xvfb with one screen of width x height x 24 and its framebuffer under folder; false when it did
-    // not report a display within 30 s.
+    // not report a display within the test time limit.
     bool Start(const std::string& folder, int width, int height);
     // ":N", or empty before Start succeeded.
     const std::string& Name() const { return m_name; }
@@ -41,7 +38,8 @@ public:
     // The whole screen as an RGB PNG (creating missing folders).
     bool SaveScreen(const std::string& pngPath) const;
 
-    // Runs xdotool on this display with the arguments and waits for it (20 s at most); true when it succeeded.
+    // Runs xdotool on this display with the arguments and waits for it (within the test time limit); true when it
+    // succeeded.
     bool Xdotool(const std::vector<std::string>& args) const;
     bool Click(int x, int y) const;
     // "key" with 40 ms between the keys, e.g. {"BackSpace", "Return"} or {"alt+q"}.
