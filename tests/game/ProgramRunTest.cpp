@@ -58,6 +58,9 @@ TEST_F(ProgramRun, DieClosesNormallySavesAndTheNextRunReadsTheSaveBack)
     ASSERT_EQ(Run({"die=2"}), 0);
     const std::string log = ReadFileText(m_dir + "log.txt");
     EXPECT_NE(log.find("Save path is " + m_dir + "\r\n"), std::string::npos);
+    // The GL extension list (kilobytes on one line) only at the debug level; its count always.
+    EXPECT_NE(log.find("GL Extensions: "), std::string::npos);
+    EXPECT_EQ(log.find("GL_ARB_"), std::string::npos);
     EXPECT_NE(log.find("Exiting the app\r\n"), std::string::npos);
     struct stat st
     {};
