@@ -83,6 +83,11 @@ protected:
         BuildRoadLayout(m_layout);
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(m_display.Start(m_dir + "fb", kRoadScreenWidth, kRoadScreenHeight));
+        // The program's connection times out unless the servers answer while xdotool runs.
+        m_display.WhileWaiting([this] {
+            m_servers.Pump();
+            Answer();
+        });
         PrepareFolder();
         m_servers.AddressService().AddReply(
             AddressServiceReply(AddressServiceBody(m_servers.GetAddress(), uint32_t(m_servers.Game().GetPort()))));

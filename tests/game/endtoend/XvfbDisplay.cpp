@@ -126,6 +126,9 @@ bool XvfbDisplay::SaveScreen(const std::string& pngPath) const
         return false;
     RasterImage image(m_width, m_height, 3);
     for (int y = 0; y < m_height; y++)
+    {
+        if (m_idle && y % 64 == 0)
+            m_idle();
         for (int x = 0; x < m_width; x++)
         {
             const ScreenRgb p = PixelAt(&rows[size_t(y) * layout.bytesPerLine + size_t(x) * 4], layout.msbFirst);
@@ -134,6 +137,7 @@ bool XvfbDisplay::SaveScreen(const std::string& pngPath) const
             out[1] = uint8_t(p.g);
             out[2] = uint8_t(p.b);
         }
+    }
     std::string error;
     return SavePngFile(pngPath, image, &error);
 }
@@ -151,7 +155,12 @@ bool XvfbDisplay::Xdotool(const std::vector<std::string>& args) const
         execvp("xdotool", argv.data());
         _exit(127);
     }
-    return WaitForChild(pid, TestTimeLimit(std::chrono::seconds(60))) == 0;
+    const auto idle = [this] {
+        if (m_idle)
+            m_idle();
+        return false;
+    };
+    return WaitForChild(pid, TestTimeLimit(std::chrono::seconds(60)), idle) == 0;
 }
 
 bool XvfbDisplay::Click(int x, int y) const

@@ -6,7 +6,9 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/game/endtoend/ChildProcess.h"
@@ -33,6 +35,11 @@ public:
     // ":N", or empty before Start succeeded.
     const std::string& Name() const { return m_name; }
 
+    // Called every few milliseconds while this display waits for xdotool or reads the whole screen. A test's
+    // servers keep answering the program meanwhile: its connection times out in real time, and on a busy machine
+    // these waits are long.
+    void WhileWaiting(std::function<void()> idle) { m_idle = std::move(idle); }
+
     // The pixel as the framebuffer holds it now; all -1 outside the screen or before the first frame.
     ScreenRgb ReadPixel(int x, int y) const;
     // The whole screen as an RGB PNG (creating missing folders).
@@ -53,4 +60,5 @@ private:
     int m_width = 0;
     int m_height = 0;
     pid_t m_pid = -1;
+    std::function<void()> m_idle;
 };
