@@ -175,7 +175,11 @@ bool App::Initialize()
     if (!BaseApp::Initialize())
         return false;
 
-    DebugLog("Save path is %s", GetSaveDirectory().c_str());
+    // Save files are named without a folder, so they land in the working directory unless a save directory is set.
+    const std::string savePath = GetSaveDirectory().empty() ? GetWorkingDirectory() : GetSaveDirectory();
+    DebugLog("Save path is %s", savePath.c_str());
+    if (!IsDirectoryWritable(savePath))
+        DebugLog("Settings will not be kept: %s is read-only, so save.dat cannot be written", savePath.c_str());
 
     GetFont(0)->GetSurface().SetBlendMode(Surface::BlendPremultiplied);
     GetFont(1)->GetSurface().SetBlendMode(Surface::BlendPremultiplied);
@@ -183,9 +187,8 @@ bool App::Initialize()
         return false;
 
     LoadSaveVariables();
+    // The device itself opens after the first frame (StartAudio); the settings hold from then on.
     ApplyAudioSettings(*AudioManagerInstance());
-
-    AudioManagerInstance()->CacheSound("audio/click.wav", false, false, true, false);
 
     GamepadManagerInstance()->AddProvider(new SdlGamepadProvider(GamepadManagerInstance()));
 
@@ -209,6 +212,12 @@ bool App::SaveSaveVariables()
     if (!m_saveLoaded)
         return false;
     return m_saveVars.Save("save.dat");
+}
+
+void App::StartAudio()
+{
+    BaseApp::StartAudio();
+    AudioManagerInstance()->CacheSound("audio/click.wav", false, false, true, false);
 }
 
 void App::ApplyAudioSettings(AudioManager& audio)

@@ -82,6 +82,10 @@ public:
     // Sound switch and music volume from the save variables.
     void ApplyAudioSettings(AudioManager& audio);
 
+protected:
+    // Opens the device and preloads the click of the buttons.
+    void StartAudio() override;
+
 private:
     void RunFirstFrameSetUp();
     void ProtectPasswordInSaveFile();

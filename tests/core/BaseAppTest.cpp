@@ -496,8 +496,51 @@ TEST_F(BaseAppTest, InitializeOnceThenOnlyLogs)
     EXPECT_EQ(app->GetEntityRoot()->GetName(), "root");
     ASSERT_EQ(app->GetConsole().GetLineCount(), before + 1);
     EXPECT_EQ(app->GetConsole().GetLine(before), "Why are we initting more than once?");
-    EXPECT_EQ(std::count(events.begin(), events.end(), "Init"), 1);
 }
+
+// The audio device is looked for only once a frame is on screen, and not at all once kept off.
+struct AudioStartCase
+{
+    const char* label;
+    bool initialized;
+    bool keptOff;
+    std::vector<int> initsAfterEachStep;  // after Initialize, Update, Render, Update, Render, Update
+    BaseApp::AudioStart end;
+};
+
+class BaseAppAudioStart : public BaseAppTest, public ::testing::WithParamInterface<AudioStartCase>
+{};
+
+TEST_P(BaseAppAudioStart, AtTheUpdateAfterTheFirstDrawnFrame)
+{
+    const AudioStartCase& c = GetParam();
+    const auto inits = [&] { return int(std::count(events.begin(), events.end(), "Init")); };
+    std::vector<int> seen;
+    if (c.initialized)
+        EXPECT_TRUE(app->Initialize());
+    if (c.keptOff)
+        app->KeepAudioOff();
+    seen.push_back(inits());
+    for (int frame = 0; frame < 2; frame++)
+    {
+        app->UpdateFrame();
+        seen.push_back(inits());
+        app->RenderFrame();
+        seen.push_back(inits());
+    }
+    app->UpdateFrame();
+    seen.push_back(inits());
+    EXPECT_EQ(seen, c.initsAfterEachStep);
+    EXPECT_EQ(app->GetAudioStart(), c.end);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BaseAppAudioStart,
+    ::testing::Values(AudioStartCase{"Initialised", true, false, {0, 0, 0, 1, 1, 1}, BaseApp::AudioStart::Started},
+                      AudioStartCase{"KeptOff", true, true, {0, 0, 0, 0, 0, 0}, BaseApp::AudioStart::Off},
+                      AudioStartCase{
+                          "NeverInitialised", false, false, {0, 0, 0, 0, 0, 0}, BaseApp::AudioStart::Waiting}),
+    [](const ::testing::TestParamInfo<AudioStartCase>& info) { return std::string(info.param.label); });
 
 TEST_F(BaseAppTest, TimingFollowsThePauseFlag)
 {

@@ -422,6 +422,7 @@ TEST_F(VariantDBFileTest, FailedSaveKeepsTheOldFile)
         EXPECT_FALSE(saved);
     }
     EXPECT_TRUE(log.Contains("ERROR: Unable to save data"));
+    EXPECT_TRUE(log.HasLine("Cannot write " + path + ": Input/output error"));
     EXPECT_EQ(ReadFileBytes(path), old);
     EXPECT_FALSE(FileExists(path + ".tmp"));
 
@@ -445,6 +446,7 @@ TEST_F(VariantDBFileTest, FailedSaveKeepsTheOldFile)
     log.Clear();
     EXPECT_FALSE(db.Save(dir.Path("missing/save.dat"), false));
     EXPECT_TRUE(log.Contains("ERROR: Unable to save data"));
+    EXPECT_TRUE(log.HasLine("Cannot write " + dir.Path("missing/save.dat") + ": No such file or directory"));
 }
 
 // The game keeps its password out of the readable file through a per-key transform.
@@ -479,12 +481,16 @@ TEST_F(VariantDBFileTest, FileTransformKeepsAValueOutOfTheReadableFile)
     EXPECT_EQ(loaded.FindVariable("secret")->GetString(), "hunter2");
     EXPECT_EQ(loaded.FindVariable("name")->GetString(), "hunter2-visible");
 
-    // A transform that gives the empty text leaves the variable out of the file.
+    // A transform that gives the empty text leaves the variable out of the file, and its name out of the log.
     db.SetFileTransform(
         "secret", [](const Variant&) { return Variant(std::string()); }, nullptr);
+    db.GetOrCreateVariable("unset");
+    log.Clear();
     ASSERT_TRUE(db.Save(path, false));
     const Bytes without = ReadFileBytes(path);
     EXPECT_EQ(std::string(without.begin(), without.end()).find("secret"), std::string::npos);
+    EXPECT_FALSE(log.Contains("secret"));
+    EXPECT_TRUE(log.HasLine("Warning: Not going to save variant unset because it was never actually set a value"));
 }
 
 TEST(VariantDBStore, LookupsAndFunctions)

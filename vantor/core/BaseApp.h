@@ -139,6 +139,17 @@ public:
     virtual void LowMemoryNotice();
     virtual void SetDefaultGLState();
 
+    // The audio device is looked for at the first update after a frame was drawn, so that the search (slow on a
+    // machine without sound) never holds back the window. KeepAudioOff cancels it for good (no sound at all).
+    enum class AudioStart
+    {
+        Waiting,
+        Started,
+        Off,
+    };
+    void KeepAudioOff();
+    AudioStart GetAudioStart() const { return m_audioStart; }
+
     // Deletes every child and component of the root entity. A derived app calls it first in its destructor,
     // so that the tree goes while the derived app's own members still exist. Safe to call more than once.
     void DestroyEntityTree();
@@ -199,6 +210,10 @@ public:
     TimingSystem GetPreferredTiming() const;
     uint32_t GetTickMs(TimingSystem timing) const;
 
+protected:
+    // Opens the audio device, once; an app adds what needs the device (preloads).
+    virtual void StartAudio();
+
 private:
     void HandleGUIMessage(Message* message);
     void HandleSystemMessage(Message* message);
@@ -223,6 +238,8 @@ private:
     std::array<TouchSlot, kTouchSlotCount> m_touchSlots;
     std::string m_versionText = "No default Version";
     bool m_snapToPixels = false;
+    AudioStart m_audioStart = AudioStart::Waiting;
+    bool m_frameDrawn = false;
 };
 
 // Reads the app-alive flag only; never creates the app.

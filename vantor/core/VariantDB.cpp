@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "vantor/core/BinaryIO.h"
 #include "vantor/core/ByteReader.h"
 #include "vantor/core/Logging.h"
+#include "vantor/platform/ProgramPaths.h"
 
 namespace
 {
@@ -195,19 +197,24 @@ void SyncFolderOf(const std::string& path)
 }
 
 // Writes the bytes to path + ".tmp", syncs it to disk and renames it over path; the old file stays unless all went
-// well.
-bool ReplaceFileWith(const std::string& path, const std::vector<uint8_t>& bytes)
+// well. On failure *error holds the reason (an errno value).
+bool ReplaceFileWith(const std::string& path, const std::vector<uint8_t>& bytes, int* error)
 {
     const std::string temporary = path + ".tmp";
     FILE* file = std::fopen(temporary.c_str(), "wb");
     if (!file)
+    {
+        *error = errno;
         return false;
+    }
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     ok = std::fflush(file) == 0 && ok;
     ok = ok && fsync(fileno(file)) == 0;
     ok = std::fclose(file) == 0 && ok;
     if (ok)
         ok = std::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok)
+        *error = errno;
     if (!ok)
         DeleteFileQuietly(temporary);
     else
@@ -325,7 +332,10 @@ bool VariantDB::Save(const std::string& fileName, bool prefixSaveDirectory)
                                                                        : Variant::PayloadSize(value.GetKind());
         if (size == 0)
         {
-            DebugLog("Warning: Not going to save variant %s because it was never actually set a value", name.c_str());
+            // A variable with a file transform is a private one (a sealed password): its name stays out of the log.
+            if (transform == m_fileTransforms.end())
+                DebugLog("Warning: Not going to save variant %s because it was never actually set a value",
+                         name.c_str());
             continue;
         }
         PutUint32(bytes, static_cast<uint32_t>(value.GetKind()));
@@ -335,9 +345,12 @@ bool VariantDB::Save(const std::string& fileName, bool prefixSaveDirectory)
     }
     PutUint32(bytes, 0);
 
-    if (!ReplaceFileWith(path, bytes))
+    int error = 0;
+    if (!ReplaceFileWith(path, bytes, &error))
     {
         ReportError("Unable to save data");
+        const std::string fullPath = !path.empty() && path[0] == '/' ? path : GetWorkingDirectory() + path;
+        DebugLog("Cannot write %s: %s", fullPath.c_str(), std::strerror(error));
         return false;
     }
     return true;

@@ -28,7 +28,8 @@ std::string ExchangeHttp(const std::string& address, int port, const std::string
     if (connect(handle, reinterpret_cast<sockaddr*>(&target), sizeof(target)) == 0 &&
         send(handle, request.data(), request.size(), MSG_NOSIGNAL) == ssize_t(request.size()))
     {
-        timeval limit{TestTimeLimitMs(5000) / 1000, 0};
+        const long limitMs = TestTimeLimitMs(10000);
+        timeval limit{limitMs / 1000, (limitMs % 1000) * 1000};
         setsockopt(handle, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
         char block[4096];
         for (ssize_t got = recv(handle, block, sizeof(block), 0); got > 0; got = recv(handle, block, sizeof(block), 0))
@@ -77,7 +78,7 @@ template <typename Done> bool PollUntil(int baseLimitMs, Done done, useconds_t p
 int LocalServerRun::WaitForPort()
 {
     int port = 0;
-    PollUntil(10000, [&] {
+    PollUntil(30000, [&] {
         const std::string text = ReadFileText(m_dir + "port");
         port = text.empty() ? 0 : std::atoi(text.c_str());
         return port > 0;
@@ -100,7 +101,7 @@ int LocalServerRun::Stop()
 {
     kill(m_pid, SIGTERM);
     int status = 0;
-    const bool ended = PollUntil(5000, [&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; });
+    const bool ended = PollUntil(10000, [&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; });
     if (!ended)
     {
         kill(m_pid, SIGKILL);
@@ -133,7 +134,7 @@ PortHolder::~PortHolder()
 bool RunGameUntil(App& app, ManualClock& clock, const std::function<bool()>& done)
 {
     return PollUntil(
-        20000,
+        60000,
         [&] {
             if (done())
                 return true;

@@ -21,6 +21,7 @@
 #include "tests/support/FileText.h"
 #include "tests/support/SheetArt.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestTime.h"
 #include "tests/support/server/AddressServiceReplies.h"
 #include "tests/support/server/ItemDataWriter.h"
 #include "tests/support/server/ServerPackets.h"
@@ -86,6 +87,11 @@ protected:
         BuildRoadLayout(m_layout);
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(m_display.Start(m_dir + "fb", kRoadScreenWidth, kRoadScreenHeight));
+        // The program's connection times out unless the servers answer while xdotool runs.
+        m_display.WhileWaiting([this] {
+            m_servers.Pump();
+            Answer();
+        });
         PrepareFolder();
         m_servers.AddressService().AddReply(
             AddressServiceReply(AddressServiceBody(m_servers.GetAddress(), uint32_t(m_servers.Game().GetPort()))));
@@ -117,10 +123,11 @@ protected:
                m_display.Type(text);
     }
 
-    // Pumps the servers (with the answers of the scripted exchange) until done, for at most limitMs.
-    ::testing::AssertionResult WaitFor(const std::string& what, const std::function<bool()>& done, int limitMs = 60000)
+    // Pumps the servers (with the answers of the scripted exchange) until done, within the test time limit.
+    ::testing::AssertionResult WaitFor(const std::string& what, const std::function<bool()>& done)
     {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+        const auto limit = TestTimeLimit(std::chrono::minutes(2));
+        const auto until = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < until)
         {
             m_servers.Pump();
@@ -135,7 +142,7 @@ protected:
             }
             usleep(10 * 1000);
         }
-        return ::testing::AssertionFailure() << "no " << what << " within " << limitMs << " ms";
+        return ::testing::AssertionFailure() << "no " << what << " within " << limit.count() << " ms";
     }
 
     // True three times in a row, 100 ms apart: a screen at rest, not one sliding or fading past.

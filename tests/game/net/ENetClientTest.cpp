@@ -58,7 +58,7 @@ TEST_F(ClientTest, NoServerTimesOutAtFiveSecondsAndReconnectsTenSecondsLater)
 
     const uint32_t postedAt = Tick(app()->GetPreferredTiming());
     ASSERT_TRUE(Drive(
-        "OnReconnect", [&] { return reconnectAt != 0; }, DriveLimits{50.0, 1000, 20000, 100}));
+        "OnReconnect", [&] { return reconnectAt != 0; }, DriveLimits{50.0, 1000, kDriveLoopRealMs, 100}));
     EXPECT_GE(reconnectAt, postedAt + 10000);
     EXPECT_LE(reconnectAt, postedAt + 10000 + 100);
     EXPECT_TRUE(log.HasLine(kReconnectHook));
@@ -121,7 +121,8 @@ TEST_F(ClientTest, RefusedConnectionIsDisconnectedWithoutReconnectThenTimesOut)
     EXPECT_TRUE(log.HasLine("ERROR: Connection timed out"));
     EXPECT_EQ(reconnects, 0);
     ASSERT_TRUE(Drive(
-        "the reconnect after the time-out", [&] { return reconnects > 0; }, DriveLimits{50.0, 1000, 20000, 100}));
+        "the reconnect after the time-out", [&] { return reconnects > 0; },
+        DriveLimits{50.0, 1000, kDriveLoopRealMs, 100}));
     EXPECT_EQ(reconnects, 1);
 }
 

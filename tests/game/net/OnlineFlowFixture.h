@@ -66,7 +66,7 @@ protected:
             condition, servers, clock, [this] { Step(); }, done, limits);
     }
     // HTTP polls every third of a second of the manual clock.
-    static DriveLimits Fast() { return DriveLimits{25.0, 4000, 20000, 200}; }
+    static DriveLimits Fast() { return DriveLimits{25.0, 4000, kDriveLoopRealMs, 200}; }
 
     std::string AddressReply()
     {
