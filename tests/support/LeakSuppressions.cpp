@@ -17,3 +17,11 @@ extern "C" const char* __lsan_default_suppressions()
            "leak:libfluidsynth\n"
            "leak:libglib-2.0.so\n";
 }
+
+// The GL driver is unloaded when a test's window closes, which can leave its thread-local block in the thread's
+// table after the memory is gone; scanning it makes the leak checker itself crash at exit. Thread-local storage is
+// therefore not scanned as a root: that can only add reports, never hide a leak.
+extern "C" const char* __lsan_default_options()
+{
+    return "use_tls=0";
+}
