@@ -69,7 +69,7 @@ void DownloadFileComponent::OnHttpFinish(VariantList*)
         DebugLog("Downloaded %s hashes to %u, expected %u; discarding it", m_name.c_str(), actual, m_expectedHash);
         DeleteLocalFile(m_partPath, false);
         m_partPath.clear();
-        Report("OnError", Variant(kDamagedFile));
+        Report("OnError", Variant(static_cast<uint32_t>(NetHTTP::ContentMismatch)));
         return;
     }
     if (std::rename(m_partPath.c_str(), m_targetPath.c_str()) != 0)

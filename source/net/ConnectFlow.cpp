@@ -66,7 +66,8 @@ Entity* FindOverlay()
 
 bool IsClosing(Entity* overlay) { return overlay->GetVar(kClosingVar)->GetUint32() == 1; }
 
-const char* ErrorLine(uint32_t code)
+// Each error code of a transfer has its own line.
+std::string ErrorLine(uint32_t code)
 {
     switch (code)
     {
@@ -78,10 +79,18 @@ const char* ErrorLine(uint32_t code)
         return "`4Error writing file.  Out of space?";
     case NetHTTP::NotFound:
         return "`4Server gave a 404: File not found. Bad url?";
-    case DownloadFileComponent::kDamagedFile:
+    case NetHTTP::BadStatus:
+        return "`4The server gave an error.  Try again later?``";
+    case NetHTTP::TooManyRedirects:
+        return "`4The website sent us around in circles.  Bad url?``";
+    case NetHTTP::TooLarge:
+        return "`4The download was too large.``";
+    case NetHTTP::LinkUnavailable:
+        return "`4Unable to connect to the network.``";
+    case NetHTTP::ContentMismatch:
         return "`4Downloaded file was damaged.  Try again later?``";
     default:
-        return "`4Unable to connect to the network.``";
+        return "`4Download failed (error " + std::to_string(code) + ").``";
     }
 }
 
