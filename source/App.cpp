@@ -220,6 +220,7 @@ void App::RunFirstFrameSetUp()
     Entity* root = GetEntityRoot();
     m_gameLogic = new GameLogicComponent();
     root->AddChild(new Entity("GameLogic"))->AttachComponent(m_gameLogic);
+    m_client->SetListener(m_gameLogic);
     CreateInputBindings();
 
     EnsureEntityFocus(root, false, 0, 0);

@@ -11,6 +11,7 @@
 #include "source/Server/GemValues.h"
 #include "source/Server/ItemInfoManager.h"
 #include "source/net/ConnectFlow.h"
+#include "source/net/GameConnectEnvironment.h"
 
 class AudioManager;
 class ENetClient;
@@ -104,7 +105,8 @@ private:
     uint16_t m_servicePort = 80;
     PasswordVault m_passwordVault;
     ItemInfoManager m_itemInfoManager;
-    ConnectFlow m_connectFlow;
+    GameConnectEnvironment m_connectEnvironment{*this};
+    ConnectFlow m_connectFlow{m_connectEnvironment};
 };
 
 // Through the existing app; none of these creates it.

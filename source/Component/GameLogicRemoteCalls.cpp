@@ -139,10 +139,10 @@ void GameLogicComponent::HandleRemoteCall(const KrellUpdatePacket& record)
             (*GetFunction(name))(&arguments);
             return;
         }
-        // Any other negative delay would never come due: it runs at the next delivery instead.
+        // Any other negative delay would never come due: it runs at the next delivery instead. A call still
+        // waiting when its connection attempt ends is dropped.
         const uint32_t delayMs = record.itemOrDelay < 0 ? 0 : static_cast<uint32_t>(record.itemOrDelay);
-        if (MessageManagerInstance())
-            MessageManagerInstance()->CallComponentFunctionLater(this, delayMs, name, &arguments, GetPreferredTiming());
+        CallForAttempt(delayMs, name, arguments);
         return;
     }
     NetAvatar* avatar = HasSpawned(record.netId) ? GetAvatar(record.netId) : nullptr;

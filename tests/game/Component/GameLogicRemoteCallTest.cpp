@@ -330,4 +330,21 @@ TEST_F(GameLogicTest, LeavingTheWorldRemovesTheBubbles)
     logic().ResetWorld(true);
     EXPECT_TRUE(logic().GetTextManager().GetBubbles().empty());
 }
+
+TEST_F(GameLogicTest, DelayedCallOfAnEndedConnectionAttemptIsDropped)
+{
+    Call(RemoteCall("OnSetBux").Int32(1, 40), 200);
+    Call(RemoteCall("OnConsoleMessage").String(1, "too late"), 250);
+    // The server logs us off before they come due.
+    logic().HandleTextMessage("action|logoff\n");
+    for (int i = 0; i < 40; i++)
+    {
+        clock.Advance(10);
+        Step();
+    }
+    EXPECT_EQ(logic().GetGems(), 0u);
+    EXPECT_FALSE(ConsoleHas("too late"));
+    EXPECT_TRUE(log.HasLine("Dropping OnSetBux of ended connection attempt 0"));
+    EXPECT_TRUE(log.HasLine("Dropping OnConsoleMessage of ended connection attempt 0"));
+}
 }  // namespace

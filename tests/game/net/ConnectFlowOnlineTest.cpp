@@ -95,7 +95,7 @@ TEST_F(OnlineFlowTest, MaintenanceTextIsShownAndNothingConnects)
     ASSERT_TRUE(Drive("the maintenance text", [this] { return ConsoleHas("`4Closed for repairs``"); }));
     const double until = clock.Now() + 10000.0;
     ASSERT_TRUE(Drive(
-        "ten seconds", [&] { return clock.Now() >= until; }, DriveLimits{50.0, 1000, 20000, 100}));
+        "ten seconds", [&] { return clock.Now() >= until; }, DriveLimits{50.0, 1000, TestTimeLimitMs(20000), 100}));
     EXPECT_EQ(game().GetConnectCount(), 0);
     EXPECT_NE(app()->GetEntityRoot()->FindEntityByName("InitConnection"), nullptr);
 }
@@ -127,7 +127,7 @@ TEST_F(OnlineFlowTest, RealFailuresGiveTheirLines)
     StartConnection();
     ASSERT_TRUE(Drive(
         "the time-out line", [this] { return ConsoleHas("`4Connection timed out. Try Later?"); },
-        DriveLimits{50.0, 2000, 20000, 100}));
+        DriveLimits{50.0, 2000, TestTimeLimitMs(20000), 100}));
 
     // Nothing listens on the game server's port number over TCP.
     app()->SetServiceAddress(servers.GetAddress(), game().GetPort());

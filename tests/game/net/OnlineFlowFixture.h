@@ -49,7 +49,7 @@ protected:
     void Step()
     {
         auto& queue = app()->GetPlatformMessages();
-        while (!queue.empty())
+        while (answerLinks && !queue.empty())
         {
             const PlatformMessage message = queue.front();
             queue.pop_front();
@@ -66,7 +66,7 @@ protected:
             condition, servers, clock, [this] { Step(); }, done, limits);
     }
     // HTTP polls every third of a second of the manual clock.
-    static DriveLimits Fast() { return DriveLimits{25.0, 4000, 20000, 200}; }
+    static DriveLimits Fast() { return DriveLimits{25.0, 4000, TestTimeLimitMs(20000), 200}; }
 
     std::string AddressReply()
     {
@@ -107,6 +107,8 @@ protected:
     }
 
     GameAppScope scope;
+    // While false the platform leaves connection requests unanswered (they wait in the queue).
+    bool answerLinks = true;
     ManualClock clock{1000.0};
     LogCapture log;
     TestServers servers{WithContentHost()};
