@@ -98,6 +98,11 @@ bool ReadNetId(const std::string& text, int32_t& netId)
     return true;
 }
 
+// The zooms "OnZoomCamera" accepts (besides the default zoom's 10000): from a view ten times the screen to one a
+// twentieth of it; the player's own zoom keeps to 0.16 to 8.8, a door zooms to 10.5.
+const float kMinServerZoom = 0.1f;
+const float kMaxServerZoom = 20.0f;
+
 const float kDefaultAvatarSize = 50.0f;
 const float kMaxAvatarSize = 256.0f;
 // The darkening behind a dialog over the world select screen.
@@ -292,8 +297,9 @@ void GameLogicComponent::OnDialogRequest(VariantList* list)
 void GameLogicComponent::OnZoomCamera(VariantList* list)
 {
     float zoom = ArgFloat(list, 0);
-    // The zoom divides the screen size into the view: only a finite positive one is usable.
-    if (!std::isfinite(zoom) || zoom <= 0.0f)
+    // The zoom divides the screen size into the view and scales every tile drawn: beyond this range (or not a
+    // number) the view or the tiles' screen sizes leave what the renderer can hold.
+    if (zoom != kServerDefaultZoom && !(zoom >= kMinServerZoom && zoom <= kMaxServerZoom))
     {
         DebugLog("Ignoring camera zoom %g from the server", zoom);
         return;
