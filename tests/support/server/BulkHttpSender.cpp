@@ -1,8 +1,6 @@
 #include "tests/support/server/BulkHttpSender.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -23,28 +21,9 @@ BulkHttpSender::BulkHttpSender(const std::string& header, uint64_t bodyBytes, co
     : m_header(header), m_bodyBytes(bodyBytes), m_pattern(pattern.empty() ? std::string(kPatternBytes, '\0') : pattern),
       m_address(address)
 {
-    sockaddr_in socketAddress{};
-    socketAddress.sin_family = AF_INET;
-    socketAddress.sin_port = htons(port);
-    if (!IsLoopbackAddress(address) || inet_pton(AF_INET, address.c_str(), &socketAddress.sin_addr) != 1)
-        return;
-    m_listener = socket(AF_INET, SOCK_STREAM, 0);
+    m_listener = ListenOnLoopback(address, port, m_port, m_bindError);
     if (m_listener < 0)
         return;
-    const int reuse = 1;
-    setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof(reuse));
-    socklen_t length = sizeof(socketAddress);
-    if (bind(m_listener, reinterpret_cast<sockaddr*>(&socketAddress), sizeof(socketAddress)) != 0 ||
-        listen(m_listener, 4) != 0 ||
-        getsockname(m_listener, reinterpret_cast<sockaddr*>(&socketAddress), &length) != 0)
-    {
-        m_bindError = errno;
-        close(m_listener);
-        m_listener = -1;
-        return;
-    }
-    fcntl(m_listener, F_SETFL, fcntl(m_listener, F_GETFL, 0) | O_NONBLOCK);
-    m_port = ntohs(socketAddress.sin_port);
     m_thread = std::thread([this] { Run(); });
 }
 
