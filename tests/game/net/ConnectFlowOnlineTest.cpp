@@ -280,10 +280,7 @@ TEST_F(OnlineFlowTest, CancelDuringADownloadQuitsAndLeavesNothingBehind)
     const std::string part = scope.dir() + "cache/game/two.qvtex.part";
     ASSERT_TRUE(Drive("part of the body on disk", [&] { return FileExists(part) && !ReadFileText(part).empty(); }));
 
-    Entity* cancel = app()->GetEntityRoot()->FindEntityByName("Cancel");
-    ASSERT_NE(cancel, nullptr);
-    VariantList click{Variant(), Variant(cancel)};
-    (*cancel->GetFunction("OnButtonSelected"))(&click);
+    ASSERT_TRUE(Tap(app()->GetEntityRoot()->FindEntityByName("Cancel")));
     EXPECT_FALSE(FileExists(part));
     EXPECT_NE(app()->GetEntityRoot()->FindEntityByName("OnlineMenu"), nullptr);
     EXPECT_TRUE(ConsoleHas("Canceled logon."));
@@ -312,8 +309,7 @@ TEST_F(OnlineFlowTest, CancelledOverlayGoesHalfASecondLater)
     EntityComponent* key = cancel->FindComponentByName("SelectButtonWithCustomInput");
     ASSERT_NE(key, nullptr);
     EXPECT_EQ(key->GetVar("keycode")->GetUint32(), 500000u);
-    VariantList click{Variant(), Variant(cancel)};
-    (*cancel->GetFunction("OnButtonSelected"))(&click);
+    ASSERT_TRUE(Tap(cancel));
     const uint32_t at = app()->GetTickMs(app()->GetPreferredTiming());
     ASSERT_TRUE(Drive("the overlay gone",
                       [this] { return app()->GetEntityRoot()->FindEntityByName("InitConnection") == nullptr; }));

@@ -12,14 +12,10 @@
 #include "source/App.h"
 #include "source/net/ConnectFlow.h"
 #include "source/net/ENetClient.h"
-#include "tests/game/gui/MenuTestSupport.h"
 #include "tests/game/net/OnlineFlowFixture.h"
 #include "tests/support/FileText.h"
 #include "tests/support/TestTime.h"
 #include "vantor/core/Entity.h"
-#include "vantor/gui/EntityAccessors.h"
-#include "vantor/platform/DrawMath.h"
-#include "vantor/platform/ScreenScaling.h"
 
 namespace
 {
@@ -63,46 +59,15 @@ std::string Ok(const std::string& body)
 class ConnectionAttemptTest : public OnlineFlowTest, public ::testing::WithParamInterface<StageRow>
 {
 protected:
-    void SetUp() override
-    {
-        // Buttons measure their text: small test fonts in every slot, on a 1024 x 768 screen.
-        SetScreenSizeAndOrientation(1024, 768, 3);
-        const std::vector<uint8_t> font = MakeMenuTestFont(20);
-        for (int32_t slot = 0; slot < 3; slot++)
-            ASSERT_TRUE(app()->GetFont(slot)->LoadFromMemory(font.data(), static_cast<int32_t>(font.size())));
-        OnlineFlowTest::SetUp();
-    }
-    void TearDown() override { ResetScreenState(); }
-
     Entity* Find(const std::string& name) { return app()->GetEntityRoot()->FindEntityByName(name); }
 
-    // One frame with the servers standing still.
-    void Frame()
-    {
-        clock.Advance(10);
-        Step();
-    }
-
-    // A tap as the player makes it: finger 0 down and up in the middle of where the entity shows, once its
-    // screen has slid into place. The servers stand still meanwhile.
-    void Tap(const std::string& screen, const std::string& name)
+    // Taps the named button of the named screen.
+    ::testing::AssertionResult TapOn(const std::string& screen, const std::string& name)
     {
         Entity* parent = Find(screen);
-        ASSERT_NE(parent, nullptr) << screen;
-        for (int i = 0; i < 200 && GetEntityPosition(parent).x != 0; i++)
-            Frame();
-        Entity* button = parent->FindEntityByName(name);
-        ASSERT_NE(button, nullptr) << name;
-        const Vector2 size = GetEntitySize(button);
-        Vector2 at = GetEntityPosition(button) - ComputeAlignmentOffset(size, int32_t(GetEntityAlignment(button)));
-        for (Entity* up = button->GetParent(); up; up = up->GetParent())
-            at += GetEntityPosition(up);
-        at += size / 2;
-        MessageManagerInstance()->PostGUIWithParm(MessageType::TouchStart, at.x, at.y, 0, 0, TimingSystem::System);
-        Frame();
-        MessageManagerInstance()->PostGUIWithParm(MessageType::TouchEnd, at.x, at.y, 0, 0, TimingSystem::System);
-        for (int i = 0; i < 5; i++)
-            Frame();
+        if (!parent)
+            return ::testing::AssertionFailure() << "no " << screen;
+        return Tap(parent->FindEntityByName(name));
     }
 
     // The remote call "OnInitialLogonAccepted" as the server makes it.
@@ -197,7 +162,7 @@ TEST_P(ConnectionAttemptTest, CancelEndsEverythingOfTheAttemptAndTheNextLogonSta
     ASSERT_FALSE(HasFatalFailure());
     content().RouteReply("/game/one.qvtex", {Ok(kFile)});
 
-    Tap("InitConnection", "Cancel");
+    ASSERT_TRUE(TapOn("InitConnection", "Cancel"));
     ASSERT_TRUE(log.HasLine("Canceled logon."));
     answerLinks = true;
     const size_t serviceRequests = service().GetRequests().size();
@@ -243,7 +208,7 @@ TEST_P(ConnectionAttemptTest, CancelEndsEverythingOfTheAttemptAndTheNextLogonSta
 
     // The player connects again from the logon menu.
     service().AddReply(Ok(AddressReply()));
-    Tap("OnlineMenu", "Start");
+    ASSERT_TRUE(TapOn("OnlineMenu", "Start"));
     ASSERT_TRUE(Drive("the connection", [this] {
         return game().HasPeer() && ENetClientInstance()->GetState() == ENetClientState::Connected;
     }));
