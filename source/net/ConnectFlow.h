@@ -56,9 +56,6 @@ public:
     void ProcessDownloadQueue();
     // Fades the overlay out and deletes it after the fade.
     void CloseInitConnection();
-uint32_t GetConnectionAttempt();
-bool IsConnectionAttemptLive(uint32_t attempt);
-void EndConnectionAttempt(const std::string& why);
 
     // The current attempt; 0 before the first one (which counts as live).
     uint32_t GetAttemptId() const { return m_attemptId; }

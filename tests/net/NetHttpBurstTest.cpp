@@ -103,12 +103,9 @@ TEST_F(NetHttpBurstTest, BurstRepliesTable)
         int64_t mostReceived;  // the most the count may show at any update
     } rows[] = {
         {"256 MiB in memory without length", Header(""), 256 * kMiB, false, NetHTTP::TooLarge, memoryCap},
-        {"20 MiB announced for memory", Header("Content-Length: 20971520\r\n"), 20 * kMiB, false, NetHTTP::TooLarge,
-         0},
-        {"3 GiB announced for memory", Header("Content-Length: 3221225472\r\n"), 3 * kGiB, false, NetHTTP::TooLarge,
-         0},
-        {"5 GiB announced for a file", Header("Content-Length: 5368709120\r\n"), 5 * kGiB, true, NetHTTP::TooLarge,
-         0},
+        {"20 MiB announced for memory", Header("Content-Length: 20971520\r\n"), 20 * kMiB, false, NetHTTP::TooLarge, 0},
+        {"3 GiB announced for memory", Header("Content-Length: 3221225472\r\n"), 3 * kGiB, false, NetHTTP::TooLarge, 0},
+        {"5 GiB announced for a file", Header("Content-Length: 5368709120\r\n"), 5 * kGiB, true, NetHTTP::TooLarge, 0},
         {"a length past 64 bits", Header("Content-Length: 99999999999999999999999\r\n"), 64 * kMiB, true,
          NetHTTP::TooLarge, 0},
         {"20 MiB into a file", Header("Content-Length: 20971520\r\n"), 20 * kMiB, true, NetHTTP::None,

@@ -301,8 +301,8 @@ void NetHTTP::ProcessFileBody()
     const bool closed = m_socket.IsPeerClosed();
     if (m_contentLength > 0)
     {
-        const size_t count =
-            static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(received.size()), m_contentLength - m_bytesWritten));
+        const size_t count = static_cast<size_t>(
+            std::min<int64_t>(static_cast<int64_t>(received.size()), m_contentLength - m_bytesWritten));
         const bool written = WriteToFile(received.data(), count);
         received.clear();
         if (!written)

@@ -23,12 +23,12 @@ namespace
 enum class Stage
 {
     BeforeAddressRequest,  // the platform has not given the address request a connection yet
-    BeforeAddressReply,  // the address service has the request, its reply is on the way
-    DuringHandshake,     // the game server's address is known, the connect request is out, no answer yet
-    AfterPrompt,         // logged on; a delayed call of the server waits
-    DuringItemData,      // the client asked for fresh item data
-    DuringDownload,      // an item file is coming in
-    AfterTimeOut,        // the connect timed out and the retry waits
+    BeforeAddressReply,    // the address service has the request, its reply is on the way
+    DuringHandshake,       // the game server's address is known, the connect request is out, no answer yet
+    AfterPrompt,           // logged on; a delayed call of the server waits
+    DuringItemData,        // the client asked for fresh item data
+    DuringDownload,        // an item file is coming in
+    AfterTimeOut,          // the connect timed out and the retry waits
 };
 
 struct StageRow
@@ -97,9 +97,8 @@ protected:
             service().AddReply(Ok(AddressReply()));
             StartConnection();
             // The connect request leaves in the frame that reads the reply; the loop stops before the next pump.
-            ASSERT_TRUE(Drive("the connect request", [] {
-                return ENetClientInstance()->GetState() == ENetClientState::Connecting;
-            }));
+            ASSERT_TRUE(Drive("the connect request",
+                              [] { return ENetClientInstance()->GetState() == ENetClientState::Connecting; }));
             break;
         case Stage::AfterPrompt:
             ASSERT_TRUE(LogOn());
@@ -109,14 +108,16 @@ protected:
         case Stage::DuringItemData:
             ASSERT_TRUE(LogOn());
             ASSERT_TRUE(AcceptLogon(ItemDataWriter::Hash(Blob())));
-            ASSERT_TRUE(Drive("the refresh request", [this] { return CountAction("action|refresh_item_data\n") == 1; }));
+            ASSERT_TRUE(
+                Drive("the refresh request", [this] { return CountAction("action|refresh_item_data\n") == 1; }));
             break;
         case Stage::DuringDownload:
         {
             ASSERT_TRUE(LogOn());
             ASSERT_TRUE(WriteFileText(scope.dir() + "cache/items.dat", Blob()));
             // Many small pieces: the transfer is under way when the player cancels.
-            std::vector<std::string> chunks{HttpReply(200, "Content-Length: " + std::to_string(kFile.size()) + "\r\n", "")};
+            std::vector<std::string> chunks{
+                HttpReply(200, "Content-Length: " + std::to_string(kFile.size()) + "\r\n", "")};
             for (size_t at = 0; at < kFile.size(); at += 64)
                 chunks.push_back(kFile.substr(at, 64));
             content().RouteReply("/game/one.qvtex", chunks);

@@ -121,7 +121,8 @@ TEST_F(ClientTest, RefusedConnectionIsDisconnectedWithoutReconnectThenTimesOut)
     EXPECT_TRUE(log.HasLine("ERROR: Connection timed out"));
     EXPECT_EQ(reconnects, 0);
     ASSERT_TRUE(Drive(
-        "the reconnect after the time-out", [&] { return reconnects > 0; }, DriveLimits{50.0, 1000, TestTimeLimitMs(20000), 100}));
+        "the reconnect after the time-out", [&] { return reconnects > 0; },
+        DriveLimits{50.0, 1000, TestTimeLimitMs(20000), 100}));
     EXPECT_EQ(reconnects, 1);
 }
 

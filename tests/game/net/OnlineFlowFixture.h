@@ -95,8 +95,8 @@ protected:
         for (int i = 0; i < 20 && !clicked; i++)
             Frame();
         if (!clicked)
-            return ::testing::AssertionFailure() << "a tap at " << at.x << ", " << at.y << " did not click "
-                                                 << button->GetName();
+            return ::testing::AssertionFailure()
+                   << "a tap at " << at.x << ", " << at.y << " did not click " << button->GetName();
         return ::testing::AssertionSuccess();
     }
 
