@@ -67,9 +67,6 @@ public:
     void OnUpdatePacket(const KrellUpdatePacket& packet) override { HandleUpdatePacket(packet); }
     void FillLogonDetails(LogonDetails& details) override;
     int32_t GetDeviceIdOverride() override;
-    // Calls one of this component's functions after delayMs (preferred clock) for the current connection
-    // attempt, with up to four arguments; when the attempt has ended by then, the call is dropped.
-    void CallForAttempt(uint32_t delayMs, const std::string& name, const VariantList& arguments);
 
     // Control texts (kind 3) from the server.
     void HandleTextMessage(const std::string& text);
@@ -146,6 +143,9 @@ private:
     // The inventory side of a dropped object's removal: a pick-up by this or another player.
     void ApplyPickup(const KrellUpdatePacket& record);
 
+    // Calls one of this component's functions after delayMs (preferred clock) for the current connection
+    // attempt, with up to four arguments; when the attempt has ended by then, the call is dropped.
+    void CallForAttempt(uint32_t delayMs, const std::string& name, const VariantList& arguments);
     // A call of CallForAttempt come due: [0] the attempt, [1] the function, [2] on its arguments.
     void OnAttemptCallDue(VariantList* list);
 
