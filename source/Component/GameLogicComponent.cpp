@@ -110,6 +110,7 @@ void GameLogicComponent::OnAttach(Entity* parent)
         {"SetHasQuillID", &GameLogicComponent::SetHasQuillID},
         {"OnInitialLogonAccepted", &GameLogicComponent::OnInitialLogonAccepted},
         {"OnSetBux", &GameLogicComponent::OnSetBux},
+        {kAttemptCallFunction, &GameLogicComponent::OnAttemptCallDue},
     };
     for (const auto& function : functions)
         Connect(*GetFunction(function.first), this, function.second);
@@ -254,6 +255,7 @@ void GameLogicComponent::HandleTextMessage(const std::string& text)
     }
     else if (action == "logoff")
     {
+        EndConnectionAttempt("the server logged us off");
         if (ENetClientInstance())
             ENetClientInstance()->DropConnectionNow();
     }

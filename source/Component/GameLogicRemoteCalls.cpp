@@ -99,6 +99,11 @@ bool ReadNetId(const std::string& text, int32_t& netId)
     return true;
 }
 
+// The zooms "OnZoomCamera" accepts (besides the default zoom's 10000): from a view ten times the screen to one a
+// twentieth of it; the player's own zoom keeps to 0.16 to 8.8, a door zooms to 10.5.
+const float kMinServerZoom = 0.1f;
+const float kMaxServerZoom = 20.0f;
+
 const float kDefaultAvatarSize = 50.0f;
 const float kMaxAvatarSize = 256.0f;
 // The darkening behind a dialog over the world select screen.
@@ -140,10 +145,10 @@ void GameLogicComponent::HandleRemoteCall(const KrellUpdatePacket& record)
             (*GetFunction(name))(&arguments);
             return;
         }
-        // Any other negative delay would never come due: it runs at the next delivery instead.
+        // Any other negative delay would never come due: it runs at the next delivery instead. A call still
+        // waiting when its connection attempt ends is dropped.
         const uint32_t delayMs = record.itemOrDelay < 0 ? 0 : static_cast<uint32_t>(record.itemOrDelay);
-        if (MessageManagerInstance())
-            MessageManagerInstance()->CallComponentFunctionLater(this, delayMs, name, &arguments, GetPreferredTiming());
+        CallForAttempt(delayMs, name, arguments);
         return;
     }
     NetAvatar* avatar = HasSpawned(record.netId) ? GetAvatar(record.netId) : nullptr;
@@ -299,8 +304,9 @@ void GameLogicComponent::OnDialogRequest(VariantList* list)
 void GameLogicComponent::OnZoomCamera(VariantList* list)
 {
     float zoom = ArgFloat(list, 0);
-    // The zoom divides the screen size into the view: only a finite positive one is usable.
-    if (!std::isfinite(zoom) || zoom <= 0.0f)
+    // The zoom divides the screen size into the view and scales every tile drawn: beyond this range (or not a
+    // number) the view or the tiles' screen sizes leave what the renderer can hold.
+    if (zoom != kServerDefaultZoom && !(zoom >= kMinServerZoom && zoom <= kMaxServerZoom))
     {
         DebugLog("Ignoring camera zoom %g from the server", zoom);
         return;

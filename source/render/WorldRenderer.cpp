@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "source/App.h"
+#include "source/Server/GemValues.h"
 #include "source/Server/ItemInfo.h"
 #include "source/Server/World.h"
 #include "source/render/TileSheetManager.h"

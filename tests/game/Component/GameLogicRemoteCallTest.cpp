@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -401,5 +402,83 @@ TEST_F(GameLogicTest, TheCameraFollowsWhereTheAvatarIsInThisFrame)
         EXPECT_FLOAT_EQ(camera.y, pos.y - 192) << i;
     }
     EXPECT_GT(moves, 20);
+}
+
+TEST_F(GameLogicTest, DelayedCallsKeepTheArgumentKindCheck)
+{
+    const std::vector<WrongKindsRow> rows = {
+        {"OnConsoleMessage", RemoteCall("OnConsoleMessage").Uint32(1, 5)},
+        {"OnZoomCamera", RemoteCall("OnZoomCamera").Uint32(1, 3).Uint32(2, 10)},
+        {"SetHasQuillID", RemoteCall("SetHasQuillID").Uint32(1, 1).String(2, "name").Uint32(3, 7)},
+        {"OnSetBux", RemoteCall("OnSetBux").Uint32(1, 40)},
+    };
+    const TimingSystem timing = app()->GetPreferredTiming();
+    const size_t pending = MessageManagerInstance()->GetPendingCount(timing);
+    for (const WrongKindsRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        log.Clear();
+        Call(row.call, 200);
+        EXPECT_TRUE(
+            log.HasLine(std::string("Server called ") + row.name + " with arguments of the wrong kinds, ignoring"));
+    }
+    EXPECT_EQ(MessageManagerInstance()->GetPendingCount(timing), pending);
+    Call(RemoteCall("OnSetBux").Int32(1, 40), 200);
+    for (int i = 0; i < 30; i++)
+    {
+        clock.Advance(10);
+        Step();
+    }
+    EXPECT_EQ(logic().GetGems(), 40u);
+    EXPECT_FALSE(logic().HasAccount());
+    EXPECT_EQ(app()->GetSaveVars().FindVariable("krellid_name"), nullptr);
+}
+
+TEST_F(GameLogicTest, DelayedCallOfAnEndedConnectionAttemptIsDropped)
+{
+    Call(RemoteCall("OnSetBux").Int32(1, 40), 200);
+    Call(RemoteCall("OnConsoleMessage").String(1, "too late"), 250);
+    // The server logs us off before they come due.
+    logic().HandleTextMessage("action|logoff\n");
+    for (int i = 0; i < 40; i++)
+    {
+        clock.Advance(10);
+        Step();
+    }
+    EXPECT_EQ(logic().GetGems(), 0u);
+    EXPECT_FALSE(ConsoleHas("too late"));
+    EXPECT_TRUE(log.HasLine("Dropping OnSetBux of ended connection attempt 0"));
+    EXPECT_TRUE(log.HasLine("Dropping OnConsoleMessage of ended connection attempt 0"));
+}
+
+TEST_F(GameLogicTest, ServerZoomOutsideItsRangeIsIgnored)
+{
+    struct Row
+    {
+        float zoom;
+        bool accepted;
+    };
+    const Row rows[] = {
+        {0.1f, true},   {20.0f, true},  {10.5f, true},  {1.0f, true},
+        {1e-9f, false}, {0.09f, false}, {20.5f, false}, {1e9f, false},
+        {0.0f, false},  {-2.0f, false}, {std::numeric_limits<float>::quiet_NaN(), false},
+        {std::numeric_limits<float>::infinity(), false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.zoom);
+        logic().ZoomCamera(3.0f - logic().GetZoom(), true);
+        log.Clear();
+        Call(RemoteCall("OnZoomCamera").Float(1, row.zoom).Uint32(2, 0));
+        if (row.accepted)
+        {
+            EXPECT_FLOAT_EQ(logic().GetZoom(), row.zoom);
+        }
+        else
+        {
+            EXPECT_FLOAT_EQ(logic().GetZoom(), 3.0f);
+            EXPECT_TRUE(log.Contains("Ignoring camera zoom"));
+        }
+    }
 }
 }  // namespace
