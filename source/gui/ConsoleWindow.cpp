@@ -101,8 +101,12 @@ void LayOutConsoleWindow(Entity* parent)
     Variant* laidOut = parent->GetVar(kLaidOutHeightVar);
     const float ratio = laidOut->GetFloat() > 0 ? GetScreenHeightF() / laidOut->GetFloat() : 1.0f;
     laidOut->Assign(GetScreenHeightF());
-    const auto map = [&layout, ratio](const Vector2& pos) {
-        return Vector2(0.5f * GetScreenWidthF(), std::min(std::max(pos.y * ratio, layout.grabMinY), layout.grabMaxY));
+    // The tool bar keeps its place (it was laid out first): a handle that would now reach into it stays above it.
+    Entity* items = Find("ItemsParent");
+    const float below = items ? GetEntityPosition(items).y - 2.0f * layout.dragHandleHeight : layout.grabMaxY;
+    const auto map = [&layout, ratio, below](const Vector2& pos) {
+        const float y = std::min(std::min(pos.y * ratio, below), layout.grabMaxY);
+        return Vector2(0.5f * GetScreenWidthF(), std::max(y, layout.grabMinY));
     };
     if (layout.hasGrabRest)
         layout.grabRest = map(layout.grabRest);

@@ -85,26 +85,16 @@ void PlaceMenuBox(Entity* entity, const Vector2& pos, float margin, float fontSc
     SizeEntity(box, Vector2(r.Width(), r.Height()));
 }
 
-float PlaceBoxedText(Entity* text, const Vector2& pos, uint32_t font, float scale, float margin, const Rect* area)
+void PlaceBoxedText(Entity* text, const Vector2& pos, uint32_t font, float scale, float margin, const Rect* area)
 {
     if (!text)
-        return scale;
+        return;
     SetEntityFont(text, font, scale);
     Vector2 at = pos;
     if (area)
-    {
-        const float width = GetEntitySize(text).x;
-        const float room = area->Width() - 2.0f * margin;
-        if (width > room && width > 0.0f && room > 0.0f)
-        {
-            scale *= room / width;
-            SetEntityFont(text, font, scale);
-        }
         at += OffsetToKeepInside(MenuBoxRectOf(text, at, margin, scale), *area);
-    }
     PlaceEntity(text, at);
     PlaceMenuBox(text, at, margin, scale);
-    return scale;
 }
 
 float FitTextBoxToHeight(Entity* box, uint32_t font, float scale, float room)

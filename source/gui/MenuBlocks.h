@@ -28,10 +28,9 @@ Entity* FindMenuBox(Entity* entity);
 // Lays the box of entity out again for the entity resting at pos (a slide or bob may have it elsewhere this
 // frame) at its present size, by the rules of AddMenuBox.
 void PlaceMenuBox(Entity* entity, const Vector2& pos, float margin, float fontScale);
-// Puts text (a button or label with a box) at pos in font at scale and its box round it. With an area, the letters
-// first shrink until the box is no wider than the area, and the text moves (with its box) until the box lies
-// inside it. Returns the scale used.
-float PlaceBoxedText(Entity* text, const Vector2& pos, uint32_t font, float scale, float margin, const Rect* area);
+// Puts text (a button or label with a box) at pos in font at scale and its box round it. With an area, the text
+// moves (with its box) until the box lies inside it.
+void PlaceBoxedText(Entity* text, const Vector2& pos, uint32_t font, float scale, float margin, const Rect* area);
 // Sets the text box's font at scale, shrinking the scale (in steps of 5 %) until its wrapped text is no higher
 // than room. Returns the scale used.
 float FitTextBoxToHeight(Entity* box, uint32_t font, float scale, float room);

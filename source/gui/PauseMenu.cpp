@@ -67,28 +67,16 @@ std::vector<Entity*> PauseButtons(Entity* sub)
     return buttons;
 }
 
-// The column at the screen's centre, one row each; the letters shrink when the box round the column would not
-// fit the screen.
+// The column at the screen's centre, one row each.
 void PlacePauseButtons(Entity* sub)
 {
-    float scale = FitFontScaleToScreenLines(1, 1.0f, 10.6f);
-    const std::vector<Entity*> buttons = PauseButtons(sub);
-    // The box reaches a margin left of the column and 1.4 margins right of it, the column being centred.
-    const float fits = GetScreenWidthF() - 2.8f * MapXFrom1024(40);
-    for (int pass = 0; pass < 2; pass++)
+    const float scale = FitFontScaleToScreenLines(1, 1.0f, 10.6f);
+    float y = MapYFrom768(130);
+    for (Entity* button : PauseButtons(sub))
     {
-        float widest = 0.0f;
-        float y = MapYFrom768(130);
-        for (Entity* button : buttons)
-        {
-            SetEntityFont(button, 1, scale);
-            PlaceEntity(button, Vector2(0.5f * GetScreenWidthF(), y));
-            widest = std::max(widest, GetEntitySize(button).x);
-            y += MapYFrom320(50);
-        }
-        if (widest <= fits || widest <= 0.0f)
-            break;
-        scale *= fits / widest;
+        SetEntityFont(button, 1, scale);
+        PlaceEntity(button, Vector2(0.5f * GetScreenWidthF(), y));
+        y += MapYFrom320(50);
     }
 }
 

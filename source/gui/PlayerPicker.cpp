@@ -74,10 +74,9 @@ void LayOutPlayerPicker(Entity* picker)
 {
     const float w = GetScreenWidthF();
     const float h = GetScreenHeightF();
-    const Rect screen(0, 0, w, h);
     const float scale = GetDialogFontScale();
-    PlaceBoxedText(picker->FindEntityByName("label"), Vector2(0.5f * w, 0.2f * h), 1, scale, kLabelMargin, &screen);
-    PlaceBoxedText(picker->FindEntityByName("cancel"), Vector2(0.5f * w, 0.8f * h), 1, scale, kCancelMargin, &screen);
+    PlaceBoxedText(picker->FindEntityByName("label"), Vector2(0.5f * w, 0.2f * h), 1, scale, kLabelMargin, nullptr);
+    PlaceBoxedText(picker->FindEntityByName("cancel"), Vector2(0.5f * w, 0.8f * h), 1, scale, kCancelMargin, nullptr);
 }
 
 void OnPlayerClicked(Entity* picker, VariantList* list)

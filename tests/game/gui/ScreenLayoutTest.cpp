@@ -3,6 +3,7 @@
 // built at the size, and built at another size and then resized at run time, between two frames, while its
 // entrance still runs.
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -67,12 +68,6 @@ const std::vector<ScreenSpec>& Screens();
 class ScreenLayoutTest : public ::testing::TestWithParam<LayoutCase>, public SizedGameApp
 {
 public:
-    void SetUp() override
-    {
-        const LayoutCase& c = GetParam();
-        ASSERT_TRUE(Start(c.resized ? OtherSize(c.size) : c.size));
-    }
-
     // A resized screen starts at 1024 x 768, or at 1920 x 1080 when it goes to 1024 x 768.
     static WindowSize OtherSize(const WindowSize& size)
     {
@@ -164,6 +159,24 @@ TEST_P(ScreenLayoutTest, EveryControlLiesInsideTheWindowAndTheMenuFrame)
 {
     const LayoutCase& c = GetParam();
     const ScreenSpec& spec = Screens()[c.screen];
+    const WindowSize other = OtherSize(c.size);
+    // A resize keeps nothing of the old layout: the screen ends as it is built at the new size, in a program
+    // that started at the old one.
+    std::vector<std::vector<DrawnControl>> fresh;
+    if (c.resized)
+    {
+        SizedGameApp built;
+        ASSERT_TRUE(built.Start(c.size, &other));
+        spec.open(built);
+        built.Frames(3500);
+        for (const std::string& name : spec.roots)
+        {
+            ASSERT_NE(built.Find(name), nullptr) << name;
+            fresh.push_back(DrawnControls(built.Find(name), spec.offScreen));
+        }
+    }
+
+    ASSERT_TRUE(Start(c.resized ? other : c.size));
     spec.open(*this);
     if (c.resized)
     {
@@ -198,6 +211,39 @@ TEST_P(ScreenLayoutTest, EveryControlLiesInsideTheWindowAndTheMenuFrame)
         for (const std::string& line : outside)
             ADD_FAILURE() << line;
     }
+    for (size_t i = 0; i < fresh.size(); i++)
+    {
+        const std::vector<DrawnControl> now = DrawnControls(Find(spec.roots[i]), spec.offScreen);
+        EXPECT_EQ(now.size(), fresh[i].size()) << spec.roots[i] << ": controls shown after the resize";
+        for (size_t k = 0; k < now.size() && k < fresh[i].size(); k++)
+        {
+            const Rect& a = now[k].rect;
+            const Rect& b = fresh[i][k].rect;
+            const bool same = now[k].path == fresh[i][k].path && std::abs(a.left - b.left) <= 1 &&
+                              std::abs(a.top - b.top) <= 1 && std::abs(a.right - b.right) <= 1 &&
+                              std::abs(a.bottom - b.bottom) <= 1;
+            EXPECT_TRUE(same) << now[k].path << " at " << Describe(a) << " after the resize, " << fresh[i][k].path
+                              << " at " << Describe(b) << " built at the size";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenLayoutTest, ::testing::ValuesIn(AllCases()), CaseName);
+
+class WorldFloaterAreaTest : public ::testing::Test, public SizedGameApp
+{};
+
+TEST_F(WorldFloaterAreaTest, FloatersKeepAsFarFromTheRightEdgeAsFromTheLeftAndEndAboveBack)
+{
+    ASSERT_TRUE(Start({1024, 768}));
+    CreateConsoleLog();
+    Entity* menu = CreateWorldSelectMenu(Gui(), kWorldList);
+    ASSERT_NE(menu, nullptr);
+    Frames(600);
+    const Rect area = WorldFloaterArea(menu);
+    EXPECT_FLOAT_EQ(area.left, 45);
+    EXPECT_FLOAT_EQ(area.right, 1024 - 45);
+    // Back's box starts 0.6 of its margin of 20 above Back at 630; a floater's box reaches 1.2 of its margin of
+    // 10 below its text.
+    EXPECT_FLOAT_EQ(area.bottom, 630 - 12 - 12);
+}

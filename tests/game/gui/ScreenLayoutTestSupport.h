@@ -102,6 +102,35 @@ public:
         return out;
     }
 
+    struct DrawnControl
+    {
+        std::string path;
+        Rect rect;
+    };
+    // The shown controls below root (root included), in the tree's order, with the paths of their names, leaving
+    // out subtrees whose root is named in skip and controls that bob (they move about their place on their own).
+    static std::vector<DrawnControl> DrawnControls(Entity* root, const std::vector<std::string>& skip = {})
+    {
+        std::vector<DrawnControl> out;
+        std::vector<Entity*> pending{root};
+        while (!pending.empty())
+        {
+            Entity* e = pending.back();
+            pending.pop_back();
+            bool skipped = !Shown(e);
+            for (const std::string& name : skip)
+                skipped = skipped || e->GetName() == name;
+            if (skipped)
+                continue;
+            if (IsControl(e) && !e->FindComponentByName("ic_bob"))
+                out.push_back({PathOf(e), ScreenRect(e)});
+            const std::vector<Entity*>& children = e->GetChildren();
+            for (auto it = children.rbegin(); it != children.rend(); ++it)
+                pending.push_back(*it);
+        }
+        return out;
+    }
+
 private:
     static void Collect(Entity* entity, const Rect& bounds, bool sideways, const std::vector<std::string>& skip,
                         std::vector<std::string>& out)
@@ -156,12 +185,18 @@ inline ::testing::AssertionResult LinkGameData(const std::string& dir)
 class SizedGameApp : public ScreenLayoutFixture
 {
 public:
-    ::testing::AssertionResult Start(const WindowSize& size)
+    // With startedAt, the program first had a screen of that size (whose pixel density it keeps).
+    ::testing::AssertionResult Start(const WindowSize& size, const WindowSize* startedAt = nullptr)
     {
         m_scope = std::make_unique<GameAppScope>(&m_backend);
         ::testing::AssertionResult linked = LinkGameData(m_scope->dir());
         if (!linked)
             return linked;
+        if (startedAt)
+        {
+            SetScreenSizeAndOrientation(startedAt->width, startedAt->height, 3);
+            EstimateScreenPPI();
+        }
         SetScreenSizeAndOrientation(size.width, size.height, 3);
         ::testing::AssertionResult fonts = LoadGameFonts(*App());
         if (!fonts)

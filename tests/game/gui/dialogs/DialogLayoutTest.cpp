@@ -2,6 +2,7 @@
 // overlap, at every window size; and a dialog open while the window changes size is built again for the new
 // size, keeping what the player typed and ticked.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,18 @@ bool Overlap(const Rect& a, const Rect& b)
 
 class DialogLayoutTable : public DialogTest, public ::testing::WithParamInterface<WindowSize>
 {};
+
+// A finger down and up at the middle of the entity's drawn box, as the window layer posts a click.
+void ClickOn(Entity* entity, const std::function<void()>& frames)
+{
+    ASSERT_NE(entity, nullptr);
+    const Rect r = ScreenLayoutFixture::ScreenRect(entity);
+    const Vector2 at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    MessageManagerInstance()->PostGUIWithParm(MessageType::TouchStart, at.x, at.y, 0, 0, TimingSystem::System);
+    frames();
+    MessageManagerInstance()->PostGUIWithParm(MessageType::TouchEnd, at.x, at.y, 0, 0, TimingSystem::System);
+    frames();
+}
 }  // namespace
 
 TEST_P(DialogLayoutTable, ButtonBoxesStepDownWithoutOverlapping)
@@ -91,13 +104,32 @@ TEST_F(DialogTest, AResizedDialogIsBuiltForTheNewSizeAndKeepsWhatWasTypedAndTick
         ADD_FAILURE() << line;
 
     // OK, clicked where it is drawn now, sends what was typed and ticked before the resize.
-    const Rect ok = ScreenLayoutFixture::ScreenRect(Content(fresh)->FindEntityByName("button_ok"));
-    const Vector2 at((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);
-    MessageManagerInstance()->PostGUIWithParm(MessageType::TouchStart, at.x, at.y, 0, 0, TimingSystem::System);
-    Frames(20);
-    MessageManagerInstance()->PostGUIWithParm(MessageType::TouchEnd, at.x, at.y, 0, 0, TimingSystem::System);
-    Frames(20);
+    ClickOn(Content(fresh)->FindEntityByName("button_ok"), [this] { Frames(20); });
     ASSERT_TRUE(Settle());
     EXPECT_EQ(ActionTexts(),
               (std::vector<std::string>{"action|dialog_return\ndialog_name|shop\ntilex|5\nwrap|1\nnote|Happy day\n"}));
+}
+
+TEST_F(DialogTest, ADialogSetAsideForThePickerStaysAsideThroughAResizeAndComesBackInside)
+{
+    Find("MainMenu")->MarkForDeletion();
+    Frames(20);
+    Entity* dialog = Open(kGiftDialog);
+    Frames(1200);
+    ClickOn(Content(dialog)->FindEntityByName("player_picker_give"), [this] { Frames(20); });
+    Frames(500);
+    ASSERT_NE(Find("PlayerPick"), nullptr);
+
+    SetScreenSizeAndOrientation(800, 600, 3);
+    Frames(100);
+    Entity* fresh = Find("GenericDialog");
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_GE(ScreenLayoutFixture::ScreenRect(fresh).left, 800.0f) << "one screen to the right";
+    EXPECT_TRUE(IsDisabled(Content(fresh)->FindEntityByName("button_ok")));
+
+    ClickOn(Find("PlayerPick")->FindEntityByName("cancel"), [this] { Frames(20); });
+    Frames(700);
+    EXPECT_FALSE(IsDisabled(Content(fresh)->FindEntityByName("button_ok")));
+    for (const std::string& line : ScreenLayoutFixture::ControlsOutside(fresh, Rect(0, 0, 800, 600)))
+        ADD_FAILURE() << line;
 }
