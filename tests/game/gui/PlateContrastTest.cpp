@@ -118,8 +118,12 @@ TEST_P(PlateContrastTest, PopUpMessageAndLabelsSitOnDarkFaces)
     ASSERT_TRUE(panel.Ok());
     ASSERT_TRUE(button.Ok());
     Entity* about = CreateAboutMenu(Gui());
-    CreateConfirmMenu(about, "Open the game's page in your browser? It opens in the program the system uses for web "
-                             "pages.",
+    // A long question: on a small screen it has more lines than the room above the buttons.
+    CreateConfirmMenu(about,
+                      "Open the game's page in your browser? It opens in the program the system uses for web pages, "
+                      "which may take a moment to start. The page tells what the game is, how to play it with a "
+                      "mouse and keyboard, and how to run your own server for friends on the same network. Nothing "
+                      "is sent anywhere: the page is a file that came with the game.",
                       "file:///tmp/game.html", "cancel", "`wCancel", "url", "`wLaunch", true);
     Frames(1500);
     Entity* popUp = Find("ConfirmMenu");
@@ -128,6 +132,9 @@ TEST_P(PlateContrastTest, PopUpMessageAndLabelsSitOnDarkFaces)
     Entity* message = popUp->FindEntityByName("pop_up_text");
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(CheckUnderText(panel, ScreenRect(popUp), ScreenRect(message)), "") << "the message";
+    // And it ends above the buttons.
+    for (const char* image : {"button1", "button2"})
+        EXPECT_LT(ScreenRect(message).bottom, ScreenRect(popUp->FindEntityByName(image)).top) << image;
     int labels = 0;
     for (const char* image : {"button1", "button2"})
     {
