@@ -24,15 +24,12 @@
 #include "tests/support/server/ServerPackets.h"
 #include "tests/support/server/TestItems.h"
 #include "tests/support/server/WorldBlobWriter.h"
-#include "tools/common/ByteIO.h"
 #include "vantor/core/Entity.h"
 #include "vantor/platform/ScreenScaling.h"
 
 namespace
 {
 const uint8_t kWorldDataType = 4;
-const uint8_t kInventoryType = 9;
-const uint8_t kItemDataType = 16;
 const int32_t kLocalNetId = 1;
 
 // The HUD art's light symbols (MENU's bars, CHAT's dots) and the fist's frame marker in its item sheet.
@@ -52,23 +49,6 @@ std::vector<uint8_t> WorldBlob()
 class HudScreenshot : public SdlProgramTest, public ::testing::WithParamInterface<WindowSize>
 {
 protected:
-    void SetUp() override
-    {
-        SdlProgramTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        // The item sheets as an earlier logon leaves them in the download cache.
-        for (const char* sheet : {"tiles_dirt.qvtex", "tiles_page1.qvtex"})
-        {
-            std::vector<uint8_t> bytes;
-            std::string error;
-            ASSERT_TRUE(
-                ReadFileBytes(std::string(VANTOR_TOOLS_DIR) + "/localserver_content/game/" + sheet, &bytes, &error))
-                << error;
-            ASSERT_TRUE(WriteFileBytes(m_dir + "cache/game/" + sheet, bytes, &error)) << error;
-        }
-    }
-
     static Entity* Find(const std::string& name) { return AppInstance()->GetEntityRoot()->FindEntityByName(name); }
 
     // A left click at the middle of the entity's drawn box, as the window reports a mouse button.
@@ -92,14 +72,8 @@ protected:
         return true;
     }
 
-    // As Run, in longer steps of the clock: the slides and fades of the screens take fewer frames.
-    template <typename Done>::testing::AssertionResult RunLong(const std::string& condition, Done done)
-    {
-        DriveLimits limits;
-        limits.advanceMs = 100.0;
-        return DriveUntil(
-            condition, servers, clock, [this] { m_running = m_running && RunIteration(); }, done, limits);
-    }
+    // Steps of the clock in which the slides and fades of the screens take few frames.
+    static constexpr double kLongStepMs = 100.0;
 
     // The HUD at rest: its buttons faded in, the tool bar and the console handle not moving.
     static bool HudSettled()
@@ -127,30 +101,16 @@ TEST_P(HudScreenshot, AfterAResizeEveryHudControlShowsInsideTheWindow)
     LeakChecksPaused driver;
     const WindowSize size = GetParam();
     const std::vector<uint8_t> items = ItemDataWriter::Write(TestItemRecords());
-    servers.AddressService().AddReply(
-        AddressServiceReply(AddressServiceBody(servers.GetAddress(), uint32_t(servers.Game().GetPort()))));
-    ASSERT_TRUE(StartUp("service=" + servers.ServiceOption()));
-    ASSERT_TRUE(RunIteration());
+    ASSERT_TRUE(StartWithCachedItemSheets());
     App* app = AppInstance();
     GameTestServer& game = servers.Game();
 
-    ASSERT_TRUE(RunLong("the title screen", [] { return SlidIn("MainMenu") && Find("Online"); }));
+    ASSERT_TRUE(Run("the title screen", [] { return SlidIn("MainMenu") && Find("Online"); }, kLongStepMs));
     ASSERT_TRUE(ClickOn(Find("Online")));
-    ASSERT_TRUE(RunLong("the logon screen", [] { return SlidIn("OnlineMenu"); }));
+    ASSERT_TRUE(Run("the logon screen", [] { return SlidIn("OnlineMenu"); }, kLongStepMs));
     ASSERT_TRUE(ClickOn(Find("OnlineMenu")->FindEntityByName("Start")));
     ASSERT_TRUE(Run("the connection", [&] { return ENetClientInstance()->connected && game.HasPeer(); }));
-    ASSERT_TRUE(game.SendLogonPrompt());
-    ASSERT_TRUE(Run("the logon text", [&] { return !game.ReceivedOfKind(kServerActionText).empty(); }));
-    ASSERT_TRUE(game.SendRemoteCall(
-        RemoteCall("OnInitialLogonAccepted").Uint32(1, ItemDataWriter::Hash(items)).String(2, "").String(3, "")));
-    ASSERT_TRUE(Run("the item data request", [&] { return Sent("action|refresh_item_data\n"); }));
-    ServerUpdateRecord itemData;
-    itemData.packetType = kItemDataType;
-    ASSERT_TRUE(game.SendUpdate(itemData, items));
-    ASSERT_TRUE(Run("enter_game", [&] { return Sent("action|enter_game\n"); }));
-    ServerUpdateRecord inventory;
-    inventory.packetType = kInventoryType;
-    ASSERT_TRUE(game.SendUpdate(inventory, {0, 1, 18, 0, 1, 0}));
+    ASSERT_TRUE(ServeLogon(items, {0, 1, 18, 0, 1, 0}));
     ServerUpdateRecord world;
     world.packetType = kWorldDataType;
     ASSERT_TRUE(game.SendUpdate(world, WorldBlob()));
@@ -159,14 +119,14 @@ TEST_P(HudScreenshot, AfterAResizeEveryHudControlShowsInsideTheWindow)
     GameLogicComponent& logic = *GameLogicInstance();
     ASSERT_TRUE(Run("the avatar", [&] { return logic.HasSpawned(kLocalNetId); }));
     // The tool bar slides up and the buttons fade in over 1200 ms.
-    ASSERT_TRUE(RunLong("the HUD at rest", [] { return HudSettled(); }));
+    ASSERT_TRUE(Run("the HUD at rest", [] { return HudSettled(); }, kLongStepMs));
 
     // As a window manager resizes the window: the window changes, the program hears of it.
     SDL_Window* window = SDL_GL_GetCurrentWindow();
     ASSERT_NE(window, nullptr);
     SDL_SetWindowSize(window, size.width, size.height);
     ASSERT_TRUE(Run("the new screen size", [&] { return GetScreenWidth() == size.width; }));
-    ASSERT_TRUE(RunLong("the HUD at rest again", [] { return HudSettled(); }));
+    ASSERT_TRUE(Run("the HUD at rest again", [] { return HudSettled(); }, kLongStepMs));
     ASSERT_EQ(GetScreenHeight(), size.height);
 
     app->RenderFrame();
