@@ -1,5 +1,6 @@
 #include "source/gui/ScreenLayout.h"
 
+#include <string>
 #include <vector>
 
 #include "vantor/core/Entity.h"
