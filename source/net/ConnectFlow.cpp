@@ -7,6 +7,8 @@
 #include "source/Server/ItemInfoManager.h"
 #include "source/gui/ConsoleLoggers.h"
 #include "source/gui/MenuBlocks.h"
+#include "source/gui/MenuLayout.h"
+#include "source/gui/ScreenLayout.h"
 #include "source/gui/OnlineMenu.h"
 #include "source/gui/WorldSelectMenu.h"
 #include "source/gui/ConsoleWindow.h"
@@ -111,6 +113,14 @@ bool WriteFileInPlace(const std::string& path, const uint8_t* data, size_t size)
     }
     return true;
 }
+
+// The picture over the screen and Cancel inside its frame, for the screen's size.
+void LayOutConnectingScreen(Entity* overlay)
+{
+    FillScreenWithPicture(overlay);
+    const Rect frame = GenericMenuFrameInterior(GetScreenWidthF(), GetScreenHeightF());
+    PlaceStandardMenuButton(overlay->FindEntityByName(kCancelName), MapFrom1024x768(100, 630), 9.0f, &frame);
+}
 }  // namespace
 
 void ConnectFlow::StartConnection()
@@ -160,6 +170,7 @@ void ConnectFlow::StartConnection()
         Connect(*cancel->GetFunction("OnButtonSelected"), this, &ConnectFlow::OnInitConnectionCancel);
         BindKeyToButton(cancel, kVirtualKeyBack);
     }
+    LayOutScreen(overlay, &LayOutConnectingScreen);
     SlideEntityAcrossScreen(overlay, true, kOverlaySlideMs, 0);
 }
 

@@ -563,6 +563,23 @@ TEST_F(BaseAppTest, ScreenSizeChangeStoresThePerspectiveProjection)
     EXPECT_NEAR(m[11], -1.0f, 1e-6f);
 }
 
+TEST_F(BaseAppTest, ScreenSizeChangeReachesEveryEntityParentFirst)
+{
+    Entity* screen = app->GetEntityRoot()->AddChild(new Entity("screen"));
+    Entity* part = screen->AddChild(new Entity("part"));
+    Entity* other = app->GetEntityRoot()->AddChild(new Entity("other"));
+    std::vector<std::string> calls;
+    for (Entity* e : {screen, part, other})
+        e->GetFunction("OnScreenSizeChanged")->Connect([&calls, e](VariantList* list) {
+            const Vector2 size = list->Get(0).GetVector2();
+            calls.push_back(e->GetName() + " " + std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)));
+        });
+    SetScreenSizeAndOrientation(800, 600, 1);
+    SetScreenSizeAndOrientation(1920, 1080, 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"screen 800x600", "part 800x600", "other 800x600", "screen 1920x1080",
+                                               "part 1920x1080", "other 1920x1080"}));
+}
+
 TEST_F(BaseAppTest, CommandLineAndVersionDefaults)
 {
     app->AddCommandLineArg("a");

@@ -254,9 +254,11 @@ void BaseApp::Resume()
     }
 }
 
-void BaseApp::ApplyScreenSize(int32_t /*width*/, int32_t /*height*/, int32_t /*orientation*/)
+void BaseApp::ApplyScreenSize(int32_t width, int32_t height, int32_t /*orientation*/)
 {
     SetPerspectiveProjection(45.0f, GetScreenWidthF() / GetScreenHeightF(), 0.1f, 500.0f);
+    VariantList list{Variant(Vector2(static_cast<float>(width), static_cast<float>(height)))};
+    m_root.CallFunctionRecursively("OnScreenSizeChanged", &list);
 }
 
 void BaseApp::ToggleFullscreen()

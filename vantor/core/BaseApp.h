@@ -133,6 +133,9 @@ public:
     virtual void UpdateFrame();
     virtual void Suspend();
     virtual void Resume();
+    // The screen-size message: sets the perspective projection, then calls "OnScreenSizeChanged" over the
+    // entity tree (entry 0: the new size as a Vector2), so every screen lays itself out again. A handler
+    // marks entities for deletion rather than deleting them, as the tree is walked while it runs.
     virtual void ApplyScreenSize(int32_t width, int32_t height, int32_t orientation);
     virtual void ToggleFullscreen();
     virtual void HandleMessage(Message* message);

@@ -31,7 +31,6 @@
 #include "tests/support/server/TestItems.h"
 #include "tests/support/server/TestServers.h"
 #include "tests/support/server/WorldBlobWriter.h"
-#include "tools/common/ByteIO.h"
 #include "tools/common/LocalPageFrames.h"
 #include "vantor/core/Entity.h"
 #include "vantor/core/Services.h"
@@ -41,8 +40,6 @@
 namespace
 {
 const uint8_t kWorldDataType = 4;
-const uint8_t kInventoryType = 9;
-const uint8_t kItemDataType = 16;
 
 const uint32_t kWorldWidth = 12;
 const uint32_t kWorldHeight = 8;
@@ -110,23 +107,6 @@ std::string SpawnText(int32_t netId, float x, const std::string& name, bool loca
 
 class WorldScreenshot : public SdlProgramTest
 {
-protected:
-    void SetUp() override
-    {
-        SdlProgramTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        // The item sheets as an earlier logon leaves them in the download cache.
-        for (const char* sheet : {"tiles_dirt.qvtex", "tiles_page1.qvtex"})
-        {
-            std::vector<uint8_t> bytes;
-            std::string error;
-            ASSERT_TRUE(
-                ReadFileBytes(std::string(VANTOR_TOOLS_DIR) + "/localserver_content/game/" + sheet, &bytes, &error))
-                << error;
-            ASSERT_TRUE(WriteFileBytes(m_dir + "cache/game/" + sheet, bytes, &error)) << error;
-        }
-    }
 };
 }  // namespace
 
@@ -134,10 +114,7 @@ TEST_F(WorldScreenshot, SkyHillsAvatarsBubbleAndTilesShowWhereTheCameraPutsThem)
 {
     LeakChecksPaused driver;
     const std::vector<uint8_t> items = ItemDataWriter::Write(TestItemRecords());
-    servers.AddressService().AddReply(
-        AddressServiceReply(AddressServiceBody(servers.GetAddress(), uint32_t(servers.Game().GetPort()))));
-    ASSERT_TRUE(StartUp("service=" + servers.ServiceOption()));
-    ASSERT_TRUE(RunIteration());
+    ASSERT_TRUE(StartWithCachedItemSheets());
     App* app = AppInstance();
     GameTestServer& game = servers.Game();
     // Sun and hills, no clouds: nothing random in the sky.
@@ -149,18 +126,7 @@ TEST_F(WorldScreenshot, SkyHillsAvatarsBubbleAndTilesShowWhereTheCameraPutsThem)
     ASSERT_TRUE(Run("the logon screen", [&] { return app->GetEntityRoot()->FindEntityByName("OnlineMenu"); }));
     ASSERT_TRUE(Press("OnlineMenu", "Start"));
     ASSERT_TRUE(Run("the connection", [&] { return ENetClientInstance()->connected && game.HasPeer(); }));
-    ASSERT_TRUE(game.SendLogonPrompt());
-    ASSERT_TRUE(Run("the logon text", [&] { return !game.ReceivedOfKind(kServerActionText).empty(); }));
-    ASSERT_TRUE(game.SendRemoteCall(
-        RemoteCall("OnInitialLogonAccepted").Uint32(1, ItemDataWriter::Hash(items)).String(2, "").String(3, "")));
-    ASSERT_TRUE(Run("the item data request", [&] { return Sent("action|refresh_item_data\n"); }));
-    ServerUpdateRecord itemData;
-    itemData.packetType = kItemDataType;
-    ASSERT_TRUE(game.SendUpdate(itemData, items));
-    ASSERT_TRUE(Run("enter_game", [&] { return Sent("action|enter_game\n"); }));
-    ServerUpdateRecord inventory;
-    inventory.packetType = kInventoryType;
-    ASSERT_TRUE(game.SendUpdate(inventory, {0, 1, 18, 0, 1, 0}));
+    ASSERT_TRUE(ServeLogon(items, {0, 1, 18, 0, 1, 0}));
 
     // The world, the two avatars in their skin colours, and what the second one says.
     ServerUpdateRecord world;
