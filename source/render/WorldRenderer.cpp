@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "source/App.h"
+#include "source/Server/GemValues.h"
 #include "source/Server/ItemInfo.h"
 #include "source/Server/World.h"
 #include "source/render/TileSheetManager.h"
@@ -112,9 +112,18 @@ WorldRenderer::LayerDraw WorldRenderer::ChooseLayer(Tile& tile, bool isBackgroun
 {
     LayerDraw layer;
     uint16_t itemId = isBackground ? tile.background : tile.foreground;
-    SurfaceAnim* sheet = m_sheets.GetSheet(itemId);
     ItemInfo* item = m_world.GetItem(itemId);
-    if (!sheet || !item)
+    if (!item)
+    {
+        // An id the item data does not hold (the world logs it once) shows the question-mark frame.
+        layer.sheet = m_sheets.GetNamedSheet(kFallbackSheet, kSheetFramePixels, kSheetFramePixels);
+        layer.frameX = kFallbackFrameX;
+        layer.frameY = kFallbackFrameY;
+        layer.color = kColorWhite;
+        return layer;
+    }
+    SurfaceAnim* sheet = m_sheets.GetSheet(itemId);
+    if (!sheet)
         return layer;
     int32_t perRow = std::max(1, sheet->GetFramesAcross());
     int32_t frame = tile.GetFrame(isBackground, m_world, m_world.Now(), perRow, *this);

@@ -11,6 +11,8 @@
 #include "source/net/ENetClient.h"
 #include "tests/game/net/OnlineFlowFixture.h"
 #include "tests/support/FileText.h"
+#include "tests/support/server/BulkHttpSender.h"
+#include "tests/support/server/LoopbackAddress.h"
 
 namespace
 {
@@ -95,7 +97,7 @@ TEST_F(OnlineFlowTest, MaintenanceTextIsShownAndNothingConnects)
     ASSERT_TRUE(Drive("the maintenance text", [this] { return ConsoleHas("`4Closed for repairs``"); }));
     const double until = clock.Now() + 10000.0;
     ASSERT_TRUE(Drive(
-        "ten seconds", [&] { return clock.Now() >= until; }, DriveLimits{50.0, 1000, 20000, 100}));
+        "ten seconds", [&] { return clock.Now() >= until; }, DriveLimits{50.0, 1000, kDriveLoopRealMs, 100}));
     EXPECT_EQ(game().GetConnectCount(), 0);
     EXPECT_NE(app()->GetEntityRoot()->FindEntityByName("InitConnection"), nullptr);
 }
@@ -127,7 +129,7 @@ TEST_F(OnlineFlowTest, RealFailuresGiveTheirLines)
     StartConnection();
     ASSERT_TRUE(Drive(
         "the time-out line", [this] { return ConsoleHas("`4Connection timed out. Try Later?"); },
-        DriveLimits{50.0, 2000, 20000, 100}));
+        DriveLimits{50.0, 2000, kDriveLoopRealMs, 100}));
 
     // Nothing listens on the game server's port number over TCP.
     app()->SetServiceAddress(servers.GetAddress(), game().GetPort());
@@ -278,10 +280,7 @@ TEST_F(OnlineFlowTest, CancelDuringADownloadQuitsAndLeavesNothingBehind)
     const std::string part = scope.dir() + "cache/game/two.qvtex.part";
     ASSERT_TRUE(Drive("part of the body on disk", [&] { return FileExists(part) && !ReadFileText(part).empty(); }));
 
-    Entity* cancel = app()->GetEntityRoot()->FindEntityByName("Cancel");
-    ASSERT_NE(cancel, nullptr);
-    VariantList click{Variant(), Variant(cancel)};
-    (*cancel->GetFunction("OnButtonSelected"))(&click);
+    ASSERT_TRUE(Tap(app()->GetEntityRoot()->FindEntityByName("Cancel")));
     EXPECT_FALSE(FileExists(part));
     EXPECT_NE(app()->GetEntityRoot()->FindEntityByName("OnlineMenu"), nullptr);
     EXPECT_TRUE(ConsoleHas("Canceled logon."));
@@ -310,8 +309,7 @@ TEST_F(OnlineFlowTest, CancelledOverlayGoesHalfASecondLater)
     EntityComponent* key = cancel->FindComponentByName("SelectButtonWithCustomInput");
     ASSERT_NE(key, nullptr);
     EXPECT_EQ(key->GetVar("keycode")->GetUint32(), 500000u);
-    VariantList click{Variant(), Variant(cancel)};
-    (*cancel->GetFunction("OnButtonSelected"))(&click);
+    ASSERT_TRUE(Tap(cancel));
     const uint32_t at = app()->GetTickMs(app()->GetPreferredTiming());
     ASSERT_TRUE(Drive("the overlay gone",
                       [this] { return app()->GetEntityRoot()->FindEntityByName("InitConnection") == nullptr; }));
@@ -367,4 +365,27 @@ TEST_F(OnlineFlowTest, OverlayClosedEarlyDoesNotStallTheDownloads)
     EXPECT_EQ(app()->GetEntityRoot()->FindEntityByName("InitConnection"), nullptr);
     EXPECT_EQ(ReadFileText(scope.dir() + "cache/game/two.qvtex"), body);
     EXPECT_EQ(ReadFileText(scope.dir() + "cache/game/one.qvtex"), "one");
+}
+
+TEST_F(OnlineFlowTest, ItemFileOf20MiBInOneBurstIsFetchedAndVerified)
+{
+    ASSERT_TRUE(LogOn());
+    // A content host of its own on port 80 that sends the whole file as fast as the connection takes it.
+    std::string pattern(64 * 1024, '\0');
+    for (size_t i = 0; i < pattern.size(); i++)
+        pattern[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+    const uint64_t size = 20 * 1024 * 1024;
+    const std::string body = BulkHttpSender::MakeBody(pattern, size);
+    BulkHttpSender host("HTTP/1.1 200 OK\r\nContent-Length: 20971520\r\n\r\n", size, pattern, NextLoopbackAddress(),
+                        80);
+    ASSERT_TRUE(host.IsListening()) << "bind error " << host.GetBindError();
+    const std::vector<uint8_t> blob = ItemDataWriter::Write({Texture("big.qvtex", body)});
+    ASSERT_TRUE(WriteFileText(scope.dir() + "cache/items.dat", blob));
+
+    CheckItemData(ItemDataWriter::Hash(blob), host.GetAddress(), "");
+    ASSERT_TRUE(Drive("enter_game", [this] { return CountAction("action|enter_game\n") == 1; }));
+    EXPECT_TRUE(host.HasRequest());
+    EXPECT_TRUE(ReadFileText(scope.dir() + "cache/game/big.qvtex") == body);
+    EXPECT_FALSE(FileExists(scope.dir() + "cache/game/big.qvtex.part"));
+    EXPECT_FALSE(log.Contains("damaged"));
 }

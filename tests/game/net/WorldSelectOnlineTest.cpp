@@ -8,16 +8,6 @@
 #include "vantor/core/Entity.h"
 #include "vantor/core/EntityComponent.h"
 
-namespace
-{
-void Press(Entity* button)
-{
-    ASSERT_NE(button, nullptr);
-    VariantList list{Variant(button->GetVar("pos2d")->GetVector2()), Variant(button)};
-    (*button->GetFunction("OnButtonSelected"))(&list);
-}
-}  // namespace
-
 TEST_F(OnlineFlowTest, WorldSelectSendsTheRawNameThenBackLogsOff)
 {
     ASSERT_TRUE(LogOn());
@@ -27,14 +17,14 @@ TEST_F(OnlineFlowTest, WorldSelectSendsTheRawNameThenBackLogsOff)
     EntityComponent* input = menu->FindEntityByName("name_input_box")->FindComponentByName("InputTextRender");
     input->GetVar("text")->Assign(std::string("my world!"));
 
-    Press(menu->FindEntityByName("Start"));
+    ASSERT_TRUE(Tap(menu->FindEntityByName("Start")));
     ASSERT_TRUE(Drive("the join", [this] { return !game().ReceivedOfKind(kServerControlText).empty(); }));
     const ReceivedGamePacket join = game().ReceivedOfKind(kServerControlText).front();
     EXPECT_EQ(join.Text(), "action|join_request\nname|my world!\n");
     EXPECT_EQ(app()->GetSaveVar("lastworld")->GetString(), "myworld");
 
     const int disconnects = game().GetDisconnectCount();
-    Press(menu->FindEntityByName("Back"));
+    ASSERT_TRUE(Tap(menu->FindEntityByName("Back")));
     EXPECT_NE(gui->FindEntityByName("OnlineMenu"), nullptr);
     ASSERT_TRUE(Drive("the disconnect", [&] { return game().GetDisconnectCount() > disconnects; }));
     EXPECT_EQ(gui->FindEntityByName("WorldSelectMenu"), nullptr);
