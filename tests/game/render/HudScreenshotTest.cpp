@@ -19,11 +19,13 @@
 #include "tests/game/gui/ScreenLayoutTestSupport.h"
 #include "tests/support/GLWindow.h"
 #include "tests/support/ScreenPicture.h"
+#include "tests/support/SheetArt.h"
 #include "tests/support/server/AddressServiceReplies.h"
 #include "tests/support/server/ItemDataWriter.h"
 #include "tests/support/server/ServerPackets.h"
 #include "tests/support/server/TestItems.h"
 #include "tests/support/server/WorldBlobWriter.h"
+#include "tools/common/LocalPageFrames.h"
 #include "vantor/core/Entity.h"
 #include "vantor/platform/ScreenScaling.h"
 
@@ -32,9 +34,11 @@ namespace
 const uint8_t kWorldDataType = 4;
 const int32_t kLocalNetId = 1;
 
-// The HUD art's light symbols (MENU's bars, CHAT's dots) and the fist's frame marker in its item sheet.
+// The HUD art's light symbols (MENU's bars, CHAT's dots).
 constexpr uint32_t kHudLight = (244u << 24) | (244u << 16) | (236u << 8) | 0xFF;
-constexpr uint32_t kFistMarker = (80u << 24) | (80u << 16) | (160u << 8) | 0xFF;
+
+// The middle pixel of the fist's frame, read from the item sheet's own art.
+uint32_t FistMiddle() { return SheetPixel(LoadSheetArt("tiles_page1"), kPageFist.x, kPageFist.y, 16, 16); }
 
 std::vector<uint8_t> WorldBlob()
 {
@@ -155,7 +159,7 @@ TEST_P(HudScreenshot, AfterAResizeEveryHudControlShowsInsideTheWindow)
     };
     for (const Look& look : {Look{"the top bar of MENU", "MENU", 64.0f / 128, 19.5f / 64, kHudLight},
                              Look{"the middle dot of CHAT", "CHAT", 64.0f / 128, 57.0f / 128, kHudLight},
-                             Look{"the fist in quick slot 0", "Tool0", 0.5f, 0.5f, kFistMarker}})
+                             Look{"the fist in quick slot 0", "Tool0", 0.5f, 0.5f, FistMiddle()}})
     {
         Entity* e = Find(look.entity);
         ASSERT_NE(e, nullptr) << look.entity;
