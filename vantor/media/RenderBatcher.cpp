@@ -118,14 +118,7 @@ void RenderBatcher::AddRotatedQuad(Surface* surface, const Rect& dstIn, const Re
     }
     if ((color & 0xFF) == 0 || !surface || !surface->IsDrawable())
         return;
-    Rect dst = dstIn;
-    if (MediaSnapToPixels())
-    {
-        dst.left = RoundUpCoordinate(dst.left);
-        dst.top = RoundUpCoordinate(dst.top);
-        dst.right = RoundUpCoordinate(dst.right);
-        dst.bottom = RoundUpCoordinate(dst.bottom);
-    }
+    const Rect dst = MediaSnappedRect(dstIn);
     // The same turn the immediate draw asks GL for: about the centre, counter-clockwise in GL's terms.
     const float radians = degrees * 3.14159265358979f / 180.0f;
     const float c = std::cos(radians), s = std::sin(radians);
