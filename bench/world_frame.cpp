@@ -1,27 +1,36 @@
-// A frame of the game in a world against the cheapest way GL can draw the same quads. The game runs as the
-// program does (its App on the SDL backend, its game logic, fonts and images) in a 1024 x 768 window at zoom 1:
-// every tile with a background and a foreground over several sheets and all three render types, 100 drops with
-// boxes (20 with amounts), graphic detail 0.5 (the sky with its clouds and hills), 30 avatars with name tags and
-// flags, five speech bubbles and a burst of particles (dust of harvests, sparks of burns, spirits of the dead).
-// The game logic's render step (world, bubbles, effects) is timed, each frame ended by glFinish, against one
-// vertex array of the quads that step handed to GL, each where and as large as the game drew it, textured and
-// blended, in one draw call, in alternating rounds. Prints ms per frame of both (the fastest round of each) and
-// their ratio; the goal is 1.5 or less. Also the blob read of a 256 x 256 world against memcpy of its bytes.
+// A frame of the game in a world against the honest best a raw GL program can do with the same picture. The
+// game runs as the program does (its App on the SDL backend, its game logic, fonts and images) in a 1024 x 768
+// window: a world of 160 x 120 tiles, each with a background and a foreground over three sheets of all three
+// render types, 100 drops with boxes (20 with amounts), graphic detail 0.5 (the sky with its clouds and hills).
+// Each row of the table adds to that scene: avatars with name tags and flags (the 30-avatar row also has five
+// speech bubbles and a burst of particles: dust of harvests, sparks of burns, spirits of the dead), zooms out,
+// clears the top of the map so the sky shows, or fills every particle slot.
+//
+// For each row one frame of the game logic's render step (world, bubbles, effects) is recorded as GL receives it;
+// the reference (bench/support/AtlasReference.h) draws those quads from two texture atlases with consecutive
+// draws of equal state merged. Both are timed in alternating rounds, each frame ended by glFinish, and the
+// fastest round of each is kept (on a shared machine the fastest round is the one least disturbed). Printed per
+// row: the game's draw calls and immediate draws, its heap allocations per frame of update and render (its own,
+// and the GL driver's and other libraries'), wall and main-thread CPU milliseconds of both and their ratios.
+// Goals of the 30-avatar row: wall and CPU at most 1.2 times the reference, at most 60 draw calls, no heap
+// allocation of the program's own, no immediate draw for avatars and particles; zoom 0.25 at most 1.5 times.
+// Also the blob read of a 256 x 256 world against memcpy of its bytes.
 #include <GL/gl.h>
-#include <dlfcn.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/support/AllocationCounter.h"
+#include "bench/support/AtlasReference.h"
+#include "bench/support/GLFrameRecorder.h"
+#include "bench/support/ProgramFolder.h"
 #include "source/App.h"
 #include "source/Avatar/NetAvatar.h"
 #include "source/Component/GameLogicComponent.h"
@@ -30,6 +39,7 @@
 #include "source/Server/NetObjectManager.h"
 #include "source/Server/World.h"
 #include "source/net/UpdatePacket.h"
+#include "source/render/ParticleSystem.h"
 #include "tests/support/server/TestItems.h"
 #include "tests/support/server/WorldBlobWriter.h"
 #include "vantor/audio/AudioManager.h"
@@ -38,65 +48,22 @@
 #include "vantor/core/Services.h"
 #include "vantor/gamepad/GamepadManager.h"
 #include "vantor/media/RenderBatcher.h"
-#include "vantor/media/ResourceManager.h"
-#include "vantor/media/SurfaceAnim.h"
+#include "vantor/media/Surface.h"
 #include "vantor/platform/MainLoop.h"
 #include "vantor/platform/Ortho2D.h"
 #include "vantor/platform/ProgramPaths.h"
+#include "vantor/platform/ScreenScaling.h"
 #include "vantor/platform/SdlBackend.h"
-
-// Every quad a frame hands to GL goes through glDrawArrays: batched runs as triangles, six corners a quad, and
-// immediate draws (rotated sprites, fills) as four-corner fans. This program's definition records each quad's
-// screen rectangle (the bounds of its corners) on the way to the driver's, while recording is on.
-struct QuadRect
-{
-    float left, top, right, bottom;
-};
-bool g_recordQuads = false;
-std::vector<QuadRect> g_quadsToGL;
-
-void RecordQuads(GLint first, GLsizei count, GLsizei corners)
-{
-    GLvoid* pointer = nullptr;
-    GLint size = 0, type = 0, stride = 0;
-    glGetPointerv(GL_VERTEX_ARRAY_POINTER, &pointer);
-    glGetIntegerv(GL_VERTEX_ARRAY_SIZE, &size);
-    glGetIntegerv(GL_VERTEX_ARRAY_TYPE, &type);
-    glGetIntegerv(GL_VERTEX_ARRAY_STRIDE, &stride);
-    if (!pointer || type != GL_FLOAT || size < 2)
-        return;
-    const size_t step = stride > 0 ? size_t(stride) : size_t(size) * sizeof(float);
-    const uint8_t* bytes = static_cast<const uint8_t*>(pointer);
-    for (GLsizei q = 0; q + corners <= count; q += corners)
-    {
-        QuadRect rect{1e9f, 1e9f, -1e9f, -1e9f};
-        for (GLsizei c = 0; c < corners; c++)
-        {
-            const float* v = reinterpret_cast<const float*>(bytes + size_t(first + q + c) * step);
-            rect = {std::min(rect.left, v[0]), std::min(rect.top, v[1]), std::max(rect.right, v[0]),
-                    std::max(rect.bottom, v[1])};
-        }
-        g_quadsToGL.push_back(rect);
-    }
-}
-
-extern "C" void glDrawArrays(GLenum mode, GLint first, GLsizei count)
-{
-    using DrawArrays = void (*)(GLenum, GLint, GLsizei);
-    static const DrawArrays driver = reinterpret_cast<DrawArrays>(dlsym(RTLD_NEXT, "glDrawArrays"));
-    if (g_recordQuads && mode == GL_TRIANGLES)
-        RecordQuads(first, count, 6);
-    else if (g_recordQuads && mode == GL_TRIANGLE_FAN && count == 4)
-        RecordQuads(first, count, 4);
-    driver(mode, first, count);
-}
 
 namespace
 {
-constexpr uint32_t kSceneWidth = 40;
-constexpr uint32_t kSceneHeight = 30;
-constexpr int32_t kAvatars = 30;
+constexpr uint32_t kSceneWidth = 160;
+constexpr uint32_t kSceneHeight = 120;
+constexpr int32_t kFewAvatars = 30;
+constexpr int32_t kManyAvatars = 300;
 constexpr int32_t kBubbles = 5;
+// Rows of tiles cleared for the open-sky row.
+constexpr int32_t kOpenSkyRows = 10;
 
 using Clock = std::chrono::steady_clock;
 
@@ -105,9 +72,16 @@ double MsSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+double ThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+}
+
 uint32_t BenchTick() { return 100000; }
 
-// Every visible tile with a background and a foreground over three sheets (render types 1, 2 and 3).
+// Every tile with a background and a foreground over three sheets (render types 1, 2 and 3).
 std::vector<uint8_t> SceneBlob(uint32_t width, uint32_t height)
 {
     std::vector<ServerTile> tiles(width * height);
@@ -131,39 +105,6 @@ std::vector<uint8_t> SceneBlob(uint32_t width, uint32_t height)
     return WorldBlobWriter::Write("BENCH", width, height, tiles, objects, 100);
 }
 
-// A program folder of its own: the shipped art and fonts, the item sheets as a logon leaves them in the
-// download cache, and room for the log and save file. Removed again at the end.
-class ProgramFolder
-{
-public:
-    ProgramFolder()
-    {
-        char pattern[] = "/tmp/world_frame.XXXXXX";
-        if (!mkdtemp(pattern))
-            return;
-        m_path = std::string(pattern) + "/";
-        const std::string bin = VANTOR_BIN_DIR;
-        bool linked = true;
-        for (const char* folder : {"interface", "audio", "game"})
-            linked = linked && symlink((bin + "/" + folder).c_str(), (m_path + folder).c_str()) == 0;
-        linked = linked && mkdir((m_path + "cache").c_str(), 0755) == 0 &&
-                 symlink((bin + "/../localserver_content/game").c_str(), (m_path + "cache/game").c_str()) == 0;
-        if (!linked)
-            m_path.clear();
-    }
-    ~ProgramFolder()
-    {
-        if (m_path.empty())
-            return;
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    const std::string& Path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
-
 std::string SpawnText(int32_t netId, float x, float y)
 {
     return "spawn|avatar\nnetID|" + std::to_string(netId) + "\nuserID|" + std::to_string(netId) +
@@ -181,112 +122,266 @@ void CallAvatar(NetAvatar& avatar, const std::string& function, VariantList list
     (*avatar.GetComponent().GetFunction(function))(&list);
 }
 
-// The world, the avatars with their skins, what five of them say and a burst of particles, all through the
-// game logic as the server's packets and calls reach it.
-bool BuildScene(App& app, GameLogicComponent& logic)
+// Frames of the game (update and render) for a while: bubbles fade in, poses throw their particles.
+void RunFrames(App& app, double ms)
 {
-    KrellUpdatePacket world;
-    world.packetType = static_cast<uint8_t>(UpdatePacketType::WorldData);
-    world.extraData = SceneBlob(kSceneWidth, kSceneHeight);
-    world.extraDataLength = static_cast<uint32_t>(world.extraData.size());
-    logic.HandleUpdatePacket(world);
-    if (!logic.HasWorld())
-        return false;
-    logic.ZoomCamera(1.0f - logic.GetZoom(), true);
-
-    std::vector<NetAvatar*> avatars;
-    for (int32_t netId = 1; netId <= kAvatars; netId++)
-    {
-        const float x = float(60 + ((netId - 1) % 10) * 96), y = float(100 + ((netId - 1) / 10) * 220);
-        CallGameLogic(logic, "OnSpawn", VariantList(Variant(SpawnText(netId, x, y))));
-        NetAvatar* avatar = static_cast<NetAvatar*>(logic.GetNetObjects().Get(netId));
-        if (!avatar)
-            return false;
-        const uint32_t skin = 0xFF | uint32_t(120 + netId * 4) << 8 | uint32_t(90 + netId * 3) << 16 | 70u << 24;
-        CallAvatar(*avatar, "OnSetClothing",
-                   VariantList(Variant(Vector3(0, 0, 0)), Variant(Vector3(0, 0, 0)), Variant(skin), Variant(0u)));
-        avatars.push_back(avatar);
-    }
-    for (int32_t netId = 2; netId < 2 + kBubbles; netId++)
-        CallGameLogic(logic, "OnTalkBubble",
-                      VariantList(Variant(uint32_t(netId)), Variant(std::string("Hello there, nice world you have")),
-                                  Variant(0u), Variant(0u)));
-
-    // The burst: harvest dust over forty tiles, three burning avatars throwing sparks, three dead ones'
-    // spirits. Poses emit over the frames that follow.
-    World& tiles = logic.GetWorld()->GetWorld();
-    for (int32_t i = 0; i < 40; i++)
-        if (Tile* tile = tiles.GetTileMap().GetTile(2 + (i % 10) * 3, 3 + (i / 10) * 5))
-            avatars[size_t(i) % avatars.size()]->Harvest(*tile);
-    for (size_t i = 10; i < 13; i++)
-        avatars[i]->Burn();
-    for (size_t i = 20; i < 23; i++)
-        CallAvatar(*avatars[i], "OnKilled", VariantList());
-
-    // Frames of the game until the bubbles have faded in (300 ms) and the poses have thrown their particles.
     const Clock::time_point start = Clock::now();
-    while (MsSince(start) < 400)
+    while (MsSince(start) < ms)
     {
         app.UpdateFrame();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return true;
 }
 
-// The same quads, each a 32-pixel frame of one sheet stretched over its rectangle, textured and blended, from
-// one vertex array in one draw call.
-class RawQuads
+// The scene the rows change, all through the game logic as the server's packets and calls reach it.
+class Scene
 {
 public:
-    RawQuads(SurfaceAnim& sheet, const std::vector<QuadRect>& quads) : m_sheet(sheet)
+    Scene(App& app, GameLogicComponent& logic) : m_app(app), m_logic(logic) {}
+
+    bool LoadWorld()
     {
-        for (const QuadRect& quad : quads)
-        {
-            const float corners[6][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
-            for (const auto& c : corners)
-                m_vertices.push_back({quad.left + c[0] * (quad.right - quad.left),
-                                      quad.top + c[1] * (quad.bottom - quad.top), 0, c[0] * 0.125f, c[1] * 0.125f,
-                                      {255, 255, 255, 255}});
-        }
+        KrellUpdatePacket world;
+        world.packetType = static_cast<uint8_t>(UpdatePacketType::WorldData);
+        world.extraData = SceneBlob(kSceneWidth, kSceneHeight);
+        world.extraDataLength = static_cast<uint32_t>(world.extraData.size());
+        m_logic.HandleUpdatePacket(world);
+        if (!m_logic.HasWorld())
+            return false;
+        SetZoom(1.0f);
+        return true;
     }
 
-    void DrawFrame()
+    void SetZoom(float zoom) { m_logic.ZoomCamera(zoom - m_logic.GetZoom(), true); }
+
+    // Avatars up to the count, each in a skin of its own, laid out over the view (first ten to a row, 96 apart;
+    // beyond 30, twenty to a row, 50 apart).
+    bool SpawnAvatars(int32_t count)
     {
-        EnterOrtho2D();
-        m_sheet.Bind();
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glEnableClientState(GL_COLOR_ARRAY);
-        glVertexPointer(3, GL_FLOAT, sizeof(Vertex), &m_vertices[0].x);
-        glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &m_vertices[0].u);
-        glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), &m_vertices[0].color[0]);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m_vertices.size()));
-        glFinish();
-        glDisableClientState(GL_COLOR_ARRAY);
-        glDisable(GL_BLEND);
+        for (int32_t netId = int32_t(m_avatars.size()) + 1; netId <= count; netId++)
+        {
+            const int32_t i = netId - 1;
+            float x = float(60 + (i % 10) * 96), y = float(100 + (i / 10) * 220);
+            if (i >= kFewAvatars)
+            {
+                const int32_t j = i - kFewAvatars;
+                x = float(30 + (j % 20) * 50);
+                y = float(40 + (j / 20) * 52);
+            }
+            CallGameLogic(m_logic, "OnSpawn", VariantList(Variant(SpawnText(netId, x, y))));
+            NetAvatar* avatar = static_cast<NetAvatar*>(m_logic.GetNetObjects().Get(netId));
+            if (!avatar)
+                return false;
+            const uint32_t skin =
+                0xFF | uint32_t(120 + netId % 30 * 4) << 8 | uint32_t(90 + netId % 30 * 3) << 16 | 70u << 24;
+            CallAvatar(*avatar, "OnSetClothing",
+                       VariantList(Variant(Vector3(0, 0, 0)), Variant(Vector3(0, 0, 0)), Variant(skin), Variant(0u)));
+            m_avatars.push_back(avatar);
+        }
+        return true;
+    }
+
+    void RemoveAvatars()
+    {
+        for (size_t i = 0; i < m_avatars.size(); i++)
+            CallGameLogic(m_logic, "OnRemove",
+                          VariantList(Variant("netID|" + std::to_string(i + 1) + "\n")));
+        m_avatars.clear();
+    }
+
+    // What five of the avatars say, and a burst of particles: harvest dust over forty tiles, three burning
+    // avatars throwing sparks, three dead ones' spirits. Poses emit over the frames that follow.
+    void Burst()
+    {
+        for (int32_t netId = 2; netId < 2 + kBubbles; netId++)
+            CallGameLogic(m_logic, "OnTalkBubble",
+                          VariantList(Variant(uint32_t(netId)), Variant(std::string("Hello there, nice world you have")),
+                                      Variant(0u), Variant(0u)));
+        World& tiles = m_logic.GetWorld()->GetWorld();
+        for (int32_t i = 0; i < 40; i++)
+            if (Tile* tile = tiles.GetTileMap().GetTile(2 + (i % 10) * 3, 3 + (i / 10) * 5))
+                m_avatars[size_t(i) % m_avatars.size()]->Harvest(*tile);
+        for (size_t i = 10; i < 13; i++)
+            m_avatars[i]->Burn();
+        for (size_t i = 20; i < 23; i++)
+            CallAvatar(*m_avatars[i], "OnKilled", VariantList());
+        RunFrames(m_app, 400);
+    }
+
+    // Every free particle slot: turning dust and sparks, rising spirits, over the view.
+    void FillParticles()
+    {
+        ParticleSystem& particles = m_logic.GetWorld()->GetParticles();
+        const ParticleKind kinds[3] = {ParticleKind::Dust, ParticleKind::Spark, ParticleKind::Spirit};
+        for (int32_t i = 0; particles.CountInUse() < kParticleSlots && i < 4 * kParticleSlots; i++)
+            particles.Emit(kinds[i % 3], float(40 + (i % 16) * 60), float(40 + (i / 16) * 44), float(i * 37 % 360),
+                           i % 3 == 1 ? 1.0f : 2.0f);
+    }
+
+    // Clears the top rows of the map so the sky shows there; OpenSky(false) puts the tiles back.
+    void OpenSky(bool open)
+    {
+        WorldTileMap& map = m_logic.GetWorld()->GetWorld().GetTileMap();
+        if (open)
+            m_cleared.clear();
+        for (int32_t y = 0; y < kOpenSkyRows; y++)
+            for (int32_t x = 0; x < int32_t(kSceneWidth); x++)
+            {
+                Tile* tile = map.GetTile(x, y);
+                if (!tile)
+                    continue;
+                if (open)
+                {
+                    m_cleared.push_back({tile->foreground, tile->background});
+                    tile->foreground = 0;
+                    tile->background = 0;
+                }
+                else if (size_t(y * int32_t(kSceneWidth) + x) < m_cleared.size())
+                {
+                    tile->foreground = m_cleared[size_t(y * int32_t(kSceneWidth) + x)].first;
+                    tile->background = m_cleared[size_t(y * int32_t(kSceneWidth) + x)].second;
+                }
+            }
     }
 
 private:
-    struct Vertex
-    {
-        float x, y, z, u, v;
-        uint8_t color[4];
-    };
-    SurfaceAnim& m_sheet;
-    std::vector<Vertex> m_vertices;
+    App& m_app;
+    GameLogicComponent& m_logic;
+    std::vector<NetAvatar*> m_avatars;
+    std::vector<std::pair<uint16_t, uint16_t>> m_cleared;
 };
 
-// Milliseconds per frame over a run of frames.
-template <typename Frame> double FrameMs(Frame frame, int frames)
+struct Timing
 {
+    double wallMs = 1e9;
+    double cpuMs = 1e9;
+};
+
+// The fastest of the rounds, wall and main-thread CPU each per frame.
+void TimeRound(const std::function<void()>& frame, int frames, Timing& best)
+{
+    const double cpuStart = ThreadCpuMs();
     const Clock::time_point start = Clock::now();
     for (int i = 0; i < frames; i++)
         frame();
-    return MsSince(start) / frames;
+    best.wallMs = std::min(best.wallMs, MsSince(start) / frames);
+    best.cpuMs = std::min(best.cpuMs, (ThreadCpuMs() - cpuStart) / frames);
 }
+
+std::vector<uint8_t> ReadScreen(int width, int height)
+{
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+// The share of pixels whose colour channels all lie within 2 of the other picture's.
+double MatchingShare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    size_t same = 0;
+    for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
+    {
+        bool near = true;
+        for (size_t c = 0; c < 3; c++)
+            near = near && std::abs(int(a[i + c]) - int(b[i + c])) <= 2;
+        same += near ? 1 : 0;
+    }
+    return a.empty() ? 0.0 : double(same) / double(a.size() / 4);
+}
+
+class Bench
+{
+public:
+    Bench(App& app, GameLogicComponent& logic) : m_app(app), m_logic(logic) {}
+
+    void PrintHeader() const
+    {
+        std::printf("%-28s %7s %6s %5s %11s %8s %8s %6s %8s %8s %6s %6s %6s\n", "row (1024 x 768 view)", "quads",
+                    "draws", "immed", "allocs/frm", "game ms", "atlas ms", "ratio", "game cpu", "atlas cpu", "ratio",
+                    "atlas", "match");
+        std::printf("%-28s %7s %6s %5s %11s %8s %8s %6s %8s %8s %6s %6s %6s\n", "", "", "", "", "own+libs", "wall",
+                    "wall", "", "ms", "ms", "", "draws", "");
+    }
+
+    // One row: counts, allocations over frames of update and render, then the timed rounds against the atlas.
+    bool Row(const char* name)
+    {
+        // The camera takes a new zoom in its update.
+        for (int i = 0; i < 5; i++)
+            UpdateAndRenderFrame();
+        GLFrameRecorder& recorder = GLFrameRecorder::Get();
+        recorder.ResetCounts();
+        recorder.StartRecording();
+        RenderFrame();
+        recorder.StopRecording();
+        const DrawCallCounts counts = recorder.Counts();
+        const std::vector<uint8_t> gamePicture = ReadScreen(GetScreenWidth(), GetScreenHeight());
+
+        // Allocations of whole frames, update and render, after a few to settle.
+        const int allocationFrames = 20;
+        for (int i = 0; i < 3; i++)
+            UpdateAndRenderFrame();
+        AllocationCounter::Start();
+        for (int i = 0; i < allocationFrames; i++)
+            UpdateAndRenderFrame();
+        const AllocationCounts allocations = AllocationCounter::Stop();
+
+        AtlasReference atlas(recorder.Quads());
+        if (!atlas.IsValid())
+            return false;
+        auto atlasFrame = [&atlas] {
+            EnterOrtho2D();
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            atlas.Draw();
+            glFinish();
+        };
+        atlasFrame();
+        const std::vector<uint8_t> atlasPicture = ReadScreen(GetScreenWidth(), GetScreenHeight());
+        Surface::ResetBoundTexture();
+
+        const int rounds = 8, frames = 8;
+        Timing game, reference;
+        auto gameFrame = [this] { RenderFrame(); };
+        for (int round = 0; round < rounds; round++)
+        {
+            TimeRound(gameFrame, frames, game);
+            TimeRound(atlasFrame, frames, reference);
+            Surface::ResetBoundTexture();
+        }
+        char allocText[32] = "n/a";
+        if (allocations.program >= 0)
+            std::snprintf(allocText, sizeof(allocText), "%.1f+%.1f", double(allocations.program) / allocationFrames,
+                          double(allocations.libraries) / allocationFrames);
+        std::printf("%-28s %7lld %6lld %5lld %11s %8.3f %8.3f %6.2f %8.3f %8.3f %6.2f %6d %5.1f%%\n", name,
+                    static_cast<long long>(recorder.Quads().size()), static_cast<long long>(counts.drawCalls),
+                    static_cast<long long>(counts.immediateDraws), allocText, game.wallMs, reference.wallMs,
+                    game.wallMs / reference.wallMs, game.cpuMs, reference.cpuMs, game.cpuMs / reference.cpuMs,
+                    atlas.DrawCalls(), 100.0 * MatchingShare(gamePicture, atlasPicture));
+        std::fflush(stdout);
+        return true;
+    }
+
+private:
+    void RenderFrame()
+    {
+        LeaveOrtho2D();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        VariantList at(Variant(Vector2(0, 0)));
+        (*m_logic.GetParent()->GetFunction("OnRender"))(&at);
+        GetSharedBatcher().Flush();
+        glFinish();
+    }
+
+    void UpdateAndRenderFrame()
+    {
+        m_app.UpdateFrame();
+        RenderFrame();
+    }
+
+    App& m_app;
+    GameLogicComponent& m_logic;
+};
 
 // The blob read of a 256 x 256 world against memcpy of its bytes.
 void MeasureBlobRead(ItemInfoManager& items)
@@ -310,10 +405,39 @@ void MeasureBlobRead(ItemInfoManager& items)
     std::printf("blob read of 256 x 256 (%zu bytes): %.3f ms, memcpy: %.4f ms, ratio %.1f\n", big.size(), loadMs,
                 copyMs, loadMs / copyMs);
 }
+
+bool RunRows(App& app, GameLogicComponent& logic)
+{
+    Scene scene(app, logic);
+    Bench bench(app, logic);
+    if (!scene.LoadWorld())
+        return false;
+    bench.PrintHeader();
+    bool ok = bench.Row("no avatars");
+    ok = ok && scene.SpawnAvatars(kFewAvatars);
+    if (ok)
+        scene.Burst();
+    ok = ok && bench.Row("30 avatars (goal row)");
+    scene.SetZoom(0.5f);
+    ok = ok && bench.Row("30 avatars, zoom 0.5");
+    scene.SetZoom(0.25f);
+    ok = ok && bench.Row("30 avatars, zoom 0.25");
+    scene.SetZoom(1.0f);
+    scene.OpenSky(true);
+    ok = ok && bench.Row("30 avatars, open sky");
+    scene.OpenSky(false);
+    ok = ok && scene.SpawnAvatars(kManyAvatars);
+    ok = ok && bench.Row("300 avatars");
+    scene.RemoveAvatars();
+    scene.FillParticles();
+    ok = ok && bench.Row("256 particles, no avatars");
+    return ok;
+}
 }  // namespace
 
 int main(int, char**)
 {
+    AllocationCounter::Init();
     ProgramFolder folder;
     if (folder.Path().empty())
     {
@@ -336,54 +460,12 @@ int main(int, char**)
     const std::vector<uint8_t> itemBlob = ItemDataWriter::Write(TestItemRecords());
     int status = 0;
     GameLogicComponent& logic = *GameLogicInstance();
-    if (!app.GetItemInfoManager().Load(itemBlob.data(), itemBlob.size()) || !BuildScene(app, logic))
+    if (!app.GetItemInfoManager().Load(itemBlob.data(), itemBlob.size()) || !RunRows(app, logic))
     {
-        std::fprintf(stderr, "world_frame: the scene could not be built\n");
+        std::fprintf(stderr, "world_frame: the scene could not be built or measured\n");
         status = 1;
     }
-    else
-    {
-        Entity* entity = logic.GetParent();
-        auto frame = [&]() {
-            LeaveOrtho2D();
-            glClear(GL_COLOR_BUFFER_BIT);
-            VariantList at(Variant(Vector2(0, 0)));
-            (*entity->GetFunction("OnRender"))(&at);
-            GetSharedBatcher().Flush();
-            glFinish();
-        };
-        // The first frames load images; then one is counted.
-        for (int i = 0; i < 5; i++)
-            frame();
-        g_quadsToGL.clear();
-        g_recordQuads = true;
-        frame();
-        g_recordQuads = false;
-        const int32_t quads = static_cast<int32_t>(g_quadsToGL.size());
-        SurfaceAnim* reference = app.GetResourceManager().GetCachedSurfaceAnim("game/tileset_1.qvtex");
-        if (!reference)
-        {
-            std::fprintf(stderr, "world_frame: the generated sheets are missing\n");
-            status = 1;
-        }
-        else
-        {
-            // Rounds of both in turn, the fastest round of each kept: on a shared machine the other loads come
-            // and go, and the fastest round is the one least disturbed.
-            RawQuads raw(*reference, g_quadsToGL);
-            const int rounds = 8, frames = 10;
-            double worldMs = 1e9, rawMs = 1e9;
-            for (int round = 0; round < rounds; round++)
-            {
-                worldMs = std::min(worldMs, FrameMs(frame, frames));
-                rawMs = std::min(rawMs, FrameMs([&raw] { raw.DrawFrame(); }, frames));
-            }
-            std::printf("world frame with %d avatars, %d bubbles, sky and particles: %.3f ms, raw GL with %d quads: "
-                        "%.3f ms, ratio %.2f (goal 1.5 or less)\n",
-                        kAvatars, kBubbles, worldMs, quads, rawMs, worldMs / rawMs);
-        }
-        MeasureBlobRead(app.GetItemInfoManager());
-    }
+    MeasureBlobRead(app.GetItemInfoManager());
     ShutDown();
     AudioManagerInstance()->Kill();
     GamepadManagerInstance()->Kill();

@@ -23,8 +23,6 @@ constexpr float kShadowOffset = 4.0f;
 constexpr float kNameTagRise = 10.0f;
 constexpr float kNameShadowDetail = 0.2f;
 constexpr uint32_t kNameShadowColor = 0x00000096;
-// Wide enough that a name is never wrapped while it is measured.
-constexpr float kUnwrappedWidth = 100000.0f;
 // The gap between flag and name, in pixels of a 1024-wide screen.
 constexpr float kFlagGap = 7.0f;
 constexpr float kReferenceScreenWidth = 1024.0f;
@@ -66,7 +64,7 @@ void NetAvatar::DrawNameTag()
     const float scale = env->GetNameTagScale();
     const Rect rect = GetRect();
     const Vector2 above = camera->WorldToScreen((rect.left + rect.right) / 2, rect.top - kNameTagRise);
-    const Vector2 size = target.MeasureWrappedText(m_name, kUnwrappedWidth, kUnwrappedWidth, scale);
+    const Vector2 size = m_renderer.NameTagSize(target, m_name, scale);
     const float x = above.x - size.x / 2 + size.y / 2;
     const float y = above.y - size.y / 2;
     const int32_t topLeft = static_cast<int32_t>(Alignment::TopLeft);
@@ -102,8 +100,8 @@ void NetAvatar::DrawReachOverlay()
 
     WorldTileMap& map = m_world->GetTileMap();
     const Rect own = GetRect();
-    std::vector<Tile*> candidates;
-    std::vector<Tile*> under;
+    std::vector<Tile*>& candidates = m_renderer.OverlayCandidates();
+    std::vector<Tile*>& under = m_renderer.OverlayUnderAvatar();
     GetTilesInRect(map, own.left - kTouchReachMargin, own.top - kTouchReachMargin, own.right + kTouchReachMargin,
                    own.bottom + kTouchReachMargin, candidates);
     GetTilesInRect(map, own.left, own.top, own.right, own.bottom, under);

@@ -115,8 +115,7 @@ public:
         Sprite(sheet, frame % kSheetColumns, frame / kSheetColumns, x, y, 1, 1, Alignment::BottomCenter, color);
     }
 
-    // Anchored top-centre at the pivot and turned about it. Unturned it joins the batch; turned it is drawn at
-    // once, as the same rectangle turned about its centre.
+    // Anchored top-centre at the pivot and turned about it: the same rectangle turned about its centre.
     void Limb(SurfaceAnim* sheet, int32_t frameX, int32_t frameY, float x, float y, float scaleX, float scaleY,
               float degrees, uint32_t color)
     {
@@ -165,6 +164,20 @@ Vector2 AvatarRenderer::Centre() const
 void AvatarRenderer::Emit(ParticleKind kind, const Vector2& at, float param)
 {
     m_avatar.GetEnvironment().EmitParticle(kind, at.x, at.y, 0, param);
+}
+
+Vector2 AvatarRenderer::NameTagSize(SceneDrawTarget& target, const std::string& name, float scale)
+{
+    if (!m_nameTagMeasured || scale != m_nameTagScale || name != m_nameTagText)
+    {
+        // Wide enough that a name is never wrapped.
+        constexpr float kUnwrappedWidth = 100000.0f;
+        m_nameTagSize = target.MeasureWrappedText(name, kUnwrappedWidth, kUnwrappedWidth, scale);
+        m_nameTagText = name;
+        m_nameTagScale = scale;
+        m_nameTagMeasured = true;
+    }
+    return m_nameTagSize;
 }
 
 // ---- Pose starts ----

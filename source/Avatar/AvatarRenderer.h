@@ -5,10 +5,13 @@
 // AvatarData) through the world camera, mirrored when it faces left. Each NetAvatar embeds one.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "vantor/core/MathTypes.h"
 
 class NetAvatar;
+class SceneDrawTarget;
 struct Tile;
 enum class ParticleKind : int32_t;
 
@@ -60,6 +63,12 @@ public:
     // False while hurt or dead and while a punch is still reaching.
     bool CanAct() const;
 
+    // The size of the name tag's text, measured again only when the name or the scale changes.
+    Vector2 NameTagSize(SceneDrawTarget& target, const std::string& name, float scale);
+    // The tiles the reach overlay looks at, filled anew each frame into lists kept between frames.
+    std::vector<Tile*>& OverlayCandidates() { return m_overlayCandidates; }
+    std::vector<Tile*>& OverlayUnderAvatar() { return m_overlayUnderAvatar; }
+
     AvatarPose GetPose() const { return m_state; }
     // The face frame the pose shows.
     int32_t GetMouth() const { return m_mouth; }
@@ -99,4 +108,11 @@ private:
     float m_armB = 0;
     Vector2 m_reachScale{1.0f, 1.0f};
     Vector2 m_target;
+
+    std::string m_nameTagText;
+    float m_nameTagScale = 0;
+    Vector2 m_nameTagSize;
+    bool m_nameTagMeasured = false;
+    std::vector<Tile*> m_overlayCandidates;
+    std::vector<Tile*> m_overlayUnderAvatar;
 };

@@ -159,7 +159,10 @@ void TextManager::Rebuild(Bubble& bubble)
     for (size_t i = 0; i < bubble.lines.size(); i++)
     {
         const BubbleLine& line = bubble.lines[i];
-        bubble.text += (i % 2 == 0 ? "`w" : "`7") + line.text + "``\n";
+        // Piece by piece into the kept text: no temporary strings every frame.
+        bubble.text += i % 2 == 0 ? "`w" : "`7";
+        bubble.text += line.text;
+        bubble.text += "``\n";
         if (i == 0 || IsBefore(line.startTime, bubble.firstStart))
             bubble.firstStart = line.startTime;
         if (i == 0 || IsBefore(bubble.lastEnd, line.endTime))

@@ -88,7 +88,7 @@ void NetMoving::CheckContacts(float dx, float dy, float& speedX, float& speedY)
     WorldTileMap& map = m_world->GetTileMap();
     const int32_t nx = WholeSteps(m_remainder.x + dx);
     int32_t ny = WholeSteps(m_remainder.y + dy);
-    std::vector<Tile*> tiles;
+    std::vector<Tile*>& tiles = m_contacts;
     GetTilesWithForeground(map, m_pos.x + float(nx), m_pos.y, m_size.x, m_size.y, tiles);
     for (Tile* tile : tiles)
         if (!OnHorizontalContact(*tile, speedX, speedY))

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "vantor/core/EntityComponent.h"
 #include "vantor/core/MathTypes.h"
@@ -94,6 +95,9 @@ protected:
     Vector2 m_remainder;
 
 private:
+    // The tiles touched by the step being checked, kept between frames so checking allocates nothing.
+    std::vector<Tile*> m_contacts;
+
     // Steps one axis; false when a tile or a map edge blocked it.
     bool StepAxis(int32_t steps, bool horizontal);
     // Whether a step of this sign to (x, y) takes the rectangle further past the left, right or bottom edge.

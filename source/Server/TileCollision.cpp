@@ -38,11 +38,11 @@ Rect BlockingArea(const Tile& tile)
     }
     return area;
 }
-}  // namespace
 
-void GetTilesInRect(WorldTileMap& map, float left, float top, float right, float bottom, std::vector<Tile*>& out)
+// Calls visit on each tile of the map in the rectangle, column by column, until it returns false.
+template <typename Visit>
+void ForTilesInRect(WorldTileMap& map, float left, float top, float right, float bottom, Visit visit)
 {
-    out.clear();
     if (!std::isfinite(left) || !std::isfinite(top) || !std::isfinite(right) || !std::isfinite(bottom))
         return;
     const int32_t firstColumn = std::max(0, TileIndex(left, map.GetWidth()));
@@ -53,42 +53,53 @@ void GetTilesInRect(WorldTileMap& map, float left, float top, float right, float
         for (int32_t y = firstRow; y <= lastRow; y++)
         {
             Tile* tile = map.GetTile(x, y);
-            if (tile)
-                out.push_back(tile);
+            if (tile && !visit(*tile))
+                return;
         }
+}
+}  // namespace
+
+void GetTilesInRect(WorldTileMap& map, float left, float top, float right, float bottom, std::vector<Tile*>& out)
+{
+    out.clear();
+    ForTilesInRect(map, left, top, right, bottom, [&](Tile& tile) {
+        out.push_back(&tile);
+        return true;
+    });
 }
 
 void GetSolidTilesOverlapping(WorldTileMap& map, float x, float y, float w, float h, std::vector<Tile*>& out)
 {
-    std::vector<Tile*> candidates;
-    GetTilesInRect(map, x, y, x + w + kTileSize, y + h + kTileSize, candidates);
     const Rect area(x, y, x + w, y + h);
     out.clear();
-    for (Tile* tile : candidates)
-        if (tile->solid && StrictlyOverlap(Square(*tile), area))
-            out.push_back(tile);
+    ForTilesInRect(map, x, y, x + w + kTileSize, y + h + kTileSize, [&](Tile& tile) {
+        if (tile.solid && StrictlyOverlap(Square(tile), area))
+            out.push_back(&tile);
+        return true;
+    });
 }
 
 Tile* GetFirstBlockingTile(WorldTileMap& map, float x, float y, float w, float h)
 {
-    std::vector<Tile*> candidates;
-    GetTilesInRect(map, x, y, x + w + kTileSize, y + h + kTileSize, candidates);
     const Rect area(x, y, x + w, y + h);
-    for (Tile* tile : candidates)
-        if (tile->solid && StrictlyOverlap(BlockingArea(*tile), area))
-            return tile;
-    return nullptr;
+    Tile* found = nullptr;
+    ForTilesInRect(map, x, y, x + w + kTileSize, y + h + kTileSize, [&](Tile& tile) {
+        if (tile.solid && StrictlyOverlap(BlockingArea(tile), area))
+            found = &tile;
+        return found == nullptr;
+    });
+    return found;
 }
 
 bool GetTilesWithForeground(WorldTileMap& map, float x, float y, float w, float h, std::vector<Tile*>& out)
 {
-    std::vector<Tile*> candidates;
-    GetTilesInRect(map, x, y, x + w + kTileSize, y + h + kTileSize, candidates);
     const Rect area(x, y, x + w, y + h);
     out.clear();
-    for (Tile* tile : candidates)
-        if (tile->foreground != 0 && StrictlyOverlap(Square(*tile), area))
-            out.push_back(tile);
+    ForTilesInRect(map, x, y, x + w + kTileSize, y + h + kTileSize, [&](Tile& tile) {
+        if (tile.foreground != 0 && StrictlyOverlap(Square(tile), area))
+            out.push_back(&tile);
+        return true;
+    });
     return !out.empty();
 }
 

@@ -117,8 +117,16 @@ void Background::Render(SceneDrawTarget& target, const Vector2& screenSize, floa
     }
     if (m_clouds.empty())
         return;
-    std::stable_sort(m_clouds.begin(), m_clouds.end(),
-                     [](const Cloud& a, const Cloud& b) { return a.depth < b.depth; });
+    // Near clouds over far ones. The order barely changes between frames, so an insertion sort (stable, and
+    // without the buffer a library sort would allocate) is a pass over the clouds.
+    for (size_t i = 1; i < m_clouds.size(); i++)
+    {
+        const Cloud cloud = m_clouds[i];
+        size_t j = i;
+        for (; j > 0 && cloud.depth < m_clouds[j - 1].depth; j--)
+            m_clouds[j] = m_clouds[j - 1];
+        m_clouds[j] = cloud;
+    }
     bool drawn[3] = {false, false, false};
     if (detail > 0.4f)
     {

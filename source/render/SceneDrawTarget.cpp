@@ -52,7 +52,8 @@ void BatchedSceneDrawTarget::DrawFrameRotated(SurfaceAnim* sheet, int32_t frameX
     Rect src(frameX * w, frameY * h, frameX * w + w, frameY * h + h);
     if (mirrored)
         std::swap(src.left, src.right);
-    sheet->DrawRegion(dst, src, color, rotation, (dst.left + dst.right) / 2, (dst.top + dst.bottom) / 2);
+    GetSharedBatcher().AddRotatedQuad(sheet, dst, src, color, rotation, (dst.left + dst.right) / 2,
+                                      (dst.top + dst.bottom) / 2);
 }
 
 SurfaceAnim* BatchedSceneDrawTarget::WhiteImage()

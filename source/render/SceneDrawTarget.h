@@ -27,8 +27,8 @@ public:
     virtual void DrawWrappedText(const std::string& text, const RectInt& rect, float scale, uint32_t color) = 0;
 };
 
-// Frames, framed boxes and text go on the shared batcher; the screen fill and rotated frames are drawn at once
-// (which first flushes the batcher, so the order of the calls holds).
+// Frames, rotated frames (their corners turned here), framed boxes and text go on the shared batcher; the screen
+// fill is drawn at once (which first flushes the batcher, so the order of the calls holds).
 class BatchedSceneDrawTarget : public SceneDrawTarget
 {
 public:

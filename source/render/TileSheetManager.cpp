@@ -67,12 +67,16 @@ SurfaceAnim* TileSheetManager::GetSheet(int32_t itemId)
     return sheet;
 }
 
-SurfaceAnim* TileSheetManager::GetNamedSheet(const std::string& name, int32_t frameWidth, int32_t frameHeight)
+SurfaceAnim* TileSheetManager::GetNamedSheet(std::string_view name, int32_t frameWidth, int32_t frameHeight)
 {
-    Entry& entry = m_named[name];
+    auto found = m_named.find(name);
+    if (found == m_named.end())
+        found = m_named.emplace(std::string(name), Entry()).first;
+    Entry& entry = found->second;
     if (entry.state != EntryState::Unloaded)
         return entry.sheet;
-    SurfaceAnim* sheet = m_loader(name);
+    const std::string path(name);
+    SurfaceAnim* sheet = m_loader(path);
     if (sheet)
     {
         sheet->SetLinearFiltering(false);
@@ -81,7 +85,7 @@ SurfaceAnim* TileSheetManager::GetNamedSheet(const std::string& name, int32_t fr
     }
     else
     {
-        DebugLog("Can't load %s; it will not be drawn", name.c_str());
+        DebugLog("Can't load %s; it will not be drawn", path.c_str());
         entry.state = EntryState::Failed;
     }
     entry.sheet = sheet;

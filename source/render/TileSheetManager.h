@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class ItemInfoManager;
@@ -34,8 +35,8 @@ public:
     // (remembered, never retried within the run).
     SurfaceAnim* GetSheet(int32_t itemId);
     // A shared sheet ("game/crack.qvtex" ...) cut into frames of the given pixel size; null when missing
-    // (logged once).
-    SurfaceAnim* GetNamedSheet(const std::string& name, int32_t frameWidth, int32_t frameHeight);
+    // (logged once). Looked up without making a string, so asking every frame allocates nothing.
+    SurfaceAnim* GetNamedSheet(std::string_view name, int32_t frameWidth, int32_t frameHeight);
     // Forgets every entry (a new item table or new downloads).
     void Reset();
 
@@ -58,5 +59,5 @@ private:
     Loader m_loader;
     ConsoleLog m_console;
     std::vector<Entry> m_entries;
-    std::map<std::string, Entry> m_named;
+    std::map<std::string, Entry, std::less<>> m_named;
 };

@@ -28,3 +28,13 @@ void BatchedWorldDrawTarget::DrawText(const std::string& text, float x, float y,
     if (font)
         font->DrawStringAlignedSolid(x, y, text, alignment, scale, color, nullptr, &GetSharedBatcher());
 }
+
+void BatchedWorldDrawTarget::BeginUnderCover(const std::vector<Rect>& covers)
+{
+    m_cover.Clear();
+    for (const Rect& rect : covers)
+        m_cover.Add(rect.left, rect.top, rect.right, rect.bottom);
+    m_cover.Begin();
+}
+
+void BatchedWorldDrawTarget::EndUnderCover() { m_cover.End(); }

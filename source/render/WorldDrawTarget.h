@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "vantor/core/MathTypes.h"
+#include "vantor/media/CoverMask.h"
 
 class SurfaceAnim;
 
@@ -18,14 +20,23 @@ public:
     // Text of font slot 0 with its alignment anchor at (x, y).
     virtual void DrawText(const std::string& text, float x, float y, float scale, uint32_t color,
                           int32_t alignment) = 0;
+    // What is drawn from BeginUnderCover to EndUnderCover lies under the given frames, which are drawn later in
+    // the frame, opaque, into exactly these rectangles: a target may leave it out where they will cover it.
+    virtual void BeginUnderCover(const std::vector<Rect>& covers) { (void)covers; }
+    virtual void EndUnderCover() {}
 };
 
 // Queues frames as quads on the shared RenderBatcher (one draw call per run of a sheet); text is drawn at once
-// with the app's font of slot 0.
+// with the app's font of slot 0. What lies under cover is masked out in the depth buffer (CoverMask).
 class BatchedWorldDrawTarget : public WorldDrawTarget
 {
 public:
     void DrawFrame(SurfaceAnim* sheet, int32_t frameX, int32_t frameY, const Rect& dst, uint32_t color,
                    bool mirrored) override;
     void DrawText(const std::string& text, float x, float y, float scale, uint32_t color, int32_t alignment) override;
+    void BeginUnderCover(const std::vector<Rect>& covers) override;
+    void EndUnderCover() override;
+
+private:
+    CoverMask m_cover;
 };

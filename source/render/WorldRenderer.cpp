@@ -90,41 +90,96 @@ template <typename Visit> void WorldRenderer::ForVisibleTiles(Visit visit)
             visit(*map.GetTile(x, y));
 }
 
+Rect WorldRenderer::SpriteRect(SurfaceAnim* sheet, const Vector2& worldPoint, float scaleX, float scaleY,
+                              int32_t alignment) const
+{
+    Vector2 zoom = m_camera.GetZoom();
+    Vector2 anchor = m_camera.WorldToScreen(worldPoint.x, worldPoint.y);
+    Vector2 size(sheet->GetFrameWidth() * scaleX * zoom.x, sheet->GetFrameHeight() * scaleY * zoom.y);
+    return Rect(anchor - ComputeAlignmentOffset(size, alignment), size);
+}
+
 void WorldRenderer::DrawWorldSprite(SurfaceAnim* sheet, int32_t frameX, int32_t frameY, const Vector2& worldPoint,
                                     float scaleX, float scaleY, int32_t alignment, uint32_t color, bool mirrored)
 {
     if (!sheet)
         return;
-    Vector2 zoom = m_camera.GetZoom();
-    Vector2 anchor = m_camera.WorldToScreen(worldPoint.x, worldPoint.y);
-    Vector2 size(sheet->GetFrameWidth() * scaleX * zoom.x, sheet->GetFrameHeight() * scaleY * zoom.y);
-    Vector2 topLeft = anchor - ComputeAlignmentOffset(size, alignment);
-    m_target.DrawFrame(sheet, frameX, frameY, Rect(topLeft, size), color, mirrored);
+    m_target.DrawFrame(sheet, frameX, frameY, SpriteRect(sheet, worldPoint, scaleX, scaleY, alignment), color,
+                       mirrored);
 }
 
-void WorldRenderer::DrawTileLayer(Tile& tile, bool isBackground, const Vector2& worldPos, uint32_t color)
+WorldRenderer::LayerDraw WorldRenderer::ChooseLayer(Tile& tile, bool isBackground)
 {
+    LayerDraw layer;
     uint16_t itemId = isBackground ? tile.background : tile.foreground;
     ItemInfo* item = m_world.GetItem(itemId);
     if (!item)
     {
         // An id the item data does not hold (the world logs it once) shows the question-mark frame.
-        SurfaceAnim* fallback = m_sheets.GetNamedSheet(kFallbackSheet, kSheetFramePixels, kSheetFramePixels);
-        DrawWorldSprite(fallback, kFallbackFrameX, kFallbackFrameY, worldPos, 1, 1, ToInt(Alignment::TopLeft),
-                        color != 0 ? color : kColorWhite, false);
-        return;
+        layer.sheet = m_sheets.GetNamedSheet(kFallbackSheet, kSheetFramePixels, kSheetFramePixels);
+        layer.frameX = kFallbackFrameX;
+        layer.frameY = kFallbackFrameY;
+        layer.color = kColorWhite;
+        return layer;
     }
     SurfaceAnim* sheet = m_sheets.GetSheet(itemId);
     if (!sheet)
-        return;
+        return layer;
     int32_t perRow = std::max(1, sheet->GetFramesAcross());
     int32_t frame = tile.GetFrame(isBackground, m_world, m_world.Now(), perRow, *this);
-    if (color == 0)
-        color = item->color;
-    bool mirrored =
+    layer.sheet = sheet;
+    layer.frameX = frame % perRow;
+    layer.frameY = frame / perRow;
+    layer.color = item->color;
+    layer.mirrored =
         !isBackground && tile.HasFlag(TileFlag::FacingLeft) &&
         (IsType(item, ItemType::Sign) || IsType(item, ItemType::Momentary) || IsType(item, ItemType::Toggling));
-    DrawWorldSprite(sheet, frame % perRow, frame / perRow, worldPos, 1, 1, ToInt(Alignment::TopLeft), color, mirrored);
+    return layer;
+}
+
+void WorldRenderer::DrawLayer(const LayerDraw& layer, const Vector2& worldPos, uint32_t color)
+{
+    DrawWorldSprite(layer.sheet, layer.frameX, layer.frameY, worldPos, 1, 1, ToInt(Alignment::TopLeft),
+                    color != 0 ? color : layer.color, layer.mirrored);
+}
+
+// Opaque: an opaque colour, a blend that then replaces what lies under, nearest sampling inside the frame, and a
+// frame without a transparent pixel.
+bool WorldRenderer::Covers(const LayerDraw& layer)
+{
+    if (!layer.sheet || (layer.color & 0xFF) != 0xFF || layer.sheet->GetLinearFiltering())
+        return false;
+    const int32_t blend = layer.sheet->GetBlendMode();
+    if (blend != Surface::BlendNormal && blend != Surface::BlendPremultiplied)
+        return false;
+    return layer.sheet->IsFrameOpaque(layer.frameX, layer.frameY);
+}
+
+void WorldRenderer::CollectVisibleTiles()
+{
+    m_visibleTiles.clear();
+    m_backgrounds.clear();
+    m_foregrounds.clear();
+    m_covers.clear();
+    ForVisibleTiles([&](Tile& tile) {
+        m_visibleTiles.push_back(&tile);
+        m_backgrounds.push_back(tile.background != 0 ? ChooseLayer(tile, true) : LayerDraw());
+        m_foregrounds.push_back(!tile.IsTree() && tile.foreground != 0 ? ChooseLayer(tile, false) : LayerDraw());
+        // One cover for the tile; its background and foreground frames lie in the same rectangle when they are
+        // the same size.
+        const LayerDraw& back = m_backgrounds.back();
+        const LayerDraw& front = m_foregrounds.back();
+        const bool backCovers = Covers(back);
+        const bool frontCovers = Covers(front);
+        if (backCovers)
+            m_covers.push_back(SpriteRect(back.sheet, tile.GetPosition(), 1, 1, ToInt(Alignment::TopLeft)));
+        if (frontCovers)
+        {
+            const Rect rect = SpriteRect(front.sheet, tile.GetPosition(), 1, 1, ToInt(Alignment::TopLeft));
+            if (!backCovers || !(rect == m_covers.back()))
+                m_covers.push_back(rect);
+        }
+    });
 }
 
 void WorldRenderer::DrawTree(Tile& tile, bool shadow)
@@ -234,7 +289,8 @@ void WorldRenderer::DrawWorldItem(uint16_t itemId, const Vector2& pos, const Vec
 
 void WorldRenderer::DrawObjects(bool shadow)
 {
-    std::vector<WorldObject*> objects;
+    std::vector<WorldObject*>& objects = m_visibleObjects;
+    objects.clear();
     m_world.GetObjects().QueryNear(m_camera.GetViewRect(), objects);
     const float pi = 3.14159265f;
     float wave = std::sin(2.0f * pi * float(m_environment.GetSystemMs() % kBobPeriodMs) / float(kBobPeriodMs));
@@ -291,23 +347,30 @@ void WorldRenderer::Render(float offsetX, float offsetY)
 {
     m_camera.SetOffset(offsetX, offsetY);
     m_loopDistance = kNoLoopDistance;
-    std::string previous = m_loopSound;
+    // Last frame's loop becomes the previous one; the strings swap so that no frame allocates.
+    m_previousLoopSound.swap(m_loopSound);
     m_loopSound.clear();
+    const std::string& previous = m_previousLoopSound;
     float detail = m_environment.GetGraphicDetail();
 
+    // The sky shows only where no opaque tile will be drawn over it.
+    CollectVisibleTiles();
+    m_target.BeginUnderCover(m_covers);
     m_environment.DrawSky(m_camera.GetPosition(), detail);
-    ForVisibleTiles([&](Tile& tile) {
-        if (tile.background != 0)
-            DrawTileLayer(tile, true, tile.GetPosition(), 0);
-    });
+    m_target.EndUnderCover();
+    const size_t visible = m_visibleTiles.size();
+    for (size_t i = 0; i < visible; i++)
+        DrawLayer(m_backgrounds[i], m_visibleTiles[i]->GetPosition(), 0);
     if (detail > 0.5f)
     {
-        ForVisibleTiles([&](Tile& tile) {
+        for (size_t i = 0; i < visible; i++)
+        {
+            Tile& tile = *m_visibleTiles[i];
             if (tile.IsTree())
                 DrawTree(tile, true);
-            else if (tile.foreground != 0)
-                DrawTileLayer(tile, false, tile.GetPosition() + Vector2(4, 4), kColorShadow);
-        });
+            else
+                DrawLayer(m_foregrounds[i], tile.GetPosition() + Vector2(4, 4), kColorShadow);
+        }
         DrawObjects(true);
         m_environment.DrawNetObjectShadows();
     }
@@ -315,21 +378,22 @@ void WorldRenderer::Render(float offsetX, float offsetY)
     SurfaceAnim* cracks = m_sheets.GetNamedSheet(kCrackSheet, kSheetFramePixels, kSheetFramePixels);
     if (cracks)
         cracks->SetBlendMode(Surface::BlendMultiplyAlpha);
-    ForVisibleTiles([&](Tile& tile) {
+    for (size_t i = 0; i < visible; i++)
+    {
+        Tile& tile = *m_visibleTiles[i];
         if (tile.IsTree())
             DrawTree(tile, false);
-        else if (tile.foreground != 0)
-            DrawTileLayer(tile, false, tile.GetPosition(), 0);
+        else
+            DrawLayer(m_foregrounds[i], tile.GetPosition(), 0);
         float health = tile.GetHealth(m_world, now);
         if (health < 1.0f)
             DrawWorldSprite(cracks, Tile::GetCrackColumn(health), 0, tile.GetPosition(), 1, 1,
                             ToInt(Alignment::TopLeft), kColorCrack);
-    });
+    }
     DrawObjects(false);
-    ForVisibleTiles([&](Tile& tile) {
-        if (tile.IsLock() || tile.lockParent != 0)
-            DrawLockOutline(tile);
-    });
+    for (Tile* tile : m_visibleTiles)
+        if (tile->IsLock() || tile->lockParent != 0)
+            DrawLockOutline(*tile);
     PlayLoopSound(previous);
     m_environment.DrawNetObjects();
     m_environment.DrawParticles(m_camera);

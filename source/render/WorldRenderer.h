@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "source/Server/Tile.h"
 #include "source/render/WorldCamera.h"
@@ -56,10 +57,25 @@ private:
     void PlayPositionedSound(const std::string& file, const Vector2& pos) override;
     void OfferLoopSound(const std::string& file, float distance) override;
 
-    // Frame (frameX, frameY) scaled by the zoom times scale, its alignment anchor at the world point.
+    // How one layer of a tile is drawn this frame; no sheet: nothing.
+    struct LayerDraw
+    {
+        SurfaceAnim* sheet = nullptr;
+        int32_t frameX = 0, frameY = 0;
+        uint32_t color = 0;
+        bool mirrored = false;
+    };
+
+    // Where frame (frameX, frameY) scaled by the zoom times scale goes on the screen, its alignment anchor at
+    // the world point.
+    Rect SpriteRect(SurfaceAnim* sheet, const Vector2& worldPoint, float scaleX, float scaleY, int32_t alignment) const;
     void DrawWorldSprite(SurfaceAnim* sheet, int32_t frameX, int32_t frameY, const Vector2& worldPoint, float scaleX,
                          float scaleY, int32_t alignment, uint32_t color, bool mirrored = false);
-    void DrawTileLayer(Tile& tile, bool isBackground, const Vector2& worldPos, uint32_t color);
+    LayerDraw ChooseLayer(Tile& tile, bool isBackground);
+    // The visible tiles and the frames of their layers, once per frame; the opaque ones cover the sky.
+    void CollectVisibleTiles();
+    bool Covers(const LayerDraw& layer);
+    void DrawLayer(const LayerDraw& layer, const Vector2& worldPos, uint32_t color);
     void DrawTree(Tile& tile, bool shadow);
     void DrawObjects(bool shadow);
     void DrawLockOutline(Tile& tile);
@@ -72,5 +88,13 @@ private:
     WorldRenderEnvironment& m_environment;
     WorldCamera m_camera;
     std::string m_loopSound;
+    std::string m_previousLoopSound;
     float m_loopDistance = 0;
+    // Kept between frames: this frame's visible tiles, their background and foreground layers, the screen
+    // rectangles of the opaque ones, and the drops in view.
+    std::vector<Tile*> m_visibleTiles;
+    std::vector<LayerDraw> m_backgrounds;
+    std::vector<LayerDraw> m_foregrounds;
+    std::vector<Rect> m_covers;
+    std::vector<WorldObject*> m_visibleObjects;
 };

@@ -146,6 +146,12 @@ INSTANTIATE_TEST_SUITE_P(
         ColorCase{"OnlyCodes", "`4``", 0xFFFFFFFF, {}},
         ColorCase{"UnknownCodeDrawn", "`Q", 0xFFFFFFFF, {kFirstColor | 255, kFirstColor | 255}},
         ColorCase{"WhiteWithAlpha", "x", 0xFFFFFF80, {ColorWord(125, 120, 115, 128)}},
+        // Nested deeper than the stack keeps inside itself: 18 codes, then 17 pops back to the first.
+        ColorCase{"DeepNesting",
+                  "`4`w`4`w`4`w`4`w`4`w`4`w`4`w`4`w`4`w"
+                  "x``````````````````````````````````y",
+                  0xFFFFFFFF,
+                  {kBlue | 255, kRed | 255}},
         ColorCase{"OtherColourUsedAsItIs", "x`4y", ColorWord(0, 255, 0, 255), {ColorWord(0, 255, 0, 255), kRed | 255}}),
     [](const ::testing::TestParamInfo<ColorCase>& info) { return std::string(info.param.name); });
 

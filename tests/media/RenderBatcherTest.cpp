@@ -1,5 +1,8 @@
 #include <GL/gl.h>
 
+#include <memory>
+#include <random>
+
 #include <gtest/gtest.h>
 
 #include "tests/media/MediaTestSupport.h"
@@ -237,6 +240,145 @@ TEST_F(RenderBatcherTest, ASurfaceDestroyedBeforeTheFlushLeavesTheQueue)
     EXPECT_EQ(batcher.GetVertices().size(), 12u);
     batcher.Flush();
     EXPECT_EQ(batcher.GetDrawCallCount(), 1);
+}
+
+// Quads of a run may be drawn ahead of quads of other surfaces queued between, but only where nothing queued in
+// between shares a pixel with them.
+struct PlacedQuad
+{
+    char surface;
+    float left, top, right, bottom;
+};
+
+struct ReorderCase
+{
+    const char* name;
+    std::vector<PlacedQuad> quads;
+    std::vector<int32_t> runCounts;
+};
+
+class RenderBatcherReorder : public RenderBatcherTest, public ::testing::WithParamInterface<ReorderCase>
+{};
+
+TEST_P(RenderBatcherReorder, AQuadJoinsTheEarliestRunOfItsSurfaceThatNothingLaterOverlaps)
+{
+    RenderBatcher batcher;
+    for (const PlacedQuad& q : GetParam().quads)
+        batcher.AddQuad(q.surface == 'a' ? &a : q.surface == 'b' ? &b : &c, q.left, q.top, q.right, q.bottom, 0, 0,
+                        8, 8, 0xFFFFFFFF);
+    std::vector<int32_t> counts;
+    for (const BatchRun& run : batcher.GetRuns())
+        counts.push_back(run.count);
+    EXPECT_EQ(counts, GetParam().runCounts);
+    batcher.Flush();
+    EXPECT_EQ(batcher.GetDrawCallCount(), int32_t(GetParam().runCounts.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RenderBatcherReorder,
+    ::testing::Values(
+        ReorderCase{"ApartJoins", {{'a', 0, 0, 10, 10}, {'b', 20, 0, 30, 10}, {'a', 40, 0, 50, 10}}, {12, 6}},
+        ReorderCase{"OverTheOtherStaysAfterIt", {{'a', 0, 0, 10, 10}, {'b', 5, 5, 15, 15}, {'a', 12, 12, 20, 20}},
+                    {6, 6, 6}},
+        ReorderCase{"EdgesThatOnlyTouchDoNotOverlap",
+                    {{'a', 0, 0, 10, 10}, {'b', 10, 0, 20, 10}, {'a', 20, 0, 30, 10}, {'b', 0, 10, 10, 20}},
+                    {12, 12}},
+        ReorderCase{"TilesOfTwoSheetsInterleaved",
+                    {{'a', 0, 0, 32, 32}, {'b', 32, 0, 64, 32}, {'a', 64, 0, 96, 32}, {'b', 96, 0, 128, 32},
+                     {'a', 0, 32, 32, 64}, {'b', 32, 32, 64, 64}},
+                    {18, 18}},
+        // The second 'a' lies under the 'b' queued before it: it goes after that 'b', and the third 'a'
+        // (apart from everything) joins the first run, the earliest one.
+        ReorderCase{"JoinsTheEarliestPossibleRun",
+                    {{'a', 0, 0, 10, 10}, {'b', 30, 30, 50, 50}, {'a', 40, 40, 45, 45}, {'a', 100, 100, 110, 110}},
+                    {12, 6, 6}},
+        // Off the screen to the right nothing can overlap: it joins the first run.
+        ReorderCase{"OutsideTheViewOverlapsNothing",
+                    {{'a', 0, 0, 10, 10}, {'b', 0, 0, 200, 100}, {'a', 140, 0, 150, 10}},
+                    {12, 6}}),
+    [](const ::testing::TestParamInfo<ReorderCase>& info) { return std::string(info.param.name); });
+
+// Translucent quads of three images, many of them overlapping, drawn through the batcher in one flush and then
+// each in a flush of its own (the order of the calls): the same picture, bit for bit.
+uint32_t RedRamp(int x, int y) { return Rgba(uint8_t(60 + x * 40), 20, uint8_t(30 * y), uint8_t(100 + 30 * y)); }
+uint32_t GreenChecks(int x, int y) { return (x + y) % 2 ? Rgba(10, 230, 40, 255) : Rgba(0, 90, 0, 128); }
+uint32_t BlueSolid(int, int) { return Rgba(40, 60, 220, 255); }
+
+TEST_F(RenderBatcherTest, ReorderedBatchDrawsThePictureOfTheCallOrder)
+{
+    std::vector<std::unique_ptr<Surface>> images;
+    for (auto pixel : {RedRamp, GreenChecks, BlueSolid})
+    {
+        images.push_back(std::make_unique<Surface>());
+        images.back()->SetTextureMode(Surface::TextureNearestClamp);
+        const std::vector<uint8_t> file = MakeQVTex(MakeImage(4, 4, 4, pixel));
+        ASSERT_TRUE(images.back()->LoadFromMemory(file.data(), int32_t(file.size())));
+    }
+    std::mt19937 random(20261215);
+    auto coordinate = [&random](int range) { return float(int(random() % uint32_t(range)) - 8); };
+    struct Quad
+    {
+        Surface* surface;
+        float l, t, r, b;
+        uint32_t color;
+    };
+    std::vector<Quad> quads;
+    for (int i = 0; i < 300; i++)
+    {
+        const float l = coordinate(140), t = coordinate(140);
+        const uint32_t color = ColorWord(uint8_t(random()), uint8_t(random()), uint8_t(random()),
+                                         i % 3 == 0 ? 255 : uint8_t(60 + random() % 190));
+        quads.push_back({images[random() % 3].get(), l, t, l + 2 + float(random() % 24), t + 2 + float(random() % 24),
+                         color});
+    }
+    auto readScreen = [this] {
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < kSize; y++)
+            for (int x = 0; x < kSize; x++)
+                pixels.push_back(ReadPixel(x, y));
+        return pixels;
+    };
+
+    ClearScreen();
+    RenderBatcher batched;
+    for (const Quad& q : quads)
+        batched.AddQuad(q.surface, q.l, q.t, q.r, q.b, 0, 0, 4, 4, q.color);
+    batched.Flush();
+    const std::vector<uint32_t> together = readScreen();
+    EXPECT_LT(batched.GetDrawCallCount(), 200) << "runs were merged";
+
+    ClearScreen();
+    RenderBatcher single;
+    for (const Quad& q : quads)
+    {
+        single.AddQuad(q.surface, q.l, q.t, q.r, q.b, 0, 0, 4, 4, q.color);
+        single.Flush();
+    }
+    const std::vector<uint32_t> oneByOne = readScreen();
+    int differing = 0;
+    for (size_t i = 0; i < together.size(); i++)
+        differing += together[i] != oneByOne[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+}
+
+// A turned quad lies where the immediate draw turned by GL puts it, in the batch.
+TEST_F(RenderBatcherTest, RotatedQuadCornersAreTurnedAboutTheCentre)
+{
+    RenderBatcher batcher;
+    batcher.AddRotatedQuad(&a, Rect(40, 50, 60, 90), Rect(0, 0, 8, 8), 0xFFFFFFFF, 90, 50, 70);
+    const std::vector<BatchVertex>& v = batcher.GetVertices();
+    ASSERT_EQ(v.size(), 6u);
+    // Corners left-top, right-top, right-bottom, then left-top, right-bottom, left-bottom; a quarter turn about
+    // (50, 70) maps (x, y) to (50 - (y - 70), 70 + (x - 50)).
+    const float expect[6][2] = {{70, 60}, {70, 80}, {30, 80}, {70, 60}, {30, 80}, {30, 60}};
+    for (int i = 0; i < 6; i++)
+    {
+        EXPECT_NEAR(v[i].x, expect[i][0], 1e-4) << i;
+        EXPECT_NEAR(v[i].y, expect[i][1], 1e-4) << i;
+    }
+    EXPECT_FLOAT_EQ(v[1].u, 1.0f);
+    EXPECT_FLOAT_EQ(v[1].v, 1.0f);
+    batcher.Flush();
 }
 
 uint32_t TwoRows(int, int y) { return y == 0 ? Rgba(255, 0, 0, 255) : Rgba(0, 0, 255, 255); }

@@ -411,6 +411,40 @@ TEST_F(SurfaceTest, DrawRegionAndFramesReadBack)
     EXPECT_EQ(ReadPixel(1, 1), Rgba(0, 0, 0, 255));
 }
 
+// 8 x 8 image of four 4 x 4 frames, opaque but for one pixel of alpha 254 at the top right (in frame (1, 0)) and a
+// transparent one at the bottom left (in frame (0, 1)).
+uint32_t TwoHoles(int x, int y)
+{
+    if (x == 7 && y == 0)
+        return Rgba(200, 10, 10, 254);
+    if (x == 0 && y == 7)
+        return Rgba(0, 0, 0, 0);
+    return Rgba(10, 200, 10, 255);
+}
+
+TEST_F(SurfaceTest, OpaqueFramesAreThoseWithoutATranslucentPixel)
+{
+    SurfaceAnim s;
+    s.SetTextureMode(Surface::TextureNearestClamp);
+    ASSERT_TRUE(Load(s, MakeQVTex(MakeImage(8, 8, 4, TwoHoles))));
+    s.SetupFrameGrid(2, 2);
+    EXPECT_TRUE(s.IsFrameOpaque(0, 0));
+    EXPECT_FALSE(s.IsFrameOpaque(1, 0));
+    EXPECT_FALSE(s.IsFrameOpaque(0, 1));
+    EXPECT_TRUE(s.IsFrameOpaque(1, 1));
+    EXPECT_FALSE(s.IsFrameOpaque(2, 0)) << "no such frame";
+    // A new grid is looked at anew: the whole image holds the holes.
+    s.SetupFrameGrid(1, 1);
+    EXPECT_FALSE(s.IsFrameOpaque(0, 0));
+
+    // An image without alpha is opaque everywhere.
+    SurfaceAnim rgb;
+    rgb.SetTextureMode(Surface::TextureNearestClamp);
+    ASSERT_TRUE(Load(rgb, MakeQVTex(MakeImage(8, 8, 3, TwoHoles))));
+    rgb.SetupFrameGrid(2, 2);
+    EXPECT_TRUE(rgb.IsFrameOpaque(0, 1));
+}
+
 TEST_F(SurfaceTest, RotatedRegionTurnsAboutItsCentre)
 {
     Surface s;

@@ -230,9 +230,24 @@ void Entity::HandleOnDelete(VariantList* list)
 void Entity::CallFunctionRecursively(const std::string& name, VariantList* list)
 {
     m_db.CallFunctionIfPresent(name, list);
-    const std::vector<Entity*> children = m_children;
-    for (Entity* child : children)
-        child->CallFunctionRecursively(name, list);
+    // The walk goes over a copy, so children added or removed by a call do not disturb it; the copy of a small
+    // family stays on the stack, since the update and render walks run every frame.
+    constexpr size_t kFewChildren = 16;
+    Entity* few[kFewChildren];
+    std::vector<Entity*> many;
+    Entity* const* children = few;
+    const size_t count = m_children.size();
+    if (count <= kFewChildren)
+    {
+        std::copy(m_children.begin(), m_children.end(), few);
+    }
+    else
+    {
+        many = m_children;
+        children = many.data();
+    }
+    for (size_t i = 0; i < count; i++)
+        children[i]->CallFunctionRecursively(name, list);
 }
 
 void Entity::CacheLayoutVars()

@@ -1,6 +1,7 @@
 #include "vantor/media/MediaAppLink.h"
 
 #include "vantor/core/BaseApp.h"
+#include "vantor/platform/DrawMath.h"
 
 namespace
 {
@@ -14,6 +15,14 @@ bool MediaSnapToPixels()
 {
     BaseApp* app = AliveApp();
     return app && app->GetSnapToPixels();
+}
+
+Rect MediaSnappedRect(const Rect& rect)
+{
+    if (!MediaSnapToPixels())
+        return rect;
+    return Rect(RoundUpCoordinate(rect.left), RoundUpCoordinate(rect.top), RoundUpCoordinate(rect.right),
+                RoundUpCoordinate(rect.bottom));
 }
 
 bool MediaAddTextureBytes(int32_t delta)

@@ -382,6 +382,12 @@ static void PushStartColor(ColorCodeStack& stack, const std::vector<FontColorCod
 void QVFont::DrawStringInternal(float x, float y, const std::string& text, float scale, uint32_t color,
                                 ColorCodeStack* stack, RenderBatcher* batcher, bool solid)
 {
+    DrawStringInternal(x, y, text.data(), text.data() + text.size(), scale, color, stack, batcher, solid);
+}
+
+void QVFont::DrawStringInternal(float x, float y, const char* begin, const char* end, float scale, uint32_t color,
+                                ColorCodeStack* stack, RenderBatcher* batcher, bool solid)
+{
     EnterOrtho2D();
     if (!m_loaded)
         return;
@@ -394,9 +400,8 @@ void QVFont::DrawStringInternal(float x, float y, const std::string& text, float
     PushStartColor(colors, m_colors, color);
     RenderBatcher& target = batcher ? *batcher : g_sharedBatcher;
 
-    const char* begin = text.data();
     LayOutText(
-        begin, begin + text.size(), x, y, scale, colors,
+        begin, end, x, y, scale, colors,
         [&](const FontGlyph& glyph, float penX, float penY, int32_t) {
             const float left = penX + float(glyph.xOffset) * scale;
             const float top = penY + float(glyph.yOffset) * scale;
@@ -463,63 +468,65 @@ int32_t QVFont::CountCharsThatFit(float width, const std::string& text, float sc
     return int32_t(text.size());
 }
 
-std::string QVFont::TakeWrappedLine(const std::string& text, size_t& cursor, float boundsX, float scale,
-                                    float& widest) const
+void QVFont::NextWrappedLine(const std::string& text, size_t& cursor, float boundsX, float scale, float& widest,
+                             size_t& lineStart, size_t& lineLength) const
 {
     const size_t size = text.size();
+    lineStart = cursor;
+    lineLength = 0;
     if (cursor >= size)
-        return std::string();
+        return;
     if (text[cursor] == '\n')
     {
         cursor++;
-        return std::string();
+        return;
     }
 
     if (!m_loaded)
         DebugLog("Error: Font not loaded!");
-    // The line is measured as it grows: the walk goes on from where it stopped, so a line costs time in
-    // proportion to its length. A trailing "`" waits for the byte after it, which decides what it is.
+    // The line is text[lineStart, lineStart + lineLength), measured as it grows: the walk goes on from where it
+    // stopped, so a line costs time in proportion to its length. A trailing "`" waits for the byte after it,
+    // which decides what it is.
     ColorCodeStack stack;
     if (!m_colors.empty())
         stack.Push(m_colors[0]);
     Pen pen;
+    const char* line = text.data() + lineStart;
     size_t walked = 0;
-    std::string line;
     size_t breakPoint = std::string::npos;
     while (cursor < size)
     {
-        const char c = text[cursor];
-        if (c == '\n')
+        if (text[cursor] == '\n')
         {
             cursor++;
             break;
         }
-        line += c;
         cursor++;
+        lineLength = cursor - lineStart;
         if (cursor < size && text[cursor] == '`')
         {
-            line += '`';
             cursor++;
+            lineLength = cursor - lineStart;
             continue;
         }
-        const char* p = line.data() + walked;
-        const char* end = line.data() + line.size();
+        const char* p = line + walked;
+        const char* end = line + lineLength;
         while (p < end && !(*p == '`' && p + 1 == end))
             LayOutStep(
                 p, end, 0, scale, stack, pen, [](const FontGlyph&, float, float, int32_t) {}, [](float) {});
-        walked = size_t(p - line.data());
+        walked = size_t(p - line);
         const float w = m_loaded && pen.x > 0 ? pen.x : 0;
         if (w > boundsX)
         {
             if (breakPoint != std::string::npos)
             {
-                line.resize(line.size() - (cursor - breakPoint));
+                lineLength = breakPoint - lineStart;
                 cursor = breakPoint + 1;
             }
-            else if (line.size() > 1)
+            else if (lineLength > 1)
             {
                 // The last character starts the next line.
-                line.pop_back();
+                lineLength--;
                 cursor--;
             }
             // A single character wider than the bound still makes a line, so wrapping always ends.
@@ -530,38 +537,52 @@ std::string QVFont::TakeWrappedLine(const std::string& text, size_t& cursor, flo
         if (cursor < size && text[cursor] == ' ')
             breakPoint = cursor;
     }
-    return line;
+}
+
+std::string QVFont::TakeWrappedLine(const std::string& text, size_t& cursor, float boundsX, float scale,
+                                    float& widest) const
+{
+    size_t start = 0, length = 0;
+    NextWrappedLine(text, cursor, boundsX, scale, widest, start, length);
+    return text.substr(start, length);
+}
+
+bool QVFont::WrapIntoLines(float boundsX, const std::string& text, float scale, Vector2& sizeOut) const
+{
+    sizeOut = Vector2(0, 0);
+    m_wrappedLines.clear();
+    if (boundsX == 0)
+    {
+        ReportError("MeasureTextAndAddByLinesIntoDeque: Can't word wrap with boundsX being 0!");
+        return false;
+    }
+    size_t cursor = 0;
+    float widest = 0;
+    while (cursor < text.size())
+    {
+        size_t start = 0, length = 0;
+        NextWrappedLine(text, cursor, boundsX, scale, widest, start, length);
+        m_wrappedLines.push_back(WrappedLine{start, length});
+    }
+    sizeOut = Vector2(widest, scale * float(m_lineHeight) * float(m_wrappedLines.size()));
+    return true;
 }
 
 void QVFont::MeasureTextAndAddByLinesIntoDeque(float boundsX, const std::string& text, std::deque<std::string>* lines,
                                                float scale, Vector2& sizeOut) const
 {
-    sizeOut = Vector2(0, 0);
-    if (boundsX == 0)
-    {
-        ReportError("MeasureTextAndAddByLinesIntoDeque: Can't word wrap with boundsX being 0!");
+    if (!WrapIntoLines(boundsX, text, scale, sizeOut) || !lines)
         return;
-    }
-    size_t cursor = 0;
-    int32_t count = 0;
-    float widest = 0;
-    while (cursor < text.size())
-    {
-        std::string line = TakeWrappedLine(text, cursor, boundsX, scale, widest);
-        if (lines)
-            lines->push_back(line);
-        count++;
-    }
-    sizeOut = Vector2(widest, scale * float(m_lineHeight) * float(count));
+    for (const WrappedLine& line : m_wrappedLines)
+        lines->push_back(text.substr(line.start, line.length));
 }
 
 Vector2 QVFont::DrawWrappedInRect(Vector2* sizeOut, RectInt& rect, const std::string& text, bool centerLines,
                                   bool centerVertically, uint32_t color, float scale, bool measureOnly)
 {
-    std::deque<std::string> lines;
     Vector2 size;
     const int64_t width = int64_t(rect.right) - rect.left;
-    MeasureTextAndAddByLinesIntoDeque(float(width), text, &lines, scale, size);
+    WrapIntoLines(float(width), text, scale, size);
     if (sizeOut)
         *sizeOut = size;
     if (measureOnly)
@@ -570,15 +591,18 @@ Vector2 QVFont::DrawWrappedInRect(Vector2* sizeOut, RectInt& rect, const std::st
         rect.top = SaturateToInt32(rect.top + (int64_t(rect.bottom) - rect.top - TruncateToInt32(size.y)) / 2);
 
     ColorCodeStack stack;
-    for (const std::string& line : lines)
+    for (const WrappedLine& line : m_wrappedLines)
     {
+        const char* begin = text.data() + line.start;
         int32_t x = rect.left;
         if (centerLines)
         {
-            const Vector2 lineSize = MeasureTextSize(line, scale);
-            x = SaturateToInt32(rect.left + (width - TruncateToInt32(lineSize.x)) / 2);
+            Rect lineSize;
+            MeasureText(&lineSize, begin, int32_t(line.length), scale);
+            x = SaturateToInt32(rect.left + (width - TruncateToInt32(lineSize.right - lineSize.left)) / 2);
         }
-        DrawString(float(x), float(rect.top), line, scale, color, &stack, nullptr);
+        DrawStringInternal(float(x), float(rect.top), begin, begin + line.length, scale, color, &stack, nullptr,
+                           false);
         rect.top = SaturateToInt32(int64_t(rect.top) + TruncateToInt32(scale * float(m_lineHeight)));
     }
     return size;

@@ -123,6 +123,13 @@ private:
                     OnGlyph&& onGlyph, OnLineEnd&& onLineEnd) const;
     void DrawStringInternal(float x, float y, const std::string& text, float scale, uint32_t color,
                             ColorCodeStack* stack, RenderBatcher* batcher, bool solid);
+    void DrawStringInternal(float x, float y, const char* begin, const char* end, float scale, uint32_t color,
+                            ColorCodeStack* stack, RenderBatcher* batcher, bool solid);
+    // One wrapped line of text at cursor, as its first byte and length (see TakeWrappedLine).
+    void NextWrappedLine(const std::string& text, size_t& cursor, float boundsX, float scale, float& widest,
+                         size_t& lineStart, size_t& lineLength) const;
+    // Wraps the text into m_wrappedLines; false (after the error line) when boundsX is 0.
+    bool WrapIntoLines(float boundsX, const std::string& text, float scale, Vector2& sizeOut) const;
     void ConnectSignals();
 
     uint8_t m_header[kHeaderSize] = {};
@@ -139,6 +146,12 @@ private:
     std::map<uint32_t, int8_t> m_kerning;
     std::string m_fileName;
     bool m_loaded = false;
+    // The lines of the last wrap, kept so that wrapping text every frame does not allocate.
+    struct WrappedLine
+    {
+        size_t start, length;
+    };
+    mutable std::vector<WrappedLine> m_wrappedLines;
 
     boost::signals2::scoped_connection m_unloadConnection;
     boost::signals2::scoped_connection m_reloadConnection;

@@ -2,8 +2,10 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "vantor/media/MediaAppLink.h"
 #include "vantor/media/Surface.h"
@@ -16,6 +18,10 @@ RenderBatcher& GetSharedBatcher() { return g_sharedBatcher; }
 
 namespace
 {
+
+constexpr int32_t kQuadVertices = 6;
+// Corners of a quad in the order left-top, right-top, right-bottom, left-bottom, as two triangles.
+constexpr int kTriangleCorners[kQuadVertices] = {0, 1, 2, 0, 2, 3};
 
 // Every batcher alive, so a dying surface can be taken out of all queues. A plain pointer list head keeps
 // this safe whatever the order of static construction and destruction.
@@ -48,11 +54,31 @@ uint32_t ColorWordOf(const BatchVertex& v)
            (uint32_t(v.color[2]) << 24);
 }
 
+QuadOverlapGrid::Area AreaOf(const BatchVertex* quad)
+{
+    QuadOverlapGrid::Area area{quad[0].x, quad[0].y, quad[0].x, quad[0].y};
+    for (int i = 1; i < kQuadVertices; i++)
+    {
+        area.left = std::min(area.left, quad[i].x);
+        area.top = std::min(area.top, quad[i].y);
+        area.right = std::max(area.right, quad[i].x);
+        area.bottom = std::max(area.bottom, quad[i].y);
+    }
+    return area;
+}
+
 }  // namespace
 
 RenderBatcher::RenderBatcher() { RegisterBatcher(this); }
 
 RenderBatcher::~RenderBatcher() { UnregisterBatcher(this); }
+
+bool RenderBatcher::Accepts(Surface* surface, float top, float bottom, uint32_t color) const
+{
+    if (bottom < 0 || top > GetOrtho2DHeight() || (color & 0xFF) == 0)
+        return false;
+    return surface && surface->IsDrawable();
+}
 
 void RenderBatcher::AddQuad(Surface* surface, const Rect& dst, const Rect& src, uint32_t color)
 {
@@ -62,23 +88,67 @@ void RenderBatcher::AddQuad(Surface* surface, const Rect& dst, const Rect& src, 
 void RenderBatcher::AddQuad(Surface* surface, float dstLeft, float dstTop, float dstRight, float dstBottom,
                             float srcLeft, float srcTop, float srcRight, float srcBottom, uint32_t color)
 {
-    const uint8_t alpha = uint8_t(color & 0xFF);
-    if (dstBottom < 0 || dstTop > GetOrtho2DHeight() || alpha == 0)
+    if (!Accepts(surface, dstTop, dstBottom, color))
         return;
-    if (!surface || !surface->IsDrawable())
-        return;
-
     if (MediaSnapToPixels())
     {
         dstRight = RoundUpCoordinate(dstRight);
         dstBottom = RoundUpCoordinate(dstBottom);
     }
+    const float x[4] = {dstLeft, dstRight, dstRight, dstLeft};
+    const float y[4] = {dstTop, dstTop, dstBottom, dstBottom};
+    // Images smaller than their texture sit in its top-left corner, so both the batched and the immediate
+    // draws divide by the texture size.
+    const float texW = float(surface->GetTextureWidth() > 0 ? surface->GetTextureWidth() : 1);
+    const float texH = float(surface->GetTextureHeight() > 0 ? surface->GetTextureHeight() : 1);
+    const float u0 = srcLeft / texW, u1 = srcRight / texW;
+    const float v0 = 1.0f - srcTop / texH, v1 = 1.0f - srcBottom / texH;
+    const float u[4] = {u0, u1, u1, u0};
+    const float v[4] = {v0, v0, v1, v1};
+    AppendQuad(surface, x, y, u, v, color);
+}
 
-    if (!m_runs.empty() && m_runs.back().surface == surface)
-        m_runs.back().count += 6;
-    else
-        m_runs.push_back(BatchRun{surface, 6});
+void RenderBatcher::AddRotatedQuad(Surface* surface, const Rect& dstIn, const Rect& src, uint32_t color,
+                                   float degrees, float centerX, float centerY)
+{
+    if (degrees == 0)
+    {
+        AddQuad(surface, dstIn, src, color);
+        return;
+    }
+    if ((color & 0xFF) == 0 || !surface || !surface->IsDrawable())
+        return;
+    const Rect dst = MediaSnappedRect(dstIn);
+    // The same turn the immediate draw asks GL for: about the centre, counter-clockwise in GL's terms.
+    const float radians = degrees * 3.14159265358979f / 180.0f;
+    const float c = std::cos(radians), s = std::sin(radians);
+    const float cornerX[4] = {dst.left, dst.right, dst.right, dst.left};
+    const float cornerY[4] = {dst.top, dst.top, dst.bottom, dst.bottom};
+    float x[4], y[4];
+    float top = 0, bottom = 0;
+    for (int i = 0; i < 4; i++)
+    {
+        const float dx = cornerX[i] - centerX, dy = cornerY[i] - centerY;
+        x[i] = centerX + dx * c - dy * s;
+        y[i] = centerY + dx * s + dy * c;
+        top = i == 0 ? y[i] : std::min(top, y[i]);
+        bottom = i == 0 ? y[i] : std::max(bottom, y[i]);
+    }
+    if (!Accepts(surface, top, bottom, color))
+        return;
+    const float texW = float(surface->GetTextureWidth() > 0 ? surface->GetTextureWidth() : 1);
+    const float texH = float(surface->GetTextureHeight() > 0 ? surface->GetTextureHeight() : 1);
+    const float u0 = src.left / texW, u1 = src.right / texW;
+    const float v0 = 1.0f - src.top / texH, v1 = 1.0f - src.bottom / texH;
+    const float u[4] = {u0, u1, u1, u0};
+    const float v[4] = {v0, v0, v1, v1};
+    AppendQuad(surface, x, y, u, v, color);
+}
 
+void RenderBatcher::AppendQuad(Surface* surface, const float (&x)[4], const float (&y)[4], const float (&u)[4],
+                               const float (&v)[4], uint32_t color)
+{
+    const uint8_t alpha = uint8_t(color & 0xFF);
     uint8_t r = uint8_t((color >> 8) & 0xFF);
     uint8_t g = uint8_t((color >> 16) & 0xFF);
     uint8_t b = uint8_t((color >> 24) & 0xFF);
@@ -89,36 +159,79 @@ void RenderBatcher::AddQuad(Surface* surface, float dstLeft, float dstTop, float
         g = uint8_t(g * factor);
         b = uint8_t(b * factor);
     }
-
-    // Images smaller than their texture sit in its top-left corner, so both the batched and the immediate
-    // draws divide by the texture size.
-    const float texW = float(surface->GetTextureWidth() > 0 ? surface->GetTextureWidth() : 1);
-    const float texH = float(surface->GetTextureHeight() > 0 ? surface->GetTextureHeight() : 1);
-    const float u0 = srcLeft / texW;
-    const float u1 = srcRight / texW;
-    const float v0 = 1.0f - srcTop / texH;
-    const float v1 = 1.0f - srcBottom / texH;
-
     m_lastSurface = surface;
-    auto vertex = [&](float x, float y, float u, float v) {
-        BatchVertex bv;
-        bv.x = x;
-        bv.y = y;
-        bv.z = 0;
-        bv.u = u;
-        bv.v = v;
-        bv.color[0] = r;
-        bv.color[1] = g;
-        bv.color[2] = b;
-        bv.color[3] = alpha;
-        m_vertices.push_back(bv);
-    };
-    vertex(dstLeft, dstTop, u0, v0);
-    vertex(dstRight, dstTop, u1, v0);
-    vertex(dstRight, dstBottom, u1, v1);
-    vertex(dstLeft, dstTop, u0, v0);
-    vertex(dstRight, dstBottom, u1, v1);
-    vertex(dstLeft, dstBottom, u0, v1);
+    BatchVertex quad[kQuadVertices];
+    for (int i = 0; i < kQuadVertices; i++)
+    {
+        const int corner = kTriangleCorners[i];
+        quad[i] = BatchVertex{x[corner], y[corner], 0, u[corner], v[corner], {r, g, b, alpha}};
+    }
+    m_vertices.insert(m_vertices.end(), quad, quad + kQuadVertices);
+    Place(surface, AreaOf(quad));
+}
+
+void RenderBatcher::Place(Surface* surface, const QuadOverlapGrid::Area& area)
+{
+    if (!m_gridReady)
+    {
+        m_overlaps.Reset(GetOrtho2DWidth(), GetOrtho2DHeight());
+        m_gridReady = true;
+    }
+    const int32_t last = int32_t(m_runs.size()) - 1;
+    // The last run of the surface bounds the search: overlaps below the earliest run of it do not matter.
+    int32_t run = -1;
+    const int32_t floor = std::max(0, m_overlaps.HighestOverlap(area, last));
+    for (int32_t i = floor; i <= last; i++)
+    {
+        if (m_runs[size_t(i)].surface == surface)
+        {
+            run = i;
+            break;
+        }
+    }
+    if (run < 0)
+    {
+        run = int32_t(m_runs.size());
+        m_runs.push_back(BatchRun{surface, 0});
+    }
+    else if (run != last)
+    {
+        m_reordered = true;
+    }
+    m_runs[size_t(run)].count += kQuadVertices;
+    m_quadRuns.push_back(run);
+    m_overlaps.Add(area, run);
+}
+
+const BatchVertex* RenderBatcher::DrawOrder()
+{
+    if (!m_reordered)
+        return m_vertices.data();
+    m_runStarts.assign(m_runs.size(), 0);
+    int32_t start = 0;
+    for (size_t i = 0; i < m_runs.size(); i++)
+    {
+        m_runStarts[i] = start;
+        start += m_runs[i].count;
+    }
+    m_drawVertices.resize(m_vertices.size());
+    for (size_t quad = 0; quad < m_quadRuns.size(); quad++)
+    {
+        int32_t& at = m_runStarts[size_t(m_quadRuns[quad])];
+        std::memcpy(&m_drawVertices[size_t(at)], &m_vertices[quad * kQuadVertices],
+                    sizeof(BatchVertex) * kQuadVertices);
+        at += kQuadVertices;
+    }
+    return m_drawVertices.data();
+}
+
+void RenderBatcher::Clear()
+{
+    m_runs.clear();
+    m_quadRuns.clear();
+    m_vertices.clear();  // keeps its capacity for the next frame
+    m_reordered = false;
+    m_gridReady = false;
 }
 
 void RenderBatcher::Flush(int32_t mode)
@@ -133,31 +246,30 @@ void RenderBatcher::Flush(int32_t mode)
             return;
         if (m_vertices.empty())
         {
-            m_runs.clear();
+            Clear();
             return;
         }
-        const GLsizei stride = sizeof(BatchVertex);
         glEnable(GL_BLEND);
-        glVertexPointer(3, GL_FLOAT, stride, &m_vertices[0].x);
-        glTexCoordPointer(2, GL_FLOAT, stride, &m_vertices[0].u);
-        glColorPointer(4, GL_UNSIGNED_BYTE, stride, &m_vertices[0].color[0]);
         glEnableClientState(GL_COLOR_ARRAY);
         glColor4f(1, 1, 1, 1);
     }
 
     if (draw && !m_vertices.empty())
     {
+        const BatchVertex* vertices = DrawOrder();
+        const GLsizei stride = sizeof(BatchVertex);
+        glVertexPointer(3, GL_FLOAT, stride, &vertices[0].x);
+        glTexCoordPointer(2, GL_FLOAT, stride, &vertices[0].u);
+        glColorPointer(4, GL_UNSIGNED_BYTE, stride, &vertices[0].color[0]);
         int32_t first = 0;
-        while (!m_runs.empty())
+        for (const BatchRun& run : m_runs)
         {
-            BatchRun run = m_runs.front();
-            m_runs.pop_front();
             if (first + run.count > int32_t(m_vertices.size()))
                 break;
-            if (run.surface)
+            if (run.surface && run.count > 0)
             {
                 run.surface->Bind();
-                const uint32_t color = ColorWordOf(m_vertices[first]);
+                const uint32_t color = ColorWordOf(vertices[first]);
                 run.surface->BeginBlend(color);
                 // The surface decides blending by the run's first colour; a later translucent quad of the run
                 // still has to be blended.
@@ -166,7 +278,7 @@ void RenderBatcher::Flush(int32_t mode)
                 {
                     for (int32_t i = first; i < first + run.count; i++)
                     {
-                        if (m_vertices[i].color[3] != 255)
+                        if (vertices[i].color[3] != 255)
                         {
                             forcedBlend = true;
                             break;
@@ -187,6 +299,7 @@ void RenderBatcher::Flush(int32_t mode)
             first += run.count;
         }
         m_runs.clear();
+        m_quadRuns.clear();
     }
 
     if (cleanup)
@@ -194,7 +307,7 @@ void RenderBatcher::Flush(int32_t mode)
         glDisable(GL_BLEND);
         glDisableClientState(GL_COLOR_ARRAY);
         glColor4f(1, 1, 1, 1);
-        m_vertices.clear();  // keeps its capacity for the next frame
+        Clear();
         m_lastSurface = nullptr;
     }
 }
@@ -209,27 +322,23 @@ void RenderBatcher::ForgetSurface(Surface* surface)
     if (!found)
         return;
 
-    std::vector<BatchVertex> vertices;
-    vertices.reserve(m_vertices.capacity());
-    std::deque<BatchRun> runs;
-    size_t first = 0;
-    for (const BatchRun& run : m_runs)
+    // Queue the other quads again, as if the surface's had never been added.
+    std::vector<BatchVertex> kept;
+    std::vector<Surface*> surfaces;
+    kept.reserve(m_vertices.capacity());
+    for (size_t quad = 0; quad < m_quadRuns.size(); quad++)
     {
-        size_t end = first + size_t(run.count);
-        if (end > m_vertices.size())
-            break;
-        if (run.surface != surface)
-        {
-            vertices.insert(vertices.end(), m_vertices.begin() + first, m_vertices.begin() + end);
-            if (!runs.empty() && runs.back().surface == run.surface)
-                runs.back().count += run.count;
-            else
-                runs.push_back(run);
-        }
-        first = end;
+        Surface* owner = m_runs[size_t(m_quadRuns[quad])].surface;
+        if (owner == surface)
+            continue;
+        kept.insert(kept.end(), m_vertices.begin() + std::ptrdiff_t(quad * kQuadVertices),
+                    m_vertices.begin() + std::ptrdiff_t((quad + 1) * kQuadVertices));
+        surfaces.push_back(owner);
     }
-    m_vertices.swap(vertices);
-    m_runs.swap(runs);
+    Clear();
+    m_vertices.swap(kept);
+    for (size_t quad = 0; quad < surfaces.size(); quad++)
+        Place(surfaces[quad], AreaOf(&m_vertices[quad * kQuadVertices]));
 }
 
 void RenderBatcher::ForgetSurfaceEverywhere(Surface* surface)

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 #include "vantor/core/MathTypes.h"
+#include "vantor/media/QuadOverlapGrid.h"
 
 class Surface;
 
@@ -16,14 +16,18 @@ struct BatchVertex
     uint8_t color[4];
 };
 
-// Consecutive quads of one surface, drawn with one bind and one draw call.
+// The quads of one surface drawn with one bind and one draw call.
 struct BatchRun
 {
     Surface* surface;
     int32_t count;  // vertices, a multiple of 6
 };
 
-// Collects textured quads into one vertex array and draws them run by run on Flush.
+// Collects textured quads and draws them on Flush, one draw call per run of a surface. A quad joins the
+// earliest run of its surface that nothing queued after it overlaps (QuadOverlapGrid), so quads of one
+// texture go out together however their calls interleave with other textures', while wherever two quads
+// share a pixel the later call still draws over the earlier one: the picture is the one drawing every quad in
+// call order gives.
 class RenderBatcher
 {
 public:
@@ -42,6 +46,11 @@ public:
     void AddQuad(Surface* surface, float dstLeft, float dstTop, float dstRight, float dstBottom, float srcLeft,
                  float srcTop, float srcRight, float srcBottom, uint32_t color);
     void AddQuad(Surface* surface, const Rect& dst, const Rect& src, uint32_t color);
+    // The quad turned by degrees about (centerX, centerY), its corners computed here: what an immediate
+    // DrawRegion with that rotation shows, without leaving the batch. With pixel snapping all four destination
+    // edges are rounded up before the turn, as the immediate draw does.
+    void AddRotatedQuad(Surface* surface, const Rect& dst, const Rect& src, uint32_t color, float degrees,
+                        float centerX, float centerY);
 
     void Flush(int32_t mode = FlushAll);
 
@@ -50,8 +59,12 @@ public:
     // ForgetSurface on every batcher alive.
     static void ForgetSurfaceEverywhere(Surface* surface);
 
+    // Queued vertices in the order their quads were added.
     const std::vector<BatchVertex>& GetVertices() const { return m_vertices; }
-    const std::deque<BatchRun>& GetRuns() const { return m_runs; }
+    // The runs in drawing order.
+    const std::vector<BatchRun>& GetRuns() const { return m_runs; }
+    // For each queued quad, in the order they were added, the index of its run.
+    const std::vector<int32_t>& GetQuadRuns() const { return m_quadRuns; }
     bool IsEmpty() const { return m_runs.empty(); }
     // Draw calls made by this batcher since it was built (for diagnostics and tests).
     int32_t GetDrawCallCount() const { return m_drawCalls; }
@@ -60,9 +73,24 @@ public:
     RenderBatcher& operator=(const RenderBatcher&) = delete;
 
 private:
+    // Queues the six vertices of a quad (already in m_vertices) into a run; the area is what it covers.
+    void Place(Surface* surface, const QuadOverlapGrid::Area& area);
+    void AppendQuad(Surface* surface, const float (&x)[4], const float (&y)[4], const float (&u)[4],
+                    const float (&v)[4], uint32_t color);
+    bool Accepts(Surface* surface, float top, float bottom, uint32_t color) const;
+    // The vertices grouped by run, in run order.
+    const BatchVertex* DrawOrder();
+    void Clear();
+
     Surface* m_lastSurface = nullptr;
     std::vector<BatchVertex> m_vertices;
-    std::deque<BatchRun> m_runs;
+    std::vector<BatchRun> m_runs;
+    std::vector<int32_t> m_quadRuns;  // the run of each queued quad
+    bool m_reordered = false;  // some quad went into a run before the last
+    bool m_gridReady = false;
+    QuadOverlapGrid m_overlaps;
+    std::vector<BatchVertex> m_drawVertices;
+    std::vector<int32_t> m_runStarts;
     int32_t m_drawCalls = 0;
 };
 

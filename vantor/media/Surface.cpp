@@ -510,14 +510,7 @@ void Surface::DrawRegion(const Rect& dstIn, const Rect& src, uint32_t color, flo
 {
     if (!IsDrawable() || dstIn.bottom < 0 || dstIn.top > GetOrtho2DHeight() || (color & 0xFF) == 0)
         return;
-    Rect dst = dstIn;
-    if (MediaSnapToPixels())
-    {
-        dst.left = RoundUpCoordinate(dst.left);
-        dst.top = RoundUpCoordinate(dst.top);
-        dst.right = RoundUpCoordinate(dst.right);
-        dst.bottom = RoundUpCoordinate(dst.bottom);
-    }
+    Rect dst = MediaSnappedRect(dstIn);
     BeginDraw(rotation, centerX, centerY, color);
     if (rotation != 0)
         dst.Offset(-centerX, -centerY);

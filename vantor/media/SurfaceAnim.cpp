@@ -1,5 +1,7 @@
 #include "vantor/media/SurfaceAnim.h"
 
+#include <GL/gl.h>
+
 #include "vantor/core/Logging.h"
 #include "vantor/media/SoftSurface.h"
 #include "vantor/platform/DrawMath.h"
@@ -9,6 +11,7 @@ SurfaceAnim::~SurfaceAnim() = default;
 
 bool SurfaceAnim::LoadFromMemory(const uint8_t* data, int32_t size)
 {
+    m_frameOpaque.clear();
     const bool ok = Surface::LoadFromMemory(data, size);
     if (ok)
     {
@@ -20,6 +23,7 @@ bool SurfaceAnim::LoadFromMemory(const uint8_t* data, int32_t size)
 
 bool SurfaceAnim::CreateBlank(int32_t width, int32_t height)
 {
+    m_frameOpaque.clear();
     const bool ok = Surface::CreateBlank(width, height);
     if (ok)
     {
@@ -59,6 +63,7 @@ void SurfaceAnim::SetupFrameGrid(int32_t framesAcross, int32_t framesDown)
         DebugLog("SurfaceAnim: bad frame grid %d x %d", framesAcross, framesDown);
         return;
     }
+    m_frameOpaque.clear();
     m_framesX = framesAcross;
     m_framesY = framesDown;
     m_frameWidth = float(m_imageWidth / framesAcross);
@@ -72,10 +77,50 @@ void SurfaceAnim::SetupFrameGridBySize(int32_t frameWidth, int32_t frameHeight)
         DebugLog("SurfaceAnim: bad frame size %d x %d", frameWidth, frameHeight);
         return;
     }
+    m_frameOpaque.clear();
     m_frameWidth = float(frameWidth);
     m_frameHeight = float(frameHeight);
     m_framesX = m_imageWidth / frameWidth;
     m_framesY = m_imageHeight / frameHeight;
+}
+
+bool SurfaceAnim::IsFrameOpaque(int32_t frameX, int32_t frameY)
+{
+    if (frameX < 0 || frameY < 0 || frameX >= m_framesX || frameY >= m_framesY)
+        return false;
+    if (m_frameOpaque.empty())
+    {
+        m_frameOpaque.assign(size_t(m_framesX) * size_t(m_framesY), 1);
+        if (m_hasAlpha)
+        {
+            Bind();
+            if (!HasTexture() || m_textureMode == TextureNoOwnTexture)
+            {
+                m_frameOpaque.assign(m_frameOpaque.size(), 0);
+            }
+            else
+            {
+                std::vector<uint8_t> alpha(size_t(m_texWidth) * size_t(m_texHeight));
+                glPixelStorei(GL_PACK_ALIGNMENT, 1);
+                glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha.data());
+                const int32_t w = int32_t(m_frameWidth), h = int32_t(m_frameHeight);
+                for (int32_t fy = 0; fy < m_framesY; fy++)
+                    for (int32_t fx = 0; fx < m_framesX; fx++)
+                    {
+                        bool opaque = w > 0 && h > 0;
+                        // Texture rows run from the image's bottom up.
+                        for (int32_t y = fy * h; opaque && y < (fy + 1) * h && y < m_texHeight; y++)
+                        {
+                            const uint8_t* row = &alpha[size_t(m_texHeight - 1 - y) * size_t(m_texWidth)];
+                            for (int32_t x = fx * w; opaque && x < (fx + 1) * w && x < m_texWidth; x++)
+                                opaque = row[x] == 255;
+                        }
+                        m_frameOpaque[size_t(fy) * size_t(m_framesX) + size_t(fx)] = opaque ? 1 : 0;
+                    }
+            }
+        }
+    }
+    return m_frameOpaque[size_t(frameY) * size_t(m_framesX) + size_t(frameX)] != 0;
 }
 
 float SurfaceAnim::GetFrameAspect() const

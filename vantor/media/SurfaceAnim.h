@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "vantor/media/Surface.h"
 
 // A Surface cut into a grid of equal frames; every cached image is one.
@@ -17,6 +19,10 @@ public:
     void SetupFrameGrid(int32_t framesAcross, int32_t framesDown);
     void SetupFrameGridBySize(int32_t frameWidth, int32_t frameHeight);
     float GetFrameAspect() const;
+
+    // Whether every pixel of the frame is fully opaque, so that drawn with nearest sampling in an opaque colour
+    // it hides what lies under it. Read back from the texture once per frame grid.
+    bool IsFrameOpaque(int32_t frameX, int32_t frameY);
 
     int32_t GetFramesAcross() const { return m_framesX; }
     int32_t GetFramesDown() const { return m_framesY; }
@@ -38,4 +44,5 @@ private:
     int32_t m_framesY = 1;
     float m_frameWidth = 0;
     float m_frameHeight = 0;
+    std::vector<int8_t> m_frameOpaque;  // per frame, row by row: 1 opaque, 0 not; empty until asked
 };

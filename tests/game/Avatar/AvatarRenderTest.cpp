@@ -233,6 +233,14 @@ TEST_F(AvatarRenderTest, NameTagShadowFromDetail02AndFlagOnTheLeft)
         EXPECT_FLOAT_EQ(flag[0].dst.right, 101);
         EXPECT_FLOAT_EQ(flag[0].dst.bottom, 444);
     }
+    // A new name is measured anew: "Bobby" is 20 x 8, centred on (110, 440) and moved right by 4.
+    avatar.SetName("`4Bobby");
+    std::vector<SceneCall> renamed;
+    for (const SceneCall& call : Drawn(avatar))
+        if (call.what == "coloredtext")
+            renamed.push_back(call);
+    ASSERT_EQ(renamed.size(), 1u);
+    EXPECT_FLOAT_EQ(renamed[0].dst.left, 104);
     // A country without a flag image draws no flag.
     avatar.SetCountry("de");
     EXPECT_EQ(avatar.GetFlagImage(), nullptr);

@@ -179,6 +179,12 @@ TEST_F(CollisionTest, LedgeBlocksOnlyByItsTopStrip)
     EXPECT_FALSE(IsSolidBelow(map, At(6, 3)));
 }
 
+TEST_F(CollisionTest, FirstBlockingTileIsTheFirstColumns)
+{
+    // The rectangle overlaps both floor tiles (4, 9) and (5, 9).
+    EXPECT_EQ(GetFirstBlockingTile(m_world.GetTileMap(), 150, 280, 20, 20), &At(4, 9));
+}
+
 TEST_F(CollisionTest, ContactsReachRestingObjectsAndStopAtFalse)
 {
     // Standing on the floor of (4..5, 9), across both tiles.

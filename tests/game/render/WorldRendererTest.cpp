@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -51,6 +52,17 @@ public:
     {
         m_calls.push_back({"text:" + text, 0, 0, Rect(x, y, x, y + scale), color, false});
     }
+    void BeginUnderCover(const std::vector<Rect>& covers) override
+    {
+        m_covers = covers;
+        if (m_log)
+            m_log->push_back("cover " + std::to_string(covers.size()));
+    }
+    void EndUnderCover() override
+    {
+        if (m_log)
+            m_log->push_back("uncover");
+    }
     size_t Count(const std::string& sheet) const
     {
         size_t n = 0;
@@ -59,6 +71,8 @@ public:
         return n;
     }
     std::vector<DrawCall> m_calls;
+    std::vector<Rect> m_covers;
+    std::vector<std::string>* m_log = nullptr;
 };
 
 class FakeEnvironment : public WorldRenderEnvironment
@@ -75,6 +89,11 @@ public:
     void SetMusicVolume(float volume) override { m_log.push_back("volume " + std::to_string(volume)); }
     void StopMusic() override { m_log.push_back("stop"); }
     void DrawNetObjectShadows() override { m_log.push_back("net shadows"); }
+    void DrawSky(const Vector2&, float) override
+    {
+        if (m_logSky)
+            m_log.push_back("sky");
+    }
 
     bool m_hasAvatar = false;
     int32_t m_userId = 0;
@@ -82,6 +101,7 @@ public:
     uint32_t m_systemMs = 0;
     float m_detail = 1.0f;
     float m_musicVol = 0.5f;
+    bool m_logSky = false;
     std::vector<std::string> m_log;
 };
 
@@ -179,6 +199,24 @@ TEST_F(RendererTest, ShadowsOnlyAboveDetailHalf)
     EXPECT_EQ(m_environment.m_log, std::vector<std::string>({"net shadows"}));
 }
 
+// The sky is drawn under cover of the tiles that will hide it: layers drawn opaque, in the rectangles they are
+// drawn to. A tinted translucent item, a tree and an empty tile cover nothing.
+TEST_F(RendererTest, SkyUnderCoverOfOpaqueTileLayers)
+{
+    m_environment.m_detail = 0;
+    m_environment.m_logSky = true;
+    m_target.m_log = &m_environment.m_log;
+    WorldTileMap& map = m_world.GetTileMap();
+    map.SetTile(1, 1, Id(TestItem::Crate));
+    map.SetTile(3, 2, Id(TestItem::Wall));
+    map.SetTile(5, 0, Id(TestItem::Rail));
+    map.SetTile(6, 0, Id(TestItem::AppleSeed));
+    m_items.GetItem(Id(TestItem::Rail)).color = 0xFFFFFF80;
+    Frame();
+    EXPECT_EQ(m_environment.m_log, std::vector<std::string>({"cover 2", "sky", "uncover"}));
+    EXPECT_EQ(m_target.m_covers, std::vector<Rect>({Rect(32, 32, 64, 64), Rect(96, 64, 128, 96)}));
+}
+
 TEST_F(RendererTest, LayersInOrderWithCracksAndMirroring)
 {
     m_environment.m_detail = 0;
@@ -267,8 +305,10 @@ TEST_F(RendererTest, MissingFallbackIsNotReloadedEveryFrame)
     for (int i = 0; i < 3; i++)
         Frame();
     EXPECT_TRUE(m_target.m_calls.empty());
-    EXPECT_EQ(m_shelf.m_loads,
-              std::vector<std::string>({"game/crack.qvtex", "game/tiles_missing.qvtex", "game/tileset_1.qvtex"}));
+    // Each tried once, whatever the order.
+    std::vector<std::string> loads = m_shelf.m_loads;
+    std::sort(loads.begin(), loads.end());
+    EXPECT_EQ(loads, std::vector<std::string>({"game/crack.qvtex", "game/tiles_missing.qvtex", "game/tileset_1.qvtex"}));
     EXPECT_EQ(log.Count("Can't load game/tileset_1.qvtex"), 1u);
 }
 

@@ -1,0 +1,205 @@
+#pragma once
+
+// Sees every draw call a benchmark program makes: this header defines glDrawArrays in the program (include it in
+// exactly one source file), which counts the calls and, while recording, keeps each quad as GL will draw it:
+// its corners on the screen (through the model-view matrix, so rotated immediate draws are where GL puts them),
+// texture coordinates, colours, bound texture and blend and depth state. Batched quads arrive as six-corner
+// triangle pairs, immediate draws as four-corner fans.
+
+#include <GL/gl.h>
+#include <dlfcn.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+// The GL state a quad is drawn with; quads with equal state may share one draw call.
+struct RecordedState
+{
+    GLuint texture = 0;  // 0: untextured
+    bool blend = false;
+    GLint blendSrc = GL_ONE, blendDst = GL_ZERO;
+    bool depthTest = false;
+    GLint depthFunc = GL_LESS;
+    bool depthWrite = false;
+    bool colorWrite = true;
+
+    bool operator==(const RecordedState& o) const
+    {
+        return texture == o.texture && blend == o.blend && blendSrc == o.blendSrc && blendDst == o.blendDst &&
+               depthTest == o.depthTest && depthFunc == o.depthFunc && depthWrite == o.depthWrite &&
+               colorWrite == o.colorWrite;
+    }
+};
+
+struct RecordedCorner
+{
+    float x, y, z;
+    float u, v;
+    uint8_t color[4];
+};
+
+// Two triangles: corners 0, 1, 2 and 0, 2, 3.
+struct RecordedQuad
+{
+    RecordedCorner corners[4];
+    RecordedState state;
+};
+
+struct DrawCallCounts
+{
+    int64_t drawCalls = 0;
+    int64_t immediateDraws = 0;  // four-corner fans: the immediate path
+    int64_t quads = 0;
+};
+
+class GLFrameRecorder
+{
+public:
+    static GLFrameRecorder& Get()
+    {
+        static GLFrameRecorder recorder;
+        return recorder;
+    }
+
+    void StartRecording()
+    {
+        m_quads.clear();
+        m_recording = true;
+    }
+    void StopRecording() { m_recording = false; }
+    const std::vector<RecordedQuad>& Quads() const { return m_quads; }
+
+    void ResetCounts() { m_counts = DrawCallCounts(); }
+    const DrawCallCounts& Counts() const { return m_counts; }
+
+    void OnDrawArrays(GLenum mode, GLint first, GLsizei count)
+    {
+        m_counts.drawCalls++;
+        const bool fan = mode == GL_TRIANGLE_FAN && count == 4;
+        if (fan)
+            m_counts.immediateDraws++;
+        if (mode == GL_TRIANGLES)
+            m_counts.quads += count / 6;
+        else if (fan)
+            m_counts.quads++;
+        if (!m_recording)
+            return;
+        if (mode == GL_TRIANGLES)
+            Record(first, count, 6);
+        else if (fan)
+            Record(first, count, 4);
+    }
+
+private:
+    struct Array
+    {
+        const uint8_t* data = nullptr;
+        GLint size = 0, type = 0;
+        size_t step = 0;
+    };
+
+    static Array ReadArray(GLenum enabled, GLenum pointer, GLenum size, GLenum type, GLenum stride, size_t elementSize)
+    {
+        Array a;
+        if (enabled != 0 && !glIsEnabled(enabled))
+            return a;
+        GLvoid* p = nullptr;
+        GLint s = 0;
+        glGetPointerv(pointer, &p);
+        glGetIntegerv(size, &a.size);
+        glGetIntegerv(type, &a.type);
+        glGetIntegerv(stride, &s);
+        a.data = static_cast<const uint8_t*>(p);
+        a.step = s > 0 ? size_t(s) : size_t(a.size) * elementSize;
+        return a;
+    }
+
+    static RecordedState ReadState()
+    {
+        RecordedState state;
+        GLint texture = 0;
+        if (glIsEnabled(GL_TEXTURE_2D))
+        {
+            glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+            state.texture = GLuint(texture);
+        }
+        state.blend = glIsEnabled(GL_BLEND);
+        glGetIntegerv(GL_BLEND_SRC, &state.blendSrc);
+        glGetIntegerv(GL_BLEND_DST, &state.blendDst);
+        state.depthTest = glIsEnabled(GL_DEPTH_TEST);
+        glGetIntegerv(GL_DEPTH_FUNC, &state.depthFunc);
+        GLboolean depthMask = GL_FALSE;
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+        state.depthWrite = depthMask != GL_FALSE;
+        GLboolean colorMask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+        glGetBooleanv(GL_COLOR_WRITEMASK, colorMask);
+        state.colorWrite = colorMask[0] != GL_FALSE;
+        if (!state.depthTest)
+            state.depthFunc = GL_ALWAYS;
+        return state;
+    }
+
+    void Record(GLint first, GLsizei count, GLsizei corners)
+    {
+        const Array pos = ReadArray(0, GL_VERTEX_ARRAY_POINTER, GL_VERTEX_ARRAY_SIZE, GL_VERTEX_ARRAY_TYPE,
+                                    GL_VERTEX_ARRAY_STRIDE, sizeof(float));
+        if (!pos.data || pos.type != GL_FLOAT || pos.size < 2)
+            return;
+        const Array uv = ReadArray(GL_TEXTURE_COORD_ARRAY, GL_TEXTURE_COORD_ARRAY_POINTER, GL_TEXTURE_COORD_ARRAY_SIZE,
+                                   GL_TEXTURE_COORD_ARRAY_TYPE, GL_TEXTURE_COORD_ARRAY_STRIDE, sizeof(float));
+        const Array color = ReadArray(GL_COLOR_ARRAY, GL_COLOR_ARRAY_POINTER, GL_COLOR_ARRAY_SIZE,
+                                      GL_COLOR_ARRAY_TYPE, GL_COLOR_ARRAY_STRIDE, 1);
+        float current[4] = {1, 1, 1, 1};
+        glGetFloatv(GL_CURRENT_COLOR, current);
+        float m[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, m);
+        const RecordedState state = ReadState();
+        // Corner order of a quad: fans as given; triangle pairs (0, 1, 2), (0, 2, 5) give corners 0, 1, 2, 5.
+        const GLsizei pick6[4] = {0, 1, 2, 5};
+        for (GLsizei q = 0; q + corners <= count; q += corners)
+        {
+            RecordedQuad quad;
+            quad.state = state;
+            for (int c = 0; c < 4; c++)
+            {
+                const GLsizei index = first + q + (corners == 6 ? pick6[c] : c);
+                const float* p = reinterpret_cast<const float*>(pos.data + size_t(index) * pos.step);
+                const float z = pos.size > 2 ? p[2] : 0.0f;
+                RecordedCorner& out = quad.corners[c];
+                out.x = m[0] * p[0] + m[4] * p[1] + m[8] * z + m[12];
+                out.y = m[1] * p[0] + m[5] * p[1] + m[9] * z + m[13];
+                out.z = m[2] * p[0] + m[6] * p[1] + m[10] * z + m[14];
+                out.u = out.v = 0;
+                if (uv.data && uv.type == GL_FLOAT)
+                {
+                    const float* t = reinterpret_cast<const float*>(uv.data + size_t(index) * uv.step);
+                    out.u = t[0];
+                    out.v = t[1];
+                }
+                if (color.data && color.type == GL_UNSIGNED_BYTE)
+                {
+                    std::memcpy(out.color, color.data + size_t(index) * color.step, 4);
+                }
+                else
+                {
+                    for (int i = 0; i < 4; i++)
+                        out.color[i] = uint8_t(current[i] * 255.0f + 0.5f);
+                }
+            }
+            m_quads.push_back(quad);
+        }
+    }
+
+    bool m_recording = false;
+    std::vector<RecordedQuad> m_quads;
+    DrawCallCounts m_counts;
+};
+
+extern "C" void glDrawArrays(GLenum mode, GLint first, GLsizei count)
+{
+    using DrawArrays = void (*)(GLenum, GLint, GLsizei);
+    static const DrawArrays driver = reinterpret_cast<DrawArrays>(dlsym(RTLD_NEXT, "glDrawArrays"));
+    GLFrameRecorder::Get().OnDrawArrays(mode, first, count);
+    driver(mode, first, count);
+}

@@ -1,0 +1,252 @@
+// The picture the game draws does not depend on how its quads are grouped into draw calls. A started game app
+// (the game's fonts, images and settings, on the manual clock) draws a frame as the program does: the title
+// screen, and a world with open sky over hills and clouds, tiles of several sheets with shadows, a tree, a lock
+// area, drops with amounts, avatars with name tags in poses that turn their arms (one punching, one dead, one
+// over another), a speech bubble and particles. Every draw call of that frame is captured as it reaches GL
+// (StraightforwardFrame); the same quads are then drawn again the straightforward way, one draw call per quad
+// in the order the game asked for them, the immediate draws where they came, nothing masked. Both pictures must
+// be the same to the last bit. They are compared within one run on one GL, so the test holds for any Mesa.
+
+#include <GL/gl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "source/Avatar/NetAvatar.h"
+#include "source/Component/GameWorld.h"
+#include "source/Server/NetObjectManager.h"
+#include "source/Server/World.h"
+#include "source/net/UpdatePacket.h"
+#include "source/render/ParticleSystem.h"
+#include "tests/game/gui/ScreenPicturesTest.h"
+#include "tests/game/render/StraightforwardFrame.h"
+#include "tests/support/server/ItemDataWriter.h"
+#include "tests/support/server/TestItems.h"
+#include "tests/support/server/WorldBlobWriter.h"
+
+namespace
+{
+constexpr uint32_t kWorldWidth = 48;
+constexpr uint32_t kWorldHeight = 32;
+// Rows above this one are open sky.
+constexpr uint32_t kGroundRow = 12;
+
+uint16_t Id(TestItem item) { return static_cast<uint16_t>(item); }
+
+// A colour word: alpha in the low byte, then red, green and blue.
+uint32_t Skin(uint32_t r, uint32_t g, uint32_t b) { return b << 24 | g << 16 | r << 8 | 0xFF; }
+
+// Ground of three block sheets over a wall background, with holes to the sky and to the wall, a planted tree
+// with fruit, a lock with its area, and drops (some in stacks) lying on the ground.
+std::vector<uint8_t> WorldBlob()
+{
+    std::vector<ServerTile> tiles(kWorldWidth * kWorldHeight);
+    const uint16_t blocks[3] = {Id(TestItem::Dirt), Id(TestItem::Rail), Id(TestItem::Crate)};
+    for (uint32_t y = kGroundRow; y < kWorldHeight; y++)
+        for (uint32_t x = 0; x < kWorldWidth; x++)
+        {
+            ServerTile& tile = tiles[y * kWorldWidth + x];
+            if ((x * 7 + y * 3) % 11 == 0)
+                continue;  // a hole to the sky
+            tile.background = Id(TestItem::Wall);
+            if ((x + y * 5) % 7 != 0)  // else the wall shows
+                tile.foreground = blocks[(x / 3 + y / 2) % 3];
+        }
+    // A surface row with gaps, so blocks stand against the sky.
+    for (uint32_t x = 0; x < kWorldWidth; x += 3)
+        tiles[(kGroundRow - 1) * kWorldWidth + x].foreground = Id(TestItem::Dirt);
+    ServerTile& tree = tiles[(kGroundRow - 1) * kWorldWidth + 10];
+    tree.foreground = Id(TestItem::AppleSeed);
+    tree.flags = 0x1;
+    tree.kind = ServerExtraKind::Tree;
+    tree.treeAge = 1000000;
+    tree.fruit = 3;
+    ServerTile& lock = tiles[(kGroundRow - 1) * kWorldWidth + 16];
+    lock.foreground = Id(TestItem::Lock);
+    lock.flags = 0x1;
+    lock.kind = ServerExtraKind::Lock;
+    lock.value = 99;
+    const uint16_t lockIndex = uint16_t((kGroundRow - 1) * kWorldWidth + 16);
+    for (uint32_t x = 14; x < 19; x++)
+        if (x != 16)
+            tiles[(kGroundRow - 1) * kWorldWidth + x].lockParent = lockIndex;
+    std::vector<ServerObject> objects;
+    for (uint32_t i = 0; i < 12; i++)
+    {
+        ServerObject object;
+        object.itemId = i % 3 == 0 ? Id(TestItem::Crate) : i % 3 == 1 ? Id(TestItem::Wall) : Id(TestItem::AppleSeed);
+        object.x = float(40 + i * 37);
+        object.y = float((kGroundRow - 1) * 32 + 8 + (i % 2) * 6);
+        object.amount = uint8_t(i % 4 == 0 ? 7 : 1);
+        object.id = i + 1;
+        objects.push_back(object);
+    }
+    return WorldBlobWriter::Write("PICTURE", kWorldWidth, kWorldHeight, tiles, objects, uint32_t(objects.size()));
+}
+
+std::string SpawnText(int32_t netId, float x, float y, const std::string& name)
+{
+    return "spawn|avatar\nnetID|" + std::to_string(netId) + "\nuserID|" + std::to_string(netId) +
+           "\ncolrect|0|0|20|30\nposXY|" + std::to_string(int(x)) + "|" + std::to_string(int(y)) + "\nname|" + name +
+           "\ncountry|us\n" + (netId == 1 ? "type|local\n" : "");
+}
+
+class FramePictureTest : public ScreenPicturesTest
+{
+protected:
+    GameLogicComponent& Logic() { return *GameLogicInstance(); }
+
+    void Call(const std::string& function, VariantList list) { (*Logic().GetFunction(function))(&list); }
+
+    NetAvatar* Avatar(int32_t netId) { return static_cast<NetAvatar*>(Logic().GetNetObjects().Get(netId)); }
+
+    // The world with everything in it, as the server's packets and calls bring it, settled for a moment.
+    void EnterScene(float zoom, float graphicDetail)
+    {
+        // The item sheets as a logon leaves them in the download cache.
+        const std::string content = std::string(VANTOR_TOOLS_DIR) + "/localserver_content/game/";
+        std::error_code error;
+        std::filesystem::create_directories(Dir() + "cache/game", error);
+        for (const auto& entry : std::filesystem::directory_iterator(content, error))
+            std::filesystem::copy_file(entry.path(), Dir() + "cache/game/" + entry.path().filename().string(),
+                                       std::filesystem::copy_options::overwrite_existing, error);
+        ASSERT_FALSE(error) << error.message();
+        const std::vector<uint8_t> items = ItemDataWriter::Write(TestItemRecords());
+        ASSERT_TRUE(App()->GetItemInfoManager().Load(items.data(), items.size()));
+        App()->GetSaveVar("graphic_detail")->Assign(graphicDetail);
+        App()->SetGraphicDetail(graphicDetail);
+        EnterWorld();
+
+        KrellUpdatePacket world;
+        world.packetType = static_cast<uint8_t>(UpdatePacketType::WorldData);
+        world.extraData = WorldBlob();
+        world.extraDataLength = static_cast<uint32_t>(world.extraData.size());
+        Logic().HandleUpdatePacket(world);
+        ASSERT_TRUE(Logic().HasWorld());
+        Logic().ZoomCamera(zoom - Logic().GetZoom(), true);
+
+        const float standing = float(kGroundRow - 1) * 32 - 30;
+        const struct
+        {
+            float x, y;
+            const char* name;
+            uint32_t skin;
+        } avatars[] = {{200, standing, "`wPainter``", Skin(214, 160, 118)},
+                       {260, standing, "`4Puncher``", Skin(96, 62, 40)},
+                       {330, standing - 40, "Fallen", Skin(180, 120, 90)},
+                       {338, standing - 44, "`2Over``", Skin(120, 90, 200)},
+                       {420, standing, "Burning", Skin(240, 200, 160)}};
+        int32_t netId = 1;
+        for (const auto& a : avatars)
+        {
+            Call("OnSpawn", VariantList(Variant(SpawnText(netId, a.x, a.y, a.name))));
+            NetAvatar* avatar = Avatar(netId);
+            ASSERT_NE(avatar, nullptr);
+            VariantList clothing(Variant(Vector3(0, 0, 0)), Variant(Vector3(0, 0, 0)), Variant(a.skin), Variant(0u));
+            (*avatar->GetComponent().GetFunction("OnSetClothing"))(&clothing);
+            netId++;
+        }
+        Call("OnTalkBubble", VariantList(Variant(uint32_t(2)), Variant(std::string("Lovely `4weather`` up here")),
+                                         Variant(0u), Variant(0u)));
+        World& tiles = Logic().GetWorld()->GetWorld();
+        Tile* target = tiles.GetTileMap().GetTile(9, int32_t(kGroundRow));
+        ASSERT_NE(target, nullptr);
+        Avatar(2)->Punch(*target);
+        VariantList none;
+        (*Avatar(3)->GetComponent().GetFunction("OnKilled"))(&none);
+        Avatar(5)->Burn();
+        for (int32_t i = 0; i < 6; i++)
+            if (Tile* tile = tiles.GetTileMap().GetTile(4 + i * 3, int32_t(kGroundRow) + 1))
+                Avatar(1)->Harvest(*tile);
+        // The bubble fades in; poses move and throw particles.
+        Frames(240);
+    }
+
+    // The game logic's render step alone (world, bubbles, effects), without the screens over it.
+    void RenderWorld()
+    {
+        LeaveOrtho2D();
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        VariantList at(Variant(Vector2(0, 0)));
+        (*Logic().GetParent()->GetFunction("OnRender"))(&at);
+        GetSharedBatcher().Flush();
+    }
+
+    // One frame drawn as the program does, captured, then drawn again the straightforward way: equal pictures.
+    void ExpectSamePictureDrawnStraightforwardly(const std::string& name, const std::function<void()>& render,
+                                                 StraightforwardFrame& capture)
+    {
+        capture.Start();
+        render();
+        capture.Stop();
+        glFinish();
+        const ScreenPicture game = ScreenPicture::Read(kWidth, kHeight);
+        std::string error;
+        EXPECT_TRUE(game.SavePng(TestPicturePath(name), &error)) << error;
+
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        capture.DrawStraightforwardly();
+        glFinish();
+        const ScreenPicture straight = ScreenPicture::Read(kWidth, kHeight);
+        EXPECT_TRUE(straight.SavePng(TestPicturePath(name + "_straightforward"), &error)) << error;
+
+        int32_t differing = 0, firstX = -1, firstY = -1;
+        for (int y = 0; y < kHeight; y++)
+            for (int x = 0; x < kWidth; x++)
+                if (game.At(x, y) != straight.At(x, y) && differing++ == 0)
+                {
+                    firstX = x;
+                    firstY = y;
+                }
+        EXPECT_EQ(differing, 0) << "pixels differ, the first at (" << firstX << ", " << firstY << "); see "
+                                << TestPicturePath(name) << " and " << TestPicturePath(name + "_straightforward");
+    }
+};
+
+struct SceneCase
+{
+    const char* name;
+    float zoom;
+    float graphicDetail;
+};
+
+class FramePictureScenes : public FramePictureTest, public ::testing::WithParamInterface<SceneCase>
+{};
+
+TEST_P(FramePictureScenes, WorldFrameIsTheOneDrawnQuadByQuad)
+{
+    EnterScene(GetParam().zoom, GetParam().graphicDetail);
+    if (HasFatalFailure())
+        return;
+    StraightforwardFrame capture;
+    ExpectSamePictureDrawnStraightforwardly(std::string("frame_") + GetParam().name, [this] { RenderWorld(); },
+                                            capture);
+    // The capture saw the whole scene, drawn with far fewer draw calls than quads.
+    EXPECT_GT(capture.QuadCount(), 400);
+    EXPECT_LT(capture.DrawCallCount() * 8, capture.QuadCount())
+        << capture.DrawCallCount() << " draw calls for " << capture.QuadCount() << " quads";
+}
+
+// Zoom 2 is the desktop default; at 0.7 neighbouring tiles overlap by a pixel; detail 1 adds shadows over the
+// tiles and translucent clouds, 0.3 leaves the sky to sun and hills.
+INSTANTIATE_TEST_SUITE_P(Table, FramePictureScenes,
+                         ::testing::Values(SceneCase{"zoom2_detail1", 2.0f, 1.0f},
+                                           SceneCase{"zoom1_detail1", 1.0f, 1.0f},
+                                           SceneCase{"zoom07_detail03", 0.7f, 0.3f}),
+                         [](const ::testing::TestParamInfo<SceneCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FramePictureTest, TitleScreenIsTheOneDrawnQuadByQuad)
+{
+    Frames(600);
+    StraightforwardFrame capture;
+    ExpectSamePictureDrawnStraightforwardly("frame_title", [this] { Render(); }, capture);
+    EXPECT_GT(capture.QuadCount(), 50);
+}
+
+}  // namespace

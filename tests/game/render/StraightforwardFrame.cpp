@@ -1,0 +1,264 @@
+#include "tests/game/render/StraightforwardFrame.h"
+
+#include <dlfcn.h>
+
+#include <cstring>
+
+#include "vantor/media/Surface.h"
+
+namespace
+{
+StraightforwardFrame* s_active = nullptr;
+
+using DrawArrays = void (*)(GLenum, GLint, GLsizei);
+
+DrawArrays Driver()
+{
+    static const DrawArrays driver = reinterpret_cast<DrawArrays>(dlsym(RTLD_NEXT, "glDrawArrays"));
+    return driver;
+}
+
+uint32_t ColorWordOf(const BatchVertex& v)
+{
+    return uint32_t(v.color[3]) | (uint32_t(v.color[0]) << 8) | (uint32_t(v.color[1]) << 16) |
+           (uint32_t(v.color[2]) << 24);
+}
+
+// Copies count elements of size components from a client array.
+template <typename T>
+std::vector<T> ReadArray(GLenum pointerName, GLenum strideName, GLint first, GLsizei count, GLint size)
+{
+    GLvoid* pointer = nullptr;
+    GLint stride = 0;
+    glGetPointerv(pointerName, &pointer);
+    glGetIntegerv(strideName, &stride);
+    const size_t step = stride > 0 ? size_t(stride) : size_t(size) * sizeof(T);
+    std::vector<T> out;
+    const uint8_t* bytes = static_cast<const uint8_t*>(pointer);
+    for (GLsizei i = 0; i < count; i++)
+    {
+        const T* element = reinterpret_cast<const T*>(bytes + size_t(first + i) * step);
+        out.insert(out.end(), element, element + size);
+    }
+    return out;
+}
+}  // namespace
+
+extern "C" void glDrawArrays(GLenum mode, GLint first, GLsizei count)
+{
+    if (s_active)
+        s_active->OnDraw(mode, first, count);
+    Driver()(mode, first, count);
+}
+
+StraightforwardFrame::StraightforwardFrame() = default;
+
+StraightforwardFrame::~StraightforwardFrame()
+{
+    if (s_active == this)
+        s_active = nullptr;
+}
+
+void StraightforwardFrame::Start()
+{
+    m_batched.clear();
+    m_others.clear();
+    m_steps.clear();
+    m_quads = m_drawCalls = 0;
+    m_flushEnd = -1;
+    s_active = this;
+}
+
+void StraightforwardFrame::Stop()
+{
+    if (s_active == this)
+        s_active = nullptr;
+}
+
+void StraightforwardFrame::OnDraw(GLenum mode, GLint first, GLsizei count)
+{
+    GLboolean colorWrite[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+    glGetBooleanv(GL_COLOR_WRITEMASK, colorWrite);
+    if (!colorWrite[0])
+        return;
+    m_drawCalls++;
+    if (!FromSharedBatcher(mode, first, count))
+    {
+        CaptureOther(mode, first, count);
+        return;
+    }
+    if (GetSharedBatcher().GetDrawCallCount() >= m_flushEnd)
+        CaptureFlush();
+}
+
+bool StraightforwardFrame::FromSharedBatcher(GLenum mode, GLint first, GLsizei count) const
+{
+    // A private batcher draws triangles too: the shared one's are quads it holds.
+    const std::vector<BatchVertex>& vertices = GetSharedBatcher().GetVertices();
+    if (mode != GL_TRIANGLES || count < 6 || vertices.empty())
+        return false;
+    GLvoid* pointer = nullptr;
+    GLint stride = 0;
+    glGetPointerv(GL_VERTEX_ARRAY_POINTER, &pointer);
+    glGetIntegerv(GL_VERTEX_ARRAY_STRIDE, &stride);
+    if (stride != GLint(sizeof(BatchVertex)))
+        return false;
+    const BatchVertex* drawn = static_cast<const BatchVertex*>(pointer) + first;
+    for (size_t quad = 0; quad + 6 <= vertices.size(); quad += 6)
+        if (std::memcmp(&vertices[quad], drawn, sizeof(BatchVertex) * 6) == 0)
+            return true;
+    return false;
+}
+
+void StraightforwardFrame::CaptureFlush()
+{
+    const RenderBatcher& shared = GetSharedBatcher();
+    const std::vector<BatchVertex>& vertices = shared.GetVertices();
+    const std::vector<BatchRun>& runs = shared.GetRuns();
+    const std::vector<int32_t>& quadRuns = shared.GetQuadRuns();
+    int32_t draws = 0;
+    for (const BatchRun& run : runs)
+        draws += run.surface && run.count > 0 ? 1 : 0;
+    m_flushEnd = shared.GetDrawCallCount() + draws;
+    Step step{true, m_batched.size(), 0};
+    for (size_t quad = 0; quad < quadRuns.size() && (quad + 1) * 6 <= vertices.size(); quad++)
+    {
+        BatchedQuad captured;
+        captured.surface = runs[size_t(quadRuns[quad])].surface;
+        std::memcpy(captured.corners, &vertices[quad * 6], sizeof(captured.corners));
+        m_batched.push_back(captured);
+        step.count++;
+    }
+    m_quads += int32_t(step.count);
+    m_steps.push_back(step);
+}
+
+void StraightforwardFrame::CaptureOther(GLenum mode, GLint first, GLsizei count)
+{
+    OtherDraw draw;
+    draw.mode = mode;
+    draw.count = count;
+    glGetIntegerv(GL_VERTEX_ARRAY_SIZE, &draw.positionSize);
+    draw.positions = ReadArray<float>(GL_VERTEX_ARRAY_POINTER, GL_VERTEX_ARRAY_STRIDE, first, count, draw.positionSize);
+    if (glIsEnabled(GL_TEXTURE_COORD_ARRAY))
+        draw.uv = ReadArray<float>(GL_TEXTURE_COORD_ARRAY_POINTER, GL_TEXTURE_COORD_ARRAY_STRIDE, first, count, 2);
+    if (glIsEnabled(GL_COLOR_ARRAY))
+        draw.colors = ReadArray<uint8_t>(GL_COLOR_ARRAY_POINTER, GL_COLOR_ARRAY_STRIDE, first, count, 4);
+    glGetFloatv(GL_CURRENT_COLOR, draw.color);
+    draw.textured = glIsEnabled(GL_TEXTURE_2D);
+    GLint texture = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    draw.texture = GLuint(texture);
+    draw.blend = glIsEnabled(GL_BLEND);
+    glGetIntegerv(GL_BLEND_SRC, &draw.blendSrc);
+    glGetIntegerv(GL_BLEND_DST, &draw.blendDst);
+    draw.alphaTest = glIsEnabled(GL_ALPHA_TEST);
+    glGetIntegerv(GL_ALPHA_TEST_FUNC, &draw.alphaFunc);
+    glGetFloatv(GL_ALPHA_TEST_REF, &draw.alphaRef);
+    glGetFloatv(GL_MODELVIEW_MATRIX, draw.modelView);
+    m_steps.push_back(Step{false, m_others.size(), 1});
+    m_others.push_back(std::move(draw));
+    m_quads++;
+}
+
+void StraightforwardFrame::DrawQuad(const BatchedQuad& quad) const
+{
+    // A run of one quad, as the batcher draws a run.
+    const GLsizei stride = sizeof(BatchVertex);
+    glEnable(GL_BLEND);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glColor4f(1, 1, 1, 1);
+    glVertexPointer(3, GL_FLOAT, stride, &quad.corners[0].x);
+    glTexCoordPointer(2, GL_FLOAT, stride, &quad.corners[0].u);
+    glColorPointer(4, GL_UNSIGNED_BYTE, stride, &quad.corners[0].color[0]);
+    quad.surface->Bind();
+    const uint32_t color = ColorWordOf(quad.corners[0]);
+    quad.surface->BeginBlend(color);
+    const bool forcedBlend = !quad.surface->NeedsBlending(color) && quad.corners[0].color[3] != 255;
+    if (forcedBlend)
+    {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    Driver()(GL_TRIANGLES, 0, 6);
+    quad.surface->EndBlend(color);
+    glDisable(GL_BLEND);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glColor4f(1, 1, 1, 1);
+}
+
+void StraightforwardFrame::DrawOther(const OtherDraw& draw) const
+{
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadMatrixf(draw.modelView);
+    if (draw.textured)
+    {
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, draw.texture);
+    }
+    else
+    {
+        glDisable(GL_TEXTURE_2D);
+    }
+    if (draw.blend)
+        glEnable(GL_BLEND);
+    else
+        glDisable(GL_BLEND);
+    glBlendFunc(GLenum(draw.blendSrc), GLenum(draw.blendDst));
+    if (draw.alphaTest)
+        glEnable(GL_ALPHA_TEST);
+    else
+        glDisable(GL_ALPHA_TEST);
+    glAlphaFunc(GLenum(draw.alphaFunc), draw.alphaRef);
+    glColor4fv(draw.color);
+    glVertexPointer(draw.positionSize, GL_FLOAT, 0, draw.positions.data());
+    if (draw.uv.empty())
+    {
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
+    else
+    {
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glTexCoordPointer(2, GL_FLOAT, 0, draw.uv.data());
+    }
+    if (draw.colors.empty())
+    {
+        glDisableClientState(GL_COLOR_ARRAY);
+    }
+    else
+    {
+        glEnableClientState(GL_COLOR_ARRAY);
+        glColorPointer(4, GL_UNSIGNED_BYTE, 0, draw.colors.data());
+    }
+    Driver()(draw.mode, 0, draw.count);
+    glPopMatrix();
+    glEnable(GL_TEXTURE_2D);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(1, 1, 1, 1);
+}
+
+void StraightforwardFrame::DrawStraightforwardly() const
+{
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    Surface::ResetBoundTexture();
+    for (const Step& step : m_steps)
+    {
+        if (step.batched)
+        {
+            for (size_t i = step.first; i < step.first + step.count; i++)
+                DrawQuad(m_batched[i]);
+        }
+        else
+        {
+            DrawOther(m_others[step.first]);
+        }
+    }
+    glDepthMask(GL_TRUE);
+    Surface::ResetBoundTexture();
+}
