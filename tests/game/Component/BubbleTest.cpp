@@ -124,7 +124,7 @@ TEST_F(BubbleTest, PlacedAboveItsAvatarAndHeldOnScreen)
         {1100, 0, 1046, 223}, // far off the right: moved left by its width only
         // Pixels beyond the int32 range stop at its ends (2147483647 and -2147483648), then as above.
         {3e9f, 0, 2147483647 - 22 - 42, 223},
-        {-3e9f, 0, -2147483647 - 1 - 22 + 42, 223},
+        {-3e9f, 0, -2147483647 - 1 + 42 - 22, 223},
     };
     for (const Case& c : cases)
     {
