@@ -54,6 +54,8 @@ void RenderBuxComponent::OnAttach(Entity* parent)
     Connect(*parent->GetFunction("OnUpdate"), this, &RenderBuxComponent::OnUpdate);
     ChooseFontForScreenLines(m_font, m_fontScale, 19.0f);
     m_icon = BaseAppInstance()->GetResourceManager().GetCachedSurfaceAnim(kIconFile, false);
+    // The count set at the game's entry came before this HUD existed.
+    ShowCountNow();
 }
 
 int64_t RenderBuxComponent::TargetCount() const
