@@ -1,5 +1,6 @@
 #include "source/gui/MenuBlocks.h"
 
+#include "source/gui/BackKey.h"
 #include "source/gui/MenuLayout.h"
 #include "vantor/core/BaseApp.h"
 #include "vantor/core/Entity.h"
@@ -79,21 +80,18 @@ Entity* AddMenuBoxAround(Entity* entity, uint32_t color, uint32_t borderColor, f
 void FadeAndDeleteMenu(Entity* entity)
 {
     DisableEntityButtons(entity, true);
+    GiveUpBackKey(entity);
     FadeEntityOut(entity, true, kMenuLeaveMs - 1, 0, GetPreferredTiming());
     DeleteLater(entity);
 }
 
-void SlideAndDeleteMenu(Entity* entity)
-{
-    DisableEntityButtons(entity, true);
-    entity->SetName("BeingDeleted");
-    SlideEntityAcrossScreen(entity, false, kMenuLeaveMs, 0);
-    DeleteLater(entity);
-}
+void SlideAndDeleteMenu(Entity* entity) { SlideOutMenu(entity, kLeavingMenuName); }
 
-void SlideOutMenu(Entity* menu)
+void SlideOutMenu(Entity* menu, const std::string& leavingName)
 {
     DisableEntityButtons(menu, true);
+    GiveUpBackKey(menu);
+    menu->SetName(leavingName);
     SlideEntityAcrossScreen(menu, false, kMenuLeaveMs, 0);
     DeleteLater(menu);
 }
@@ -158,7 +156,7 @@ Entity* CreateScrollingMenuFrame(Entity* parent, const std::string& menuName, vo
 
     Entity* back = AddStandardMenuButton(menu, "Back", MapXFrom480(5), GetScreenHeightF() - MapYFrom320(40), "Back",
                                          handler, 13.0f);
-    BindKeyToButton(back, kVirtualKeyBack);
+    TakeBackKeyWithButton(menu, back);
     return menu;
 }
 

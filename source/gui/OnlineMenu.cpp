@@ -1,6 +1,7 @@
 #include "source/gui/OnlineMenu.h"
 
 #include "source/App.h"
+#include "source/gui/BackKey.h"
 #include "source/gui/MainMenu.h"
 #include "source/gui/MenuBlocks.h"
 #include "source/gui/ConsoleWindow.h"
@@ -116,7 +117,7 @@ Entity* CreateOnlineMenu(Entity* parent)
 
     AddStandardMenuButton(menu, "Start", MapXFrom1024(600), MapYFrom768(630), "Connect", &OnLogonMenuButton);
     Entity* back = AddStandardMenuButton(menu, "Back", MapXFrom1024(100), MapYFrom768(630), "Back", &OnLogonMenuButton);
-    BindKeyToButton(back, kVirtualKeyBack);
+    TakeBackKeyWithButton(menu, back);
 
     UpdateAccountFields(menu);
     SlideInMenu(menu);

@@ -8,6 +8,7 @@
 
 #include "source/App.h"
 #include "source/Component/GameLogicComponent.h"
+#include "source/gui/BackKey.h"
 #include "source/gui/MenuBlocks.h"
 #include "source/gui/MenuLayout.h"
 #include "source/gui/OptionsMenu.h"
@@ -42,7 +43,7 @@ ENetPeer* ServerPeer()
 
 double Ratio(uint32_t packed, uint32_t unpacked) { return unpacked == 0 ? 0.0 : double(packed) / double(unpacked); }
 
-void AddPauseButton(Entity* sub, const char* name, const char* text, float y, float scale)
+Entity* AddPauseButton(Entity* sub, const char* name, const char* text, float y, float scale)
 {
     Entity* button = AddTextButton(sub, name, 0.5f * GetScreenWidthF(), y, text, false);
     SetEntityFont(button, 1, scale);
@@ -51,6 +52,7 @@ void AddPauseButton(Entity* sub, const char* name, const char* text, float y, fl
     SetButtonClickTrigger(button, 1);
     SetEntityShadowColor(button, kButtonShadowColor);
     button->GetFunction("OnButtonSelected")->Connect(&OnPauseMenuButton);
+    return button;
 }
 
 void ExitWorld(Entity* pm)
@@ -96,7 +98,7 @@ Entity* CreatePauseMenu(Entity* parent)
     AddPauseButton(sub, "Options", "Options", y += step, scale);
     if (!hasAccount)
         AddPauseButton(sub, "quillID", "Get QuillID (`#It's free!``)", y += step, scale);
-    AddPauseButton(sub, "Back", "Back", y += step, scale);
+    TakeBackKeyWithButton(pm, AddPauseButton(sub, "Back", "Back", y += step, scale));
 
     AddMenuBoxAround(sub, kPauseMenuBoxColor, kMenuBoxColor, MapXFrom1024(40), false);
     FadeEntityIn(sub, true, kFadeInMs, 0, 1.0f, GetPreferredTiming());
@@ -130,6 +132,9 @@ void OnPauseMenuButton(VariantList* list)
     if (pm->GetVarWithDefault("closing", Variant(uint32_t(0)))->GetUint32() != 0)
         return;
     pm->GetVar("closing")->Assign(uint32_t(1));
+    GiveUpBackKey(pm);
+    // While it fades, the HUD coming back under it takes the clicks.
+    pm->DeleteComponentByName("TouchHandlerArcade");
     if (name == "Quit")
     {
         ExitWorld(pm);

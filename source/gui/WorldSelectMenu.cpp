@@ -2,6 +2,7 @@
 
 #include "source/App.h"
 #include "source/Component/GameLogicComponent.h"
+#include "source/gui/BackKey.h"
 #include "source/gui/MenuBlocks.h"
 #include "source/gui/MenuLayout.h"
 #include "source/gui/OnlineMenu.h"
@@ -45,11 +46,7 @@ Vector2 MeasureFontOne(const std::string& text, float scale)
     return font ? font->MeasureTextSize(text, scale) : Vector2(0, 0);
 }
 
-void SlideAway(Entity* menu)
-{
-    menu->SetName("WorldSelectDeleting");
-    SlideOutMenu(menu);
-}
+void SlideAway(Entity* menu) { SlideOutMenu(menu, "WorldSelectDeleting"); }
 }  // namespace
 
 Entity* CreateWorldSelectMenu(Entity* parent, const std::string& worldList)
@@ -94,7 +91,7 @@ Entity* CreateWorldSelectMenu(Entity* parent, const std::string& worldList)
     AddStandardMenuButton(menu, "Start", MapXFrom1024(600), MapYFrom768(630), "Enter World", &OnWorldSelectButton);
     Entity* back =
         AddStandardMenuButton(menu, "Back", MapXFrom1024(100), MapYFrom768(630), "Back", &OnWorldSelectButton);
-    BindKeyToButton(back, kVirtualKeyBack);
+    TakeBackKeyWithButton(menu, back);
 
     FillWorldList(worldList);
     SlideInMenu(menu);

@@ -5,6 +5,7 @@
 #include "source/App.h"
 #include "source/Component/DownloadFileComponent.h"
 #include "source/Component/GameLogicComponent.h"
+#include "source/gui/BackKey.h"
 #include "source/gui/ConsoleLoggers.h"
 #include "source/gui/MenuBlocks.h"
 #include "source/gui/OnlineMenu.h"
@@ -148,7 +149,7 @@ void ConnectFlow::StartConnection()
     if (cancel)
     {
         http->Connect(*cancel->GetFunction("OnButtonSelected"), this, &ConnectFlow::OnInitConnectionCancel);
-        BindKeyToButton(cancel, kVirtualKeyBack);
+        TakeBackKeyWithButton(overlay, cancel);
     }
     SlideEntityAcrossScreen(overlay, true, kOverlaySlideMs, 0);
 }
@@ -319,6 +320,7 @@ void ConnectFlow::CloseInitConnection()
     if (!overlay || IsClosing(overlay))
         return;
     overlay->GetVar(kClosingVar)->Assign(uint32_t(1));
+    GiveUpBackKey(overlay);
     // A download still running goes on under "GUI" while the overlay fades.
     Entity* gui = FindGui();
     if (m_downloader && m_downloader->GetParent() == overlay && gui)

@@ -9,6 +9,7 @@
 #include "source/Server/NetObjectManager.h"
 #include "source/net/ConnectFlow.h"
 #include "tests/game/Component/GameLogicTestSupport.h"
+#include "tests/game/PlayerInput.h"
 #include "vantor/core/Entity.h"
 #include "vantor/core/MessageManager.h"
 #include "vantor/platform/ScreenScaling.h"
@@ -113,8 +114,13 @@ TEST_F(GameLogicTest, ConnectFlowLeavesTheWorld)
     log.Clear();
     Entity* cancel = app()->GetEntityRoot()->FindEntityByName("Cancel");
     ASSERT_NE(cancel, nullptr);
-    VariantList click{Variant(), Variant(cancel)};
-    (*cancel->GetFunction("OnButtonSelected"))(&click);
+    // The player's click, once the overlay has slid in.
+    PlayerInput player(backend, [this] {
+        clock.Advance(20);
+        Step();
+    });
+    player.Frames(30);
+    EXPECT_TRUE(player.Press(cancel, "Cancel"));
     EXPECT_FALSE(logic().HasWorld());
     EXPECT_TRUE(log.HasLine("Game menu killed"));
     EXPECT_EQ(logic().GetParent()->FindComponentByName("TouchHandlerArcade"), nullptr);

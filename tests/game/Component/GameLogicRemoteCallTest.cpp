@@ -8,6 +8,7 @@
 #include "source/Component/TextManager.h"
 #include "source/gui/GemCounter.h"
 #include "tests/game/Component/GameLogicTestSupport.h"
+#include "tests/game/PlayerInput.h"
 #include "vantor/gui/Button2DComponent.h"
 
 namespace
@@ -171,8 +172,13 @@ TEST_F(GameLogicTest, WorldSelectAndFailedEntryReachTheirReceivers)
 
     Entity* start = menu->FindEntityByName("Start");
     ASSERT_NE(start, nullptr);
-    VariantList click{Variant(Vector2()), Variant(start)};
-    (*start->GetFunction("OnButtonSelected"))(&click);
+    // The player's click, once the screen has slid in.
+    PlayerInput player(backend, [this] {
+        clock.Advance(20);
+        Step();
+    });
+    player.Frames(30);
+    EXPECT_TRUE(player.Press(start, "Enter World"));
     EXPECT_EQ(start->FindComponentByName("Button2D")->GetVar("disabled")->GetUint32(), 1u);
     Call(RemoteCall("OnFailedToEnterWorld"));
     for (int i = 0; i < 5; i++)

@@ -21,6 +21,7 @@
 #include "source/net/NetMessage.h"
 #include "source/net/UpdatePacket.h"
 #include "tests/game/GameTestSupport.h"
+#include "tests/game/PlayerInput.h"
 #include "tests/game/endtoend/LocalServerRun.h"
 #include "tests/support/FakeBackend.h"
 #include "tests/support/FileText.h"
@@ -35,6 +36,7 @@
 #include "vantor/core/Services.h"
 #include "vantor/core/Entity.h"
 #include "vantor/gui/EntityFactories.h"
+#include "vantor/platform/ScreenScaling.h"
 
 namespace
 {
@@ -234,6 +236,8 @@ TEST_F(LocalServer, OpensItsShopDialogAndLogsTheReply)
     ManualClock clock;
     LogCapture log;
     App* app = scope.app();
+    // A window of the program's size, where the player clicks.
+    SetScreenSizeAndOrientation(1024, 768, 3);
     app->UpdateFrame();
     ASSERT_TRUE(ENetClientInstance()->Connect(address, uint32_t(gamePort)));
     Entity* root = app->GetEntityRoot();
@@ -254,13 +258,18 @@ TEST_F(LocalServer, OpensItsShopDialogAndLogsTheReply)
     Entity* content = root->FindEntityByName("GenericDialog")->FindEntityByName("scroll_child");
     content->FindEntityByName("input_string|amount")->FindComponentByName("InputTextRender")->GetVar("text")->Assign(
         std::string("3"));
-    SetCheckboxChecked(content->FindEntityByName("input_checkbox|gift"), true);
-    Entity* ok = content->FindEntityByName("button_ok");
-    VariantList click{Variant(Vector2(0, 0)), Variant(ok)};
-    (*ok->GetFunction("OnButtonSelected"))(&click);
+    // The player ticks the box and clicks OK once the dialog has opened.
+    PlayerInput player([&] {
+        app->UpdateFrame();
+        clock.Advance(10.0);
+    });
+    player.Frames(120);
+    EXPECT_TRUE(player.Press(content->FindEntityByName("input_checkbox|gift"), "the gift box"));
+    EXPECT_TRUE(player.Press(content->FindEntityByName("button_ok"), "OK"));
 
     const std::string expected = "dialog reply: action|dialog_return\\ndialog_name|shop\\ntilex|5|\\namount|3\\ngift|1\\n";
     EXPECT_TRUE(runUntil([&] { return ReadFileText(dir + "server.log").find(expected) != std::string::npos; }))
         << ReadFileText(dir + "server.log");
     EXPECT_EQ(server->Stop(), 0);
+    ResetScreenState();
 }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "tests/support/TestTime.h"
 #include "tools/common/ImageFile.h"
 #include "tools/common/RasterImage.h"
 
@@ -74,7 +75,7 @@ void StopChild(pid_t pid)
     if (pid <= 0)
         return;
     kill(pid, SIGTERM);
-    if (WaitForChild(pid, 5000) == -1)
+    if (WaitForChild(pid, TestTimeLimitMs(5000)) == -1)
     {
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
@@ -107,7 +108,7 @@ bool XvfbDisplay::Start(const std::string& folder, int width, int height)
     std::string number;
     char c = 0;
     fcntl(fds[0], F_SETFL, O_NONBLOCK);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto until = std::chrono::steady_clock::now() + TestTimeLimit(std::chrono::seconds(30));
     while (std::chrono::steady_clock::now() < until)
     {
         const ssize_t got = read(fds[0], &c, 1);
@@ -164,11 +165,20 @@ bool XvfbDisplay::SaveScreen(const std::string& pngPath) const
     return SavePngFile(pngPath, image, &error);
 }
 
-bool XvfbDisplay::Xdotool(const std::vector<std::string>& args) const
+bool XvfbDisplay::Xdotool(const std::vector<std::string>& args, std::string* output) const
 {
+    int fds[2] = {-1, -1};
+    if (output && pipe(fds) != 0)
+        return false;
     const pid_t pid = fork();
     if (pid == 0)
     {
+        if (output)
+        {
+            dup2(fds[1], STDOUT_FILENO);
+            close(fds[0]);
+            close(fds[1]);
+        }
         setenv("DISPLAY", m_name.c_str(), 1);
         std::vector<char*> argv{const_cast<char*>("xdotool")};
         for (const std::string& arg : args)
@@ -177,7 +187,40 @@ bool XvfbDisplay::Xdotool(const std::vector<std::string>& args) const
         execvp("xdotool", argv.data());
         _exit(127);
     }
-    return WaitForChild(pid, 20000) == 0;
+    if (output)
+    {
+        // Its few lines are read to the end before it is waited for.
+        close(fds[1]);
+        char buffer[256];
+        ssize_t got = 0;
+        while ((got = read(fds[0], buffer, sizeof(buffer))) > 0)
+            output->append(buffer, size_t(got));
+        close(fds[0]);
+    }
+    return WaitForChild(pid, TestTimeLimitMs(20000)) == 0;
+}
+
+bool XvfbDisplay::WindowGeometry(const std::string& title, int& x, int& y, int& width, int& height) const
+{
+    std::string shell;
+    if (!Xdotool({"search", "--name", "^" + title + "$", "getwindowgeometry", "--shell"}, &shell))
+        return false;
+    // Lines of KEY=VALUE.
+    const auto value = [&shell](const std::string& key) {
+        const size_t at = ("\n" + shell).find("\n" + key + "=");
+        return at == std::string::npos ? -1 : std::atoi(shell.c_str() + at + key.size() + 1);
+    };
+    x = value("X");
+    y = value("Y");
+    width = value("WIDTH");
+    height = value("HEIGHT");
+    return width > 0 && height > 0;
+}
+
+bool XvfbDisplay::ResizeWindow(const std::string& title, int width, int height) const
+{
+    return Xdotool(
+        {"search", "--name", "^" + title + "$", "windowsize", "%1", std::to_string(width), std::to_string(height)});
 }
 
 bool XvfbDisplay::Click(int x, int y) const

@@ -19,7 +19,7 @@ bool NearRgb(const ScreenRgb& a, const ScreenRgb& b);
 
 // Waits for a child to end: its exit status (128 + signal when killed), or -1 while it still runs after limitMs.
 int WaitForChild(pid_t pid, int limitMs);
-// SIGTERM, then SIGKILL when it has not ended within 5 s.
+// SIGTERM, then SIGKILL when it has not ended within 5 s (scaled by the tests' time setting).
 void StopChild(pid_t pid);
 
 class XvfbDisplay
@@ -42,7 +42,12 @@ public:
     bool SaveScreen(const std::string& pngPath) const;
 
     // Runs xdotool on this display with the arguments and waits for it (20 s at most); true when it succeeded.
-    bool Xdotool(const std::vector<std::string>& args) const;
+    // With output, what it printed is added there.
+    bool Xdotool(const std::vector<std::string>& args, std::string* output = nullptr) const;
+    // The position and size of the window of that exact title (its client area, as X places it).
+    bool WindowGeometry(const std::string& title, int& x, int& y, int& width, int& height) const;
+    // Gives the window of that exact title a new size, as a window manager would.
+    bool ResizeWindow(const std::string& title, int width, int height) const;
     bool Click(int x, int y) const;
     // "key" with 40 ms between the keys, e.g. {"BackSpace", "Return"} or {"alt+q"}.
     bool Keys(const std::vector<std::string>& keys) const;

@@ -9,8 +9,10 @@
 #include "source/Component/GameLogicComponent.h"
 #include "source/net/ConnectFlow.h"
 #include "source/net/ENetClient.h"
+#include "tests/game/PlayerInput.h"
 #include "tests/game/net/OnlineFlowFixture.h"
 #include "tests/support/FileText.h"
+#include "vantor/platform/ScreenScaling.h"
 
 namespace
 {
@@ -263,6 +265,8 @@ TEST_F(OnlineFlowTest, ReceivedItemDataIsStoredAndItsFilesFetched)
 
 TEST_F(OnlineFlowTest, CancelDuringADownloadQuitsAndLeavesNothingBehind)
 {
+    // The window the player clicks in.
+    SetScreenSizeAndOrientation(1024, 768, 3);
     ASSERT_TRUE(LogOn());
     // A long body in many small pieces: the transfer is under way when the player cancels.
     std::string body(64 * 1024, 'b');
@@ -280,8 +284,11 @@ TEST_F(OnlineFlowTest, CancelDuringADownloadQuitsAndLeavesNothingBehind)
 
     Entity* cancel = app()->GetEntityRoot()->FindEntityByName("Cancel");
     ASSERT_NE(cancel, nullptr);
-    VariantList click{Variant(), Variant(cancel)};
-    (*cancel->GetFunction("OnButtonSelected"))(&click);
+    PlayerInput player([this] {
+        clock.Advance(5);
+        Step();
+    });
+    EXPECT_TRUE(player.Press(cancel, "Cancel"));
     EXPECT_FALSE(FileExists(part));
     EXPECT_NE(app()->GetEntityRoot()->FindEntityByName("OnlineMenu"), nullptr);
     EXPECT_TRUE(ConsoleHas("Canceled logon."));
@@ -295,6 +302,7 @@ TEST_F(OnlineFlowTest, CancelDuringADownloadQuitsAndLeavesNothingBehind)
     EXPECT_EQ(CountAction("action|enter_game\n"), 0);
     EXPECT_FALSE(FileExists(part));
     EXPECT_FALSE(FileExists(scope.dir() + "cache/game/two.qvtex"));
+    ResetScreenState();
 }
 
 TEST_F(OnlineFlowTest, CancelledOverlayGoesHalfASecondLater)
@@ -305,14 +313,17 @@ TEST_F(OnlineFlowTest, CancelledOverlayGoesHalfASecondLater)
     ASSERT_NE(overlay, nullptr);
     Entity* cancel = overlay->FindEntityByName("Cancel");
     ASSERT_NE(cancel, nullptr);
-    // A standard menu button: its box beside it, and the Back key clicks it.
+    // A standard menu button with its box beside it; Escape presses it.
     EXPECT_NE(overlay->FindEntityByName("BGRectCancel"), nullptr);
-    EntityComponent* key = cancel->FindComponentByName("SelectButtonWithCustomInput");
-    ASSERT_NE(key, nullptr);
-    EXPECT_EQ(key->GetVar("keycode")->GetUint32(), 500000u);
-    VariantList click{Variant(), Variant(cancel)};
-    (*cancel->GetFunction("OnButtonSelected"))(&click);
-    const uint32_t at = app()->GetTickMs(app()->GetPreferredTiming());
+    uint32_t at = 0;
+    cancel->GetFunction("OnButtonSelected")->Connect(
+        [&](VariantList*) { at = app()->GetTickMs(app()->GetPreferredTiming()); });
+    PlayerInput player([this] {
+        clock.Advance(5);
+        Step();
+    });
+    player.Escape();
+    ASSERT_NE(at, 0u) << "Escape pressed Cancel";
     ASSERT_TRUE(Drive("the overlay gone",
                       [this] { return app()->GetEntityRoot()->FindEntityByName("InitConnection") == nullptr; }));
     const uint32_t gone = app()->GetTickMs(app()->GetPreferredTiming());
