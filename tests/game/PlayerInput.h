@@ -111,6 +111,11 @@ public:
         const Vector2 from = Middle(control);
         if (!InsideWindow(from))
             return Outside(what, from);
+        DragAt(from, by, steps);
+        return ::testing::AssertionSuccess();
+    }
+    void DragAt(const Vector2& from, const Vector2& by, int steps = 5)
+    {
         Queue(FakeBackend::Mouse(PlatformEventKind::MouseMove, from.x, from.y));
         Queue(FakeBackend::Mouse(PlatformEventKind::ButtonDown, from.x, from.y));
         Frames(1);
@@ -123,7 +128,6 @@ public:
         const Vector2 to = from + by;
         Queue(FakeBackend::Mouse(PlatformEventKind::ButtonUp, to.x, to.y));
         Frames(kSettleFrames);
-        return ::testing::AssertionSuccess();
     }
 
     // A key pressed and released (Windows virtual-key code), frames run after each.

@@ -455,6 +455,16 @@ const InputCase kCases[] = {
          EXPECT_EQ(t.m_backend->LogWith({"OpenUrl"}).size(), 1u);
      }},
     {"PopUpEscape", Screen::PopUp, Escape(), Gone("ConfirmMenu", "AboutMenu")},
+    // A drag on the page beside the pop-up: the shade keeps it from the page, which stays where it was.
+    {"PopUpShadeKeepsThePageStill", Screen::PopUp,
+     [](ScreenRoadTest& t) {
+         t.Input().DragAt(Vector2(10, 0.82f * GetScreenHeightF()), Vector2(0, -0.4f * GetScreenHeightF()));
+     },
+     [](ScreenRoadTest& t) {
+         t.Wait(500);
+         EXPECT_EQ(GetEntityPosition(t.In("AboutMenu", "scroll_child")), Vector2(0, 0));
+         EXPECT_NE(t.Find("ConfirmMenu"), nullptr);
+     }},
     // The shade still fades, but keeps no finger from the screen coming back under it.
     {"PopUpCancelThenBackAtOnce", Screen::PopUp,
      [](ScreenRoadTest& t) {
