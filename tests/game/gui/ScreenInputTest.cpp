@@ -423,21 +423,21 @@ const InputCase kCases[] = {
     {"TitleOptionsSwatch", Screen::TitleOptions, ClickOn("OptionsMenu", "5"),
      Saved("skinColor", 0x505C78FF)},
     {"TitleOptionsEscape", Screen::TitleOptions, Escape(), Gone("OptionsMenu", "MainMenu")},
-    // Options again before the old menu has slid away: the new one takes the swatch and its Back flags the skin.
+    // Options again before the old menu has slid away: the new menu, not the old, marks the chosen skin, and
+    // its Back works.
     {"TitleOptionsReopenedAtOnce", Screen::TitleOptions,
      [](ScreenRoadTest& t) {
+         t.ClickIn("OptionsMenu", "5");
          t.ClickIn("OptionsMenu", "Back");
          // The title slides in under the pointer: its Options is in reach before the old menu is gone.
          t.Wait(250);
          t.ClickIn("MainMenu", "Options");
          t.Wait(600);
-         t.ClickIn("OptionsMenu", "5");
-         t.ClickIn("OptionsMenu", "Back");
      },
      [](ScreenRoadTest& t) {
-         t.Wait(600);
-         EXPECT_EQ(t.Find("OptionsMenu"), nullptr);
-         EXPECT_EQ(AppInstance()->GetSaveVar("sendSkinColor")->GetUint32(), 1u);
+         EXPECT_NE(t.In("OptionsMenu", "SkinSelected"), nullptr);
+         t.ClickIn("OptionsMenu", "Back");
+         Gone("OptionsMenu", "MainMenu")(t);
      }},
 
     // The about screen and its pop-up.
@@ -491,6 +491,12 @@ const InputCase kCases[] = {
     {"PauseGetAccount", Screen::PauseMenu, ClickOn("PauseMenu", "quillID"), Sent(kServerActionText, "action|quillid\n")},
     {"PauseBack", Screen::PauseMenu, ClickOn("PauseMenu", "Back"), Gone("PauseMenu", "GameMenu")},
     {"PauseEscape", Screen::PauseMenu, Escape(), Gone("PauseMenu", "GameMenu")},
+    // Its shade keeps the HUD under it from the pointer.
+    {"PauseShadeKeepsTheHud", Screen::PauseMenu, [](ScreenRoadTest& t) { t.Input().ClickAt(PlayerInput::Middle(t.Find("CHAT"))); },
+     [](ScreenRoadTest& t) {
+         EXPECT_EQ(t.Find("ConsoleInputBG"), nullptr);
+         EXPECT_NE(t.Find("PauseMenu"), nullptr);
+     }},
     {"PauseBackThenChatAtOnce", Screen::PauseMenu,
      [](ScreenRoadTest& t) {
          t.ClickIn("PauseMenu", "Back");
