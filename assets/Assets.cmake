@@ -120,8 +120,8 @@ add_custom_command(
   VERBATIM)
 list(APPEND _asset_outputs "${_itembox}")
 
-# The world's sheets, drawn by imagetool with a frame marker in every frame. Shipped ones go to game/ in the
-# program directory; the item sheets are served by the local server from its content folder (with their hashes).
+# The world's sheets, drawn by imagetool. Shipped ones go to game/ in the program directory; the item sheets are
+# served by the local server from its content folder (with their hashes).
 set(VANTOR_SERVER_CONTENT_DIR "${CMAKE_BINARY_DIR}/localserver_content" CACHE PATH
     "Where the local server's item files are generated")
 foreach(sheet_entry

@@ -30,5 +30,6 @@ foreach(source ${FUZZ_SOURCES})
   set_target_properties(fuzz_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/fuzz")
   # -runs=0 runs each seed of the corpus once and stops.
   add_test(NAME fuzz_${name} COMMAND fuzz_${name} -runs=0 "${corpus}")
-  set_tests_properties(fuzz_${name} PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy" TIMEOUT 300)
+  vantor_test_timeout(300 fuzz_timeout)
+  set_tests_properties(fuzz_${name} PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy" TIMEOUT ${fuzz_timeout})
 endforeach()

@@ -1,4 +1,8 @@
 include(GoogleTest)
+include(cmake/TestTime.cmake)
+# The tests' time scale is the configured one unless a test's environment says otherwise.
+set_source_files_properties("${CMAKE_SOURCE_DIR}/tests/support/TestTime.cpp" PROPERTIES
+  COMPILE_DEFINITIONS "VANTOR_TEST_TIME_SCALE_DEFAULT=\"${VANTOR_TEST_TIME_SCALE}\"")
 # Every folder under tests/ that holds .cpp files becomes one test executable: tests/core/ is test_core,
 # tests/game/net/ is test_game_net. tests/support/ and tests/fuzz/ are not test programs.
 # tests/support/*.cpp is shared test code linked into every test executable.
@@ -53,15 +57,18 @@ foreach(rel ${TEST_DIRS})
     VANTOR_BIN_DIR="${VANTOR_BIN_DIR}"
     VANTOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     VANTOR_TOOLS_DIR="${CMAKE_BINARY_DIR}")
-  # The end-to-end programs run the real program and servers in real time; on a loaded machine they need longer.
-  set(test_timeout 120)
-  if(rel STREQUAL "game/endtoend")
-    set(test_timeout 300)
+  # A hung test is stopped after its time-out; the waits inside a test end well before it (tests/support/TestTime.h).
+  # The tests that run the real game (in-process or as a program), Xvfb and servers in real time wait longest.
+  set(test_timeout_base 600)
+  if(rel MATCHES "^game(/endtoend|/render)?$")
+    set(test_timeout_base 900)
   endif()
+  vantor_test_timeout(${test_timeout_base} test_timeout)
+  vantor_test_timeout(120 discovery_timeout)
   # Parameterised tests are named by their name generators, never by a print of the parameter.
   gtest_discover_tests(test_${name}
     NO_PRETTY_VALUES
-    DISCOVERY_TIMEOUT 60
+    DISCOVERY_TIMEOUT ${discovery_timeout}
     PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy"
     TIMEOUT ${test_timeout})
 endforeach()

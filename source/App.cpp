@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include "source/CacheFolder.h"
 #include "source/CommandLine.h"
 #include "source/Component/GameLogicComponent.h"
 #include "source/gui/InputBindings.h"
@@ -36,8 +37,6 @@ App* g_app = nullptr;
 
 const char* const kPasswordKey = "krellid_password";
 }  // namespace
-
-int32_t GemValues[5];
 
 BaseApp* BaseAppInstance()
 {
@@ -74,22 +73,7 @@ std::string GetFontFileName(int32_t slot)
     return large ? "interface/font_century_gothic_bigx2.qvfont" : "interface/font_century_gothic_big.qvfont";
 }
 
-int32_t GetGemIndex(int32_t amount)
-{
-    for (int32_t i = 0; i < 5; i++)
-    {
-        if (GemValues[i] == amount)
-            return i;
-    }
-    return 0;
-}
-
-App::App() : m_passwordVault(PasswordVault::DefaultKeyFilePath())
-{
-    const int32_t gems[5] = {1, 5, 10, 50, 100};
-    for (int32_t i = 0; i < 5; i++)
-        GemValues[i] = gems[i];
-}
+App::App() : m_passwordVault(PasswordVault::DefaultKeyFilePath()) {}
 
 App::~App()
 {
@@ -175,7 +159,11 @@ bool App::Initialize()
     if (!BaseApp::Initialize())
         return false;
 
-    DebugLog("Save path is %s", GetSaveDirectory().c_str());
+    // Save files are named without a folder, so they land in the working directory unless a save directory is set.
+    const std::string savePath = GetSaveDirectory().empty() ? GetWorkingDirectory() : GetSaveDirectory();
+    DebugLog("Save path is %s", savePath.c_str());
+    if (!IsDirectoryWritable(savePath))
+        DebugLog("Settings will not be kept: %s is read-only, so save.dat cannot be written", savePath.c_str());
 
     GetFont(0)->GetSurface().SetBlendMode(Surface::BlendPremultiplied);
     GetFont(1)->GetSurface().SetBlendMode(Surface::BlendPremultiplied);
@@ -183,9 +171,8 @@ bool App::Initialize()
         return false;
 
     LoadSaveVariables();
+    // The device itself opens after the first frame (StartAudio); the settings hold from then on.
     ApplyAudioSettings(*AudioManagerInstance());
-
-    AudioManagerInstance()->CacheSound("audio/click.wav", false, false, true, false);
 
     GamepadManagerInstance()->AddProvider(new SdlGamepadProvider(GamepadManagerInstance()));
 
@@ -209,6 +196,12 @@ bool App::SaveSaveVariables()
     if (!m_saveLoaded)
         return false;
     return m_saveVars.Save("save.dat");
+}
+
+void App::StartAudio()
+{
+    BaseApp::StartAudio();
+    AudioManagerInstance()->CacheSound("audio/click.wav", false, false, true, false);
 }
 
 void App::ApplyAudioSettings(AudioManager& audio)
@@ -236,6 +229,7 @@ void App::RunFirstFrameSetUp()
     Entity* root = GetEntityRoot();
     m_gameLogic = new GameLogicComponent();
     root->AddChild(new Entity("GameLogic"))->AttachComponent(m_gameLogic);
+    m_client->SetListener(m_gameLogic);
     CreateInputBindings();
 
     EnsureEntityFocus(root, false, 0, 0);
@@ -245,7 +239,6 @@ void App::RunFirstFrameSetUp()
     CreateMainMenu(gui, false);
 
     MakeDirectoryPath(GetCacheRootDirectory(), "cache");
-    m_cachePath = GetCacheRootDirectory() + "cache/";
 }
 
 void App::RenderFrame()
@@ -271,15 +264,9 @@ void App::Shutdown()
     g_app = nullptr;
 }
 
-std::string App::GetCachePath(const std::string& name) { return m_cachePath + SwapMusicExtensionForPlatform(name); }
+std::string App::GetCachePath(const std::string& name) { return ::GetCachePath(name); }
 
-std::string App::GetCachedOrBasePath(const std::string& name)
-{
-    const std::string cached = GetCachePath(name);
-    if (IsFilePresent(cached))
-        return cached;
-    return GetProgramDirectory() + SwapMusicExtensionForPlatform(name);
-}
+std::string App::GetCachedOrBasePath(const std::string& name) { return ::GetCachedOrBasePath(name); }
 
 void App::RequestExit(VariantList*)
 {

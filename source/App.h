@@ -8,8 +8,10 @@
 #include "vantor/core/VariantDB.h"
 #include "vantor/media/SurfaceAnim.h"
 #include "source/PasswordVault.h"
+#include "source/Server/GemValues.h"
 #include "source/Server/ItemInfoManager.h"
 #include "source/net/ConnectFlow.h"
+#include "source/net/GameConnectEnvironment.h"
 
 class AudioManager;
 class ENetClient;
@@ -82,6 +84,10 @@ public:
     // Sound switch and music volume from the save variables.
     void ApplyAudioSettings(AudioManager& audio);
 
+protected:
+    // Opens the device and preloads the click of the buttons.
+    void StartAudio() override;
+
 private:
     void RunFirstFrameSetUp();
     void ProtectPasswordInSaveFile();
@@ -98,13 +104,13 @@ private:
     int32_t m_deviceIdOverride = 0;
     bool m_talkTest = false;
     SurfaceAnim m_itemBox;
-    std::string m_cachePath;
     float m_graphicDetail = 1.0f;
     std::string m_serviceHost = "127.0.0.1";
     uint16_t m_servicePort = 80;
     PasswordVault m_passwordVault;
     ItemInfoManager m_itemInfoManager;
-    ConnectFlow m_connectFlow;
+    GameConnectEnvironment m_connectEnvironment{*this};
+    ConnectFlow m_connectFlow{m_connectEnvironment};
 };
 
 // Through the existing app; none of these creates it.
@@ -120,6 +126,3 @@ ENetClient* ENetClientInstance();
 // The font file of slot 0 (normal) or 1 (big); the "x2" files on screens over 480.
 std::string GetFontFileName(int32_t slot);
 
-// Gem denominations; the index picks the gem sprite.
-extern int32_t GemValues[5];
-int32_t GetGemIndex(int32_t amount);

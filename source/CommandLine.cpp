@@ -73,6 +73,7 @@ void ParseCommandLine()
         }
         else if (key == "nosound")
         {
+            app->KeepAudioOff();
             AudioManagerInstance()->Kill();
         }
         else if (key == "automated")

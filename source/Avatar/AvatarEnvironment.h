@@ -31,6 +31,8 @@ public:
     virtual void ZoomCamera(float zoom, uint32_t durationMs) = 0;
     // The camera's view in world units; false without one.
     virtual bool GetCameraView(Rect& view) = 0;
+    // The saved "graphic_detail", 0 to 1: below kRemoteCollisionDetail other players move without collision.
+    virtual float GetGraphicDetail() = 0;
     virtual bool IsPauseMenuOpen() = 0;
     virtual NetAvatar* GetLocalAvatar() = 0;
     virtual void CollectObject(WorldObject& object) = 0;

@@ -44,6 +44,8 @@ void AvatarPacketReceiver::OnPacket(const KrellUpdatePacket& packet)
                    packet.y, packet.speedX, packet.speedY);
         return;
     }
+    if (m_hasState && !m_applied && (m_start.flags & kEventBits))
+        m_unplayed.push_back(m_start);
     m_last = packet;
     m_startTime = m_avatar.GetEnvironment().GetSystemMs();
     m_hasState = true;
@@ -86,6 +88,11 @@ void AvatarPacketReceiver::Update()
         return;
     const uint32_t now = m_avatar.GetEnvironment().GetSystemMs();
     const float t = float(now - m_startTime) / kStepMs;
+    // Moved out first: an event may reach code that hands this avatar another state.
+    std::vector<KrellUpdatePacket> unplayed;
+    unplayed.swap(m_unplayed);
+    for (const KrellUpdatePacket& state : unplayed)
+        m_avatar.PlayStateEvents(state);
     m_interpolated = Interpolate(t, now);
     m_avatar.ApplyState(m_interpolated);
     // Cleared in both, so a later snap to the last state cannot play its events again.

@@ -13,6 +13,7 @@
 #include "source/Server/TileCollision.h"
 #include "source/Server/World.h"
 #include "source/net/UpdatePacket.h"
+#include "vantor/core/NumberUtils.h"
 
 namespace
 {
@@ -70,7 +71,7 @@ void NetAvatar::UpdateRemote(float frameMs)
 {
     Rect view;
     const bool visible = m_env.GetCameraView(view) && StrictlyOverlap(GetRect(), view);
-    if (visible)
+    if (visible && m_env.GetGraphicDetail() >= kRemoteCollisionDetail)
     {
         ResetRemainder();
         MoveBy(m_correction.x, m_correction.y);
@@ -102,7 +103,8 @@ void NetAvatar::UpdateLocal(float frameMs)
         PickUpObjects();
     }
     m_renderer.Update(frameMs / 1000.0f);
-    if (m_sender)
+    // A state is a place in a world: none is sent without one.
+    if (m_sender && m_world)
         m_sender->SendState();
 }
 
@@ -130,8 +132,9 @@ void NetAvatar::UpdateGroundState()
     Tile* tile = nullptr;
     if (CollidesAt(m_pos.x, m_pos.y + 1, &tile))
     {
-        const int32_t feet = int32_t(m_size.y) + int32_t(m_pos.y);
-        if (tile->collisionType != kOneWayCollision || int32_t(tile->y) * kTileSize == feet)
+        // The feet rest on a one-way platform only when they are exactly on its top edge.
+        const int64_t feet = int64_t(TruncateToInt32(m_size.y)) + TruncateToInt32(m_pos.y);
+        if (!tile || tile->collisionType != kOneWayCollision || int64_t(tile->y) * kTileSize == feet)
         {
             m_bounced = false;
             m_onGround = true;

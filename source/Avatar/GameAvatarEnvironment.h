@@ -20,6 +20,7 @@ public:
     void SendTileUse(int32_t tileX, int32_t tileY) override;
     void ZoomCamera(float zoom, uint32_t durationMs) override;
     bool GetCameraView(Rect& view) override;
+    float GetGraphicDetail() override { return m_render.GetGraphicDetail(); }
     bool IsPauseMenuOpen() override;
     NetAvatar* GetLocalAvatar() override;
     void CollectObject(WorldObject& object) override;

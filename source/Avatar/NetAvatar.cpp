@@ -15,6 +15,7 @@
 #include "source/net/UpdatePacket.h"
 #include "source/net/RemoteCallArgs.h"
 #include "vantor/core/Logging.h"
+#include "vantor/core/NumberUtils.h"
 #include "vantor/core/TextUtils.h"
 #include "vantor/core/Variant.h"
 #include "vantor/media/SurfaceAnim.h"
@@ -29,13 +30,8 @@ const float kDoorZoom = 10.5f;
 const uint32_t kDoorZoomMs = 1000;
 const float kTouchEpsilon = 0.01f;
 
-// A clothing id from the server's float: clamped to the id range first (NaN gives 0).
-uint16_t ClothingId(float value)
-{
-    if (!(value > 0.0f))
-        return 0;
-    return static_cast<uint16_t>(std::min(value, 65535.0f));
-}
+// A clothing id from the server's float, truncated and clamped to the id range (NaN gives 0).
+uint16_t ClothingId(float value) { return static_cast<uint16_t>(std::clamp(TruncateToInt32(value), 0, 0xFFFF)); }
 }  // namespace
 
 NetAvatar::NetAvatar(AvatarEnvironment& environment, World* world, bool local) : NetMoving(world), m_env(environment)
@@ -90,9 +86,9 @@ void NetAvatar::OnSetPos(VariantList* list)
     if (!list || list->Get(0).GetKind() != Kind::Vector2)
         return;
     const Vector2 pos = list->Get(0).GetVector2();
-    if (!std::isfinite(pos.x) || !std::isfinite(pos.y))
+    if (!IsSaneWorldPosition(pos.x, pos.y))
     {
-        DebugLog("OnSetPos of netID %d with a position that is not a number, ignoring it", m_netId);
+        DebugLog("OnSetPos of netID %d to %g, %g, outside the world; ignoring it", m_netId, pos.x, pos.y);
         return;
     }
     m_pos = pos;
@@ -407,7 +403,11 @@ void NetAvatar::ApplyState(const KrellUpdatePacket& state)
     m_speed = Vector2(state.speedX, state.speedY);
     m_facingLeft = (state.flags & FlagBit(UpdatePacketFlag::FacingLeft)) != 0;
     m_onGround = (state.flags & FlagBit(UpdatePacketFlag::OnGround)) != 0;
+    PlayStateEvents(state);
+}
 
+void NetAvatar::PlayStateEvents(const KrellUpdatePacket& state)
+{
     const uint32_t flags = state.flags;
     if (flags & FlagBit(UpdatePacketFlag::Burned))
         Burn();

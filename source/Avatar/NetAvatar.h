@@ -44,6 +44,8 @@ public:
     static constexpr float kFaceSeconds = 3.0f;
     // Beyond this on either axis a remote avatar is placed, not moved.
     static constexpr float kSnapDistance = 100.0f;
+    // From this graphic detail on, other players in view collide with tiles as they move.
+    static constexpr float kRemoteCollisionDetail = 0.1f;
 
     // local: a controller and a sender; otherwise a receiver.
     NetAvatar(AvatarEnvironment& environment, World* world, bool local);
@@ -97,6 +99,8 @@ public:
     void BuildState(KrellUpdatePacket& packet);
     // A remote avatar follows an interpolated state and plays its events.
     void ApplyState(const KrellUpdatePacket& state);
+    // The events a state's flags carry (burn, jump, hit, punch, place, death, respawn, pick-up), in that order.
+    void PlayStateEvents(const KrellUpdatePacket& state);
     // Placed at once, without collision.
     void PlaceAt(float x, float y);
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "source/App.h"
+#include "source/CacheFolder.h"
 #include "vantor/core/Entity.h"
 #include "vantor/core/FileManager.h"
 #include "vantor/core/HashUtils.h"
@@ -37,8 +37,7 @@ void DownloadFileComponent::Start(const std::string& name, const std::string& ho
                                   uint32_t expectedHash)
 {
     Entity* entity = GetParent();
-    App* app = AppInstance();
-    if (!entity || !app)
+    if (!entity)
         return;
     m_name = name;
     m_expectedHash = expectedHash;
@@ -49,7 +48,7 @@ void DownloadFileComponent::Start(const std::string& name, const std::string& ho
     const std::string cacheName = "cache/" + name;
     const size_t slash = cacheName.rfind('/');
     MakeDirectoryPath(GetCacheRootDirectory(), cacheName.substr(0, slash));
-    m_targetPath = app->GetCachePath(name);
+    m_targetPath = GetCachePath(name);
     m_partPath = m_targetPath + kPartSuffix;
 
     Connect(*http->GetFunction("OnFinish"), this, &DownloadFileComponent::OnHttpFinish);
@@ -69,7 +68,7 @@ void DownloadFileComponent::OnHttpFinish(VariantList*)
         DebugLog("Downloaded %s hashes to %u, expected %u; discarding it", m_name.c_str(), actual, m_expectedHash);
         DeleteLocalFile(m_partPath, false);
         m_partPath.clear();
-        Report("OnError", Variant(kDamagedFile));
+        Report("OnError", Variant(static_cast<uint32_t>(NetHTTP::ContentMismatch)));
         return;
     }
     if (std::rename(m_partPath.c_str(), m_targetPath.c_str()) != 0)

@@ -10,13 +10,12 @@ class VariantList;
 // Downloads one item file into the cache folder through an HTTP component on its entity ("DownloadFile").
 // The body is written next to its target as name + ".part" and replaces "cache/" + name only once its hash
 // matches the expected one, so a failed or damaged transfer never spoils a good copy. Reports through its own
-// functions "OnFinish" ([0] the name) and "OnError" ([0] the error code, kDamagedFile for a hash mismatch).
+// functions "OnFinish" ([0] the name) and "OnError" ([0] the error code of NetHTTP::Error, ContentMismatch for a
+// hash mismatch).
 // Deleting the component (or its entity) abandons the transfer and removes the temporary file.
 class DownloadFileComponent : public EntityComponent
 {
 public:
-    // Next to the HTTP component's codes 1 to 6 and 8.
-    static constexpr uint32_t kDamagedFile = 7;
     // Item files are always fetched from port 80 of the content host.
     static constexpr uint32_t kContentPort = 80;
 

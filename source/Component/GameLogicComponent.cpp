@@ -110,6 +110,7 @@ void GameLogicComponent::OnAttach(Entity* parent)
         {"SetHasQuillID", &GameLogicComponent::SetHasQuillID},
         {"OnInitialLogonAccepted", &GameLogicComponent::OnInitialLogonAccepted},
         {"OnSetBux", &GameLogicComponent::OnSetBux},
+        {kAttemptCallFunction, &GameLogicComponent::OnAttemptCallDue},
     };
     for (const auto& function : functions)
         Connect(*GetFunction(function.first), this, function.second);
@@ -123,13 +124,14 @@ void GameLogicComponent::OnUpdate(VariantList*)
     ENetClient* client = ENetClientInstance();
     if (client)
         client->Update();
+    // The avatars move first, so the camera and the bubbles follow where they are in this frame.
+    m_netObjects->UpdateAll();
     if (m_world)
         m_world->Update(GetScreenSizeF().x, GetScreenSizeF().y, GetZoom());
     UpdateLagWarning();
     m_textManager->Update();
-    m_effectManager->Update();
     RunTalkTest();
-    m_netObjects->UpdateAll();
+    m_effectManager->Update();
 }
 
 void GameLogicComponent::UpdateLagWarning()
@@ -253,6 +255,7 @@ void GameLogicComponent::HandleTextMessage(const std::string& text)
     }
     else if (action == "logoff")
     {
+        EndConnectionAttempt("the server logged us off");
         if (ENetClientInstance())
             ENetClientInstance()->DropConnectionNow();
     }
@@ -425,11 +428,11 @@ void GameLogicComponent::HandleDroppedObjectChange(const KrellUpdatePacket& reco
         DebugLog("Bad object change request: %d", record.itemOrDelay);
         return;
     }
-    if (record.netId == -1)
-        PlayPositionedSound(record.x, record.y, "audio/object_spawn2.wav");
     // A collected object flies to the bar (and joins our items) or into the avatar that took it.
     ApplyPickup(record);
-    world.HandlePacket(record);
+    // A new drop sounds where it lands, once the world took it (not one at a position it refused).
+    if (world.HandlePacket(record) && record.netId == -1)
+        PlayPositionedSound(record.x, record.y, "audio/object_spawn2.wav");
 }
 
 void GameLogicComponent::HandleInventory(const KrellUpdatePacket& record)
@@ -484,19 +487,17 @@ void GameLogicComponent::ApplyPickup(const KrellUpdatePacket& record)
         return;
     }
     m_effectManager->AddLocalPickup(object->itemId, object->amount, object->pos.x, object->pos.y);
-    bool newStack = false;
+    // Gems only add to the count: they are never held, so they never take a quick slot.
     if (object->itemId == kGemItemId)
     {
         m_gems += object->amount;
+        return;
     }
-    else
-    {
-        const bool wasHeld = m_playerItems.FindItem(object->itemId) != nullptr;
-        m_playerItems.AddItem(object->itemId, object->amount);
-        newStack = !wasHeld && m_playerItems.FindItem(object->itemId);
-        if (newStack)
-            m_playerItems.Sort();
-    }
+    const bool wasHeld = m_playerItems.FindItem(object->itemId) != nullptr;
+    m_playerItems.AddItem(object->itemId, object->amount);
+    const bool newStack = !wasHeld && m_playerItems.FindItem(object->itemId);
+    if (newStack)
+        m_playerItems.Sort();
     m_playerItems.PushRecentItem(object->itemId);
     if (newStack)
         RefreshInventoryDisplay();

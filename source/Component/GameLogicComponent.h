@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "source/Server/PlayerItems.h"
+#include "source/net/ConnectionListener.h"
 #include "vantor/core/EntityComponent.h"
 #include "vantor/core/Signals.h"
 #include "vantor/core/Variant.h"
@@ -39,12 +40,14 @@ constexpr uint32_t kLagWarningQuietMs = 6500;
 constexpr uint32_t kLagWarningRoundTripMs = 300;
 constexpr int32_t kDefaultActiveItem = 18;
 constexpr int32_t kGemItemId = 112;
+// The component's function that runs the calls of CallForAttempt; the server cannot call it.
+constexpr const char* kAttemptCallFunction = "OnAttemptCallDue";
 
 // The volume of a sound at (x, y) for a camera view in world pixels: 1 at the view centre, falling with the
 // horizontal distance over w / 2 + 192 and the vertical distance over h + 192. Below 0 means no sound.
 float PositionedSoundVolume(const Rect& view, float x, float y);
 
-class GameLogicComponent : public EntityComponent
+class GameLogicComponent : public EntityComponent, public ConnectionListener
 {
 public:
     GameLogicComponent();
@@ -56,6 +59,14 @@ public:
 
     // Connects the parent's "OnUpdate", "OnRender" and "OnPinchMod" and registers the server's functions.
     void OnAttach(Entity* parent) override;
+
+    // What the connection reports (retries go through CallForAttempt).
+    void OnConnectTimedOut(uint32_t retryMs) override;
+    void OnConnectionLost(uint32_t retryMs) override;
+    void OnControlText(const std::string& text) override { HandleTextMessage(text); }
+    void OnUpdatePacket(const KrellUpdatePacket& packet) override { HandleUpdatePacket(packet); }
+    void FillLogonDetails(LogonDetails& details) override;
+    int32_t GetDeviceIdOverride() override;
 
     // Control texts (kind 3) from the server.
     void HandleTextMessage(const std::string& text);
@@ -131,6 +142,12 @@ private:
     void UsePlacedItem(const KrellUpdatePacket& record);
     // The inventory side of a dropped object's removal: a pick-up by this or another player.
     void ApplyPickup(const KrellUpdatePacket& record);
+
+    // Calls one of this component's functions after delayMs (preferred clock) for the current connection
+    // attempt, with up to four arguments; when the attempt has ended by then, the call is dropped.
+    void CallForAttempt(uint32_t delayMs, const std::string& name, const VariantList& arguments);
+    // A call of CallForAttempt come due: [0] the attempt, [1] the function, [2] on its arguments.
+    void OnAttemptCallDue(VariantList* list);
 
     // Functions the server calls by name (net id -1).
     void OnReconnect(VariantList* list);

@@ -10,6 +10,7 @@
 #include "source/App.h"
 #include "source/Avatar/NetAvatar.h"
 #include "source/Component/TextManager.h"
+#include "source/Server/WorldTileMap.h"
 #include "source/gui/ConsoleLoggers.h"
 #include "source/gui/GameMenu.h"
 #include "source/gui/GemCounter.h"
@@ -99,6 +100,11 @@ bool ReadNetId(const std::string& text, int32_t& netId)
     return true;
 }
 
+// The zooms "OnZoomCamera" accepts (besides the default zoom's 10000): from a view ten times the screen to one a
+// twentieth of it; the player's own zoom keeps to 0.16 to 8.8, a door zooms to 10.5.
+const float kMinServerZoom = 0.1f;
+const float kMaxServerZoom = 20.0f;
+
 const float kDefaultAvatarSize = 50.0f;
 const float kMaxAvatarSize = 256.0f;
 // The darkening behind a dialog over the world select screen.
@@ -140,10 +146,10 @@ void GameLogicComponent::HandleRemoteCall(const KrellUpdatePacket& record)
             (*GetFunction(name))(&arguments);
             return;
         }
-        // Any other negative delay would never come due: it runs at the next delivery instead.
+        // Any other negative delay would never come due: it runs at the next delivery instead. A call still
+        // waiting when its connection attempt ends is dropped.
         const uint32_t delayMs = record.itemOrDelay < 0 ? 0 : static_cast<uint32_t>(record.itemOrDelay);
-        if (MessageManagerInstance())
-            MessageManagerInstance()->CallComponentFunctionLater(this, delayMs, name, &arguments, GetPreferredTiming());
+        CallForAttempt(delayMs, name, arguments);
         return;
     }
     NetAvatar* avatar = HasSpawned(record.netId) ? GetAvatar(record.netId) : nullptr;
@@ -181,6 +187,12 @@ void GameLogicComponent::OnSpawn(VariantList* list)
         DebugLog("OnSpawn without a usable netID, ignoring it");
         return;
     }
+    // Avatars live in a world: one spawned before it would never collide, yet send its states.
+    if (!m_world)
+    {
+        DebugLog("OnSpawn of netID %d with no world loaded, ignoring it", netId);
+        return;
+    }
     std::string type, name, country;
     GetTextValue(text, "type|", type);
     GetTextValue(text, "name|", name);
@@ -199,6 +211,11 @@ void GameLogicComponent::OnSpawn(VariantList* list)
                  kDefaultAvatarSize, kDefaultAvatarSize);
         width = height = kDefaultAvatarSize;
     }
+    if (!IsSaneWorldPosition(pos[0], pos[1]))
+    {
+        DebugLog("OnSpawn of netID %d at %g, %g, outside the world; ignoring it", netId, pos[0], pos[1]);
+        return;
+    }
     const bool local = type == "local";
     // The server's newest word wins: one local avatar, one object per net id.
     if (local && m_localNetId >= 0 && m_localNetId != netId)
@@ -213,11 +230,6 @@ void GameLogicComponent::OnSpawn(VariantList* list)
         m_spawned.erase(std::remove(m_spawned.begin(), m_spawned.end(), netId), m_spawned.end());
         if (m_localNetId == netId)
             m_localNetId = -1;
-    }
-    if (!std::isfinite(pos[0]) || !std::isfinite(pos[1]))
-    {
-        DebugLog("OnSpawn of netID %d has a position that is not a number; placing it at 0, 0", netId);
-        pos[0] = pos[1] = 0;
     }
     int32_t userId = 0;
     GetTextValueInt(text, "userID|", userId);
@@ -297,8 +309,9 @@ void GameLogicComponent::OnDialogRequest(VariantList* list)
 void GameLogicComponent::OnZoomCamera(VariantList* list)
 {
     float zoom = ArgFloat(list, 0);
-    // The zoom divides the screen size into the view: only a finite positive one is usable.
-    if (!std::isfinite(zoom) || zoom <= 0.0f)
+    // The zoom divides the screen size into the view and scales every tile drawn: beyond this range (or not a
+    // number) the view or the tiles' screen sizes leave what the renderer can hold.
+    if (zoom != kServerDefaultZoom && !(zoom >= kMinServerZoom && zoom <= kMaxServerZoom))
     {
         DebugLog("Ignoring camera zoom %g from the server", zoom);
         return;

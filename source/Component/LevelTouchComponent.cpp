@@ -1,16 +1,15 @@
 #include "source/Component/LevelTouchComponent.h"
 
-#include <cmath>
-
 #include "source/App.h"
 #include "source/Component/GameLogicComponent.h"
 #include "source/Avatar/NetAvatar.h"
 #include "source/Component/GameWorld.h"
-#include "source/Server/NetObjectManager.h"
-#include "source/render/WorldCamera.h"
 #include "source/Server/ItemInfo.h"
+#include "source/Server/NetObjectManager.h"
 #include "source/Server/Tile.h"
+#include "source/Server/TileCollision.h"
 #include "source/Server/World.h"
+#include "source/render/WorldCamera.h"
 #include "vantor/audio/AudioManager.h"
 #include "vantor/core/BaseApp.h"
 #include "vantor/core/Entity.h"
@@ -21,85 +20,32 @@
 
 namespace
 {
-NetAvatar* LocalAvatar()
-{
-    GameLogicComponent* logic = GameLogicInstance();
-    return logic ? logic->GetLocalAvatar() : nullptr;
-}
-
 constexpr int32_t kFistId = static_cast<int32_t>(SpecialItemId::Fist);
 constexpr int32_t kWrenchId = static_cast<int32_t>(SpecialItemId::Wrench);
 
 // Read by the reach overlay; cleared at the start of each frame's touch handling.
 bool g_inReach = false;
 
-// The running game: the game logic's world, camera and local avatar.
-class GameTouchContext : public LevelTouchContext
+NetAvatar* LocalAvatar()
 {
-public:
-    World* GetWorld() override
-    {
-        GameLogicComponent* logic = GameLogicInstance();
-        return logic && logic->GetWorld() ? &logic->GetWorld()->GetWorld() : nullptr;
-    }
-    bool ScreenToWorld(const Vector2& screen, Vector2& world) override
-    {
-        GameLogicComponent* logic = GameLogicInstance();
-        const WorldCamera* camera = logic ? logic->GetWorldCamera() : nullptr;
-        if (!camera)
-            return false;
-        world = camera->ScreenToWorld(screen.x, screen.y);
-        return true;
-    }
-    int32_t GetNetObjectAtPoint(const Vector2& world) override
-    {
-        GameLogicComponent* logic = GameLogicInstance();
-        NetBase* object = logic ? logic->GetNetObjects().GetObjectAtPoint(world) : nullptr;
-        return object ? object->GetNetId() : -1;
-    }
-    bool GetLocalAvatarRect(Rect& rect) override
-    {
-        NetAvatar* avatar = LocalAvatar();
-        if (!avatar)
-            return false;
-        rect = avatar->GetRect();
-        return true;
-    }
-    bool LocalAvatarCanAct() override
-    {
-        NetAvatar* avatar = LocalAvatar();
-        return avatar && avatar->GetRenderer().CanAct();
-    }
-    bool IsLocalAvatarFacingLeft() override
-    {
-        NetAvatar* avatar = LocalAvatar();
-        return avatar && avatar->IsFacingLeft();
-    }
-    void Punch(Tile& tile) override
-    {
-        if (NetAvatar* avatar = LocalAvatar())
-            avatar->Punch(tile);
-    }
-    void Place(Tile& tile) override
-    {
-        if (NetAvatar* avatar = LocalAvatar())
-            avatar->Place(tile);
-    }
-    void EnterDoor(Tile& door) override
-    {
-        if (NetAvatar* avatar = LocalAvatar())
-            avatar->EnterDoor(door);
-    }
-    void PlaySound(const std::string& file) override
-    {
-        if (AudioManagerInstance())
-            AudioManagerInstance()->Play(file, false, false, true);
-    }
-};
+    GameLogicComponent* logic = GameLogicInstance();
+    return logic ? logic->GetLocalAvatar() : nullptr;
+}
+
+World* CurrentWorld()
+{
+    GameLogicComponent* logic = GameLogicInstance();
+    return logic && logic->GetWorld() ? &logic->GetWorld()->GetWorld() : nullptr;
+}
+
+const ItemInfo* InfoOf(World& world, int32_t id)
+{
+    return id >= 0 && id <= 0xFFFF ? world.GetItem(static_cast<uint16_t>(id)) : nullptr;
+}
 
 int32_t TypeOf(World& world, int32_t id)
 {
-    const ItemInfo* info = id >= 0 && id <= 0xFFFF ? world.GetItem(static_cast<uint16_t>(id)) : nullptr;
+    const ItemInfo* info = InfoOf(world, id);
     return info ? info->type : -1;
 }
 
@@ -115,13 +61,7 @@ uint32_t FingerOf(VariantList* list)
 }
 }  // namespace
 
-std::unique_ptr<LevelTouchContext> MakeGameTouchContext() { return std::make_unique<GameTouchContext>(); }
-
-LevelTouchComponent::LevelTouchComponent(std::unique_ptr<LevelTouchContext> context)
-    : m_context(context ? std::move(context) : MakeGameTouchContext())
-{
-    SetName("LevelTouch");
-}
+LevelTouchComponent::LevelTouchComponent() { SetName("LevelTouch"); }
 
 LevelTouchComponent::~LevelTouchComponent() = default;
 
@@ -147,27 +87,32 @@ bool LevelTouchComponent::TakeFingerPosition(VariantList* list)
     return true;
 }
 
-bool LevelTouchComponent::WorldPoint(Vector2& world) { return m_context->ScreenToWorld(m_touchPoint, world); }
+bool LevelTouchComponent::WorldPoint(Vector2& world)
+{
+    GameLogicComponent* logic = GameLogicInstance();
+    const WorldCamera* camera = logic ? logic->GetWorldCamera() : nullptr;
+    if (!camera)
+        return false;
+    world = camera->ScreenToWorld(m_touchPoint.x, m_touchPoint.y);
+    return true;
+}
 
 void LevelTouchComponent::OnTouchStart(VariantList* list)
 {
     m_lastTileIndex = -1;
-    Rect avatar;
-    if (!m_context->GetLocalAvatarRect(avatar))
+    if (!LocalAvatar())
     {
         DebugLog("Can't touch yet");
         return;
     }
-    if (!TakeFingerPosition(list))
-        return;
     Vector2 world;
-    if (!WorldPoint(world))
+    if (!TakeFingerPosition(list) || !WorldPoint(world))
         return;
     GameLogicComponent* logic = GameLogicInstance();
-    const int32_t netId = m_context->GetNetObjectAtPoint(world);
-    if (netId >= 0 && logic)
+    NetBase* object = logic->GetNetObjects().GetObjectAtPoint(world);
+    if (object)
     {
-        VariantList tapped{Variant(netId), Variant(FingerOf(list))};
+        VariantList tapped{Variant(object->GetNetId()), Variant(FingerOf(list))};
         logic->onNetObjectTapped(&tapped);
         // The player picker takes the tap; without one the touch goes on to the tile under the player.
         if (!logic->onNetObjectTapped.Empty())
@@ -179,8 +124,7 @@ void LevelTouchComponent::OnTouchStart(VariantList* list)
 
 void LevelTouchComponent::OnOverMove(VariantList* list)
 {
-    Rect avatar;
-    if (!m_context->GetLocalAvatarRect(avatar))
+    if (!LocalAvatar())
     {
         DebugLog("Can't touch yet");
         return;
@@ -192,8 +136,7 @@ void LevelTouchComponent::OnOverEnd(VariantList*) { m_active = false; }
 
 void LevelTouchComponent::OnTouchEnd(VariantList*)
 {
-    Rect avatar;
-    if (!m_context->GetLocalAvatarRect(avatar))
+    if (!LocalAvatar())
         DebugLog("Can't touch yet");
 }
 
@@ -202,8 +145,7 @@ void LevelTouchComponent::OnUpdate(VariantList*)
     g_inReach = false;
     if (!m_active)
         return;
-    Rect avatar;
-    if (!m_context->GetLocalAvatarRect(avatar))
+    if (!LocalAvatar())
     {
         DebugLog("Can't touch yet");
         m_active = false;
@@ -236,15 +178,21 @@ int32_t LevelTouchComponent::ItemForTile(World& world, const Tile& tile, int32_t
     return IsWrenchable(TypeOf(world, tile.foreground)) ? kWrenchId : kFistId;
 }
 
-void LevelTouchComponent::Refuse() { m_context->PlaySound(kRefusedPlacementSound); }
+void LevelTouchComponent::Refuse()
+{
+    if (AudioManagerInstance())
+        AudioManagerInstance()->Play(kRefusedPlacementSound, false, false, true);
+}
 
 void LevelTouchComponent::HandleWorldTouch(float worldX, float worldY, bool isStart)
 {
     g_inReach = false;
     GameLogicComponent* logic = GameLogicInstance();
-    World* world = m_context->GetWorld();
-    Rect avatar;
-    if (!logic || !world || !m_context->GetLocalAvatarRect(avatar) || !m_context->LocalAvatarCanAct())
+    World* world = CurrentWorld();
+    NetAvatar* avatar = LocalAvatar();
+    // A frozen avatar (in a door, or held by the server) does nothing, as with the action key.
+    if (!logic || !world || !avatar || !avatar->GetRenderer().CanAct() ||
+        avatar->GetFreezeState() != static_cast<int32_t>(FreezeState::Normal))
         return;
     Tile* tile = world->GetTileMap().GetTileAtPoint(worldX, worldY);
     if (!tile)
@@ -258,24 +206,22 @@ void LevelTouchComponent::HandleWorldTouch(float worldX, float worldY, bool isSt
         return;
     m_lastTileIndex = tile->index;
 
+    const Rect body = avatar->GetRect();
     if (isStart && isFist)
     {
-        const Vector2 centre((avatar.left + avatar.right) / 2, (avatar.top + avatar.bottom) / 2);
-        Tile* under = world->GetTileMap().GetTileAtPoint(centre.x, centre.y);
+        Tile* under = avatar->GetTileAtCenter();
         if (under == tile && tile->IsDoor())
         {
-            m_context->EnterDoor(*tile);
+            avatar->EnterDoor(*tile);
             return;
         }
     }
 
-    const Rect reach(avatar.left - kTouchReachMargin, avatar.top - kTouchReachMargin,
-                     avatar.right + kTouchReachMargin, avatar.bottom + kTouchReachMargin);
+    const Rect reach(body.left - kTouchReachMargin, body.top - kTouchReachMargin, body.right + kTouchReachMargin,
+                     body.bottom + kTouchReachMargin);
     if (!tile->Overlaps(reach))
     {
-        const float dx = worldX - avatar.left;
-        const float dy = worldY - avatar.top;
-        if (std::sqrt(dx * dx + dy * dy) < kReachHintDistance)
+        if (avatar->DistanceTo(worldX, worldY) < kReachHintDistance)
             g_inReach = true;
         return;
     }
@@ -284,7 +230,7 @@ void LevelTouchComponent::HandleWorldTouch(float worldX, float worldY, bool isSt
     const bool isBackground = type == static_cast<int32_t>(ItemType::Background);
     if (isFist)
     {
-        m_context->Punch(*tile);
+        avatar->Punch(*tile);
     }
     else if (tile->foreground == 0)
     {
@@ -295,7 +241,14 @@ void LevelTouchComponent::HandleWorldTouch(float worldX, float worldY, bool isSt
         }
         if (isBackground && tile->background == item)
             return;
-        m_context->Place(*tile);
+        // A solid block on the avatar's own tiles would shut it in.
+        const ItemInfo* info = InfoOf(*world, item);
+        if (!isBackground && info && info->collisionType == kSolidCollision && tile->Overlaps(body))
+        {
+            Refuse();
+            return;
+        }
+        avatar->Place(*tile);
     }
     else if (isWrench)
     {
@@ -309,7 +262,7 @@ void LevelTouchComponent::HandleWorldTouch(float worldX, float worldY, bool isSt
     {
         if (tile->background == item)
             return;
-        m_context->Place(*tile);
+        avatar->Place(*tile);
     }
     else if (IsWrenchable(TypeOf(*world, tile->foreground)))
     {
@@ -326,7 +279,7 @@ void LevelTouchComponent::HandleWorldTouch(float worldX, float worldY, bool isSt
         Refuse();
         return;
     }
-    logic->SendTileEdit(tile->x, tile->y, item, m_context->IsLocalAvatarFacingLeft());
+    logic->SendTileEdit(tile->x, tile->y, item, avatar->IsFacingLeft());
 }
 
 void StopLevelTouch()

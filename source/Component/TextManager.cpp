@@ -9,6 +9,7 @@
 #include "source/render/WorldCamera.h"
 #include "vantor/core/BaseApp.h"
 #include "vantor/core/Logging.h"
+#include "vantor/core/NumberUtils.h"
 #include "vantor/core/TextUtils.h"
 #include "vantor/gui/EntityLayout.h"
 #include "vantor/media/ResourceManager.h"
@@ -50,7 +51,7 @@ TextManagerSurroundings GameSurroundings()
 uint32_t WithAlpha(uint32_t color, int32_t alpha) { return (color & 0xFFFFFF00u) | uint32_t(alpha & 0xFF); }
 
 // Moves [low, high] inside [0, limit] by at most maxMove.
-int32_t HoldOnScreen(int32_t low, int32_t high, int32_t limit, int32_t maxMove)
+int64_t HoldOnScreen(int64_t low, int64_t high, int64_t limit, int64_t maxMove)
 {
     if (low < 0)
         return std::min(-low, maxMove);
@@ -172,30 +173,30 @@ void TextManager::Rebuild(Bubble& bubble)
         bubble.textScale = FitFontScaleToScreenLines(0, 1.0f, 20.6f);
         const Vector2 size = m_surroundings.target->MeasureWrappedText(bubble.text, MapXFrom1024(800),
                                                                        MapYFrom768(400), bubble.textScale);
-        bubble.rect = RectInt(-1, -1, int32_t(size.x) + 1, int32_t(size.y) + 1);
+        bubble.rect = RectInt(-1, -1, SaturateToInt32(int64_t(TruncateToInt32(size.x)) + 1),
+                              SaturateToInt32(int64_t(TruncateToInt32(size.y)) + 1));
 
         Rect box;
         if (bubble.talkNetId != -1 && m_surroundings.findNetObject &&
             m_surroundings.findNetObject(bubble.talkNetId, box))
             bubble.anchor = Vector2(box.left + (box.right - box.left) / 2, box.top);
 
+        // Pixels of a point anywhere in the world: converted saturating, moved in 64 bits, stored saturated.
         const Vector2 at = camera->WorldToScreen(bubble.anchor.x, bubble.anchor.y);
-        const int32_t width = bubble.rect.Width();
-        const int32_t height = bubble.rect.Height();
-        const int32_t dx = int32_t(at.x) - width / 2;
-        const int32_t dy = int32_t(at.y) - height - int32_t(MapYFrom768(43)) - 15;
-        bubble.rect = RectInt(bubble.rect.left + dx, bubble.rect.top + dy, bubble.rect.right + dx,
-                              bubble.rect.bottom + dy);
+        const int64_t width = bubble.rect.Width();
+        const int64_t height = bubble.rect.Height();
+        const int64_t dx = TruncateToInt32(at.x) - width / 2;
+        const int64_t dy = TruncateToInt32(at.y) - height - TruncateToInt32(MapYFrom768(43)) - 15;
+        int64_t left = bubble.rect.left + dx;
+        int64_t top = bubble.rect.top + dy;
 
         const Rect screen = camera->GetScreenRect();
-        const int32_t limitX = moveAnyDistance ? kUnlimitedMove : width;
-        const int32_t limitY = moveAnyDistance ? kUnlimitedMove : height;
-        const int32_t moveX =
-            HoldOnScreen(bubble.rect.left, bubble.rect.right, int32_t(screen.right - screen.left), limitX);
-        const int32_t moveY =
-            HoldOnScreen(bubble.rect.top, bubble.rect.bottom, int32_t(screen.bottom - screen.top), limitY);
-        bubble.rect = RectInt(bubble.rect.left + moveX, bubble.rect.top + moveY, bubble.rect.right + moveX,
-                              bubble.rect.bottom + moveY);
+        const int64_t limitX = moveAnyDistance ? kUnlimitedMove : width;
+        const int64_t limitY = moveAnyDistance ? kUnlimitedMove : height;
+        left += HoldOnScreen(left, left + width, TruncateToInt32(screen.right - screen.left), limitX);
+        top += HoldOnScreen(top, top + height, TruncateToInt32(screen.bottom - screen.top), limitY);
+        bubble.rect = RectInt(SaturateToInt32(left), SaturateToInt32(top), SaturateToInt32(left + width),
+                              SaturateToInt32(top + height));
     }
 
     const uint32_t now = Now();
@@ -224,7 +225,7 @@ void TextManager::Render()
                                          kFadeInMs, kFadeOutMs);
         if (fade < 0.1f)
             continue;
-        const int32_t alpha = int32_t(255 * fade);
+        const int32_t alpha = TruncateToInt32(255 * fade);
         const RectInt box(bubble.rect.left - 10, bubble.rect.top - 10, bubble.rect.right + 10,
                           bubble.rect.bottom + 13);
         target->DrawFramedBox(box, WithAlpha(kBubbleFillColor, alpha), WithAlpha(kBubbleFrameColor, alpha),

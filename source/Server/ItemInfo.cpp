@@ -1,6 +1,6 @@
 #include "source/Server/ItemInfo.h"
 
-#include "source/App.h"
+#include "source/CacheFolder.h"
 #include "vantor/core/ByteReader.h"
 #include "vantor/core/FileManager.h"
 #include "vantor/core/HashUtils.h"
@@ -16,12 +16,6 @@ constexpr int32_t kSortBaseOther = 55000;
 
 const char* const kTextureFolder = "game/";
 
-std::string LocateFile(const std::string& name)
-{
-    App* app = AppInstance();
-    return app ? app->GetCachedOrBasePath(name) : name;
-}
-
 void AddFile(std::vector<DownloadRecord>& queue, const std::string& name, uint32_t hash, int32_t itemId)
 {
     if (!IsSafeRelativeName(name))
@@ -29,7 +23,7 @@ void AddFile(std::vector<DownloadRecord>& queue, const std::string& name, uint32
         DebugLog("Item %d names an unsafe file, skipping it", itemId);
         return;
     }
-    const std::string localPath = LocateFile(name);
+    const std::string localPath = GetCachedOrBasePath(name);
     for (const DownloadRecord& record : queue)
     {
         if (record.localPath == localPath)

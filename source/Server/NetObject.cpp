@@ -6,15 +6,14 @@
 
 #include "source/Server/TileCollision.h"
 #include "source/Server/World.h"
+#include "vantor/core/NumberUtils.h"
 
 namespace
 {
-// floor(value + 0.5) within the step limit; the limit keeps huge values from converting out of range.
+// floor(value + 0.5) within the step limit.
 int32_t WholeSteps(float value)
 {
-    const float steps = std::floor(value + 0.5f);
-    return static_cast<int32_t>(
-        std::max(-float(NetMoving::kMaxSteps), std::min(steps, float(NetMoving::kMaxSteps))));
+    return std::clamp(TruncateToInt32(std::floor(value + 0.5f)), -NetMoving::kMaxSteps, NetMoving::kMaxSteps);
 }
 }  // namespace
 
@@ -32,7 +31,7 @@ bool NetMoving::BlocksVertically(const TileContact& contact)
     if (!contact.positive)
         return false;
     // Only the step that brings the bottom edge into the platform's top row lands on it.
-    return int32_t(m_size.y) + contact.newY == int32_t(contact.tile->y) * kTileSize + 1;
+    return int64_t(TruncateToInt32(m_size.y)) + contact.newY == int32_t(contact.tile->y) * kTileSize + 1;
 }
 
 void NetMoving::MoveBy(float dx, float dy)
@@ -62,11 +61,13 @@ bool NetMoving::StepAxis(int32_t steps, bool horizontal)
         const float y = m_pos.y + (horizontal ? 0.0f : float(s));
         if (m_world)
         {
+            if (LeavesMap(x, y, s, horizontal))
+                return false;
             GetSolidTilesOverlapping(m_world->GetTileMap(), x, y, m_size.x, m_size.y, tiles);
             TileContact contact;
             contact.positive = s > 0;
-            contact.newX = int32_t(x);
-            contact.newY = int32_t(y);
+            contact.newX = TruncateToInt32(x);
+            contact.newY = TruncateToInt32(y);
             for (Tile* tile : tiles)
             {
                 contact.tile = tile;
@@ -101,10 +102,21 @@ void NetMoving::CheckContacts(float dx, float dy, float& speedX, float& speedY)
             break;
 }
 
+bool NetMoving::LeavesMap(float x, float y, int32_t step, bool horizontal) const
+{
+    const WorldTileMap& map = m_world->GetTileMap();
+    if (horizontal)
+        return step < 0 ? x < 0 : x + m_size.x > float(map.GetWidth() * kTileSize);
+    return step > 0 && y + m_size.y > float(map.GetHeight() * kTileSize);
+}
+
 bool NetMoving::CollidesAt(float x, float y, Tile** tile)
 {
     Tile* found = m_world ? GetFirstBlockingTile(m_world->GetTileMap(), x, y, m_size.x, m_size.y) : nullptr;
     if (tile)
         *tile = found;
-    return found != nullptr;
+    if (found)
+        return true;
+    // Below the map's bottom edge is ground.
+    return m_world && y + m_size.y > float(m_world->GetTileMap().GetHeight() * kTileSize);
 }

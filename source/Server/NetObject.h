@@ -78,10 +78,12 @@ public:
     virtual bool BlocksHorizontally(const TileContact& contact);
     virtual bool BlocksVertically(const TileContact& contact);
 
-    // Moves with collision. A non-finite delta does nothing; at most kMaxSteps units per axis.
+    // Moves with collision. A non-finite delta does nothing; at most kMaxSteps units per axis. The map's left,
+    // right and bottom edges block like solid tiles (its top is open).
     void MoveBy(float dx, float dy);
     void CheckContacts(float dx, float dy, float& speedX, float& speedY);
-    // Whether the rectangle placed at (x, y) meets a blocking tile (a one-way platform only by its top edge).
+    // Whether the rectangle placed at (x, y) meets a blocking tile (a one-way platform only by its top edge) or
+    // reaches below the map; the tile found, or null for the map's bottom edge, goes through the out argument.
     bool CollidesAt(float x, float y, Tile** tile);
     void ResetRemainder() { m_remainder = Vector2(0, 0); }
     Vector2 GetRemainder() const { return m_remainder; }
@@ -92,6 +94,8 @@ protected:
     Vector2 m_remainder;
 
 private:
-    // Steps one axis; false when a tile blocked it.
+    // Steps one axis; false when a tile or a map edge blocked it.
     bool StepAxis(int32_t steps, bool horizontal);
+    // Whether a step of this sign to (x, y) takes the rectangle further past the left, right or bottom edge.
+    bool LeavesMap(float x, float y, int32_t step, bool horizontal) const;
 };

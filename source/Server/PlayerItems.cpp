@@ -181,7 +181,8 @@ uint16_t PlayerItems::GetQuickSlot(int32_t index) const
 
 void PlayerItems::PushRecentItem(int32_t id)
 {
-    if (id <= 0 || !IsItemId(id))
+    // Gems are counted, never held.
+    if (id <= 0 || !IsItemId(id) || id == kGemsId)
         return;
     if (id == kFistId || id == kWrenchId)
     {

@@ -1,11 +1,13 @@
 #include "source/Server/Tile.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "source/Server/ItemInfo.h"
 #include "source/Server/World.h"
 #include "vantor/core/ByteReader.h"
+#include "vantor/core/NumberUtils.h"
 #include "vantor/core/TextUtils.h"
 
 namespace
@@ -75,7 +77,8 @@ void TileExtra::Read(ByteReader& reader, bool networkForm, uint32_t now)
         break;
     }
     case TileExtraKind::Tree:
-        ageBase = reader.ReadI32();
+        // The age is unsigned on the wire; kept within the int32 range of the age arithmetic.
+        ageBase = static_cast<int32_t>(std::min<uint32_t>(reader.ReadU32(), INT32_MAX));
         fruit = reader.ReadU8();
         plantedTime = now;
         break;
@@ -84,18 +87,23 @@ void TileExtra::Read(ByteReader& reader, bool networkForm, uint32_t now)
     }
 }
 
-int32_t TileExtra::GetAge(uint32_t now) const { return ElapsedMs(now, plantedTime) / 1000 + ageBase; }
+// Ages come from the server and may lie near the int32 limit: summed wide, then saturated.
+int32_t TileExtra::GetAge(uint32_t now) const
+{
+    return SaturateToInt32(int64_t(ElapsedMs(now, plantedTime) / 1000) + ageBase);
+}
 
 void TileExtra::Rebase(uint32_t now)
 {
-    ageBase += ElapsedMs(now, plantedTime) / 1000;
+    ageBase = GetAge(now);
     plantedTime = now;
 }
 
 void TileExtra::SetAge(int32_t seconds, uint32_t now)
 {
     Rebase(now);
-    ageBase = seconds;
+    // A tree is never younger than planted.
+    ageBase = std::max(seconds, 0);
 }
 
 bool TileExtra::MayUse(int32_t userId) const

@@ -5,14 +5,14 @@
 
 #include "source/Server/WorldTileMap.h"
 #include "vantor/core/MathTypes.h"
+#include "vantor/core/NumberUtils.h"
 
 namespace
 {
-// The truncated tile index of a coordinate, kept within -1 .. limit so huge values convert safely.
+// The truncated tile index of a coordinate, kept within -1 .. limit.
 int32_t TileIndex(float coordinate, int32_t limit)
 {
-    const float index = std::trunc(coordinate / float(kTileSize));
-    return static_cast<int32_t>(std::max(-1.0f, std::min(index, float(limit))));
+    return std::clamp(TruncateToInt32(coordinate / float(kTileSize)), -1, limit);
 }
 
 Rect Square(const Tile& tile)

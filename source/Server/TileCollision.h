@@ -22,5 +22,6 @@ bool GetTilesWithForeground(WorldTileMap& map, float x, float y, float w, float 
 // The tile directly below exists and is solid.
 bool IsSolidBelow(WorldTileMap& map, const Tile& tile);
 
-// Collision type of a one-way platform: it blocks only from above.
+// Collision types of items: a solid block stops movement from every side, a one-way platform only from above.
+constexpr int32_t kSolidCollision = 1;
 constexpr int32_t kOneWayCollision = 2;

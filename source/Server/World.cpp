@@ -1,7 +1,5 @@
 #include "source/Server/World.h"
 
-#include <cmath>
-
 #include "source/Server/ItemInfoManager.h"
 #include "source/net/UpdatePacket.h"
 #include "vantor/core/BaseApp.h"
@@ -73,18 +71,29 @@ bool World::Load(const uint8_t* data, size_t size, bool networkForm)
     return true;
 }
 
+bool World::RefreshNamesUnknownItem(ByteReader record)
+{
+    const uint16_t foreground = record.ReadU16();
+    const uint16_t background = record.ReadU16();
+    return !record.Failed() &&
+           (RejectUnknownItem(foreground, "Tile refresh") || RejectUnknownItem(background, "Tile refresh"));
+}
+
 bool World::RefreshTile(int32_t x, int32_t y, const uint8_t* data, size_t size)
 {
     Tile* tile = m_tileMap.GetTile(x, y);
     if (!tile)
         return false;
     ByteReader reader(data, size);
+    if (RefreshNamesUnknownItem(reader))
+        return false;
     if (!tile->Read(reader, *this, true))
     {
         DebugLog("Tile data damaged at byte %d, ignoring it", static_cast<int32_t>(reader.Offset()));
         return false;
     }
-    m_tileMap.UpdateBlockVariants(x, y);
+    // Only the refreshed tile takes a new variant; its neighbours keep theirs until their own refresh or edit.
+    m_tileMap.UpdateVariants(x, y);
     return true;
 }
 
@@ -98,8 +107,10 @@ void World::RefreshTileList(const uint8_t* data, size_t size)
         if (reader.Failed() || x == -1)
             break;
         Tile* tile = m_tileMap.GetTile(x, y);
-        Tile scratch;  // an off-map record is read and dropped so the rest still applies
-        if (!tile)
+        // An off-map record, or one naming an item the table does not hold, is read and dropped so the rest
+        // still applies.
+        Tile scratch;
+        if (!tile || RefreshNamesUnknownItem(reader))
             tile = &scratch;
         if (!tile->Read(reader, *this, true))
         {
@@ -170,9 +181,9 @@ bool World::HandlePacket(const KrellUpdatePacket& packet)
         {
             if (RejectUnknownItem(packet.itemOrDelay, "New drop"))
                 return false;
-            if (!std::isfinite(packet.x) || !std::isfinite(packet.y))
+            if (!IsSaneWorldPosition(packet.x, packet.y))
             {
-                DebugLog("New drop at a position that is not finite; ignoring it");
+                DebugLog("New drop at %g, %g, outside the world; ignoring it", packet.x, packet.y);
                 return false;
             }
             m_objects.Add(static_cast<uint16_t>(packet.itemOrDelay), packet.x, packet.y,

@@ -7,6 +7,7 @@
 
 #include "source/Server/WorldObjectMap.h"
 #include "source/Server/WorldTileMap.h"
+#include "vantor/core/ByteReader.h"
 
 class ItemInfoManager;
 struct ItemInfo;
@@ -42,9 +43,10 @@ public:
     // Type 3 and type 8 on their own: true when applied (on the map, a known item), for the sounds that follow.
     bool EditTile(const KrellUpdatePacket& packet);
     bool HitTile(const KrellUpdatePacket& packet);
-    // Type 5: one tile record for (x, y); false when the record is short or damaged.
+    // Type 5: one tile record for (x, y); false when the record is short or damaged or names an unknown item.
     bool RefreshTile(int32_t x, int32_t y, const uint8_t* data, size_t size);
-    // Type 6: {int32 x, int32 y, record} ... up to x = -1; off-map records are read and dropped.
+    // Type 6: {int32 x, int32 y, record} ... up to x = -1; off-map records and records naming an unknown item
+    // are read and dropped.
     void RefreshTileList(const uint8_t* data, size_t size);
     void Clear();
     std::string GetName() const { return m_name; }
@@ -63,6 +65,9 @@ public:
 private:
     // An id the table does not hold: logged with the reason, true when the id is unknown.
     bool RejectUnknownItem(int32_t itemId, const char* what);
+    // Whether the tile record ahead of the reader names an unknown item (read from a copy, so the caller's reader
+    // stays before the record); such a refresh is logged and ignored.
+    bool RefreshNamesUnknownItem(ByteReader record);
 
     ItemInfoManager& m_items;
     TickSource m_clock;

@@ -1,7 +1,6 @@
 #include "source/Server/WorldObjectMap.h"
 
-#include <cmath>
-
+#include "source/Server/WorldTileMap.h"
 #include "vantor/core/ByteReader.h"
 
 namespace
@@ -63,7 +62,7 @@ bool WorldObjectMap::Read(ByteReader& reader)
         object.amount = reader.ReadU8();
         object.objectFlags = reader.ReadU8();
         object.objectId = reader.ReadU32();
-        if (reader.Failed() || !std::isfinite(object.pos.x) || !std::isfinite(object.pos.y))
+        if (reader.Failed() || !IsSaneWorldPosition(object.pos.x, object.pos.y))
         {
             reader.Fail();
             return false;

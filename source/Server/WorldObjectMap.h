@@ -44,7 +44,7 @@ class WorldObjectMap
 public:
     virtual ~WorldObjectMap() = default;
 
-    // The object section: count, last id, records; false when short or a position is not finite.
+    // The object section: count, last id, records; false when short or a position is not a sane world position.
     bool Read(ByteReader& reader);
     WorldObject& Add(uint16_t itemId, float x, float y, uint8_t amount, uint8_t objectFlags, uint32_t now);
     // Ids are compared by their low 16 bits on both sides.

@@ -7,6 +7,7 @@
 #include "source/net/UpdatePacket.h"
 #include "vantor/core/ByteReader.h"
 #include "vantor/core/Logging.h"
+#include "vantor/core/NumberUtils.h"
 
 namespace
 {
@@ -19,6 +20,14 @@ constexpr uint8_t kBL = static_cast<uint8_t>(NeighbourBit::BelowLeft);
 constexpr uint8_t kAL = static_cast<uint8_t>(NeighbourBit::AboveLeft);
 constexpr uint8_t kAR = static_cast<uint8_t>(NeighbourBit::AboveRight);
 }  // namespace
+
+bool IsSaneWorldPosition(float x, float y)
+{
+    const float low = -kPositionMargin;
+    const float high = float(kMaxWorldSide * kTileSize) + kPositionMargin;
+    // Written so that NaN fails every comparison.
+    return x >= low && x <= high && y >= low && y <= high;
+}
 
 uint16_t BlockVariantFor(uint8_t sameMask)
 {
@@ -178,7 +187,7 @@ Tile* WorldTileMap::GetTileAtPoint(float px, float py)
     if (!std::isfinite(fx) || !std::isfinite(fy) || fx <= -1.0f || fy <= -1.0f || fx >= float(m_width) ||
         fy >= float(m_height))
         return nullptr;
-    return GetTile(static_cast<int32_t>(fx), static_cast<int32_t>(fy));
+    return GetTile(TruncateToInt32(fx), TruncateToInt32(fy));
 }
 
 bool WorldTileMap::SetTile(int32_t x, int32_t y, uint16_t itemId)

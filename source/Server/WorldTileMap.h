@@ -12,6 +12,10 @@ struct KrellUpdatePacket;
 
 // Largest map side: tile coordinates are stored in 8 bits.
 constexpr int32_t kMaxWorldSide = 256;
+// A world position from the server (a spawn, a placement, a drop, a state) is refused unless it is finite and
+// lies within the largest map widened by this margin on every side: -1024 .. 9216 on both axes.
+constexpr float kPositionMargin = 1024.0f;
+bool IsSaneWorldPosition(float x, float y);
 // Fewest bytes a tile record takes (four uint16 fields).
 constexpr size_t kMinTileRecordSize = 8;
 

@@ -6,6 +6,7 @@
 #include "source/gui/MainMenu.h"
 #include "source/gui/MenuBlocks.h"
 #include "source/gui/MenuLayout.h"
+#include "source/gui/ScreenLayout.h"
 #include "vantor/core/BaseApp.h"
 #include "vantor/core/Entity.h"
 #include "vantor/core/Services.h"
@@ -35,9 +36,15 @@ Entity* CreateAboutMenu(Entity* parent)
     Entity* menu = CreateScrollingMenuFrame(parent, kMenuName, &OnAboutButton);
     if (!menu)
         return nullptr;
-    FillAboutContent(menu);
+    LayOutScreen(menu, &LayOutAboutMenu);
     SlideInMenu(menu);
     return menu;
+}
+
+void LayOutAboutMenu(Entity* menu)
+{
+    LayOutScrollingMenuFrame(menu);
+    FillAboutContent(menu);
 }
 
 void AddAboutRow(Entity* parent, float x, float y, const std::string& key, const std::string& text)

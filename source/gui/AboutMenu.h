@@ -9,6 +9,8 @@ class Entity;
 class VariantList;
 
 Entity* CreateAboutMenu(Entity* parent);
+// The frame for the screen, and the content built again for it.
+void LayOutAboutMenu(Entity* menu);
 void FillAboutContent(Entity* menu);
 void AddAboutRow(Entity* parent, float x, float y, const std::string& key, const std::string& text);
 void OnAboutButton(VariantList* list);

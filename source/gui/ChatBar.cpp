@@ -46,6 +46,8 @@ bool HasLoadedWorld()
 }
 }  // namespace
 
+float ChatBarHeight() { return ConsoleLineHeight() + 16.0f; }
+
 std::string ChatPlaceholderText()
 {
     const int32_t id = GetActivePlatformId();
@@ -61,7 +63,7 @@ Entity* CreateChatInput()
     if (!rect)
         return nullptr;
     const Vector2 rectSize = GetEntitySize(rect);
-    const float h = ConsoleLineHeight() + 16.0f;
+    const float h = ChatBarHeight();
 
     Entity* bar = AddRectEntity(parent, 0, rectSize.y, rectSize.x, h, kHudPanelColor, 0);
     if (EntityComponent* render = bar->FindComponentByName("RectRender"))

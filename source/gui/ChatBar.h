@@ -10,6 +10,8 @@ class VariantList;
 
 // The bar, built when it does not exist (the console window must exist; null without it).
 Entity* CreateChatInput();
+// A line of the console's letters and 16.
+float ChatBarHeight();
 // Renames the bar "ConsoleInputBGDelete" and deletes it 1 ms later.
 void CloseChatInput();
 // "CloseKeyboard" of the chat field: entry 0 is the field's component only when Enter closed it.

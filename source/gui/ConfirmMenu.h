@@ -14,4 +14,7 @@ Entity* CreateConfirmMenu(Entity* opener, const std::string& message, const std:
                           const std::string& key1, const std::string& label1, const std::string& key2,
                           const std::string& label2, bool requireMoveMessages, const std::string& key3 = "",
                           const std::string& label3 = "");
+// The panel centred over the darkened screen, its buttons in a row on it with their labels on their faces, and
+// the message on the face above them.
+void LayOutConfirmMenu(Entity* menu);
 void OnConfirmButton(VariantList* list);

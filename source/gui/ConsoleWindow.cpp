@@ -4,7 +4,9 @@
 #include <string>
 
 #include "source/App.h"
+#include "source/gui/ChatBar.h"
 #include "source/gui/HudLayout.h"
+#include "source/gui/ScreenLayout.h"
 #include "vantor/core/BaseApp.h"
 #include "vantor/core/Entity.h"
 #include "vantor/core/EntityComponent.h"
@@ -23,10 +25,24 @@ const char* kBorderFile = "game/gui_box_white.qvtex";
 const char* kHandleFile = "interface/handle_horizontal.qvtex";
 const uint32_t kGrabFadeMs = 300;
 
+// On "ConsoleLogParent": the screen height it was last laid out for.
+const char* kLaidOutHeightVar = "laidOutHeight";
+
 Entity* Find(const std::string& name)
 {
     Entity* root = GetRootEntity();
     return root ? root->FindEntityByName(name) : nullptr;
+}
+
+void RecordConsoleLayout(const Vector2& size)
+{
+    HudLayout& layout = GetHudLayout();
+    layout.consoleWidth = size.x;
+    layout.consoleHeight = size.y;
+    layout.upperBandHeight = 0.2f * GetScreenHeightF();
+    layout.lowerBandHeight = ConsoleLowerBandHeight();
+    layout.grabMinY = 0;
+    layout.grabMaxY = 0.6f * GetScreenHeightF();
 }
 }  // namespace
 
@@ -38,10 +54,64 @@ void CreateConsoleLog()
     if (!root)
         return;
     root->MarkChildrenForDeletionByName("ConsoleLogParent", true);
-    const Vector2 size = GetScreenWidth() <= 480 ? MapFrom1024x768(904, 350) : MapFrom1024x768(934, 350);
-    BuildConsoleLog(MapFrom1024x768(0, 0), size, true);
+    Entity* parent = BuildConsoleLog(MapFrom1024x768(0, 0), ConsoleWindowSize(), true);
     if (Entity* logic = root->FindEntityByName("GameLogic"))
         logic->GetVar("size2d")->Assign(GetScreenSizeF());
+    if (parent)
+    {
+        parent->GetVar(kLaidOutHeightVar)->Assign(GetScreenHeightF());
+        parent->GetFunction("OnScreenSizeChanged")->Connect([parent](VariantList*) { LayOutConsoleWindow(parent); });
+    }
+}
+
+Vector2 ConsoleWindowSize()
+{
+    return GetScreenWidth() <= 480 ? MapFrom1024x768(904, 350) : MapFrom1024x768(934, 350);
+}
+
+float ConsoleLowerBandHeight() { return 0.16f * GetScreenHeightF(); }
+
+void LayOutConsoleWindow(Entity* parent)
+{
+    HudLayout& layout = GetHudLayout();
+    const Vector2 size = ConsoleWindowSize();
+    RecordConsoleLayout(size);
+    if (Entity* logic = GetRootEntity()->FindEntityByName("GameLogic"))
+        logic->GetVar("size2d")->Assign(GetScreenSizeF());
+
+    Entity* rect = parent->FindEntityByName("LogRectBG");
+    if (rect)
+        SetEntitySize(rect, Vector2(size.x, GetEntitySize(rect).y));
+    if (Entity* log = rect ? rect->FindEntityByName("ConsoleLog") : nullptr)
+    {
+        SetEntitySize(log, Vector2(size.x - 28, GetEntitySize(log).y));
+        SetEntityFont(log, 0, GetConsoleFontScale());
+    }
+    if (Entity* bar = parent->FindEntityByName("ConsoleInputBG"))
+    {
+        SetEntitySize(bar, Vector2(size.x, ChatBarHeight()));
+        if (Entity* field = bar->FindEntityByName("ConsoleInputBox"))
+        {
+            SetEntityFont(field, 0, GetConsoleFontScale());
+            SetEntitySize(field, Vector2(size.x - MapXFrom1024(25), GetEntitySize(field).y));
+        }
+    }
+
+    // The handle, where it rests and where it is going keep their share of the screen's height.
+    Variant* laidOut = parent->GetVar(kLaidOutHeightVar);
+    const float ratio = laidOut->GetFloat() > 0 ? GetScreenHeightF() / laidOut->GetFloat() : 1.0f;
+    laidOut->Assign(GetScreenHeightF());
+    // The tool bar keeps its place (it was laid out first): a handle that would now reach into it stays above it.
+    Entity* items = Find("ItemsParent");
+    const float below = items ? GetEntityPosition(items).y - 2.0f * layout.dragHandleHeight : layout.grabMaxY;
+    const auto map = [&layout, ratio, below](const Vector2& pos) {
+        const float y = std::min(std::min(pos.y * ratio, below), layout.grabMaxY);
+        return Vector2(0.5f * GetScreenWidthF(), std::max(y, layout.grabMinY));
+    };
+    if (layout.hasGrabRest)
+        layout.grabRest = map(layout.grabRest);
+    RemapEntityPosition(parent->FindEntityByName("ConsoleGrab"), map);
+    LayoutConsoleLog();
 }
 
 Entity* BuildConsoleLog(const Vector2& position, const Vector2& size, bool scrolling)
@@ -68,10 +138,7 @@ Entity* BuildConsoleLog(const Vector2& position, const Vector2& size, bool scrol
     SetEntityPosition(log, Vector2(10, 10));
     SetEntitySize(log, Vector2(size.x - 28, size.y - 20));
 
-    layout.consoleWidth = size.x;
-    layout.consoleHeight = size.y;
-    layout.upperBandHeight = 0.2f * GetScreenHeightF();
-    layout.lowerBandHeight = 0.16f * GetScreenHeightF();
+    RecordConsoleLayout(size);
 
     SetEntityFont(log, 0, GetConsoleFontScale());
     // The game console keeps its lines; the rebuilt window starts them after one empty line.
@@ -94,8 +161,6 @@ Entity* BuildConsoleLog(const Vector2& position, const Vector2& size, bool scrol
 
     layout.dragHandleHeight = GetEntitySize(grab).y;
     SetEntityTouchPadding(grab, 5, 10, 5, 10);
-    layout.grabMinY = 0;
-    layout.grabMaxY = 0.6f * GetScreenHeightF();
     Vector2 pos = GetEntityPosition(grab);
     pos.y -= 0.1f * layout.dragHandleHeight;
     SetEntityPosition(grab, pos);

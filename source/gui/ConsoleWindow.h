@@ -22,6 +22,13 @@ constexpr float kMinConsoleRectHeight = 21.0f;
 // 1024 x 768) and makes the world's touch area the whole screen.
 void CreateConsoleLog();
 Entity* BuildConsoleLog(const Vector2& position, const Vector2& size, bool scrolling);
+// The window's size on this screen: 934 x 350 for 1024 x 768 (904 x 350 on screens up to 480 wide).
+Vector2 ConsoleWindowSize();
+// The band at the top of the screen that the world select menu leaves to the console: 0.16 of the height.
+float ConsoleLowerBandHeight();
+// After a change of the screen size: the window takes its size for the new screen, its letters and chat bar
+// follow, and the handle keeps its height in proportion to the screen's.
+void LayOutConsoleWindow(Entity* parent);
 void RemoveConsoleLog();
 // Runs on every handle move: the chat bar sits on the handle, the rectangle reaches down to the bar (or the
 // handle), and the tool bar is kept two handle heights below the handle.

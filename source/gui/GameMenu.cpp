@@ -6,6 +6,8 @@
 #include "source/Component/GameLogicComponent.h"
 #include "source/gui/BackKey.h"
 #include "source/gui/ChatBar.h"
+#include "source/gui/ConsoleWindow.h"
+#include "source/gui/HudLayout.h"
 #include "source/gui/HudButtons.h"
 #include "source/gui/MenuBlocks.h"
 #include "source/gui/ToolBar.h"
@@ -30,7 +32,21 @@ Entity* CreateGameMenu(Entity* parent)
     CreateToolBar(menu);
     CreateTouchControls(menu);
     AddHudButtons(menu);
+    menu->GetFunction("OnScreenSizeChanged")->Connect([menu](VariantList*) { LayOutGameMenu(menu); });
     return menu;
+}
+
+void LayOutGameMenu(Entity* menu)
+{
+    HudLayout& layout = GetHudLayout();
+    const HudLayout before = layout;
+    ComputeToolBarLayout(layout, GetScreenWidth(), GetScreenHeight(), EstimateScreenPPI(), IsScreenOver480(),
+                         IsTabletScreen());
+    // The console window is laid out after the HUD; the buttons beside it need its new width now.
+    layout.consoleWidth = ConsoleWindowSize().x;
+    LayOutToolBar(before);
+    LayOutTouchControlsForScreen();
+    LayOutHudButtons(menu);
 }
 
 void KillGameMenu(bool keepHud)

@@ -7,6 +7,9 @@ class Entity;
 class VariantList;
 
 Entity* CreateGameMenu(Entity* parent);
+// After a change of the screen size: the tool bar, the touch controls, MENU, CHAT and the gem counter take their
+// places for the new screen.
+void LayOutGameMenu(Entity* menu);
 // Unless keepHud, removes the chat bar, the HUD root and the tool bar.
 void KillGameMenu(bool keepHud);
 // Back: a focused field gives up its keyboard; else an open dialog is cancelled; else the program exits.

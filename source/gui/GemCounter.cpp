@@ -52,10 +52,17 @@ void RenderBuxComponent::OnAttach(Entity* parent)
     m_nextSoundTick = GetVarWithDefault("nextSoundTick", Variant(uint32_t(0)));
     Connect(*parent->GetFunction("OnRender"), this, &RenderBuxComponent::OnRender);
     Connect(*parent->GetFunction("OnUpdate"), this, &RenderBuxComponent::OnUpdate);
+    Connect(*parent->GetFunction("OnScreenSizeChanged"), this, &RenderBuxComponent::FitToScreen);
     ChooseFontForScreenLines(m_font, m_fontScale, 19.0f);
     m_icon = BaseAppInstance()->GetResourceManager().GetCachedSurfaceAnim(kIconFile, false);
     // The count set at the game's entry came before this HUD existed.
     ShowCountNow();
+}
+
+void RenderBuxComponent::FitToScreen(VariantList*)
+{
+    ChooseFontForScreenLines(m_font, m_fontScale, 19.0f);
+    UpdateText();
 }
 
 int64_t RenderBuxComponent::TargetCount() const

@@ -33,6 +33,8 @@ public:
 private:
     void OnUpdate(VariantList* list);
     void OnRender(VariantList* list);
+    // The letters for 19 lines of the new screen.
+    void FitToScreen(VariantList* list);
     void UpdateText();
     int64_t TargetCount() const;
 

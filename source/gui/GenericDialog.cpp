@@ -36,8 +36,14 @@ namespace
 {
 const char* kDialogName = "GenericDialog";
 const char* kClosingName = "GenericDialogClosing";
+// A dialog built again for a new screen size is renamed so, until it is deleted.
+const char* kReplacedName = "GenericDialogReplaced";
+// On the window: the description it was built from.
+const char* kDescriptionVar = "description";
 const char* kBorderFlat = "game/gui_box_white.qvtex";
-const uint32_t kButtonMargin = 10;
+const float kButtonMargin = 10.0f;
+// A box reaches this many margins above its text (AddMenuBox).
+const float kBoxAboveText = 0.6f;
 
 using Interp = Variant::Interpolation;
 
@@ -128,12 +134,22 @@ Entity* AddDialogTextButton(ItemColumn& column, const std::string& name, float x
     return button;
 }
 
+// The bottom of the box drawn behind the button; the button's own bottom when it has none.
+float BoxBottom(Entity* button)
+{
+    if (Entity* box = FindMenuBox(button))
+        return GetEntityPosition(box).y + GetEntitySize(box).y;
+    return GetEntityPosition(button).y + GetEntitySize(button).y;
+}
+
+// A button's box starts 5 below what is above it (its text a little lower still), and the next item starts
+// where the box ends: buttons one under another never overlap.
 void AddButtonItem(ItemColumn& column, const std::string& prefix, const DialogItem& item)
 {
-    column.cursor.y += 5;
+    column.cursor.y += 5 + kBoxAboveText * kButtonMargin;
     Entity* button =
         AddDialogTextButton(column, prefix + item.m_name, column.cursor.x + 20, item.m_text, kDialogButtonColor);
-    column.cursor.y += GetEntitySize(button).y;
+    column.cursor.y = BoxBottom(button);
 }
 
 void AddCheckboxItem(ItemColumn& column, const DialogItem& item)
@@ -196,24 +212,24 @@ void AddTextInputItem(ItemColumn& column, const DialogItem& item)
 
 void AddEndItem(ItemColumn& column, const DialogItem& item)
 {
-    column.cursor.y += 5 + MapYFrom768(10);
+    column.cursor.y += 5 + MapYFrom768(10) + kBoxAboveText * kButtonMargin;
     column.content->GetVar("returnName")->Assign(item.m_name);
     float x = column.cursor.x + 20;
-    float height = 0.0f;
+    float bottom = column.cursor.y;
     if (!item.m_text.empty())
     {
         Entity* cancel = AddDialogTextButton(column, "button_cancel", x, item.m_text, kDialogCancelColor);
         x += GetEntitySize(cancel).x + 60;
-        height = GetEntitySize(cancel).y;
+        bottom = BoxBottom(cancel);
     }
     if (!item.m_value.empty())
     {
         Entity* ok = AddDialogTextButton(column, "button_ok", x, item.m_value, kDialogButtonColor);
         if (IsDesktopPlatform())
             BindKeyToButton(ok, WinKey::Return);
-        height = std::max(height, GetEntitySize(ok).y);
+        bottom = std::max(bottom, BoxBottom(ok));
     }
-    column.cursor.y += height;
+    column.cursor.y = bottom;
 }
 
 // The "scroll_child" an item of the dialog sits in (at any depth); null outside a dialog.
@@ -308,12 +324,13 @@ bool BuildDialogItems(Entity* scrollChild, const DialogDescription& description,
     return description.m_allowResize;
 }
 
-Entity* CreateGenericDialog(Entity* parent, const std::string& description)
+namespace
 {
-    if (!parent)
-        return nullptr;
-    SlideHudOut();
-    const DialogDescription parsed = ParseDialogDescription(description);
+// The window for the description at the screen's size under parent, with its items, shrunk to them unless the
+// description says otherwise and centred; scrollSize receives the size of its scroll area.
+Entity* BuildDialogWindow(Entity* parent, const std::string& description, const DialogDescription& parsed,
+                          Vector2& scrollSize)
+{
     const float margin = GetDialogMargin();
     const float screenW = GetScreenWidthF();
     const float screenH = GetScreenHeightF();
@@ -323,6 +340,7 @@ Entity* CreateGenericDialog(Entity* parent, const std::string& description)
 
     Entity* dialog = AddRectEntity(parent, margin, margin, windowSize.x, windowSize.y, kDialogWindowColor, 0);
     dialog->SetName(kDialogName);
+    dialog->GetVar(kDescriptionVar)->Assign(description);
     if (EntityComponent* rect = dialog->FindComponentByName("RectRender"))
     {
         rect->GetVar("bmpBorderFileName")->Assign(std::string(kBorderFlat));
@@ -333,7 +351,7 @@ Entity* CreateGenericDialog(Entity* parent, const std::string& description)
     const float py = MapYFrom320(5);
     Entity* scroll = dialog->AddChild(new Entity("scroll"));
     scroll->GetVar("pos2d")->Assign(Vector2(px, py));
-    Vector2 scrollSize(windowSize.x - 2 * px - 10, windowSize.y - 2 * py);
+    scrollSize = Vector2(windowSize.x - 2 * px - 10, windowSize.y - 2 * py);
     scroll->GetVar("size2d")->Assign(scrollSize);
     scroll->AttachComponent(new TouchHandlerComponent());
     scroll->GetVar("color")->Assign(kScrollBarColor);
@@ -365,13 +383,77 @@ Entity* CreateGenericDialog(Entity* parent, const std::string& description)
 
     // Escape cancels the dialog, whatever buttons it has, also over the world select screen where no HUD is.
     TakeBackKey(dialog, [content] { CancelDialogByBackKey(content); });
+    dialog->GetFunction("OnScreenSizeChanged")->Connect([dialog](VariantList*) { RebuildGenericDialog(dialog); });
+    return dialog;
+}
 
+// The items of content with that component whose names start with prefix, in order.
+std::vector<Entity*> ItemsNamed(Entity* content, const std::string& prefix, const char* component)
+{
+    std::vector<Entity*> tree;
+    content->CollectDescendants(tree);
+    std::vector<Entity*> found;
+    for (Entity* e : tree)
+    {
+        if (StartsWith(e->GetName(), prefix) && e->FindComponentByName(component))
+            found.push_back(e);
+    }
+    return found;
+}
+}  // namespace
+
+Entity* CreateGenericDialog(Entity* parent, const std::string& description)
+{
+    if (!parent)
+        return nullptr;
+    SlideHudOut();
+    const DialogDescription parsed = ParseDialogDescription(description);
+    Vector2 scrollSize;
+    Entity* dialog = BuildDialogWindow(parent, description, parsed, scrollSize);
+    Entity* scroll = dialog->FindEntityByName("scroll");
+    const Vector2 windowSize = GetEntitySize(dialog);
     dialog->GetVar("size2d")->Assign(Vector2(windowSize.x, kDialogCollapsedHeight));
     ResizeEntityTo(dialog, windowSize, kDialogOpenMs, Interp::BounceOut, 0);
     scroll->GetVar("size2d")->Assign(Vector2(scrollSize.x, kDialogCollapsedHeight));
     ResizeEntityTo(scroll, scrollSize, kDialogOpenMs - 100, Interp::BounceOut, 0);
     PlaySound("audio/dialog_open.wav");
     return dialog;
+}
+
+Entity* RebuildGenericDialog(Entity* dialog)
+{
+    Entity* parent = dialog ? dialog->GetParent() : nullptr;
+    Entity* oldContent = dialog ? dialog->FindEntityByName("scroll_child") : nullptr;
+    // A closing dialog collapses and goes as it is.
+    if (!parent || !oldContent || dialog->GetName() != kDialogName)
+        return nullptr;
+    dialog->SetName(kReplacedName);
+    dialog->MarkForDeletion();
+
+    const std::string description = dialog->GetVar(kDescriptionVar)->GetString();
+    Vector2 scrollSize;
+    Entity* fresh = BuildDialogWindow(parent, description, ParseDialogDescription(description), scrollSize);
+    Entity* content = fresh->FindEntityByName("scroll_child");
+    // What the player typed and ticked, and what the dialog gathered to send, carry over item by item.
+    const std::vector<Entity*> typedBefore = ItemsNamed(oldContent, "input_string|", "InputTextRender");
+    const std::vector<Entity*> typedAfter = ItemsNamed(content, "input_string|", "InputTextRender");
+    for (size_t i = 0; i < typedBefore.size() && i < typedAfter.size(); i++)
+        SetEntityText(typedAfter[i], typedBefore[i]->FindComponentByName("InputTextRender")->GetVar("text")->GetString());
+    const std::vector<Entity*> ticksBefore = ItemsNamed(oldContent, "input_checkbox|", "Button2D");
+    const std::vector<Entity*> ticksAfter = ItemsNamed(content, "input_checkbox|", "Button2D");
+    for (size_t i = 0; i < ticksBefore.size() && i < ticksAfter.size(); i++)
+    {
+        if (IsCheckboxChecked(ticksBefore[i]) != IsCheckboxChecked(ticksAfter[i]))
+            SetCheckboxChecked(ticksAfter[i], IsCheckboxChecked(ticksBefore[i]));
+    }
+    content->GetVar("embed_data")->Assign(oldContent->GetVar("embed_data")->GetString());
+    // Moved aside for the player picker: it stays aside, disabled, one screen to the right.
+    if (parent->FindEntityByName(kPlayerPickerName))
+    {
+        SetEntityPosition(fresh, GetEntityPosition(fresh) + Vector2(GetScreenWidthF(), 0));
+        DisableEntityButtons(fresh, true);
+    }
+    return fresh;
 }
 
 void CloseGenericDialog(Entity* scrollChild, bool cancelled)

@@ -31,6 +31,10 @@ float GetDialogMargin();
 
 // Builds the window under parent, slides the HUD out and plays the opening. Returns "GenericDialog".
 Entity* CreateGenericDialog(Entity* parent, const std::string& description);
+// After a change of the screen size: a new window, built for the new screen from the same description, takes
+// the place of dialog (an open one; a closing one is left to go), with the texts typed, the boxes ticked and
+// the data gathered so far. Returns the new window.
+Entity* RebuildGenericDialog(Entity* dialog);
 // Turns the records into items of scroll_child (the cursor starts at (5, 5)); returns whether the window may
 // shrink to its content.
 bool BuildDialogItems(Entity* scrollChild, const DialogDescription& description, float itemWidth);

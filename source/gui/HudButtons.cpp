@@ -11,6 +11,7 @@
 #include "source/gui/HudLayout.h"
 #include "source/gui/HudSlides.h"
 #include "source/gui/MenuBlocks.h"
+#include "source/gui/ScreenLayout.h"
 #include "source/net/ENetClient.h"
 #include "source/net/NetMessage.h"
 #include "vantor/audio/AudioManager.h"
@@ -60,32 +61,51 @@ void SendItemAction(const std::string& action)
 
 void AddHudButtons(Entity* gameMenu)
 {
-    const float w = GetScreenWidthF();
-    const float cw = GetHudLayout().consoleWidth;
-
-    Entity* menu =
-        AddImageButton(gameMenu, "MENU", "interface/large/menu_button.qvtex", cw + MapXFrom1024(10), MapYFrom768(10));
+    Entity* menu = AddImageButton(gameMenu, "MENU", "interface/large/menu_button.qvtex", 0, 0);
     menu->GetFunction("OnInput")->Connect(&OnHudCharTyped);
-    // Placement below reads the unscaled sizes.
-    const Vector2 menuSize = GetEntitySize(menu);
-    ScaleEntityToSize(menu, w - cw - 2 * MapXFrom1024(10), 1000, true, true);
     menu->GetFunction("OnButtonSelected")->Connect(&OnHudButton);
     ClearEntityTouchPadding(menu);
     FadeEntityIn(menu, true, kButtonFadeMs, 0, 1.0f, GetPreferredTiming());
 
-    const float chatY = MapYFrom768(10) + menuSize.y + MapYFrom768(20);
-    Entity* chat = AddImageButton(gameMenu, "CHAT", "interface/large/chat_button.qvtex", cw + MapXFrom1024(5), chatY);
-    const Vector2 chatSize = GetEntitySize(chat);
-    const float side = w - cw - 2 * MapXFrom1024(5);
-    ScaleEntityToSize(chat, side, side, true, true);
+    Entity* chat = AddImageButton(gameMenu, "CHAT", "interface/large/chat_button.qvtex", 0, 0);
     FadeEntityIn(chat, true, kButtonFadeMs, 0, 1.0f, GetPreferredTiming());
     chat->GetFunction("OnButtonSelected")->Connect(&OnHudButton);
     ClearEntityTouchPadding(chat);
 
     Entity* bux = gameMenu->AddChild(new Entity("BuxEnt"));
-    SetEntityPosition(bux, Vector2(w - 2 * MapXFrom1024(5), chatY + chatSize.y + MapYFrom768(20)));
+    LayOutHudButtons(gameMenu);
     FadeEntityIn(bux, false, kCounterFadeMs, 0, 1.0f, GetPreferredTiming());
     bux->AttachComponent(new RenderBuxComponent());
+}
+
+void LayOutHudButtons(Entity* gameMenu)
+{
+    const float w = GetScreenWidthF();
+    const float cw = GetHudLayout().consoleWidth;
+    // Each button is placed by its picture's own size and then scaled to the room beside the console.
+    const auto unscaledSize = [](Entity* button) {
+        SetEntityScale(button, Vector2(1, 1));
+        return GetEntitySize(button);
+    };
+    float chatY = MapYFrom768(10);
+    if (Entity* menu = gameMenu->FindEntityByName("MENU"))
+    {
+        const Vector2 size = unscaledSize(menu);
+        PlaceEntity(menu, Vector2(cw + MapXFrom1024(10), MapYFrom768(10)));
+        ScaleEntityToSize(menu, w - cw - 2 * MapXFrom1024(10), 1000, true, true);
+        chatY += size.y + MapYFrom768(20);
+    }
+    float buxY = chatY;
+    if (Entity* chat = gameMenu->FindEntityByName("CHAT"))
+    {
+        const Vector2 size = unscaledSize(chat);
+        PlaceEntity(chat, Vector2(cw + MapXFrom1024(5), chatY));
+        const float side = w - cw - 2 * MapXFrom1024(5);
+        ScaleEntityToSize(chat, side, side, true, true);
+        buxY += size.y + MapYFrom768(20);
+    }
+    if (Entity* bux = gameMenu->FindEntityByName("BuxEnt"))
+        PlaceEntity(bux, Vector2(w - 2 * MapXFrom1024(5), buxY));
 }
 
 void OnHudButton(VariantList* list)

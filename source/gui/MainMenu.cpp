@@ -8,6 +8,7 @@
 #include "source/gui/MenuLayout.h"
 #include "source/gui/OnlineMenu.h"
 #include "source/gui/OptionsMenu.h"
+#include "source/gui/ScreenLayout.h"
 #include "vantor/audio/AudioManager.h"
 #include "vantor/core/BaseApp.h"
 #include "vantor/core/Entity.h"
@@ -22,6 +23,23 @@
 
 namespace
 {
+const char* const kButtonNames[] = {"Online", "Options", "About"};
+
+float ButtonLineHeight(uint32_t font, float scale)
+{
+    QVFont* f = BaseAppInstance()->GetFont(static_cast<int32_t>(font));
+    return f ? f->GetLineHeight(scale) : 0.0f;
+}
+
+// The font of the buttons and the distance from one button to the next.
+float ChooseButtonFont(uint32_t& font, float& scale)
+{
+    ChooseFontForScreenLines(font, scale, 9.0f);
+    return ButtonLineHeight(font, scale) + MapYFrom768(15);
+}
+
+Vector2 FirstButtonPosition() { return Vector2(MapXFrom1024(512), MapYFrom768(420)); }
+
 void StartLogoBob(VariantList* list)
 {
     if (Entity* logo = list ? list->Get(0).GetEntity() : nullptr)
@@ -36,8 +54,9 @@ Entity* CreateMainMenu(Entity* parent, bool slideIn)
     Entity* menu = parent->AddChild(new Entity("MainMenu"));
     AttachMapBackground(menu);
 
-    float x = MapXFrom1024(512);
-    float y = MapYFrom768(420);
+    const Vector2 first = FirstButtonPosition();
+    float x = first.x;
+    float y = first.y;
     AddMainMenuButton(menu, &x, &y, "Online", "Play Online", 0);
     AddMainMenuButton(menu, &x, &y, "Options", "Options", 1);
     AddMainMenuButton(menu, &x, &y, "About", "About", 2);
@@ -58,18 +77,35 @@ Entity* CreateMainMenu(Entity* parent, bool slideIn)
     // Escape on the title screen ends the program.
     TakeBackKey(menu, [] { AppInstance()->RequestExit(nullptr); });
 
+    LayOutScreen(menu, &LayOutMainMenu);
     if (slideIn)
         SlideInMenu(menu);
     return menu;
+}
+
+void LayOutMainMenu(Entity* menu)
+{
+    uint32_t font = 0;
+    float scale = 1.0f;
+    const float step = ChooseButtonFont(font, scale);
+    Vector2 at = FirstButtonPosition();
+    for (const char* name : kButtonNames)
+    {
+        PlaceBoxedText(menu->FindEntityByName(name), at, font, scale, MapXFrom1024(5), nullptr);
+        at.y += step;
+    }
+    if (Entity* logo = menu->FindEntityByName("MainLogo"))
+    {
+        PlaceEntity(logo, Vector2(0.5f * GetScreenWidthF(), MapYFrom768(20)));
+        ScaleEntityToSize(logo, 0.7f * GetScreenWidthF(), 0.4f * GetScreenHeightF(), true, false);
+    }
 }
 
 void AddMainMenuButton(Entity* menu, float* x, float* y, const char* name, const char* text, int index)
 {
     uint32_t font = 0;
     float scale = 1.0f;
-    ChooseFontForScreenLines(font, scale, 9.0f);
-    QVFont* f = BaseAppInstance()->GetFont(static_cast<int32_t>(font));
-    const float step = (f ? f->GetLineHeight(scale) : 0.0f) + MapYFrom768(15);
+    const float step = ChooseButtonFont(font, scale);
 
     Entity* button = AddTextButton(menu, name, *x, *y, text, false);
     *y += step;

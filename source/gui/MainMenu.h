@@ -10,4 +10,6 @@ class VariantList;
 // return to it slide it in.
 Entity* CreateMainMenu(Entity* parent, bool slideIn = true);
 void AddMainMenuButton(Entity* menu, float* x, float* y, const char* name, const char* text, int index);
+// Places the buttons, their boxes and the title plaque for the screen size.
+void LayOutMainMenu(Entity* menu);
 void OnMainMenuButton(VariantList* list);

@@ -38,6 +38,12 @@ void MapBGComponent::OnAttach(Entity* parent)
     m_pos2d = parent->GetVarWithDefault("pos2d", Variant(Vector2(0, 0)));
     Connect(*parent->GetFunction("OnRender"), this, &MapBGComponent::OnRender);
     Connect(*parent->GetFunction("OnUpdate"), this, &MapBGComponent::OnUpdate);
+    Connect(*parent->GetFunction("OnScreenSizeChanged"), this, &MapBGComponent::FitToScreen);
+    FitToScreen(nullptr);
+}
+
+void MapBGComponent::FitToScreen(VariantList*)
+{
     const float width = GetScreenWidthF();
     const float height = GetScreenHeightF();
     m_background.SetWorldRect(Rect(0, 0, width, height * 1.25f));

@@ -26,6 +26,8 @@ public:
 private:
     void OnUpdate(VariantList* list);
     void OnRender(VariantList* list);
+    // The sky spans the screen: a new screen size gets a new sky area and fresh clouds across it.
+    void FitToScreen(VariantList* list);
 
     Background m_background;
     BatchedSceneDrawTarget m_glTarget;

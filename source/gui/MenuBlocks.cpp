@@ -1,7 +1,10 @@
 #include "source/gui/MenuBlocks.h"
 
+#include <algorithm>
+
 #include "source/gui/BackKey.h"
 #include "source/gui/MenuLayout.h"
+#include "source/gui/ScreenLayout.h"
 #include "vantor/core/BaseApp.h"
 #include "vantor/core/Entity.h"
 #include "vantor/core/Logging.h"
@@ -23,6 +26,7 @@
 
 namespace
 {
+const float kScrollingMenuBackLines = 13.0f;
 const char* kBorderFlat = "game/gui_box_white.qvtex";
 const char* kBorderUp = "game/gui_box_upwhite.qvtex";
 
@@ -48,6 +52,72 @@ void DeleteLater(Entity* entity)
     MessageManagerInstance()->CallEntityFunctionLater(entity, kMenuLeaveMs, "OnDelete", nullptr, GetPreferredTiming());
 }
 }  // namespace
+
+Entity* FindMenuBox(Entity* entity)
+{
+    Entity* parent = entity ? entity->GetParent() : nullptr;
+    if (!parent)
+        return nullptr;
+    const std::string name = "BGRect" + entity->GetName();
+    for (Entity* sibling : parent->GetChildren())
+    {
+        if (sibling->GetName() == name)
+            return sibling;
+    }
+    return nullptr;
+}
+
+namespace
+{
+Rect MenuBoxRectOf(Entity* entity, const Vector2& pos, float margin, float fontScale)
+{
+    return ComputeMenuBoxRect(pos, GetEntitySize(entity), static_cast<int32_t>(GetEntityAlignment(entity)),
+                              FontOneLineHeight(fontScale), margin);
+}
+}  // namespace
+
+void PlaceMenuBox(Entity* entity, const Vector2& pos, float margin, float fontScale)
+{
+    Entity* box = FindMenuBox(entity);
+    if (!box)
+        return;
+    const Rect r = MenuBoxRectOf(entity, pos, margin, fontScale);
+    PlaceEntity(box, Vector2(r.left, r.top));
+    SizeEntity(box, Vector2(r.Width(), r.Height()));
+}
+
+void PlaceBoxedText(Entity* text, const Vector2& pos, uint32_t font, float scale, float margin, const Rect* area)
+{
+    if (!text)
+        return;
+    SetEntityFont(text, font, scale);
+    Vector2 at = pos;
+    if (area)
+        at += OffsetToKeepInside(MenuBoxRectOf(text, at, margin, scale), *area);
+    PlaceEntity(text, at);
+    PlaceMenuBox(text, at, margin, scale);
+}
+
+float FitTextBoxToHeight(Entity* box, uint32_t font, float scale, float room)
+{
+    // At most twenty steps, to about a third: a screen with no room at all still gets letters one can read.
+    for (int step = 0; step < 20; step++)
+    {
+        SetEntityFont(box, font, scale);
+        if (GetEntitySize(box).y <= room)
+            break;
+        scale *= 0.95f;
+    }
+    return scale;
+}
+
+void PlaceStandardMenuButton(Entity* button, const Vector2& pos, float lines, const Rect* area)
+{
+    uint32_t font = 0;
+    float scale = 1.0f;
+    ChooseFontForScreenLines(font, scale, lines);
+    PlaceBoxedText(button, pos, font, scale, MapYFrom768(20), area);
+}
 
 Entity* AddMenuBox(Entity* entity, uint32_t color, uint32_t borderColor, float margin, bool upStyle, float fontScale)
 {
@@ -123,28 +193,23 @@ Entity* AddStandardMenuButton(Entity* menu, const std::string& name, float x, fl
         return nullptr;
     if (handler)
         button->GetFunction("OnButtonSelected")->Connect(handler);
-    uint32_t font = 0;
-    float scale = 1.0f;
-    ChooseFontForScreenLines(font, scale, lines);
-    SetEntityFont(button, font, scale);
-    AddMenuBox(button, kMenuBoxColor, kMenuBoxColor, MapYFrom768(20), true, scale);
+    AddMenuBox(button, kMenuBoxColor, kMenuBoxColor, MapYFrom768(20), true, 1.0f);
     SetEntityShadowColor(button, kButtonShadowColor);
+    PlaceStandardMenuButton(button, Vector2(x, y), lines, nullptr);
     return button;
 }
+
+void FillScreenWithPicture(Entity* picture) { ScaleEntityToSize(picture, GetScreenWidthF(), GetScreenHeightF(), false, false); }
 
 Entity* CreateScrollingMenuFrame(Entity* parent, const std::string& menuName, void (*handler)(VariantList*))
 {
     Entity* menu = AddImageEntity(parent, menuName, "interface/large/generic_menu.qvtex", 0, 0);
     if (!menu)
         return nullptr;
-    ScaleEntityToSize(menu, GetScreenWidthF(), GetScreenHeightF(), false, false);
+    FillScreenWithPicture(menu);
     EnsureEntityFocus(menu, true, 500, 0);
 
-    const Vector2 corner = MapFrom480x320(2, 10);
     Entity* scroll = menu->AddChild(new Entity("scroll"));
-    scroll->GetVar("pos2d")->Assign(corner);
-    scroll->GetVar("size2d")->Assign(
-        Vector2(GetScreenWidthF() - corner.x, GetScreenHeightF() - MapYFrom320(48) - corner.y));
     scroll->AttachComponent(new TouchHandlerComponent());
     scroll->GetVar("color")->Assign(kScrollBarColor);
     EntityComponent* scrolling = scroll->AttachComponent(new ScrollComponent());
@@ -154,10 +219,28 @@ Entity* CreateScrollingMenuFrame(Entity* parent, const std::string& menuName, vo
     scroll->AttachComponent(new FilterInputComponent());
     scroll->AddChild(new Entity("scroll_child"));
 
-    Entity* back = AddStandardMenuButton(menu, "Back", MapXFrom480(5), GetScreenHeightF() - MapYFrom320(40), "Back",
-                                         handler, 13.0f);
+    Entity* back = AddStandardMenuButton(menu, "Back", 0, 0, "Back", handler, kScrollingMenuBackLines);
     TakeBackKeyWithButton(menu, back);
+    LayOutScrollingMenuFrame(menu);
     return menu;
+}
+
+void LayOutScrollingMenuFrame(Entity* menu)
+{
+    FillScreenWithPicture(menu);
+    const float w = GetScreenWidthF();
+    const float h = GetScreenHeightF();
+    const Rect frame = GenericMenuFrameInterior(w, h);
+    // The content and its scroll bar stay off the picture's frame.
+    const Vector2 mapped = MapFrom480x320(2, 10);
+    const Vector2 corner(std::max(mapped.x, frame.left), std::max(mapped.y, frame.top));
+    if (Entity* scroll = menu->FindEntityByName("scroll"))
+    {
+        PlaceEntity(scroll, corner);
+        SetEntitySize(scroll, Vector2(frame.right - corner.x, h - MapYFrom320(48) - corner.y));
+    }
+    PlaceStandardMenuButton(menu->FindEntityByName("Back"), Vector2(MapXFrom480(5), h - MapYFrom320(40)),
+                            kScrollingMenuBackLines, &frame);
 }
 
 Entity* ClickedEntity(VariantList* list) { return list ? list->Get(1).GetEntity() : nullptr; }

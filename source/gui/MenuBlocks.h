@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "vantor/core/MathTypes.h"
+
 class Entity;
 class VariantList;
 
@@ -22,6 +24,21 @@ constexpr uint32_t kMenuLeaveMs = 500;
 Entity* AddMenuBox(Entity* entity, uint32_t color, uint32_t borderColor, float margin, bool upStyle, float fontScale);
 // A box around a group, as its child named "BGRect" + its name, sent to the back.
 Entity* AddMenuBoxAround(Entity* entity, uint32_t color, uint32_t borderColor, float margin, bool upStyle);
+
+// The box AddMenuBox made for entity (its sibling "BGRect" + its name); null when there is none.
+Entity* FindMenuBox(Entity* entity);
+// Lays the box of entity out again for the entity resting at pos (a slide or bob may have it elsewhere this
+// frame) at its present size, by the rules of AddMenuBox.
+void PlaceMenuBox(Entity* entity, const Vector2& pos, float margin, float fontScale);
+// Puts text (a button or label with a box) at pos in font at scale and its box round it. With an area, the text
+// moves (with its box) until the box lies inside it.
+void PlaceBoxedText(Entity* text, const Vector2& pos, uint32_t font, float scale, float margin, const Rect* area);
+// Sets the text box's font at scale, shrinking the scale (in steps of 5 %) until its wrapped text is no higher
+// than room. Returns the scale used.
+float FitTextBoxToHeight(Entity* box, uint32_t font, float scale, float room);
+// A standard menu button (see AddStandardMenuButton) at pos in the font for `lines` screen lines, kept inside
+// area when one is given.
+void PlaceStandardMenuButton(Entity* button, const Vector2& pos, float lines, const Rect* area);
 
 // Disables the buttons, gives up the Back key, fades out over 499 ms and deletes the entity at 500 ms (the name
 // stays).
@@ -40,7 +57,7 @@ Entity* RestoreCallerFocus(Entity* button);
 
 // A text button in the standard style (font for `lines` screen lines, box 0xCCB887FF with margin
 // MapYFrom768(20), raised, black shadow), its "OnButtonSelected" going to handler (none when null: the caller
-// connects its own).
+// connects its own). Its screen lays it out again with PlaceStandardMenuButton.
 Entity* AddStandardMenuButton(Entity* menu, const std::string& name, float x, float y, const std::string& text,
                               void (*handler)(VariantList*), float lines = 9.0f);
 
@@ -48,6 +65,11 @@ Entity* AddStandardMenuButton(Entity* menu, const std::string& name, float x, fl
 // "scroll" with its "scroll_child" for the content, and "Back", which the Back key presses. The caller fills the
 // content, then shows the menu with SlideInMenu.
 Entity* CreateScrollingMenuFrame(Entity* parent, const std::string& menuName, void (*handler)(VariantList*));
+// Lays the frame out for the screen: the background over the whole screen, the scroll area and "Back" inside the
+// picture's frame.
+void LayOutScrollingMenuFrame(Entity* menu);
+// Stretches a menu's background picture over the whole screen.
+void FillScreenWithPicture(Entity* picture);
 
 // The button a handler's list holds in entry 1 (null when it is not an entity).
 Entity* ClickedEntity(VariantList* list);

@@ -1,5 +1,7 @@
 #include "source/gui/MenuLayout.h"
 
+#include <algorithm>
+
 #include "vantor/platform/DrawMath.h"
 #include "vantor/platform/ScreenScaling.h"
 
@@ -29,6 +31,49 @@ Rect ComputeMenuBoxAroundRect(const Rect& bounds, int32_t alignment, float margi
     return Rect(corner, size);
 }
 
+Rect GenericMenuFrameInterior(float width, float height)
+{
+    const float fx = kGenericMenuFrameFraction * width;
+    const float fy = kGenericMenuFrameFraction * height;
+    return Rect(fx, fy, width - fx, height - fy);
+}
+
+namespace
+{
+float ShiftIntoRange(float low, float high, float areaLow, float areaHigh)
+{
+    if (low < areaLow || high - low > areaHigh - areaLow)
+        return areaLow - low;
+    if (high > areaHigh)
+        return areaHigh - high;
+    return 0.0f;
+}
+}  // namespace
+
+Vector2 OffsetToKeepInside(const Rect& box, const Rect& area)
+{
+    return Vector2(ShiftIntoRange(box.left, box.right, area.left, area.right),
+                   ShiftIntoRange(box.top, box.bottom, area.top, area.bottom));
+}
+
+Rect PlateFace(const PlateArt& art, const Vector2& size)
+{
+    const float sx = art.width > 0 ? size.x / art.width : 0.0f;
+    const float sy = art.height > 0 ? size.y / art.height : 0.0f;
+    const float side = std::max(art.rim, art.cornerRadius);
+    return Rect(side * sx, art.rim * sy, size.x - side * sx, size.y - art.rim * sy);
+}
+
+float FitLabelScale(const Rect& face, float top, float lineHeight, float textWidth)
+{
+    float scale = 1.0f;
+    if (lineHeight > 0.0f)
+        scale = std::min(scale, (face.bottom - top) / lineHeight);
+    if (textWidth > 0.0f)
+        scale = std::min(scale, face.Width() / textWidth);
+    return std::max(scale, 0.0f);
+}
+
 std::vector<float> ConfirmButtonXs(int32_t buttonCount)
 {
     if (buttonCount <= 1)
@@ -56,12 +101,15 @@ bool PlaceWorldFloater(float& x, float& y, Vector2& placedAt, const Rect& area, 
                        float lineHeight)
 {
     const float gap = 0.6f * lineHeight + 10.0f;
+    // Wider than a whole row: it would stick out of any row.
+    if (gap + labelSize.x > area.Width())
+        return false;
     if (x + gap + labelSize.x > area.right)
     {
         x = area.left;
         y += lineHeight;
     }
-    if (y + lineHeight > area.bottom)
+    if (y + std::max(lineHeight, labelSize.y) > area.bottom)
         return false;
     placedAt = Vector2(x, y);
     x += labelSize.x + gap;

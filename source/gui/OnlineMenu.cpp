@@ -1,10 +1,15 @@
 #include "source/gui/OnlineMenu.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "source/App.h"
 #include "source/gui/BackKey.h"
 #include "source/gui/MainMenu.h"
 #include "source/gui/MenuBlocks.h"
 #include "source/gui/ConsoleWindow.h"
+#include "source/gui/MenuLayout.h"
+#include "source/gui/ScreenLayout.h"
 #include "source/gui/WorldList.h"
 #include "source/net/ConnectFlow.h"
 #include "source/net/ENetClient.h"
@@ -39,19 +44,17 @@ std::string FieldText(Entity* menu, const char* name)
     return input ? input->GetVar("text")->GetString() : std::string();
 }
 
-Entity* AddLabel(Entity* menu, const char* name, float x, float y, const char* text, uint32_t font, float scale)
-{
-    Entity* label = AddTextLabel(menu, name, x, y, text);
-    SetEntityFont(label, font, scale);
-    return label;
-}
+// Every text of the menu but its two buttons is set for this many lines on the screen.
+const float kTextLines = 18.0f;
 
-Entity* AddField(Entity* menu, const char* name, float x, float y, const std::string& text, float width, uint32_t font,
-                 float scale)
+Entity* Child(Entity* menu, const char* name)
 {
-    Entity* field = AddTextInput(menu, name, x, y, text, width, 0);
-    SetEntityFont(field, font, scale);
-    return field;
+    for (Entity* child : menu->GetChildren())
+    {
+        if (child->GetName() == name)
+            return child;
+    }
+    return nullptr;
 }
 }  // namespace
 
@@ -64,64 +67,129 @@ Entity* CreateOnlineMenu(Entity* parent)
     Entity* menu = AddImageEntity(parent, "OnlineMenu", "interface/large/generic_menu.qvtex", 0, 0);
     if (!menu)
         return nullptr;
-    ScaleEntityToSize(menu, GetScreenWidthF(), GetScreenHeightF(), false, false);
+    FillScreenWithPicture(menu);
 
-    const Vector2 corner = MapFrom1024x768(45, 10);
-    const Vector2 boxSize = MapFrom1024x768(978, 234);
-    const float fieldWidth = MapXFrom1024(280);
-    uint32_t font = 0;
-    float scale = 1.0f;
-    ChooseFontForScreenLines(font, scale, 18.0f);
-
-    const float y1 = corner.y + MapYFrom768(40);
-    Entity* top = AddTextBox(menu, "text", corner.x, y1, boxSize.x, boxSize.y, "", 1.0f, 0);
-    SetEntityFont(top, font, scale);
-    const float y2 = y1 + GetEntitySize(top).y + MapYFrom768(40);
+    AddTextBox(menu, "text", 0, 0, GetScreenWidthF(), 0, "", 1.0f, 0);
 
     Variant* name = SaveVar("name", Variant(MakeRandomPlayerName()));
     Variant* ticked = SaveVar("krellid_checkbox", Variant(uint32_t(0)));
     Variant* accountName = SaveVar("krellid_name", Variant(std::string()));
     Variant* password = SaveVar("krellid_password", Variant(std::string()));
 
-    Entity* nameLabel = AddLabel(menu, "name", corner.x, y2 + 2, "Name: ", font, scale);
-    Entity* nameField = AddField(menu, "name_input_box", corner.x + GetEntitySize(nameLabel).x, y2, name->GetString(),
-                                 fieldWidth, font, scale);
+    AddTextLabel(menu, "name", 0, 0, "Name: ");
+    Entity* nameField = AddTextInput(menu, "name_input_box", 0, 0, name->GetString(), 0, 0);
     InputOf(nameField)->GetVar("inputLengthMax")->Assign(uint32_t(10));
 
-    const float right = MapXFrom1024(512);
-    Entity* check =
-        AddCheckbox(menu, "check_krellid", "I have a `$QuillID``", right, y2, ticked->GetUint32() != 0, font, scale);
+    uint32_t font = 0;
+    float scale = 1.0f;
+    ChooseFontForScreenLines(font, scale, kTextLines);
+    Entity* check = AddCheckbox(menu, "check_krellid", "I have a `$QuillID``", 0, 0, ticked->GetUint32() != 0, font,
+                                scale);
     check->GetFunction("OnButtonSelected")->Connect(&OnLogonMenuButton);
 
-    const float y3 = y2 + MapYFrom768(88);
-    Entity* accountLabel = AddLabel(menu, "krellid_name_label", right, y3, "QuillID: ", font, scale);
-    Entity* accountField = AddField(menu, "krellid_name", right + GetEntitySize(accountLabel).x, y3,
-                                    accountName->GetString(), fieldWidth, font, scale);
+    AddTextLabel(menu, "krellid_name_label", 0, 0, "QuillID: ");
+    Entity* accountField = AddTextInput(menu, "krellid_name", 0, 0, accountName->GetString(), 0, 0);
     EntityComponent* accountInput = InputOf(accountField);
     accountInput->GetVar("inputType")->Assign(uint32_t(3));
     accountInput->GetVar("filtering")->Assign(uint32_t(1));
     accountInput->GetVar("inputLengthMax")->Assign(uint32_t(64));
 
-    const float y4 = y3 + MapYFrom768(80);
-    Entity* passwordLabel = AddLabel(menu, "krellid_password_label", right, y4, "Password: ", font, scale);
-    Entity* passwordField = AddField(menu, "krellid_password", right + GetEntitySize(passwordLabel).x, y4,
-                                     password->GetString(), fieldWidth, font, scale);
+    AddTextLabel(menu, "krellid_password_label", 0, 0, "Password: ");
+    Entity* passwordField = AddTextInput(menu, "krellid_password", 0, 0, password->GetString(), 0, 0);
     EntityComponent* passwordInput = InputOf(passwordField);
     passwordInput->GetVar("inputLengthMax")->Assign(uint32_t(18));
     passwordInput->GetVar("visualStyle")->Assign(uint32_t(1));
     // Every printable character, so account passwords with punctuation can be typed.
     passwordInput->GetVar("filtering")->Assign(uint32_t(1));
 
-    Entity* help = AddTextBox(menu, "text", corner.x, y4 + MapYFrom768(90), boxSize.x, boxSize.y, kHelpText, 1.0f, 0);
-    SetEntityFont(help, font, scale);
+    AddTextBox(menu, "text", 0, 0, GetScreenWidthF(), 0, kHelpText, 1.0f, 0);
 
-    AddStandardMenuButton(menu, "Start", MapXFrom1024(600), MapYFrom768(630), "Connect", &OnLogonMenuButton);
-    Entity* back = AddStandardMenuButton(menu, "Back", MapXFrom1024(100), MapYFrom768(630), "Back", &OnLogonMenuButton);
+    AddStandardMenuButton(menu, "Start", 0, 0, "Connect", &OnLogonMenuButton);
+    Entity* back = AddStandardMenuButton(menu, "Back", 0, 0, "Back", &OnLogonMenuButton);
     TakeBackKeyWithButton(menu, back);
 
+    LayOutScreen(menu, &LayOutOnlineMenu);
     UpdateAccountFields(menu);
     SlideInMenu(menu);
     return menu;
+}
+
+void LayOutOnlineMenu(Entity* menu)
+{
+    FillScreenWithPicture(menu);
+    const Rect frame = GenericMenuFrameInterior(GetScreenWidthF(), GetScreenHeightF());
+    const Vector2 corner = MapFrom1024x768(45, 10);
+    // As far in from the frame on the right as on the left.
+    const float boxWidth = std::min(MapXFrom1024(978), frame.right - corner.x - (corner.x - frame.left));
+    const float fieldWidth = MapXFrom1024(280);
+    uint32_t font = 0;
+    float scale = 1.0f;
+    ChooseFontForScreenLines(font, scale, kTextLines);
+
+    Entity* start = Child(menu, "Start");
+    Entity* back = Child(menu, "Back");
+    PlaceStandardMenuButton(start, MapFrom1024x768(600, 630), 9.0f, &frame);
+    PlaceStandardMenuButton(back, MapFrom1024x768(100, 630), 9.0f, &frame);
+    float buttonsTop = frame.bottom;
+    for (Entity* button : {start, back})
+    {
+        if (Entity* box = FindMenuBox(button))
+            buttonsTop = std::min(buttonsTop, GetEntityPosition(box).y);
+    }
+
+    std::vector<Entity*> texts;
+    for (Entity* child : menu->GetChildren())
+    {
+        if (child->GetName() == "text")
+            texts.push_back(child);
+    }
+    // The first text box only keeps the top clear; it shows nothing, so it takes no height.
+    const float y1 = corner.y + MapYFrom768(40);
+    float y2 = y1 + MapYFrom768(40);
+    if (!texts.empty())
+    {
+        PlaceEntity(texts[0], Vector2(corner.x, y1));
+        SetEntitySize(texts[0], Vector2(boxWidth, 0));
+        SetEntityFont(texts[0], font, scale);
+        y2 = y1 + GetEntitySize(texts[0]).y + MapYFrom768(40);
+    }
+
+    const auto placeRow = [&](const char* labelName, const char* fieldName, float x, float y) {
+        Entity* label = Child(menu, labelName);
+        SetEntityFont(label, font, scale);
+        PlaceEntity(label, Vector2(x, y + 2));
+        Entity* field = Child(menu, fieldName);
+        SetEntityFont(field, font, scale);
+        const float fieldX = x + GetEntitySize(label).x;
+        PlaceEntity(field, Vector2(fieldX, y));
+        SetEntitySize(field, Vector2(std::min(fieldWidth, frame.right - corner.x - fieldX), GetEntitySize(field).y));
+    };
+    placeRow("name", "name_input_box", corner.x, y2);
+    const float right = MapXFrom1024(512);
+    if (Entity* check = Child(menu, "check_krellid"))
+    {
+        // As AddCheckbox sizes it for this font scale.
+        PlaceEntity(check, Vector2(right, y2));
+        ScaleEntityToSize(check, 64 * scale, 64 * scale, false, false);
+        Entity* label = check->FindEntityByName("check_krellid_text");
+        SetEntityFont(label, font, scale);
+        PlaceEntity(label, Vector2(GetEntitySize(check).x + MapXFrom480(8), MapYFrom320(3)));
+    }
+    const float y3 = y2 + MapYFrom768(88);
+    placeRow("krellid_name_label", "krellid_name", right, y3);
+    const float y4 = y3 + MapYFrom768(80);
+    placeRow("krellid_password_label", "krellid_password", right, y4);
+
+    // The help ends above the buttons: its letters get smaller when the screen gives it too little room.
+    if (texts.size() > 1)
+    {
+        Entity* help = texts[1];
+        const float top = y4 + MapYFrom768(90);
+        const float room = buttonsTop - MapYFrom768(10) - top;
+        PlaceEntity(help, Vector2(corner.x, top));
+        SetEntitySize(help, Vector2(boxWidth, 0));
+        FitTextBoxToHeight(help, font, scale, room);
+    }
 }
 
 void UpdateAccountFields(Entity* menu)

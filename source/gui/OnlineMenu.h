@@ -9,6 +9,8 @@ class Entity;
 class VariantList;
 
 Entity* CreateOnlineMenu(Entity* parent);
+// Places the fields, the help text and the two buttons inside the menu picture's frame.
+void LayOutOnlineMenu(Entity* menu);
 void OnLogonMenuButton(VariantList* list);
 // Enables exactly one way to log on: the name field, or (box ticked) the two account fields.
 void UpdateAccountFields(Entity* menu);

@@ -5,6 +5,7 @@
 #include "source/Component/GameLogicComponent.h"
 #include "source/gui/MainMenu.h"
 #include "source/gui/MenuBlocks.h"
+#include "source/gui/ScreenLayout.h"
 #include "vantor/audio/AudioManager.h"
 #include "vantor/core/BaseApp.h"
 #include "vantor/core/Entity.h"
@@ -19,6 +20,8 @@
 #include "vantor/gui/SliderComponent.h"
 #include "vantor/gui/TouchHandlerComponent.h"
 #include "vantor/media/QVFont.h"
+#include "vantor/media/ResourceManager.h"
+#include "vantor/media/SurfaceAnim.h"
 #include "vantor/platform/ScreenScaling.h"
 
 const uint32_t kSkinColors[kSkinColorCount] = {
@@ -68,8 +71,12 @@ void PostSound(const char* file, uint32_t delayMs)
 Entity* AddSlider(Entity* content, float y, const std::string& middle, const std::string& saveKey,
                   void (*handler)(float))
 {
-    SliderComponent* slider = AddSliderControl(content, MapXFrom480(5), y, MapXFrom480(360), kSliderKnob, "Min",
-                                               middle, "Max");
+    // The knob, centred on the track's start less a quarter of its width, would reach past the content's left
+    // edge at the lowest value: the track starts that much further in.
+    SurfaceAnim* knob = BaseAppInstance()->GetResourceManager().GetCachedSurfaceAnim(kSliderKnob);
+    const float knobWidth = knob ? float(knob->GetWidth()) * (IsScreenOver480() ? 1.0f : 0.7f) : 0.0f;
+    SliderComponent* slider = AddSliderControl(content, MapXFrom480(5) + 0.25f * knobWidth, y, MapXFrom480(360),
+                                               kSliderKnob, "Min", middle, "Max");
     if (!slider)
         return nullptr;
     Variant* progress = slider->GetVar("progress");
@@ -109,10 +116,17 @@ Entity* CreateOptionsMenu(Entity* parent, bool fromMainMenu)
     if (!menu)
         return nullptr;
     menu->GetVar("FromMainMenu")->Assign(uint32_t(fromMainMenu ? 1 : 0));
-    FillOptionsContent(menu);
+    LayOutScreen(menu, &LayOutOptionsMenu);
     SetButtonClickTrigger(menu->FindEntityByName("Back"), 1);
     SlideInMenu(menu);
     return menu;
+}
+
+void LayOutOptionsMenu(Entity* menu)
+{
+    LayOutScrollingMenuFrame(menu);
+    // Sizes, gaps and letters all follow the screen: the content is built again for it.
+    FillOptionsContent(menu);
 }
 
 void FillOptionsContent(Entity* menu)

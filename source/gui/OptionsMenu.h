@@ -16,6 +16,8 @@ extern const uint32_t kSkinColors[kSkinColorCount];
 constexpr uint32_t kSoundLightBarColor = 0x2300BEFF;
 
 Entity* CreateOptionsMenu(Entity* parent, bool fromMainMenu);
+// The frame for the screen, and the content built again for it.
+void LayOutOptionsMenu(Entity* menu);
 // (Re)builds the content of the menu's "scroll_child".
 void FillOptionsContent(Entity* menu);
 // One swatch at (*x, *y); the cursor moves on and wraps to startX on a new row when the next would not fit.

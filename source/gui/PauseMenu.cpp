@@ -3,8 +3,10 @@
 #include "source/gui/HudSlides.h"
 #include "source/gui/PauseMenu.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "source/App.h"
 #include "source/Component/GameLogicComponent.h"
@@ -12,6 +14,7 @@
 #include "source/gui/MenuBlocks.h"
 #include "source/gui/MenuLayout.h"
 #include "source/gui/OptionsMenu.h"
+#include "source/gui/ScreenLayout.h"
 #include "source/gui/WorldSelectMenu.h"
 #include "source/net/CountingCompressor.h"
 #include "source/net/ENetClient.h"
@@ -26,6 +29,7 @@
 #include "vantor/gui/EntityLayout.h"
 #include "vantor/gui/EntityUtils.h"
 #include "vantor/gui/TouchHandlerArcadeComponent.h"
+#include "vantor/platform/DrawMath.h"
 #include "vantor/platform/ScreenScaling.h"
 
 namespace
@@ -43,16 +47,39 @@ ENetPeer* ServerPeer()
 
 double Ratio(uint32_t packed, uint32_t unpacked) { return unpacked == 0 ? 0.0 : double(packed) / double(unpacked); }
 
-Entity* AddPauseButton(Entity* sub, const char* name, const char* text, float y, float scale)
+Entity* AddPauseButton(Entity* sub, const char* name, const char* text)
 {
-    Entity* button = AddTextButton(sub, name, 0.5f * GetScreenWidthF(), y, text, false);
-    SetEntityFont(button, 1, scale);
+    Entity* button = AddTextButton(sub, name, 0, 0, text, false);
     SetEntityAlignment(button, 1);
     ClearEntityTouchPadding(button);
     SetButtonClickTrigger(button, 1);
     SetEntityShadowColor(button, kButtonShadowColor);
     button->GetFunction("OnButtonSelected")->Connect(&OnPauseMenuButton);
     return button;
+}
+
+std::vector<Entity*> PauseButtons(Entity* sub)
+{
+    std::vector<Entity*> buttons;
+    for (Entity* child : sub->GetChildren())
+    {
+        if (child->FindComponentByName("Button2D"))
+            buttons.push_back(child);
+    }
+    return buttons;
+}
+
+// The column at the screen's centre, one row each.
+void PlacePauseButtons(Entity* sub)
+{
+    const float scale = FitFontScaleToScreenLines(1, 1.0f, 10.6f);
+    float y = MapYFrom768(130);
+    for (Entity* button : PauseButtons(sub))
+    {
+        SetEntityFont(button, 1, scale);
+        PlaceEntity(button, Vector2(0.5f * GetScreenWidthF(), y));
+        y += MapYFrom320(50);
+    }
 }
 
 void ExitWorld(Entity* pm)
@@ -82,28 +109,54 @@ Entity* CreatePauseMenu(Entity* parent)
 {
     if (!parent)
         return nullptr;
-    Entity* pm = AddRectEntity(parent, 0, 0, GetScreenWidthF(), GetScreenHeightF(), kPauseMenuDimColor, 0);
+    Entity* pm = AddRectEntity(parent, 0, 0, 0, 0, kPauseMenuDimColor, 0);
     pm->SetName(kMenuName);
     pm->AttachComponent(new TouchHandlerArcadeComponent());
     Entity* sub = pm->AddChild(new Entity("PauseMenuSub"));
     sub->GetVar("alpha")->Assign(0.0f);
 
-    const float scale = FitFontScaleToScreenLines(1, 1.0f, 10.6f);
-    const float step = MapYFrom320(50);
-    float y = MapYFrom768(130);
     GameLogicComponent* logic = GameLogicInstance();
     const bool hasAccount = logic && logic->HasAccount();
-    AddPauseButton(sub, "Quit", "Exit World", y, scale);
-    AddPauseButton(sub, "Respawn", "Respawn", y += step, scale);
-    AddPauseButton(sub, "Options", "Options", y += step, scale);
+    AddPauseButton(sub, "Quit", "Exit World");
+    AddPauseButton(sub, "Respawn", "Respawn");
+    AddPauseButton(sub, "Options", "Options");
     if (!hasAccount)
-        AddPauseButton(sub, "quillID", "Get QuillID (`#It's free!``)", y += step, scale);
-    TakeBackKeyWithButton(pm, AddPauseButton(sub, "Back", "Back", y += step, scale));
+        AddPauseButton(sub, "quillID", "Get QuillID (`#It's free!``)");
+    TakeBackKeyWithButton(pm, AddPauseButton(sub, "Back", "Back"));
+    PlacePauseButtons(sub);
 
     AddMenuBoxAround(sub, kPauseMenuBoxColor, kMenuBoxColor, MapXFrom1024(40), false);
+    LayOutScreen(pm, &LayOutPauseMenu);
     FadeEntityIn(sub, true, kFadeInMs, 0, 1.0f, GetPreferredTiming());
     LogTrafficTotals();
     return sub;
+}
+
+void LayOutPauseMenu(Entity* pm)
+{
+    SetEntitySize(pm, GetScreenSizeF());
+    Entity* sub = pm->FindEntityByName("PauseMenuSub");
+    if (!sub)
+        return;
+    PlacePauseButtons(sub);
+    // The box round the column, by the buttons alone.
+    Rect bounds;
+    bool first = true;
+    for (Entity* button : PauseButtons(sub))
+    {
+        const Vector2 size = GetEntitySize(button);
+        const Rect r(GetEntityPosition(button) - ComputeAlignmentOffset(size, int32_t(GetEntityAlignment(button))),
+                     size);
+        bounds = first ? r : Rect(std::min(bounds.left, r.left), std::min(bounds.top, r.top),
+                                  std::max(bounds.right, r.right), std::max(bounds.bottom, r.bottom));
+        first = false;
+    }
+    if (Entity* box = sub->FindEntityByName("BGRectPauseMenuSub"))
+    {
+        const Rect r = ComputeMenuBoxAroundRect(bounds, int32_t(GetEntityAlignment(sub)), MapXFrom1024(40));
+        PlaceEntity(box, Vector2(r.left, r.top));
+        SizeEntity(box, Vector2(r.Width(), r.Height()));
+    }
 }
 
 std::string TrafficLine(const char* direction, uint32_t packed, uint32_t unpacked)

@@ -15,6 +15,8 @@ constexpr uint32_t kPauseMenuBoxColor = 0x9F7D27A0;
 
 // Builds "PauseMenu" under parent (the entity "GUI") and returns its button column "PauseMenuSub".
 Entity* CreatePauseMenu(Entity* parent);
+// The dimming over the screen, the column at its centre and the box round the column.
+void LayOutPauseMenu(Entity* pm);
 // "OnButtonSelected" of its buttons: entry 1 the button.
 void OnPauseMenuButton(VariantList* list);
 // True once "PauseMenu" is gone (it still exists while it fades out).

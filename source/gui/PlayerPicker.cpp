@@ -6,6 +6,7 @@
 #include "source/gui/GenericDialog.h"
 #include "source/gui/MenuBlocks.h"
 #include "source/gui/MenuLayout.h"
+#include "source/gui/ScreenLayout.h"
 #include "vantor/core/Entity.h"
 #include "vantor/core/Logging.h"
 #include "vantor/core/Services.h"
@@ -17,6 +18,9 @@
 
 namespace
 {
+const float kLabelMargin = 20.0f;
+const float kCancelMargin = 10.0f;
+
 Entity* DialogBeside(Entity* picker)
 {
     Entity* parent = picker ? picker->GetParent() : nullptr;
@@ -46,21 +50,16 @@ Entity* CreatePlayerPicker(Entity* parent, const std::string& name)
         return nullptr;
     Entity* picker = parent->AddChild(new Entity(kPlayerPickerName));
     picker->GetVar("varName")->Assign(name);
-    const float scale = GetDialogFontScale();
-    const float w = GetScreenWidthF();
-    const float h = GetScreenHeightF();
-
-    Entity* label = AddTextLabel(picker, "label", 0.5f * w, 0.2f * h, "Tap a player");
-    SetEntityFont(label, 1, scale);
+    Entity* label = AddTextLabel(picker, "label", 0, 0, "Tap a player");
     SetEntityAlignment(label, 5);
-    AddMenuBox(label, kPickerLabelColor, kMenuBoxColor, 20, false, scale);
+    AddMenuBox(label, kPickerLabelColor, kMenuBoxColor, kLabelMargin, false, 1.0f);
 
-    Entity* cancel = AddTextButton(picker, "cancel", 0.5f * w, 0.8f * h, "Cancel", false);
-    SetEntityFont(cancel, 1, scale);
+    Entity* cancel = AddTextButton(picker, "cancel", 0, 0, "Cancel", false);
     SetEntityAlignment(cancel, 5);
     SetButtonClickTrigger(cancel, 1);
     cancel->GetFunction("OnButtonSelected")->Connect(&OnPlayerPickCancel);
-    AddMenuBox(cancel, kPickerCancelColor, kPickerCancelColor, 10, true, scale);
+    AddMenuBox(cancel, kPickerCancelColor, kPickerCancelColor, kCancelMargin, true, 1.0f);
+    LayOutScreen(picker, &LayOutPlayerPicker);
 
     picker->GetFunction("OnPlayerClicked")->Connect([picker](VariantList* list) { OnPlayerClicked(picker, list); });
     // Through the picker, so the connection goes when the picker does.
@@ -69,6 +68,15 @@ Entity* CreatePlayerPicker(Entity* parent, const std::string& name)
                         [picker](VariantList* list) { (*picker->GetFunction("OnPlayerClicked"))(list); });
     SlideEntityAcrossScreen(picker, true, kMenuLeaveMs, 0);
     return picker;
+}
+
+void LayOutPlayerPicker(Entity* picker)
+{
+    const float w = GetScreenWidthF();
+    const float h = GetScreenHeightF();
+    const float scale = GetDialogFontScale();
+    PlaceBoxedText(picker->FindEntityByName("label"), Vector2(0.5f * w, 0.2f * h), 1, scale, kLabelMargin, nullptr);
+    PlaceBoxedText(picker->FindEntityByName("cancel"), Vector2(0.5f * w, 0.8f * h), 1, scale, kCancelMargin, nullptr);
 }
 
 void OnPlayerClicked(Entity* picker, VariantList* list)

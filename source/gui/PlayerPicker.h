@@ -21,6 +21,8 @@ constexpr uint32_t kDialogMoveAsideMs = 400;
 void OpenPlayerPicker(Entity* dialog, const std::string& name);
 // "PlayerPick" under parent with "varName" = name, listening to the game logic's tapped-object signal.
 Entity* CreatePlayerPicker(Entity* parent, const std::string& name);
+// The label near the top and "cancel" near the bottom of the screen, each with its box.
+void LayOutPlayerPicker(Entity* picker);
 // The picker's "OnPlayerClicked": entry 0 the tapped player's net id.
 void OnPlayerClicked(Entity* picker, VariantList* list);
 // "OnButtonSelected" of the picker's "cancel".

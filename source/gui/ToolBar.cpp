@@ -3,6 +3,7 @@
 #include "source/gui/ToolBar.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "source/App.h"
@@ -16,6 +17,8 @@
 #include "source/gui/HudSlides.h"
 #include "source/gui/InventoryGrid.h"
 #include "source/gui/MenuBlocks.h"
+#include "source/gui/MenuLayout.h"
+#include "source/gui/ScreenLayout.h"
 #include "source/gui/ToolSelect.h"
 #include "source/gui/TouchControls.h"
 #include "vantor/audio/AudioManager.h"
@@ -33,6 +36,7 @@
 #include "vantor/gui/ScrollComponent.h"
 #include "vantor/gui/TouchDragComponent.h"
 #include "vantor/gui/TouchHandlerComponent.h"
+#include "vantor/media/QVFont.h"
 #include "vantor/platform/ScreenScaling.h"
 
 namespace
@@ -40,6 +44,8 @@ namespace
 const char* kBarBorder = "game/gui_box.qvtex";
 const char* kPanelBorder = "game/gui_box_white.qvtex";
 const char* kHandleFile = "interface/handle_horizontal.qvtex";
+// On "ItemsParent": the screen height it was last laid out for.
+const char* kLaidOutHeightVar = "laidOutHeight";
 
 Entity* Find(const std::string& name)
 {
@@ -61,24 +67,92 @@ Entity* AddPanel(Entity* parent, const std::string& name, float x, float y, cons
     return panel;
 }
 
+const char* const kInventoryButtons[] = {"DROP", "STORE", "INFO"};
+
 void AddToolSlot(Entity* bar, int32_t index)
 {
-    const HudLayout& layout = GetHudLayout();
     Entity* slot = bar->AddChild(new Entity("Tool" + std::to_string(index)));
     slot->AttachComponent(new ToolSelectComponent());
-    SetEntitySize(slot, Vector2(layout.cell, layout.cell));
-    SetEntityPosition(slot, Vector2(layout.margin + index * (layout.cell + layout.gap), layout.margin));
+}
+
+float InventoryButtonFontScale() { return FitFontScaleToScreenLines(1, 1.0f, IsTabletScreen() ? 33.6f : 18.6f); }
+
+// A button's label, and the box round it that takes the clicks (it has the label's name too).
+void PlaceInventoryButtonLabel(Entity* text, int32_t index)
+{
+    const HudLayout& layout = GetHudLayout();
+    SetEntityFont(text, 1, InventoryButtonFontScale());
+    PlaceEntity(text, Vector2(18 + layout.cell / 2, 18 + index * (18 + 0.6f * layout.cell) + 0.3f * layout.cell));
+}
+
+void PlaceInventoryButton(Entity* buttons, const std::string& name, int32_t index)
+{
+    Entity* text = nullptr;
+    Entity* box = nullptr;
+    for (Entity* child : buttons->GetChildren())
+    {
+        if (child->GetName() != name)
+            continue;
+        if (child->FindComponentByName("TextRender"))
+            text = child;
+        else
+            box = child;
+    }
+    if (!text)
+        return;
+    PlaceInventoryButtonLabel(text, index);
+    const float scale = InventoryButtonFontScale();
+    QVFont* font = BaseAppInstance()->GetFont(1);
+    const Rect r = ComputeMenuBoxRect(GetEntityPosition(text), GetEntitySize(text), 1,
+                                      font ? font->GetLineHeight(scale) : 0.0f, MapXFrom1024(10));
+    PlaceEntity(box, Vector2(r.left, r.top));
+    SizeEntity(box, Vector2(r.Width(), r.Height()));
+}
+
+// Every part of the bar, the grid and the buttons where the layout values put them; "ItemsParent" itself moves
+// only up and down and stays where it is.
+void PlaceToolBarParts(Entity* items)
+{
+    const HudLayout& layout = GetHudLayout();
+    if (Entity* bar = items->FindEntityByName("ToolSelectMenu"))
+    {
+        PlaceEntity(bar, Vector2(layout.barX, 0));
+        SetEntitySize(bar, layout.barSize);
+        for (int32_t i = 0; i < kQuickSlotCount; i++)
+        {
+            Entity* slot = bar->FindEntityByName("Tool" + std::to_string(i));
+            SetEntitySize(slot, Vector2(layout.cell, layout.cell));
+            PlaceEntity(slot, Vector2(layout.margin + i * (layout.cell + layout.gap), layout.margin));
+        }
+    }
+    const Vector2 panelPos(MapXFrom1024(30), layout.barSize.y);
+    if (Entity* panel = items->FindEntityByName("InventoryBGMenu"))
+    {
+        PlaceEntity(panel, panelPos);
+        SetEntitySize(panel, layout.panelSize);
+        if (Entity* scroll = panel->FindEntityByName("scroll"))
+        {
+            SetEntityPosition(scroll, Vector2(10, 8));
+            SetEntitySize(scroll, layout.gridSize);
+        }
+    }
+    if (Entity* grab = items->FindEntityByName("InventoryGrab"))
+        PlaceEntity(grab, Vector2(0.5f * GetScreenWidthF(), 0.1f * layout.dragHandleHeight));
+    if (Entity* buttons = items->FindEntityByName("InventoryButtonBGMenu"))
+    {
+        PlaceEntity(buttons, Vector2(panelPos.x + layout.panelSize.x, panelPos.y));
+        SetEntitySize(buttons, layout.buttonPanelSize);
+        for (int32_t i = 0; i < 3; i++)
+            PlaceInventoryButton(buttons, kInventoryButtons[i], i);
+    }
 }
 
 void AddInventoryButton(Entity* parent, const std::string& name, const std::string& label, int32_t index)
 {
-    const HudLayout& layout = GetHudLayout();
-    const float scale = FitFontScaleToScreenLines(1, 1.0f, IsTabletScreen() ? 33.6f : 18.6f);
-    Entity* text = AddTextLabel(parent, name, 18 + layout.cell / 2,
-                                18 + index * (18 + 0.6f * layout.cell) + 0.3f * layout.cell, label);
-    SetEntityFont(text, 1, scale);
+    Entity* text = AddTextLabel(parent, name, 0, 0, label);
     text->GetVar("alignment")->Assign(uint32_t(1));
-    Entity* box = AddMenuBox(text, kHudBorderColor, kHudBorderColor, MapXFrom1024(10), true, scale);
+    PlaceInventoryButtonLabel(text, index);
+    Entity* box = AddMenuBox(text, kHudBorderColor, kHudBorderColor, MapXFrom1024(10), true, InventoryButtonFontScale());
     if (!box)
         return;
     box->AttachComponent(new TouchHandlerComponent());
@@ -135,6 +209,14 @@ void ComputeToolBarLayout(HudLayout& layout, int32_t width, int32_t height, int3
     layout.barSize = Vector2(4 * layout.cell + 3 * layout.gap + 2 * layout.margin, layout.cell + 2 * layout.margin);
     layout.barX = (w - layout.barSize.x) / 2;
     layout.columns = CountInventoryColumns(0.83f * w, layout.cell, layout.gap);
+    // The panel (at 30 of 1024 across) and the buttons beside it stay on the screen: the grid gives up columns
+    // until they fit.
+    const float panelX = std::trunc(w * 30.0f) / 1024.0f;
+    const auto rightEdge = [&](int32_t columns) {
+        return panelX + columns * (layout.cell + layout.gap) + layout.gap + 30 + layout.cell + 36;
+    };
+    while (layout.columns > 1 && rightEdge(layout.columns) > w)
+        layout.columns--;
     layout.gridSize = Vector2(layout.columns * (layout.cell + layout.gap) + layout.gap, 0.6f * h);
     layout.panelSize = Vector2(layout.gridSize.x + 30, layout.gridSize.y + 16);
     layout.panelInset = 16;
@@ -165,21 +247,17 @@ Entity* CreateToolBar(Entity* hudRoot)
     layout.slidOut = false;
     layout.hasToolBarRest = false;
     layout.hasGrabRest = false;
-    const float w = GetScreenWidthF();
     const float h = GetScreenHeightF();
 
     Entity* items = hudRoot->AddChild(new Entity("ItemsParent"));
-    Entity* bar = AddPanel(items, "ToolSelectMenu", layout.barX, 0, layout.barSize, kBarBorder, false);
+    Entity* bar = AddPanel(items, "ToolSelectMenu", 0, 0, Vector2(), kBarBorder, false);
     for (int32_t i = 0; i < kQuickSlotCount; i++)
         AddToolSlot(bar, i);
 
-    const Vector2 panelPos(MapXFrom1024(30), layout.barSize.y);
-    Entity* panel = AddPanel(items, "InventoryBGMenu", panelPos.x, panelPos.y, layout.panelSize, kPanelBorder, true);
+    Entity* panel = AddPanel(items, "InventoryBGMenu", 0, 0, Vector2(), kPanelBorder, true);
     items->GetVar("pos2d")->ChangeSignal().Connect(&OnInventoryPanelMoved);
 
     Entity* scroll = panel->AddChild(new Entity("scroll"));
-    SetEntityPosition(scroll, Vector2(10, 8));
-    SetEntitySize(scroll, layout.gridSize);
     scroll->AttachComponent(new TouchHandlerComponent());
     scroll->AttachComponent(new FilterInputComponent());
     EntityComponent* scrolling = scroll->AttachComponent(new ScrollComponent());
@@ -191,26 +269,58 @@ Entity* CreateToolBar(Entity* hudRoot)
     child->AttachComponent(new InventoryComponent());
     child->AttachComponent(new TouchHandlerComponent());
 
-    Entity* grab = AddImageEntity(items, "InventoryGrab", kHandleFile, 0.5f * w, 0);
+    Entity* grab = AddImageEntity(items, "InventoryGrab", kHandleFile, 0, 0);
     SetEntityAlignment(grab, 2);
     EntityComponent* drag = grab->AttachComponent(new TouchDragComponent());
     drag->GetFunction("OnTouchDragUpdate")->Connect(&OnInventoryGrabDrag);
     grab->GetFunction("OnOverEnd")->Connect(&OnInventoryGrabReleased);
     ScaleHudEntityForDensity(grab);
     layout.dragHandleHeight = GetEntitySize(grab).y;
-    SetEntityPosition(grab, Vector2(0.5f * w, 0.1f * layout.dragHandleHeight));
     SetEntityTouchPadding(grab, 5, 10, 5, 0);
 
-    Entity* buttons = AddPanel(items, "InventoryButtonBGMenu", panelPos.x + layout.panelSize.x, panelPos.y,
-                               layout.buttonPanelSize, kPanelBorder, true);
-    AddInventoryButton(buttons, "DROP", "DROP", 0);
-    AddInventoryButton(buttons, "STORE", "STORE", 1);
-    AddInventoryButton(buttons, "INFO", "INFO", 2);
+    Entity* buttons = AddPanel(items, "InventoryButtonBGMenu", 0, 0, Vector2(), kPanelBorder, true);
+    for (int32_t i = 0; i < 3; i++)
+        AddInventoryButton(buttons, kInventoryButtons[i], kInventoryButtons[i], i);
 
+    PlaceToolBarParts(items);
+    items->GetVar(kLaidOutHeightVar)->Assign(h);
     SetEntityPosition(items, Vector2(0, h - layout.totalHeight));
     SlideToolBar(true);
     CloseChatInput();
     return items;
+}
+
+float MapToolBarY(float y, float oldScreenHeight, const HudLayout& oldLayout, float screenHeight,
+                  const HudLayout& layout)
+{
+    if (y >= oldScreenHeight)
+        return screenHeight + (y - oldScreenHeight);
+    const float shown = oldScreenHeight - y;
+    if (shown <= oldLayout.barSize.y || oldLayout.totalHeight <= oldLayout.barSize.y)
+        return screenHeight - shown * (oldLayout.barSize.y > 0 ? layout.barSize.y / oldLayout.barSize.y : 1.0f);
+    const float share = (shown - oldLayout.barSize.y) / (oldLayout.totalHeight - oldLayout.barSize.y);
+    return screenHeight - (layout.barSize.y + share * (layout.totalHeight - layout.barSize.y));
+}
+
+void LayOutToolBar(const HudLayout& oldLayout)
+{
+    Entity* items = Find("ItemsParent");
+    if (!items)
+        return;
+    HudLayout& layout = GetHudLayout();
+    PlaceToolBarParts(items);
+    Variant* laidOut = items->GetVar(kLaidOutHeightVar);
+    const float oldHeight = laidOut->GetFloat();
+    const float h = GetScreenHeightF();
+    laidOut->Assign(h);
+    const auto map = [&](const Vector2& pos) {
+        return Vector2(pos.x, MapToolBarY(pos.y, oldHeight, oldLayout, h, layout));
+    };
+    if (layout.hasToolBarRest)
+        layout.toolBarRest = map(layout.toolBarRest);
+    RemapEntityPosition(items, map);
+    // The grid and the controls follow even when the bar's place did not change.
+    OnInventoryPanelMoved(nullptr);
 }
 
 void OnInventoryGrabDrag(VariantList* list)

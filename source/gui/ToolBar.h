@@ -23,6 +23,13 @@ int32_t CountInventoryColumns(float width, float cell, float gap);
 float SnapToolBarY(float y, float screenHeight, float totalHeight, float barHeight, float handleHeight);
 
 Entity* CreateToolBar(Entity* hudRoot);
+// Where the tool bar goes on a new screen: hidden stays hidden, and between bar-only and fully open it keeps its
+// share of the way, measured from the screen's bottom.
+float MapToolBarY(float y, float oldScreenHeight, const HudLayout& oldLayout, float screenHeight,
+                  const HudLayout& layout);
+// After a change of the screen size, with the layout values it had before and the new ones in HudLayout: every
+// part of the bar takes its new place and size, and the bar keeps its state (hidden, bar only, open).
+void LayOutToolBar(const HudLayout& oldLayout);
 void OnInventoryGrabDrag(VariantList* list);
 void OnInventoryGrabReleased(VariantList* list);
 // After the inventory changed: the grid is listed and laid out again.

@@ -28,19 +28,75 @@ Entity* Find(const std::string& name)
     return root ? root->FindEntityByName(name) : nullptr;
 }
 
-Entity* AddControl(Entity* parent, const std::string& name, const std::string& file, float x, float y,
-                   bool arcade, uint32_t alignment, float width, uint32_t key, const Rect& padding)
+// Each control: its image, whether an arcade handler (else a plain one) takes its finger, its alignment and key.
+struct ControlSpec
 {
-    Entity* control = AddImageEntity(parent, name, file, x, y);
-    if (arcade)
-        control->AttachComponent(new TouchHandlerArcadeComponent());
-    else
-        control->AttachComponent(new TouchHandlerComponent());
-    SetEntityAlignment(control, alignment);
-    ScaleEntityToSize(control, width, 500, true, true);
-    AddVirtualKeyButton(control, key);
-    SetEntityTouchPadding(control, padding.left, padding.top, padding.right, padding.bottom);
-    return control;
+    const char* name;
+    const char* file;
+    bool arcade;
+    uint32_t alignment;
+    uint32_t key;
+};
+
+const ControlSpec kControls[] = {
+    {"TouchLeft", "interface/large/left_arrow.qvtex", true, 0, VirtualKey::Left},
+    {"TouchRight", "interface/large/right_arrow.qvtex", true, 3, VirtualKey::Right},
+    {"JumpWideButton", "interface/large/jump_wide_icon.qvtex", false, 2, VirtualKey::Jump},
+    {"JumpButton", "interface/large/jump_icon.qvtex", true, 5, VirtualKey::Jump},
+    {"PunchButton", "interface/large/punch_icon.qvtex", true, 5, VirtualKey::Action},
+};
+
+// Where a control goes across the screen, the box it is fitted into and its touch padding, from the tool bar's
+// layout. Its height on the screen follows the tool bar (LayoutTouchControls).
+struct ControlPlace
+{
+    float x;
+    float width;
+    float height;
+    Rect padding;
+};
+
+ControlPlace PlaceOf(const std::string& name)
+{
+    const HudLayout& layout = GetHudLayout();
+    const float bx = layout.barX;
+    const float r = bx + layout.barSize.x;
+    const float k = GetScreenWidthF() - r;
+    const float sx = MapFrom1024x768XY(Vector2(30, 30)).x;
+    // A narrow screen leaves no room beside the bar: keep the arrows a pixel wide rather than negative.
+    const float a = std::max((bx - sx) / 2.0f - sx, 1.0f);
+    const float o = 0.4f * k;
+    // The controls hang down from just above the tool bar; at its lowest (bar only) they must still end on
+    // the screen. The wide jump button stands up from there.
+    const float below = layout.barSize.y + layout.dragHandleHeight;
+    const float raised = below + MapYFrom768(15);
+    if (name == "TouchLeft")
+        return {sx, a, below, Rect(0, a / 2, 0, a / 2)};
+    if (name == "TouchRight")
+        return {bx - sx, a, below, Rect(0, a / 2, 0, a / 2)};
+    if (name == "JumpWideButton")
+        return {bx / 2, 2 * a, 500, Rect(a / 3.5f, a / 5, a / 3.5f, 0)};
+    if (name == "JumpButton")
+        return {r + k / 4, o, raised, Rect(0, o / 4, 0, o / 2)};
+    return {r + 3 * k / 4, o, raised, Rect(0, o / 4, 0, o / 2)};
+}
+
+// Across the screen and in size; LayoutTouchControls then puts the controls on the tool bar.
+void PlaceControlsAcross(Entity* bg)
+{
+    for (const ControlSpec& spec : kControls)
+    {
+        Entity* control = bg->FindEntityByName(spec.name);
+        if (!control)
+            continue;
+        const ControlPlace place = PlaceOf(spec.name);
+        SetEntityPosition(control, Vector2(place.x, GetEntityPosition(control).y));
+        // Fitted from its image's own size each time.
+        SetEntityScale(control, Vector2(1, 1));
+        ScaleEntityToSize(control, place.width, place.height, true, true);
+        SetEntityTouchPadding(control, place.padding.left, place.padding.top, place.padding.right,
+                              place.padding.bottom);
+    }
 }
 }  // namespace
 
@@ -57,31 +113,30 @@ Entity* CreateTouchControls(Entity* hudRoot)
 {
     if (!hudRoot)
         return nullptr;
-    const HudLayout& layout = GetHudLayout();
-    const float bx = layout.barX;
-    const float r = bx + layout.barSize.x;
-    const float k = GetScreenWidthF() - r;
-    const float sx = MapFrom1024x768XY(Vector2(30, 30)).x;
-    // A narrow screen leaves no room beside the bar: keep the arrows a pixel wide rather than negative.
-    const float a = std::max((bx - sx) / 2.0f - sx, 1.0f);
-    const float h = layout.dragHandleHeight;
-    const float o = 0.4f * k;
-
     Entity* bg = hudRoot->AddChild(new Entity("TouchControlsBG"));
-    AddControl(bg, "TouchLeft", "interface/large/left_arrow.qvtex", sx, -h, true, 0, a, VirtualKey::Left,
-               Rect(0, a / 2, 0, a / 2));
-    AddControl(bg, "TouchRight", "interface/large/right_arrow.qvtex", bx - sx, -h, true, 3, a,
-               VirtualKey::Right, Rect(0, a / 2, 0, a / 2));
-    AddControl(bg, "JumpWideButton", "interface/large/jump_wide_icon.qvtex", bx / 2, -h, false, 2, 2 * a,
-               VirtualKey::Jump, Rect(a / 3.5f, a / 5, a / 3.5f, 0));
-    AddControl(bg, "JumpButton", "interface/large/jump_icon.qvtex", r + k / 4, -h, true, 5, o, VirtualKey::Jump,
-               Rect(0, o / 4, 0, o / 2));
-    AddControl(bg, "PunchButton", "interface/large/punch_icon.qvtex", r + 3 * k / 4, -h, true, 5, o,
-               VirtualKey::Action, Rect(0, o / 4, 0, o / 2));
+    for (const ControlSpec& spec : kControls)
+    {
+        Entity* control = AddImageEntity(bg, spec.name, spec.file, 0, -GetHudLayout().dragHandleHeight);
+        if (spec.arcade)
+            control->AttachComponent(new TouchHandlerArcadeComponent());
+        else
+            control->AttachComponent(new TouchHandlerComponent());
+        SetEntityAlignment(control, spec.alignment);
+        AddVirtualKeyButton(control, spec.key);
+    }
     hudRoot->SendChildToBack(bg);
-    LayoutTouchControls();
+    LayOutTouchControlsForScreen();
     FadeEntityIn(bg, true, kFadeMs, 50, kShownAlpha, GetPreferredTiming());
     return bg;
+}
+
+void LayOutTouchControlsForScreen()
+{
+    Entity* bg = Find("TouchControlsBG");
+    if (!bg)
+        return;
+    PlaceControlsAcross(bg);
+    LayoutTouchControls();
 }
 
 void LayoutTouchControls()

@@ -11,6 +11,8 @@ class EntityComponent;
 Entity* CreateTouchControls(Entity* hudRoot);
 // Puts the controls on the tool bar's top (never lower than the bar-only position).
 void LayoutTouchControls();
+// Places and sizes the controls across the screen from the tool bar's layout values, then on the tool bar.
+void LayOutTouchControlsForScreen();
 // Shown: alpha 0.5 and enabled; hidden: alpha 0 and disabled.
 void ShowTouchControls(bool show);
 // Null for a null entity.

@@ -17,6 +17,12 @@ Entity* CreateWorldSelectMenu(Entity* parent, const std::string& worldList);
 void FillWorldList(const std::string& worldList);
 void AddWorldFloater(Entity* menu, float* x, float* y, const Rect& area, const std::string& name, int32_t count,
                      float scale);
+// Places the field, the buttons and the floaters inside the menu picture's frame.
+void LayOutWorldSelectMenu(Entity* menu);
+// Where floaters go: between the field and Back, as far in from the right edge as from the left.
+Rect WorldFloaterArea(Entity* menu);
+// Lays the floaters out again as they were added, list by list; those that no longer fit hide.
+void LayOutWorldFloaters(Entity* menu);
 void OnWorldSelectButton(VariantList* list);
 // After a refused join: Start comes back.
 void EnableWorldSelectStart();

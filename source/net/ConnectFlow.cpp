@@ -2,18 +2,22 @@
 
 #include <cstdio>
 
-#include "source/App.h"
+#include "source/CacheFolder.h"
 #include "source/Component/DownloadFileComponent.h"
-#include "source/Component/GameLogicComponent.h"
+#include "source/Server/ItemInfoManager.h"
 #include "source/gui/BackKey.h"
 #include "source/gui/ConsoleLoggers.h"
 #include "source/gui/MenuBlocks.h"
+#include "source/gui/MenuLayout.h"
+#include "source/gui/ScreenLayout.h"
 #include "source/gui/OnlineMenu.h"
 #include "source/gui/WorldSelectMenu.h"
 #include "source/gui/ConsoleWindow.h"
+#include "source/net/ConnectEnvironment.h"
 #include "source/net/ENetClient.h"
 #include "source/net/NetMessage.h"
 #include "source/net/ServerAddressReply.h"
+#include "vantor/core/BaseApp.h"
 #include "vantor/core/Entity.h"
 #include "vantor/core/FileManager.h"
 #include "vantor/core/HashUtils.h"
@@ -45,17 +49,16 @@ const char* const kTempSuffix = ".tmp";
 // Player-facing lines that are not formats of their own (server texts, fixed error lines).
 void ConsoleText(const std::string& text) { LogToConsole("%s", text.c_str()); }
 
-void SendAction(const std::string& text)
+void SendAction(ENetClient* client, const std::string& text)
 {
-    ENetClient* client = ENetClientInstance();
     if (client && client->GetPeer())
         SendTextPacket(NetMessageKind::ActionText, text, client->GetPeer());
 }
 
 Entity* FindGui()
 {
-    App* app = AppInstance();
-    return app ? app->GetEntityRoot()->FindEntityByName("GUI") : nullptr;
+    Entity* root = GetRootEntity();
+    return root ? root->FindEntityByName("GUI") : nullptr;
 }
 
 // The live overlay; one marked for deletion does not count.
@@ -67,7 +70,8 @@ Entity* FindOverlay()
 
 bool IsClosing(Entity* overlay) { return overlay->GetVar(kClosingVar)->GetUint32() == 1; }
 
-const char* ErrorLine(uint32_t code)
+// Each error code of a transfer has its own line.
+std::string ErrorLine(uint32_t code)
 {
     switch (code)
     {
@@ -79,10 +83,18 @@ const char* ErrorLine(uint32_t code)
         return "`4Error writing file.  Out of space?";
     case NetHTTP::NotFound:
         return "`4Server gave a 404: File not found. Bad url?";
-    case DownloadFileComponent::kDamagedFile:
+    case NetHTTP::BadStatus:
+        return "`4The server gave an error.  Try again later?``";
+    case NetHTTP::TooManyRedirects:
+        return "`4The website sent us around in circles.  Bad url?``";
+    case NetHTTP::TooLarge:
+        return "`4The download was too large.``";
+    case NetHTTP::LinkUnavailable:
+        return "`4Unable to connect to the network.``";
+    case NetHTTP::ContentMismatch:
         return "`4Downloaded file was damaged.  Try again later?``";
     default:
-        return "`4Unable to connect to the network.``";
+        return "`4Download failed (error " + std::to_string(code) + ").``";
     }
 }
 
@@ -102,21 +114,30 @@ bool WriteFileInPlace(const std::string& path, const uint8_t* data, size_t size)
     }
     return true;
 }
+
+// The picture over the screen and Cancel inside its frame, for the screen's size.
+void LayOutConnectingScreen(Entity* overlay)
+{
+    FillScreenWithPicture(overlay);
+    const Rect frame = GenericMenuFrameInterior(GetScreenWidthF(), GetScreenHeightF());
+    PlaceStandardMenuButton(overlay->FindEntityByName(kCancelName), MapFrom1024x768(100, 630), 9.0f, &frame);
+}
 }  // namespace
 
 void ConnectFlow::StartConnection()
 {
-    App* app = AppInstance();
-    if (!app)
+    Entity* root = GetRootEntity();
+    if (!root)
         return;
-    EndItemChain();
+    EndAttempt("a new attempt begins");
+    m_attemptId++;
+    m_attemptEnded = false;
     KillWorldSelectMenu();
     CreateConsoleLog();
     LogToConsole("Getting `wserver address``...");
 
-    app->GetEntityRoot()->MarkChildrenForDeletionByName(kOverlayName, true);
-    if (GameLogicComponent* logic = GameLogicInstance())
-        logic->ResetWorld(true);
+    root->MarkChildrenForDeletionByName(kOverlayName, true);
+    m_environment.ResetWorld(true);
 
     Entity* gui = FindGui();
     if (!gui)
@@ -128,7 +149,7 @@ void ConnectFlow::StartConnection()
 
     HTTPComponent* http = static_cast<HTTPComponent*>(overlay->AttachComponent(new HTTPComponent()));
     char version[16];
-    snprintf(version, sizeof(version), "%.2f", app->GetVersion());
+    snprintf(version, sizeof(version), "%.2f", m_environment.GetVersion());
     const std::pair<const char*, std::string> fields[] = {
         {"version", version}, {"platform", std::to_string(GetActivePlatformId())}, {"api", kApiVersion}};
     for (const auto& field : fields)
@@ -136,32 +157,54 @@ void ConnectFlow::StartConnection()
         VariantList post(Variant(field.first), Variant(field.second));
         (*http->GetFunction("AddPostData"))(&post);
     }
-    // The overlay's components die with it; so do these connections.
-    http->Connect(*http->GetFunction("OnError"), this, &ConnectFlow::OnAddressRequestError);
-    http->Connect(*http->GetFunction("OnFinish"), this, &ConnectFlow::OnServerAddressReply);
+    ListenToAddressRequest(http, m_attemptId);
     http->GetFunction("OnStatusUpdate");
-    VariantList init(Variant(app->GetServiceHost()), Variant(static_cast<uint32_t>(app->GetServicePort())),
-                     Variant(kServicePath));
+    VariantList init(Variant(m_environment.GetServiceHost()),
+                     Variant(static_cast<uint32_t>(m_environment.GetServicePort())), Variant(kServicePath));
     (*http->GetFunction("Init"))(&init);
 
     Entity* cancel =
         AddStandardMenuButton(overlay, kCancelName, MapXFrom1024(100), MapYFrom768(630), kCancelName, nullptr);
     if (cancel)
     {
-        http->Connect(*cancel->GetFunction("OnButtonSelected"), this, &ConnectFlow::OnInitConnectionCancel);
+        // Held by the flow, not by the address request, which Cancel ends.
+        Connect(*cancel->GetFunction("OnButtonSelected"), this, &ConnectFlow::OnInitConnectionCancel);
         TakeBackKeyWithButton(overlay, cancel);
     }
+    LayOutScreen(overlay, &LayOutConnectingScreen);
     SlideEntityAcrossScreen(overlay, true, kOverlaySlideMs, 0);
+}
+
+void ConnectFlow::ListenToAddressRequest(HTTPComponent* http, uint32_t attempt)
+{
+    // The overlay's components die with it; so do these connections. Until then a report may still come for an
+    // attempt that has ended.
+    http->Connect(*http->GetFunction("OnError"), [this, attempt](VariantList* list) {
+        if (!IsAttemptLive(attempt))
+        {
+            DebugLog("Dropping the address request error of ended connection attempt %u", attempt);
+            return;
+        }
+        OnAddressRequestError(list);
+    });
+    http->Connect(*http->GetFunction("OnFinish"), [this, attempt](VariantList* list) {
+        if (!IsAttemptLive(attempt))
+        {
+            DebugLog("Dropping the server address of ended connection attempt %u", attempt);
+            return;
+        }
+        OnServerAddressReply(list);
+    });
 }
 
 void ConnectFlow::OnServerAddressReply(VariantList* list)
 {
-    App* app = AppInstance();
-    if (!list || !app)
+    if (!list)
         return;
     ServerAddressReply reply = ParseServerAddressReply(list->Get(0).GetString());
-    if (!app->GetServerOverride().empty())
-        reply.server = app->GetServerOverride();
+    const std::string serverOverride = m_environment.GetServerOverride();
+    if (!serverOverride.empty())
+        reply.server = serverOverride;
     if (!reply.maint.empty())
     {
         ConsoleText(reply.maint);
@@ -173,7 +216,7 @@ void ConnectFlow::OnServerAddressReply(VariantList* list)
         return;
     }
     LogToConsole("Located server, connecting to `w%s``:`w%d``", reply.server.c_str(), reply.port);
-    if (ENetClient* client = ENetClientInstance())
+    if (ENetClient* client = m_environment.GetClient())
         client->Connect(reply.server, static_cast<uint32_t>(reply.port));
 }
 
@@ -192,14 +235,11 @@ void ConnectFlow::OnInitConnectionCancel(VariantList* list)
     if (clicked->GetName() != kCancelName)
         return;
     LogToConsole("Canceled logon.");
-    EndItemChain();
-    if (ENetClient* client = ENetClientInstance())
+    EndAttempt("the player cancelled it");
+    if (ENetClient* client = m_environment.GetClient())
         client->Disconnect();
-    if (GameLogicComponent* logic = GameLogicInstance())
-    {
-        logic->ResetWorld(false);
-        logic->RemoveTouchHandler();
-    }
+    m_environment.ResetWorld(false);
+    m_environment.RemoveTouchHandler();
     CreateOnlineMenu(FindGui());
     RemoveConsoleLog();
     CloseInitConnection();
@@ -207,9 +247,6 @@ void ConnectFlow::OnInitConnectionCancel(VariantList* list)
 
 void ConnectFlow::CheckItemData(uint32_t serverHash, const std::string& contentHost, const std::string& contentPath)
 {
-    App* app = AppInstance();
-    if (!app)
-        return;
     if (m_chainRunning)
     {
         DebugLog("Ignoring a repeated logon acceptance while items update");
@@ -221,33 +258,30 @@ void ConnectFlow::CheckItemData(uint32_t serverHash, const std::string& contentH
     m_contentPath = contentPath;
 
     int32_t size = 0;
-    const std::string path = app->GetCachePath(kItemDataFile);
+    const std::string path = GetCachePath(kItemDataFile);
     uint8_t* data = IsFilePresent(path) ? FileManagerInstance()->LoadFile(path, &size, false, false) : nullptr;
     // A missing file never matches, whatever the server's hash. The buffer ends in a 0 byte, so an empty file
     // hashes as the empty text.
     const bool current = data && ComputeStringHash(data, size) == serverHash &&
-                         app->GetItemInfoManager().Load(data, static_cast<size_t>(size));
+                         m_environment.GetItems().Load(data, static_cast<size_t>(size));
     delete[] data;
     if (current)
     {
         StartItemDownloads();
         return;
     }
-    SendAction("action|refresh_item_data\n");
+    SendAction(m_environment.GetClient(), "action|refresh_item_data\n");
 }
 
 void ConnectFlow::ReceiveItemData(const uint8_t* data, size_t size)
 {
-    App* app = AppInstance();
-    if (!app)
-        return;
-    if (!app->GetItemInfoManager().Load(data, size))
+    if (!m_environment.GetItems().Load(data, size))
     {
         DebugLog("Item data of %d bytes is damaged, ignoring it", static_cast<int32_t>(size));
         LogToConsole("`4The server's item data is damaged.``");
         return;
     }
-    const std::string path = app->GetCachePath(kItemDataFile);
+    const std::string path = GetCachePath(kItemDataFile);
     if (!WriteFileInPlace(path, data, size))
     {
         LogToConsole("Error writing %s.  Who knows what's going to happen now!", path.c_str());
@@ -258,14 +292,11 @@ void ConnectFlow::ReceiveItemData(const uint8_t* data, size_t size)
 
 void ConnectFlow::StartItemDownloads()
 {
-    App* app = AppInstance();
-    if (!app)
-        return;
     m_chainRunning = true;
     // One chain at a time: a transfer of an earlier round is abandoned.
     DeleteDownloader();
     std::vector<DownloadRecord> all;
-    app->GetItemInfoManager().AddFilesToQueue(all);
+    m_environment.GetItems().AddFilesToQueue(all);
     m_queue.clear();
     for (const DownloadRecord& record : all)
     {
@@ -310,7 +341,7 @@ void ConnectFlow::ProcessDownloadQueue()
     }
     RetireDownloader();
     m_chainRunning = false;
-    SendAction("action|enter_game\n");
+    SendAction(m_environment.GetClient(), "action|enter_game\n");
     DebugLog("Entering game...");
 }
 
@@ -349,6 +380,18 @@ void ConnectFlow::OnDownloadError(VariantList* list)
     OnAddressRequestError(list);
 }
 
+void ConnectFlow::EndAttempt(const std::string& why)
+{
+    if (m_attemptEnded)
+        return;
+    m_attemptEnded = true;
+    DebugLog("Connection attempt %u ended: %s", m_attemptId, why.c_str());
+    EndItemChain();
+    // The address request stops with its socket: no reply of this attempt can come now.
+    if (Entity* overlay = FindOverlay())
+        overlay->DeleteComponentByName("HTTP");
+}
+
 void ConnectFlow::EndItemChain()
 {
     m_chainRunning = false;
@@ -378,49 +421,4 @@ void ConnectFlow::TrackDownloader(Entity* downloader)
     m_downloader = downloader;
     if (downloader)
         m_downloaderGone = downloader->GetDestroyedSignal().Connect([this](Entity*) { m_downloader = nullptr; });
-}
-
-namespace
-{
-ConnectFlow* Flow()
-{
-    App* app = AppInstance();
-    return app ? &app->GetConnectFlow() : nullptr;
-}
-}  // namespace
-
-void StartConnection()
-{
-    if (ConnectFlow* flow = Flow())
-        flow->StartConnection();
-}
-
-void CheckItemData(uint32_t serverHash, const std::string& contentHost, const std::string& contentPath)
-{
-    if (ConnectFlow* flow = Flow())
-        flow->CheckItemData(serverHash, contentHost, contentPath);
-}
-
-void ReceiveItemData(const uint8_t* data, size_t size)
-{
-    if (ConnectFlow* flow = Flow())
-        flow->ReceiveItemData(data, size);
-}
-
-void StartItemDownloads()
-{
-    if (ConnectFlow* flow = Flow())
-        flow->StartItemDownloads();
-}
-
-void ProcessDownloadQueue()
-{
-    if (ConnectFlow* flow = Flow())
-        flow->ProcessDownloadQueue();
-}
-
-void CloseInitConnection()
-{
-    if (ConnectFlow* flow = Flow())
-        flow->CloseInitConnection();
 }

@@ -8,12 +8,19 @@
 #include "source/Server/ItemInfo.h"
 #include "vantor/core/Signals.h"
 
+class ConnectEnvironment;
 class Entity;
+class HTTPComponent;
 class VariantList;
 
 // The way from the logon to "enter game": ask the web service for the game server's address, connect, check
 // the item data against the server's hash (asking for fresh data when it differs), download every changed item
 // file into the cache folder, then ask to enter the game. One per app; the free functions below reach it.
+//
+// One run of it is a connection attempt, with an id: the address request, the connect, the logon, the item data
+// chain, and whatever is posted for later on its behalf (a retry after a time-out or a loss, a delayed call of the
+// server) belong to the attempt that was current then. Cancel, the server's "logoff" and the next StartConnection
+// end it; what belongs to an ended attempt is dropped with a log line.
 class ConnectFlow : public SignalReceiver
 {
 public:
@@ -22,13 +29,13 @@ public:
     static constexpr uint32_t kOverlayFadeMs = 500;
     static constexpr uint32_t kOverlaySlideMs = 500;
 
-    ConnectFlow() = default;
+    explicit ConnectFlow(ConnectEnvironment& environment) : m_environment(environment) {}
     ~ConnectFlow() override { m_downloaderGone.disconnect(); }
     ConnectFlow(const ConnectFlow&) = delete;
     ConnectFlow& operator=(const ConnectFlow&) = delete;
 
-    // Builds the overlay "InitConnection" with its Cancel button and posts the address request. Ends any item
-    // check or download chain of an earlier connection.
+    // Ends the current attempt and begins the next: builds the overlay "InitConnection" with its Cancel button
+    // and posts the address request.
     void StartConnection();
     // "OnFinish" of the address request: [0] the reply body.
     void OnServerAddressReply(VariantList* list);
@@ -50,6 +57,14 @@ public:
     // Fades the overlay out and deletes it after the fade.
     void CloseInitConnection();
 
+    // The current attempt; 0 before the first one (which counts as live).
+    uint32_t GetAttemptId() const { return m_attemptId; }
+    // True for the current attempt while it has not ended.
+    bool IsAttemptLive(uint32_t attempt) const { return attempt == m_attemptId && !m_attemptEnded; }
+    // Ends the current attempt (once; the reason goes to the log): its address request and item data chain stop.
+    // The connection itself is the caller's to close.
+    void EndAttempt(const std::string& why);
+
     bool IsItemChainRunning() const { return m_chainRunning; }
     const std::vector<DownloadRecord>& GetDownloadQueue() const { return m_queue; }
     int32_t GetDownloadTotal() const { return m_downloadTotal; }
@@ -65,7 +80,12 @@ private:
     void DeleteDownloader();
     void RetireDownloader();
     void TrackDownloader(Entity* downloader);
+    // Connects the address request's reports to the flow for this attempt only.
+    void ListenToAddressRequest(HTTPComponent* http, uint32_t attempt);
 
+    ConnectEnvironment& m_environment;
+    uint32_t m_attemptId = 0;
+    bool m_attemptEnded = false;
     std::string m_contentHost;
     std::string m_contentPath;
     std::vector<DownloadRecord> m_queue;
@@ -76,10 +96,14 @@ private:
 };
 
 // The app's connect flow, for the callers named by the game: the logon menu, "OnReconnect", the remote call
-// "OnInitialLogonAccepted", the item-data and inventory packets.
+// "OnInitialLogonAccepted", the item-data and inventory packets, the game logic's later calls and "logoff".
+// (They live with the game's environment of the flow.)
 void StartConnection();
 void CheckItemData(uint32_t serverHash, const std::string& contentHost, const std::string& contentPath);
 void ReceiveItemData(const uint8_t* data, size_t size);
 void StartItemDownloads();
 void ProcessDownloadQueue();
 void CloseInitConnection();
+uint32_t GetConnectionAttempt();
+bool IsConnectionAttemptLive(uint32_t attempt);
+void EndConnectionAttempt(const std::string& why);

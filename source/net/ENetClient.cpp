@@ -1,8 +1,7 @@
 #include "source/net/ENetClient.h"
 
-#include "source/App.h"
-#include "source/Component/GameLogicComponent.h"
 #include "source/gui/ConsoleLoggers.h"
+#include "source/net/ConnectionListener.h"
 #include "source/net/CountingCompressor.h"
 #include "source/net/DeviceHashes.h"
 #include "source/net/LogonText.h"
@@ -10,8 +9,6 @@
 #include "source/net/UpdatePacket.h"
 #include "vantor/core/BaseApp.h"
 #include "vantor/core/Logging.h"
-#include "vantor/core/MessageManager.h"
-#include "vantor/core/Services.h"
 #include "vantor/core/TextUtils.h"
 #include "vantor/core/Variant.h"
 #include "vantor/platform/PlatformState.h"
@@ -22,19 +19,6 @@ const size_t kPeerCount = 1;
 const size_t kChannelCount = 2;
 
 uint32_t Now() { return GetTickMs(TimingSystem::System); }
-
-// Save variables as they are stored; an unset one is 0 or the empty text (and is not created).
-uint32_t SavedUint32(App& app, const std::string& key)
-{
-    const Variant* value = app.GetSaveVars().FindVariable(key);
-    return value && value->GetKind() == Variant::Kind::Uint32 ? value->GetUint32() : 0;
-}
-
-std::string SavedText(App& app, const std::string& key)
-{
-    const Variant* value = app.GetSaveVars().FindVariable(key);
-    return value && value->GetKind() == Variant::Kind::String ? value->GetString() : std::string();
-}
 
 // True once the deadline lies before now (wrapping ticks).
 bool IsPast(uint32_t deadline, uint32_t now) { return static_cast<int32_t>(now - deadline) > 0; }
@@ -125,8 +109,18 @@ void ENetClient::Disconnect()
     if (m_host)
     {
         connected = false;
-        if (m_peer)
+        if (m_peer && m_state == ENetClientState::Connecting)
+        {
+            // The server has not answered yet: there is no logon to leave, and the answer must not make this
+            // client connected now. The host goes with the quit deadline.
+            DebugLog("Dropping the connection to %s:%u before its handshake finished", m_server.c_str(), m_port);
+            enet_peer_disconnect_now(m_peer, 0);
+            m_peer = nullptr;
+        }
+        else if (m_peer)
+        {
             SendTextPacket(NetMessageKind::ControlText, "action|quit", m_peer);
+        }
         m_quitDeadline = Now() + kQuitDelayMs;
     }
     m_state = ENetClientState::Quitting;
@@ -140,14 +134,6 @@ void ENetClient::DropConnectionNow()
     m_connectDeadline = 0;
     connected = false;
     m_state = ENetClientState::Disconnected;
-}
-
-void ENetClient::ScheduleReconnect(uint32_t delayMs)
-{
-    GameLogicComponent* gameLogic = GameLogicInstance();
-    if (gameLogic)
-        MessageManagerInstance()->CallComponentFunctionLater(gameLogic, delayMs, "OnReconnect", nullptr,
-                                                             GetPreferredTiming());
 }
 
 void ENetClient::Update()
@@ -176,7 +162,8 @@ void ENetClient::Update()
         if (m_peer)
             enet_peer_reset(m_peer);
         connected = false;
-        ScheduleReconnect(kReconnectAfterTimeoutMs);
+        if (m_listener)
+            m_listener->OnConnectTimedOut(kReconnectAfterTimeoutMs);
     }
 
     if (m_state == ENetClientState::Idle || m_state == ENetClientState::Disconnected ||
@@ -198,11 +185,10 @@ void ENetClient::Update()
             if (connected)
             {
                 LogToConsole("Disconnected?! Will attempt to reconnect...");
-                if (GameLogicInstance())
-                    GameLogicInstance()->SlideToolBar(false);
                 connected = false;
                 reconnecting = true;
-                ScheduleReconnect(kReconnectAfterLossMs);
+                if (m_listener)
+                    m_listener->OnConnectionLost(kReconnectAfterLossMs);
             }
             m_state = ENetClientState::Disconnected;
             break;
@@ -227,16 +213,16 @@ void ENetClient::HandlePacket(const ENetEvent& event)
         SendTextPacket(NetMessageKind::ActionText, MakeLogonText(), event.peer);
         break;
     case NetMessageKind::ControlText:
-        if (GameLogicInstance())
-            GameLogicInstance()->HandleTextMessage(GetTextMessage(event.packet));
+        if (m_listener)
+            m_listener->OnControlText(GetTextMessage(event.packet));
         break;
     case NetMessageKind::UpdatePacket:
     {
         KrellUpdatePacket record;
         if (!GetUpdatePacket(event.packet->data, event.packet->dataLength, record))
             DebugLog("Got bad krell packet");
-        else if (GameLogicInstance())
-            GameLogicInstance()->HandleUpdatePacket(record);
+        else if (m_listener)
+            m_listener->OnUpdatePacket(record);
         break;
     }
     case NetMessageKind::SignalText:
@@ -254,8 +240,7 @@ void ENetClient::HandlePacket(const ENetEvent& event)
 
 uint32_t ENetClient::VolumeHash() const
 {
-    App* app = AppInstance();
-    return ComputeVolumeHash(app ? app->GetDeviceIdOverride() : 0);
+    return ComputeVolumeHash(m_listener ? m_listener->GetDeviceIdOverride() : 0);
 }
 
 uint32_t ENetClient::AdapterHash() const
@@ -269,18 +254,8 @@ uint32_t ENetClient::AdapterHash() const
 std::string ENetClient::MakeLogonText() const
 {
     LogonDetails details;
-    App* app = AppInstance();
-    if (app)
-    {
-        details.accountBox = SavedUint32(*app, "krellid_checkbox") != 0;
-        if (details.accountBox)
-        {
-            details.accountName = SavedText(*app, "krellid_name");
-            details.accountPassword = SavedText(*app, "krellid_password");
-        }
-        details.requestedName = SavedText(*app, "name");
-        details.gameVersion = app->GetVersion();
-    }
+    if (m_listener)
+        m_listener->FillLogonDetails(details);
     details.volumeHash = VolumeHash();
     details.platformId = GetActivePlatformId();
     if (details.platformId == PlatformId::Windows || details.platformId == PlatformId::IPhone)

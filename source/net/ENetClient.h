@@ -1,8 +1,8 @@
 #pragma once
 
 // The client's one connection to the game server, over ENet (reliable UDP). Serviced once per frame with a
-// zero wait; answers the logon prompt, dispatches what arrives by its kind, notices a time-out or a lost
-// connection and schedules the game logic's "OnReconnect", and quits politely.
+// zero wait; answers the logon prompt, hands what arrives to its listener by kind, reports a time-out or a lost
+// connection to the listener (which schedules the retry), and quits politely.
 
 #include <cstdint>
 #include <string>
@@ -10,6 +10,8 @@
 #include <enet/enet.h>
 
 #include "vantor/core/Signals.h"
+
+class ConnectionListener;
 
 enum class ENetClientState : int32_t
 {
@@ -39,8 +41,12 @@ public:
 
     // false (and the console line) when ENet cannot start.
     bool InitENet();
+    // Receives what the connection reports; null: nobody (nothing is handed on).
+    void SetListener(ConnectionListener* listener) { m_listener = listener; }
     // Refuses a port outside 1 to 65535 and a server text that does not resolve, changing nothing.
     bool Connect(const std::string& server, uint32_t port);
+    // Says goodbye ("action|quit") to a connected server and drops the host half a second later. A connection
+    // still in its handshake is dropped at once and nothing is sent, so it can never become connected.
     void Disconnect();
     // The server asked the client to leave: the peer is dropped at once and no reconnect is scheduled. The
     // next Connect, or shut-down, destroys the host.
@@ -66,7 +72,6 @@ public:
 private:
     void HandlePacket(const ENetEvent& event);
     void DestroyHost();
-    void ScheduleReconnect(uint32_t delayMs);
 
     ENetAddress m_address{};
     ENetHost* m_host = nullptr;
@@ -77,4 +82,5 @@ private:
     std::string m_server;
     uint32_t m_port = 0;
     bool m_enetStarted = false;
+    ConnectionListener* m_listener = nullptr;
 };

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "source/App.h"
+#include "source/Server/GemValues.h"
 #include "source/Server/ItemInfo.h"
 #include "source/Server/ItemInfoManager.h"
 #include "source/render/SceneDrawTarget.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "source/App.h"
+#include "source/Server/GemValues.h"
 #include "source/Server/ItemInfo.h"
 #include "source/Server/World.h"
 #include "source/render/TileSheetManager.h"
@@ -105,9 +105,17 @@ void WorldRenderer::DrawWorldSprite(SurfaceAnim* sheet, int32_t frameX, int32_t 
 void WorldRenderer::DrawTileLayer(Tile& tile, bool isBackground, const Vector2& worldPos, uint32_t color)
 {
     uint16_t itemId = isBackground ? tile.background : tile.foreground;
-    SurfaceAnim* sheet = m_sheets.GetSheet(itemId);
     ItemInfo* item = m_world.GetItem(itemId);
-    if (!sheet || !item)
+    if (!item)
+    {
+        // An id the item data does not hold (the world logs it once) shows the question-mark frame.
+        SurfaceAnim* fallback = m_sheets.GetNamedSheet(kFallbackSheet, kSheetFramePixels, kSheetFramePixels);
+        DrawWorldSprite(fallback, kFallbackFrameX, kFallbackFrameY, worldPos, 1, 1, ToInt(Alignment::TopLeft),
+                        color != 0 ? color : kColorWhite, false);
+        return;
+    }
+    SurfaceAnim* sheet = m_sheets.GetSheet(itemId);
+    if (!sheet)
         return;
     int32_t perRow = std::max(1, sheet->GetFramesAcross());
     int32_t frame = tile.GetFrame(isBackground, m_world, m_world.Now(), perRow, *this);

@@ -1,5 +1,8 @@
 #include <SDL_mixer.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -7,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/FileText.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 #include "vantor/audio/SdlAudioManager.h"
@@ -156,6 +160,28 @@ TEST_F(AudioTest, WithoutDeviceNothingPlaysOrCaches)
     // Init again brings the device back.
     EXPECT_TRUE(m_audio.Init());
     EXPECT_NE(m_audio.Play("a.wav"), 0u);
+}
+
+// The device is looked for after the program's first frame: the menu's music asked for before then starts with
+// it, a sound effect of that time is gone, and a Kill forgets the music.
+TEST_F(AudioTest, MusicAskedForBeforeTheDeviceStartsWhenItOpens)
+{
+    m_audio.Kill();
+    EXPECT_EQ(m_audio.Play("a.wav"), 0u);
+    EXPECT_EQ(m_audio.Play("music1.wav", true, true), 0u);
+    EXPECT_TRUE(m_audio.Init());
+    const uint32_t music = m_audio.GetHandle("music1.wav");
+    ASSERT_NE(music, 0u);
+    EXPECT_TRUE(m_audio.IsPlaying(music));
+    EXPECT_TRUE(m_audio.IsMusicHandle(music));
+    EXPECT_EQ(m_audio.GetHandle("a.wav"), 0u);
+    EXPECT_EQ(m_audio.GetLastMusicFileName(), "music1.wav");
+
+    m_audio.Kill();
+    m_audio.Play("music2.wav", true, true);
+    m_audio.Kill();
+    EXPECT_TRUE(m_audio.Init());
+    EXPECT_EQ(m_audio.GetCacheSize(), 0u);
 }
 
 TEST_F(AudioTest, KillClearsTheCache)
@@ -406,4 +432,67 @@ TEST(AudioBase, SilentDefaultsAndVibrate)
     base.SetVibrationDisabled(true);
     base.Vibrate(100);
     EXPECT_EQ(log.Output(), "");
+}
+
+namespace
+{
+// What the process writes to its standard error (file descriptor 2) while it lives, as the libraries write it.
+class StderrCapture
+{
+public:
+    explicit StderrCapture(const std::string& path) : m_path(path)
+    {
+        std::fflush(stderr);
+        m_saved = dup(2);
+        const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(file, 2);
+        close(file);
+    }
+    ~StderrCapture() { Restore(); }
+    std::string Take()
+    {
+        Restore();
+        return ReadFileText(m_path);
+    }
+
+private:
+    void Restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        dup2(m_saved, 2);
+        close(m_saved);
+        m_saved = -1;
+    }
+    std::string m_path;
+    int m_saved = -1;
+};
+}  // namespace
+
+// On a machine without a sound card the ALSA library would print eight lines of its own while SDL looks for a
+// device; the user gets one plain line instead (on a machine with sound there is nothing to show).
+TEST(AudioDevice, NoSoundCardGivesOnePlainLine)
+{
+    if (access("/proc/asound/cards", F_OK) == 0 || access("/dev/snd", F_OK) == 0)
+        GTEST_SKIP() << "this machine has sound";
+    TempDir dir;
+    LogCapture log;
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    const std::string before = driver ? driver : "";
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    SdlAudioManager audio;
+    std::string stderrText;
+    {
+        StderrCapture capture(dir.Path("stderr.txt"));
+        EXPECT_TRUE(audio.Init());
+        stderrText = capture.Take();
+    }
+    if (driver)
+        setenv("SDL_AUDIODRIVER", before.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
+    EXPECT_FALSE(audio.HasDevice());
+    EXPECT_EQ(stderrText.find("ALSA lib"), std::string::npos) << stderrText;
+    EXPECT_EQ(log.Output(), "No sound device: sound is off\n");
 }

@@ -496,8 +496,51 @@ TEST_F(BaseAppTest, InitializeOnceThenOnlyLogs)
     EXPECT_EQ(app->GetEntityRoot()->GetName(), "root");
     ASSERT_EQ(app->GetConsole().GetLineCount(), before + 1);
     EXPECT_EQ(app->GetConsole().GetLine(before), "Why are we initting more than once?");
-    EXPECT_EQ(std::count(events.begin(), events.end(), "Init"), 1);
 }
+
+// The audio device is looked for only once a frame is on screen, and not at all once kept off.
+struct AudioStartCase
+{
+    const char* label;
+    bool initialized;
+    bool keptOff;
+    std::vector<int> initsAfterEachStep;  // after Initialize, Update, Render, Update, Render, Update
+    BaseApp::AudioStart end;
+};
+
+class BaseAppAudioStart : public BaseAppTest, public ::testing::WithParamInterface<AudioStartCase>
+{};
+
+TEST_P(BaseAppAudioStart, AtTheUpdateAfterTheFirstDrawnFrame)
+{
+    const AudioStartCase& c = GetParam();
+    const auto inits = [&] { return int(std::count(events.begin(), events.end(), "Init")); };
+    std::vector<int> seen;
+    if (c.initialized)
+        EXPECT_TRUE(app->Initialize());
+    if (c.keptOff)
+        app->KeepAudioOff();
+    seen.push_back(inits());
+    for (int frame = 0; frame < 2; frame++)
+    {
+        app->UpdateFrame();
+        seen.push_back(inits());
+        app->RenderFrame();
+        seen.push_back(inits());
+    }
+    app->UpdateFrame();
+    seen.push_back(inits());
+    EXPECT_EQ(seen, c.initsAfterEachStep);
+    EXPECT_EQ(app->GetAudioStart(), c.end);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BaseAppAudioStart,
+    ::testing::Values(AudioStartCase{"Initialised", true, false, {0, 0, 0, 1, 1, 1}, BaseApp::AudioStart::Started},
+                      AudioStartCase{"KeptOff", true, true, {0, 0, 0, 0, 0, 0}, BaseApp::AudioStart::Off},
+                      AudioStartCase{
+                          "NeverInitialised", false, false, {0, 0, 0, 0, 0, 0}, BaseApp::AudioStart::Waiting}),
+    [](const ::testing::TestParamInfo<AudioStartCase>& info) { return std::string(info.param.label); });
 
 TEST_F(BaseAppTest, TimingFollowsThePauseFlag)
 {
@@ -518,6 +561,23 @@ TEST_F(BaseAppTest, ScreenSizeChangeStoresThePerspectiveProjection)
     EXPECT_NEAR(m[5], 2.41421f, 1e-4f);
     EXPECT_NEAR(m[0], 2.41421f * 768.0f / 1024.0f, 1e-4f);
     EXPECT_NEAR(m[11], -1.0f, 1e-6f);
+}
+
+TEST_F(BaseAppTest, ScreenSizeChangeReachesEveryEntityParentFirst)
+{
+    Entity* screen = app->GetEntityRoot()->AddChild(new Entity("screen"));
+    Entity* part = screen->AddChild(new Entity("part"));
+    Entity* other = app->GetEntityRoot()->AddChild(new Entity("other"));
+    std::vector<std::string> calls;
+    for (Entity* e : {screen, part, other})
+        e->GetFunction("OnScreenSizeChanged")->Connect([&calls, e](VariantList* list) {
+            const Vector2 size = list->Get(0).GetVector2();
+            calls.push_back(e->GetName() + " " + std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)));
+        });
+    SetScreenSizeAndOrientation(800, 600, 1);
+    SetScreenSizeAndOrientation(1920, 1080, 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"screen 800x600", "part 800x600", "other 800x600", "screen 1920x1080",
+                                               "part 1920x1080", "other 1920x1080"}));
 }
 
 TEST_F(BaseAppTest, CommandLineAndVersionDefaults)

@@ -159,14 +159,42 @@ TEST_F(LoggingFixture, DeletedLogIsCreatedAnew)
     EXPECT_EQ(ReadLog(), "two\r\n");
 }
 
-TEST_F(LoggingFixture, UnopenableLogIsSkippedSilently)
+TEST_F(LoggingFixture, UnwritableLogSaysOnceWhereTheLinesGo)
 {
     // A directory in the file's place cannot be opened for appending, not even by root.
     ASSERT_EQ(mkdir(LogPath().c_str(), 0700), 0);
     DebugLog("kept");
+    DebugLog("also kept");
     EXPECT_EQ(m_console.GetLine(0), "kept");
-    EXPECT_EQ(m_log.Output(), "kept\n");
+    const std::string note = "Cannot write " + m_dir + "/log.txt (Is a directory): the log goes to this output only\n";
+    EXPECT_EQ(m_log.Output(), "kept\n" + note + "also kept\n");
+
+    // Once the file can be written again, a later failure is told again.
     rmdir(LogPath().c_str());
+    DebugLog("written");
+    EXPECT_EQ(ReadLog(), "written\r\n");
+    std::remove(LogPath().c_str());
+    ASSERT_EQ(mkdir(LogPath().c_str(), 0700), 0);
+    m_log.Clear();
+    DebugLog("lost again");
+    EXPECT_EQ(m_log.Output(), "lost again\n" + note);
+    rmdir(LogPath().c_str());
+}
+
+TEST_F(LoggingFixture, DetailLinesOnlyAtTheDebugLevel)
+{
+    const bool before = IsDebugLogLevel();
+    SetDebugLogLevel(false);
+    DebugLogDetail("long list %d", 1);
+    EXPECT_EQ(m_log.Output(), "");
+    EXPECT_EQ(m_console.GetLineCount(), 0u);
+    EXPECT_FALSE(LogExists());
+
+    SetDebugLogLevel(true);
+    DebugLogDetail("long list %d", 2);
+    EXPECT_EQ(m_log.Output(), "long list 2\n");
+    EXPECT_EQ(ReadLog(), "long list 2\r\n");
+    SetDebugLogLevel(before);
 }
 
 TEST_F(LoggingFixture, AppendTextToFileAppendsRawBytes)

@@ -128,6 +128,11 @@ TEST(Numbers, SaturatingConversions)
         {1.0 / 0.0, INT32_MAX},
         {-1.0 / 0.0, INT32_MIN},
         {0.0 / 0.0, 0},
+        // Floats that reached pixel and index code from server packets.
+        {double(-1.7e38f), INT32_MIN},
+        {double(6.8e10f), INT32_MAX},
+        {double(3e9f), INT32_MAX},
+        {double(-31.5f), -31},
     };
     for (const auto& row : truncations)
         EXPECT_EQ(TruncateToInt32(row.value), row.expected) << row.value;

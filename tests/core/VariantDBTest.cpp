@@ -207,6 +207,8 @@ TEST_F(VariantDBFileTest, LoadOutcomes)
     PutU32(unknown, 6);
     PutText(unknown, "b");
     PutU32(unknown, 0);
+    Bytes kind99 = unknown;
+    kind99[0] = 99;
 
     struct Case
     {
@@ -222,11 +224,15 @@ TEST_F(VariantDBFileTest, LoadOutcomes)
     noEnd.insert(noEnd.end(), record.begin(), record.end());
     Bytes withUnknown = noEnd;
     withUnknown.insert(withUnknown.end(), unknown.begin(), unknown.end());
+    Bytes with99 = noEnd;
+    with99.insert(with99.end(), kind99.begin(), kind99.end());
+    with99.insert(with99.end(), record.begin(), record.end());
     const std::vector<Case> cases = {
         {"wrong version", version2, false, true, false, "save.dat - unexpected version. Moved to "},
         {"empty file", {}, false, true, false, "save.dat - unexpected version. Moved to "},
         {"no end value", noEnd, true, false, true, nullptr},
-        {"unknown kind keeps earlier records", withUnknown, false, false, true, "save.dat - unknown var type"},
+        {"unknown kind keeps earlier records", withUnknown, false, true, true, "save.dat - unknown var type"},
+        {"kind 99 keeps the file aside", with99, false, true, true, "save.dat - damaged file. Moved to "},
     };
     for (const Case& c : cases)
     {
@@ -355,8 +361,8 @@ TEST_F(VariantDBFileTest, HugeAndNegativeLengths)
         {"name length one past the end", 40, 3, false},
         {"huge text length", 1, 0x7FFFFFFF, false},
         {"text length one past the end", 1, 8, false},
-        {"negative name length is an empty name", -5, 3, true},
-        {"negative text length is an empty text", 1, -1, true},
+        {"negative name length", -5, 3, false},
+        {"negative text length", 1, -1, false},
     };
     for (const Case& c : cases)
     {
@@ -384,14 +390,14 @@ TEST_F(VariantDBFileTest, HugeAndNegativeLengths)
         }
     }
 
-    // The forms that load: an empty name holds "xyz"; "n" holds the empty text.
+    // The forms that load: an empty name (length 0) holds "xyz"; "n" holds the empty text.
     Bytes file = {1, 0, 0, 0};
     PutU32(file, 2);
-    PutU32(file, static_cast<uint32_t>(-5));
+    PutU32(file, 0);
     PutText(file, "xyz");
     PutU32(file, 2);
     PutText(file, "n");
-    PutU32(file, static_cast<uint32_t>(-1));
+    PutU32(file, 0);
     EXPECT_TRUE(WriteFileText(path, file));
     VariantDB db;
     db.GetOrCreateVariable("n")->Assign(std::string("default"));
@@ -416,6 +422,7 @@ TEST_F(VariantDBFileTest, FailedSaveKeepsTheOldFile)
         EXPECT_FALSE(saved);
     }
     EXPECT_TRUE(log.Contains("ERROR: Unable to save data"));
+    EXPECT_TRUE(log.HasLine("Cannot write " + path + ": Input/output error"));
     EXPECT_EQ(ReadFileBytes(path), old);
     EXPECT_FALSE(FileExists(path + ".tmp"));
 
@@ -439,6 +446,7 @@ TEST_F(VariantDBFileTest, FailedSaveKeepsTheOldFile)
     log.Clear();
     EXPECT_FALSE(db.Save(dir.Path("missing/save.dat"), false));
     EXPECT_TRUE(log.Contains("ERROR: Unable to save data"));
+    EXPECT_TRUE(log.HasLine("Cannot write " + dir.Path("missing/save.dat") + ": No such file or directory"));
 }
 
 // The game keeps its password out of the readable file through a per-key transform.
@@ -473,12 +481,16 @@ TEST_F(VariantDBFileTest, FileTransformKeepsAValueOutOfTheReadableFile)
     EXPECT_EQ(loaded.FindVariable("secret")->GetString(), "hunter2");
     EXPECT_EQ(loaded.FindVariable("name")->GetString(), "hunter2-visible");
 
-    // A transform that gives the empty text leaves the variable out of the file.
+    // A transform that gives the empty text leaves the variable out of the file, and its name out of the log.
     db.SetFileTransform(
         "secret", [](const Variant&) { return Variant(std::string()); }, nullptr);
+    db.GetOrCreateVariable("unset");
+    log.Clear();
     ASSERT_TRUE(db.Save(path, false));
     const Bytes without = ReadFileBytes(path);
     EXPECT_EQ(std::string(without.begin(), without.end()).find("secret"), std::string::npos);
+    EXPECT_FALSE(log.Contains("secret"));
+    EXPECT_TRUE(log.HasLine("Warning: Not going to save variant unset because it was never actually set a value"));
 }
 
 TEST(VariantDBStore, LookupsAndFunctions)

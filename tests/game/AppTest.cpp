@@ -18,6 +18,7 @@
 #include "vantor/platform/ScreenScaling.h"
 #include "tests/support/FakeBackend.h"
 #include "tests/support/FileText.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {
@@ -114,6 +115,29 @@ TEST(GameApp, PasswordIsSealedInTheFileAndOnlyThisUserOpensIt)
     EXPECT_EQ(otherUser->GetSaveVar("krellid_name")->GetString(), "player1");
     EXPECT_EQ(otherUser->GetSaveVar("name")->GetString(), "Quill");
     EXPECT_FLOAT_EQ(otherUser->GetSaveVar("music_vol")->GetFloat(), 1.0f);
+}
+
+// The password variable is created empty by the logon menu, or only looked at; either way saving leaves it out,
+// and the log does not name it.
+TEST(GameApp, AnUnsetPasswordIsNotNamedInTheLog)
+{
+    for (bool emptyText : {false, true})
+    {
+        SCOPED_TRACE(emptyText ? "empty text" : "never set");
+        GameAppScope scope;
+        App* app = scope.app();
+        app->LoadSaveVariables();
+        Variant* password = app->GetSaveVar("krellid_password");
+        if (emptyText)
+            password->Assign(std::string());
+        app->GetSaveVar("krellid_name")->Assign(std::string());
+        LogCapture log;
+        ASSERT_TRUE(app->SaveSaveVariables());
+        EXPECT_FALSE(log.Contains("krellid_password"));
+        EXPECT_TRUE(
+            log.HasLine("Warning: Not going to save variant krellid_name because it was never actually set a value"));
+        EXPECT_EQ(ReadFileText(scope.dir() + "save.dat").find("krellid_password"), std::string::npos);
+    }
 }
 
 TEST(GameApp, NothingIsSavedBeforeTheSaveFileWasLoaded)
@@ -292,6 +316,8 @@ TEST(GameCommandLine, NoSoundReleasesTheAudioDevice)
     scope.app()->AddCommandLineArg("nosound");
     ParseCommandLine();
     EXPECT_FALSE(audio->HasDevice());
+    // Nor is it looked for after the first frame.
+    EXPECT_EQ(scope.app()->GetAudioStart(), BaseApp::AudioStart::Off);
 }
 
 TEST(GameCommandLine, ServiceAddress)

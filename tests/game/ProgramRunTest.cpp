@@ -12,6 +12,8 @@
 #include "vantor/core/VariantDB.h"
 #include "tests/support/FileText.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestTime.h"
+#include "tests/game/endtoend/ChildProcess.h"
 #include "tests/game/endtoend/ProgramFolder.h"
 
 
@@ -30,33 +32,17 @@ protected:
     // Starts the program in the private directory; its own folder is its working directory.
     pid_t Start(const std::vector<std::string>& args) { return StartProgramIn(m_dir, args); }
 
-    // Exit status, or -1 when it is still running after the limit.
-    int Wait(pid_t pid, int limitMs, const std::function<bool()>& until = nullptr)
-    {
-        for (int waited = 0; waited < limitMs / 100 && !(until && until()); waited++)
-        {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid)
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            usleep(100 * 1000);
-        }
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        return -1;
-    }
-
     static void Stop(pid_t pid)
     {
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
     }
 
-    // Exit status, or -1 when it did not end by itself within two minutes (then it is killed).
+    // Exit status, or -1 when it did not end by itself within the limit (then it is killed).
     int Run(const std::vector<std::string>& args)
     {
         const pid_t pid = Start(args);
-        const int status = Wait(pid, 120000);
+        const int status = WaitForChild(pid, TestTimeLimit(std::chrono::minutes(2)));
         if (status == -1)
             Stop(pid);
         return status;
@@ -71,7 +57,10 @@ TEST_F(ProgramRun, DieClosesNormallySavesAndTheNextRunReadsTheSaveBack)
 {
     ASSERT_EQ(Run({"die=2"}), 0);
     const std::string log = ReadFileText(m_dir + "log.txt");
-    EXPECT_NE(log.find("Save path is \r\n"), std::string::npos);
+    EXPECT_NE(log.find("Save path is " + m_dir + "\r\n"), std::string::npos);
+    // The GL extension list (kilobytes on one line) only at the debug level; its count always.
+    EXPECT_NE(log.find("GL Extensions: "), std::string::npos);
+    EXPECT_EQ(log.find("GL_ARB_"), std::string::npos);
     EXPECT_NE(log.find("Exiting the app\r\n"), std::string::npos);
     struct stat st
     {};
@@ -122,9 +111,9 @@ TEST_F(ProgramRun, LongDieDelaysKeepTheProgramRunning)
         const auto started = [this] {
             return ReadFileText(m_dir + "log.txt").find("Save path is") != std::string::npos;
         };
-        EXPECT_EQ(Wait(pid, 60000, started), -1);
+        EXPECT_EQ(WaitForChild(pid, TestTimeLimit(std::chrono::minutes(2)), started), -1);
         EXPECT_TRUE(started());
-        EXPECT_EQ(Wait(pid, 5000), -1);
+        EXPECT_EQ(WaitForChild(pid, TestTimeLimit(std::chrono::seconds(5))), -1);
         Stop(pid);
         EXPECT_EQ(ReadFileText(m_dir + "log.txt").find("Exiting the app"), std::string::npos);
     }

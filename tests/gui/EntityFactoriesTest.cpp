@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/WidgetTestSupport.h"
 #include "tests/support/FakeBackend.h"
 #include "tests/support/LogCapture.h"
@@ -209,4 +210,78 @@ TEST_F(EntityFactoriesTest, EnterClicksABoundButtonOnceWhereverItSits)
     }
     EXPECT_EQ(*deepClicks, 1);
     EXPECT_EQ(*looseClicks, 1);
+}
+
+// Typed characters click a bound button by its key code, or by the low byte of the key in "keys"; with neither
+// set every key clicks. Only "disabled" 1 stops it.
+TEST_F(EntityFactoriesTest, TypedHotKeysClickTheirButton)
+{
+    FakeBackend backend;
+    backend.nowMs = GetManualClock();
+    struct Case
+    {
+        uint32_t keycode;
+        std::string keys;
+        uint32_t disabled;
+        std::string typed;
+        int clicks;
+    };
+    const std::vector<Case> cases = {
+        {0, "yn", 0, "y", 1}, {0, "yn", 0, "n", 1}, {0, "yn", 0, "z", 0},  {0, "", 0, "z", 1},
+        {13, "", 0, "z", 0},  {13, "q", 0, "q", 1}, {0, "yn", 1, "y", 0}, {0, "yn", 2, "y", 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("keycode " + std::to_string(c.keycode) + " keys '" + c.keys + "' disabled " +
+                     std::to_string(c.disabled) + " typed " + c.typed);
+        Entity* e = Root()->AddChild(new Entity("hotkey"));
+        e->GetVar("pos2d")->Assign(Vector2(100, 100));
+        e->GetVar("size2d")->Assign(Vector2(50, 20));
+        e->AttachComponent(new TouchHandlerComponent());
+        e->AttachComponent(new Button2DComponent());
+        EntityComponent* key = BindKeyToButton(e, c.keycode);
+        key->GetVar("keys")->Assign(c.keys);
+        key->GetVar("disabled")->Assign(c.disabled);
+        int* clicks = CountClicks(e);
+
+        PlatformEvent typed = FakeBackend::Simple(PlatformEventKind::TextInput);
+        typed.text = c.typed;
+        HandleWindowEvent(typed);
+        for (int i = 0; i < 5; i++)
+        {
+            backend.nowMs += 20;
+            app->UpdateFrame();
+        }
+        EXPECT_EQ(*clicks, c.clicks);
+        Root()->DetachChild(e, true);
+    }
+}
+
+// The check box is touched up to 5 pixels outside its 64 x 64 picture on every side, no further.
+TEST_F(EntityFactoriesTest, CheckBoxTouchAreaReachesFivePixelsOut)
+{
+    WriteImage("interface/checkbox.qvtex", 64, 32);
+    Entity* box = AddCheckbox(Root(), "check", "Check", 100, 100, false, 0, 1.0f);
+    ASSERT_EQ(GetEntitySize(box), Vector2(64, 64));
+    struct Case
+    {
+        float x, y;
+        bool toggles;
+    };
+    const std::vector<Case> cases = {
+        {95, 130, true},  {94, 130, false}, {169, 130, true}, {170, 130, false},
+        {130, 95, true},  {130, 94, false}, {130, 169, true}, {130, 170, false},
+    };
+    bool checked = false;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+        PostTouch(app.Get(), MessageType::TouchStart, c.x, c.y, 0);
+        PostTouch(app.Get(), MessageType::TouchEnd, c.x, c.y, 0);
+        Frames(20);
+        if (c.toggles)
+            checked = !checked;
+        EXPECT_EQ(IsCheckboxChecked(box), checked);
+        EXPECT_EQ(GetEntityPosition(box), Vector2(100, 100));
+    }
 }

@@ -81,6 +81,37 @@ TEST_F(EntityLayoutTest, NoLinesOrNoLineHeightChangeNothing)
     EXPECT_EQ(capture.Count("ScaleEntityForScreenDensity:"), 2u);
 }
 
+// The scale moves toward scale x (screen density / reference) by the given amount; 1024 x 768 counts 132
+// pixels per inch, 640 x 960 326 and 480 x 320 163.
+TEST_F(EntityLayoutTest, ScaleForScreenDensity)
+{
+    struct Case
+    {
+        int32_t width, height, referencePpi;
+        float amount;
+        Vector2 scale, expected;
+    };
+    const std::vector<Case> cases = {
+        {1024, 768, 120, 0.5f, Vector2(1, 2), Vector2(1.05f, 2.1f)},
+        {1024, 768, 132, 1.0f, Vector2(1, 2), Vector2(1, 2)},
+        {640, 960, 163, 1.0f, Vector2(1, 2), Vector2(2, 4)},
+        {640, 960, 163, 0.25f, Vector2(1, 2), Vector2(1.25f, 2.5f)},
+        {480, 320, 326, 1.0f, Vector2(2, 1), Vector2(1, 0.5f)},
+        {480, 320, 326, 0.0f, Vector2(2, 1), Vector2(2, 1)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " against " +
+                     std::to_string(c.referencePpi) + " by " + std::to_string(c.amount));
+        Screen(c.width, c.height);
+        Entity e("e");
+        e.GetVar("scale2d")->Assign(c.scale);
+        ScaleEntityForScreenDensity(&e, c.referencePpi, c.amount);
+        EXPECT_FLOAT_EQ(e.GetVar("scale2d")->GetVector2().x, c.expected.x);
+        EXPECT_FLOAT_EQ(e.GetVar("scale2d")->GetVector2().y, c.expected.y);
+    }
+}
+
 TEST_F(EntityLayoutTest, ScaleToSizeByAspectRule)
 {
     struct Case

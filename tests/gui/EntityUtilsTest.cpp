@@ -65,6 +65,35 @@ TEST_F(EntityUtilsTest, NamedFadesReplaceUnnamedOnesOverlap)
     EXPECT_EQ(Count("ic_fade"), 1u);
 }
 
+// A recursive fade replaces the fades its descendants already run, even when the entity's own may overlap.
+TEST_F(EntityUtilsTest, RecursiveFadeReplacesTheFadesOfDescendants)
+{
+    Entity* child = AddBox(entity, "child", 0, 0, 1, 1);
+    Entity* grandchild = AddBox(child, "grandchild", 0, 0, 1, 1);
+    auto fades = [](Entity* e) {
+        size_t n = 0;
+        for (EntityComponent* c : e->GetComponents())
+            n += c->GetName() == "ic_fade" ? 1 : 0;
+        return n;
+    };
+    for (Entity* e : {entity, child, grandchild})
+    {
+        e->GetVar("alpha")->Assign(1.0f);
+        FadeEntityTo(e, false, 0.9f, 1000, 0, false);
+    }
+    FadeEntityTo(entity, true, 0.2f, 100, 0, true);
+    EXPECT_EQ(fades(entity), 2u);
+    EXPECT_EQ(fades(child), 1u);
+    EXPECT_EQ(fades(grandchild), 1u);
+    Frame(100);
+    Frame(100);
+    EXPECT_FLOAT_EQ(child->GetVar("alpha")->GetFloat(), 0.2f);
+    EXPECT_FLOAT_EQ(grandchild->GetVar("alpha")->GetFloat(), 0.2f);
+    EXPECT_EQ(fades(child), 0u);
+    EXPECT_EQ(fades(grandchild), 0u);
+    EXPECT_EQ(fades(entity), 1u);
+}
+
 // Durations and delays differ in every call, so a swapped pair of arguments shows.
 TEST_F(EntityUtilsTest, DelayedStart)
 {

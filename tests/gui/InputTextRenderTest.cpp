@@ -211,6 +211,29 @@ TEST_F(InputTextTest, ShowAndHideRequestsCarryTheFieldsSettings)
     EXPECT_EQ(events, (std::vector<float>{42, 41}));
 }
 
+// A field that goes away with the keyboard open closes it; one detached first leaves no focus behind on its
+// entity once that is deleted.
+TEST_F(InputTextTest, DeletingTheFocusedFieldsEntityClosesTheKeyboard)
+{
+    InputTextRenderComponent* field = AddField("field");
+    Call(field, "ActivateKeyboard");
+    TakeRequests();
+    root->DetachChild(field->GetParent(), true);
+    const std::vector<PlatformMessage> requests = TakeRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].type, PlatformRequestType::HideNativeKeyboard);
+    EXPECT_EQ(events, (std::vector<float>{42, 41}));
+    EXPECT_EQ(GetNativeInputFocusEntity(), nullptr);
+
+    InputTextRenderComponent* detached = AddField("detached");
+    Entity* entity = detached->GetParent();
+    Call(detached, "ActivateKeyboard");
+    entity->DetachComponent(detached, false);
+    root->DetachChild(entity, true);
+    EXPECT_EQ(GetNativeInputFocusEntity(), nullptr);
+    delete detached;
+}
+
 TEST_F(InputTextTest, TouchingASecondFieldHandsTheFocusOverThroughTheFrames)
 {
     InputTextRenderComponent* first = AddField("first");

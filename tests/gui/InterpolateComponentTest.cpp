@@ -66,6 +66,15 @@ protected:
         return c;
     }
     float Alpha() { return entity->GetVar("alpha")->GetFloat(); }
+    // A component "meter" on the entity with its own Float "level" at 0.
+    EntityComponent* AddMeter()
+    {
+        auto* meter = new EntityComponent();
+        meter->SetName("meter");
+        entity->AttachComponent(meter);
+        meter->GetVar("level")->Assign(0.0f);
+        return meter;
+    }
     bool Attached(EntityComponent* c)
     {
         for (EntityComponent* each : entity->GetComponents())
@@ -250,10 +259,7 @@ TEST_F(InterpolateTest, TargetOfAnotherKindIsNeverAssigned)
 // A variable of a sibling component: the component may go first; nothing of it is touched afterwards.
 TEST_F(InterpolateTest, ComponentTarget)
 {
-    auto* other = new EntityComponent();
-    other->SetName("meter");
-    entity->AttachComponent(other);
-    other->GetVar("level")->Assign(0.0f);
+    EntityComponent* other = AddMeter();
     InterpolateComponent* ic = Start("level", Variant(1.0f), 100, 0, 0, "meter");
     ic->GetVar("set_value_on_finish")->Assign(0.5f);
     Frame(50);
@@ -277,9 +283,7 @@ TEST_F(InterpolateTest, ComponentTarget)
         m_log.HasLine("ERROR: InterpolateComponent Interpolate is unable to find component nope to set its var level"));
 
     // Pointing the component elsewhere forgets the component it targeted before.
-    auto* meter = new EntityComponent();
-    meter->SetName("meter");
-    entity->AttachComponent(meter);
+    EntityComponent* meter = AddMeter();
     entity->GetVar("alpha")->Assign(0.0f);
     InterpolateComponent* moved = Start("level", Variant(1.0f), 100, 0, 0, "meter");
     moved->GetVar("component_name")->Assign("");
@@ -288,6 +292,31 @@ TEST_F(InterpolateTest, ComponentTarget)
     moved->GetVar("duration_ms")->Assign(uint32_t(100));
     Frame(50);
     EXPECT_FLOAT_EQ(Alpha(), 0.5f);
+}
+
+// A failed look-up keeps the variable of the component targeted before, and with it the watch on that
+// component: once it is deleted the animation stops instead of writing into freed memory (ASan).
+TEST_F(InterpolateTest, RepointedAtAMissingComponentStillWatchesTheOldOne)
+{
+    EntityComponent* meter = AddMeter();
+    InterpolateComponent* ic = Start("level", Variant(1.0f), 100, 1, 0, "meter");
+    Frame(50);
+    EXPECT_FLOAT_EQ(meter->GetVar("level")->GetFloat(), 0.5f);
+
+    m_log.Clear();
+    ic->GetVar("component_name")->Assign("gauge");
+    ic->GetVar("var_name")->Assign("level");
+    EXPECT_TRUE(
+        m_log.HasLine("ERROR: InterpolateComponent Interpolate is unable to find component gauge to set its var level"));
+    Frame(25);
+    EXPECT_FLOAT_EQ(meter->GetVar("level")->GetFloat(), 0.75f);
+
+    entity->DetachComponent(meter, true);
+    for (int i = 0; i < 4; i++)
+        Frame(50);
+    EXPECT_TRUE(Attached(ic));
+    ic->GetVar("duration_ms")->Assign(uint32_t(100));
+    EXPECT_TRUE(m_log.HasLine("ERROR: Must set var_name before setting duration_ms, which starts the process"));
 }
 
 TEST_F(InterpolateTest, RunningAnimationAllocatesNothing)

@@ -1,6 +1,8 @@
+#include <functional>
 #include <string>
 #include <vector>
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include "tests/gui/GuiGLTest.h"
@@ -9,6 +11,7 @@
 #include "vantor/gui/EntityUtils.h"
 #include "vantor/gui/OverlayRenderComponent.h"
 #include "vantor/gui/RectRenderComponent.h"
+#include "vantor/gui/TextRenderComponent.h"
 #include "vantor/gui/TouchHandlerComponent.h"
 #include "vantor/gui/UnderlineRenderComponent.h"
 #include "vantor/media/ResourceManager.h"
@@ -57,6 +60,11 @@ public:
 };
 
 uint8_t Red(uint32_t rgba) { return uint8_t(rgba >> 24); }
+
+struct Point
+{
+    int x, y;
+};
 
 class OverlayRenderTest : public GuiGLTest
 {
@@ -170,7 +178,6 @@ TEST_F(OverlayRenderTest, DrawPaths)
         {"flipped frame 0, left side", 1.0f, {1, 1}, 0, true, 102, red},
         {"scaled", 1.0f, {2, 1}, 0, false, 220, red},
         {"scale 0", 1.0f, {0, 1}, 0, false, 102, black},
-        {"alpha 0.01", 0.01f, {1, 1}, 0, false, 150, black},
     };
     for (const Case& c : cases)
     {
@@ -183,12 +190,22 @@ TEST_F(OverlayRenderTest, DrawPaths)
         Render();
         EXPECT_TRUE(NearColor(ReadPixel(c.probeX, 120), c.expected, 3));
     }
-    // 0.011 draws, faintly.
-    entity->GetVar("alpha")->Assign(0.02f);
-    entity->GetVar("scale2d")->Assign(Vector2(1, 1));
-    ClearScreen();
-    Render();
-    EXPECT_GT(Red(ReadPixel(150, 120)), 0);
+}
+
+// Faint images are drawn down to an alpha just above 0.01; the draws are counted, since such a faint image
+// leaves the screen almost black.
+TEST_F(OverlayRenderTest, AlphaThreshold)
+{
+    auto* image = new RecordingImage();
+    overlay->SetSurface(image, true);
+    for (const std::pair<float, int>& c : {std::pair<float, int>{0.0f, 0}, {0.01f, 0}, {0.011f, 1}, {1.0f, 1}})
+    {
+        SCOPED_TRACE("alpha " + std::to_string(c.first));
+        entity->GetVar("alpha")->Assign(c.first);
+        image->draws = 0;
+        Render();
+        EXPECT_EQ(image->draws, c.second);
+    }
 }
 
 // Unrotated images wholly above or below the view are skipped; rotated ones are left to the image.
@@ -343,6 +360,57 @@ TEST_F(RectRenderTest, PressedDimButton)
     EXPECT_FLOAT_EQ(e->GetVar("alpha")->GetFloat(), 0.4f);
     Render();
     EXPECT_TRUE(NearColor(ReadPixel(200, 150), 0x666666FF, 3));
+}
+
+// Rotated drawing turns about the entity's corner and gives the matrix back: a red box drawn after it lands
+// where it stands.
+TEST_F(RectRenderTest, RotationTurnsAboutTheCornerAndIsUndone)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(Entity*)> attach;
+        Point turned;  // lit by the drawing turned a quarter round (clockwise on the screen) about (300, 300)
+        Point unturned;  // lit only without the turn
+    };
+    const std::vector<Case> cases = {
+        {"rect",
+         [](Entity* e) { e->AttachComponent(new RectRenderComponent()); },
+         {280, 400},
+         {400, 320}},
+        {"underline",
+         [](Entity* e) { e->AttachComponent(new UnderlineRenderComponent()); },
+         {259, 400},
+         {400, 341}},
+        {"text",
+         [](Entity* e) {
+             auto* text = new TextRenderComponent();
+             e->AttachComponent(text);
+             text->GetVar("text")->Assign(std::string("HHHHHHHHH"));
+         },
+         {290, 340},
+         {340, 310}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Entity* turned = AddBox(Root(), "turned", 300, 300, 200, 40);
+        turned->GetVar("rotation")->Assign(90.0f);
+        c.attach(turned);
+        Entity* marker = AddBox(Root(), "marker", 600, 600, 20, 20);
+        marker->GetVar("color")->Assign(Word(255, 0, 0, 255));
+        marker->AttachComponent(new RectRenderComponent());
+        GLint depthBefore = 0, depthAfter = 0;
+        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthBefore);
+        ClearScreen();
+        Render();
+        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthAfter);
+        EXPECT_EQ(depthAfter, depthBefore);
+        EXPECT_GT(Red(ReadPixel(c.turned.x, c.turned.y)), 100);
+        EXPECT_EQ(Red(ReadPixel(c.unturned.x, c.unturned.y)), 0);
+        EXPECT_TRUE(NearColor(ReadPixel(610, 610), 0xFF0000FF, 3));
+        Root()->DeleteAllChildren();
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <GL/gl.h>
 
 #include <array>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -98,18 +99,39 @@ TEST_F(RenderScissorTest, InnerPanelReplacesAndGivesBackTheOuterBox)
     EXPECT_EQ(seen[2][4], 0);
 }
 
-TEST_F(RenderScissorTest, NegativeSizeClipsEverythingWithoutGLError)
+// Only the part of the box inside the 1024 x 768 window reaches GL, whatever the panel's place or size; a box
+// of negative size (a panel sized from the screen minus margins on a tiny window) clips everything.
+TEST_F(RenderScissorTest, BoxIsCutToTheWindowWithoutGLError)
 {
-    Entity root("root");
-    Entity* panel = AddPanel(&root, "panel", Vector2(100, 50), Vector2(-30, -20));
-    std::vector<Box> seen;
-    RecordScissor(panel, seen);
-    while (glGetError() != GL_NO_ERROR)
-    {}
-    Render(root);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0], (Box{100, 718, 0, 0, 1}));
+    struct Case
+    {
+        const char* name;
+        Vector2 pos, size;
+        Box expected;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<Case> cases = {
+        {"far right", Vector2(3e9f, 50), Vector2(300, 200), Box{1024, 518, 0, 200, 1}},
+        {"across the whole width", Vector2(-3e9f, 50), Vector2(6e9f, 200), Box{0, 518, 1024, 200, 1}},
+        {"across the whole height", Vector2(100, -3e9f), Vector2(300, 1e10f), Box{100, 0, 300, 768, 1}},
+        {"past the right edge", Vector2(900, 50), Vector2(300, 200), Box{900, 518, 124, 200, 1}},
+        {"not a number", Vector2(nan, 50), Vector2(300, 200), Box{0, 518, 0, 200, 1}},
+        {"negative size", Vector2(100, 50), Vector2(-30, -20), Box{100, 718, 0, 0, 1}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Entity root("root");
+        Entity* panel = AddPanel(&root, "panel", c.pos, c.size);
+        std::vector<Box> seen;
+        RecordScissor(panel, seen);
+        while (glGetError() != GL_NO_ERROR)
+        {}
+        Render(root);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0], c.expected);
+    }
 }
 
 TEST_F(RenderScissorTest, QuadsQueuedBeforeThePanelAreNotClipped)

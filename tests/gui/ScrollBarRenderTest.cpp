@@ -13,6 +13,7 @@
 #include "vantor/core/Entity.h"
 #include "vantor/core/Services.h"
 #include "vantor/gui/ScrollBarRenderComponent.h"
+#include "vantor/gui/ScrollComponent.h"
 #include "vantor/media/RenderBatcher.h"
 #include "vantor/media/ResourceManager.h"
 #include "vantor/platform/ScreenScaling.h"
@@ -169,4 +170,33 @@ TEST_F(ScrollBarDrawTest, ChangingTheImageKeepsTheOldOneCached)
     EXPECT_NE(cache->FindResource("interface/other_caps.qvtex"), nullptr);
     Draw();
     EXPECT_TRUE(NearColor(ReadPixel(308, 112), kBarColor));
+}
+
+// A bar showing a scroll component's position goes over to the entity's own variables when that component
+// is deleted (under ASan a read of its freed variables stops the test).
+TEST_F(ScrollBarDrawTest, ShowsTheEntitysOwnPositionOnceItsScrollComponentIsDeleted)
+{
+    Entity* scrolled = BaseAppInstance()->GetEntityRoot()->AddChild(new Entity("scrolled"));
+    scrolled->GetVar("pos2d")->Assign(Vector2(100, 100));
+    scrolled->GetVar("size2d")->Assign(Vector2(200, 100));
+    scrolled->GetVar("alpha")->Assign(1.0f);
+    scrolled->GetVar("boundsRect")->Assign(Rect(0, -300, 0, 0));
+    scrolled->GetVar("progress2d")->Assign(Vector2(0, 0));
+    auto* scroll = new ScrollComponent();
+    scrolled->AttachComponent(scroll);
+    scroll->GetVar("boundsRect")->Assign(Rect(0, -300, 0, 0));
+    scrolled->AttachComponent(new ScrollBarRenderComponent());
+    VariantList end{Variant(Vector2(0, 1))};
+    scroll->GetFunction("SetProgress")->operator()(&end);
+    BaseAppInstance()->GetEntityRoot()->DetachChild(area, true);
+    area = scrolled;
+
+    Draw();  // a 25-pixel bar at the bottom of the area: 175 to 200
+    EXPECT_TRUE(NearColor(ReadPixel(308, 190), kBarColor));
+    EXPECT_TRUE(NearColor(ReadPixel(308, 112), 0x000000FF));
+
+    ASSERT_TRUE(scrolled->DeleteComponentByName("Scroll"));
+    Draw();  // the entity's own position: at the top
+    EXPECT_TRUE(NearColor(ReadPixel(308, 112), kBarColor));
+    EXPECT_TRUE(NearColor(ReadPixel(308, 190), 0x000000FF));
 }

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -212,7 +213,23 @@ TEST_F(TextTest, TextBoxReveal)
     box->GetVar("effectPower")->Assign(0.0f);
     EXPECT_EQ(Draw(e).size(), 21u);  // the space is a glyph too
     box->GetVar("effectPower")->Assign(-5.0f);
-    EXPECT_EQ(Draw(e).size(), 21u);  // the space is a glyph too
+    EXPECT_EQ(Draw(e).size(), 21u);
+    // Nor does a time per character too small to count with, or one that is not a number.
+    for (float tiny : {1e-30f, std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::quiet_NaN()})
+    {
+        box->GetVar("effectPower")->Assign(tiny);
+        EXPECT_EQ(Draw(e).size(), 21u);
+    }
+    // A time per character beyond any clock shows nothing yet.
+    box->GetVar("effectPower")->Assign(1e30f);
+    box->GetVar("text")->Assign("abcdefghij klmnopqrst");
+    Frame(300);
+    EXPECT_TRUE(Draw(e).empty());
+    // After more than one such time the colour code's two characters, each worth 3e9 ms, are taken back.
+    box->GetVar("effectPower")->Assign(3e9f);
+    box->GetVar("text")->Assign("`4abc");
+    Frame(3.1e9);
+    EXPECT_TRUE(Draw(e).empty());
 }
 
 // Lines the reveal has finished look as they do in a plain box: centred, with colours carried on.

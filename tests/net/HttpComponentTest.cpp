@@ -233,7 +233,7 @@ TEST_F(HttpComponentTest, LinkNotReadyRetriesSixteenTimesThenReportsEight)
     for (int i = 0; i < 60; i++)
         Frame();
     ASSERT_EQ(Count("OnError"), 1);
-    EXPECT_EQ(Find("OnError")->code, HTTPComponent::kLinkUnavailable);
+    EXPECT_EQ(Find("OnError")->code, static_cast<uint32_t>(NetHTTP::LinkUnavailable));
     EXPECT_EQ(component->GetRetryCount(), HTTPComponent::kMaxRetries);
     ASSERT_EQ(requestTicks.size(), 17u);  // the first request and 16 retries
     for (size_t i = 1; i < requestTicks.size(); i++)
@@ -246,15 +246,17 @@ TEST_F(HttpComponentTest, LinkNotReadyRetriesSixteenTimesThenReportsEight)
     EXPECT_EQ(server.GetConnectionCount(), 0);
 }
 
-TEST_F(HttpComponentTest, OtherLinkAnswerIsReportedAsError)
+TEST_F(HttpComponentTest, OtherLinkAnswerIsReportedAsNoLink)
 {
+    // An answer's value is no error code of a transfer: 5 would read as a bad status.
     linkAnswer = 5.0f;
     Init("x");
     RunUntilReport("OnError", 50);
     for (int i = 0; i < 10; i++)
         Frame();
     ASSERT_EQ(Count("OnError"), 1);
-    EXPECT_EQ(Find("OnError")->code, 5u);
+    EXPECT_EQ(Find("OnError")->code, static_cast<uint32_t>(NetHTTP::LinkUnavailable));
+    EXPECT_TRUE(log.HasLine("The connection request was answered with 5"));
     EXPECT_EQ(component->GetComponentState(), HTTPComponent::Done);
 }
 

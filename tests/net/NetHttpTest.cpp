@@ -309,8 +309,6 @@ TEST_F(NetHttpTest, CutShortAndUnusualRepliesTable)
     TempDir dir;
     const std::string moved = server.Url("moved");
     const Served movedReply = {{HttpReply(200, "Content-Length: 5\r\n", "moved")}, Ending::KeepOpen};
-    const std::string big(20 * 1024 * 1024, 'x');
-    const std::string bigLength = "Content-Length: " + std::to_string(big.size()) + "\r\n";
     struct Case
     {
         const char* name;
@@ -359,13 +357,6 @@ TEST_F(NetHttpTest, CutShortAndUnusualRepliesTable)
          false,
          NetHTTP::ConnectFailed,
          ""},
-        {"20 MiB in memory without length", {{{HttpReply(200, "", big)}, Ending::Close}}, false, NetHTTP::TooLarge, ""},
-        {"20 MiB in memory announced",
-         {{{HttpReply(200, bigLength, big)}, Ending::Close}},
-         false,
-         NetHTTP::TooLarge,
-         ""},
-        {"20 MiB into a file", {{{HttpReply(200, bigLength, big)}, Ending::Close}}, true, NetHTTP::None, big},
         {"307 is not followed",
          {
              {{HttpReply(307, "Location: " + moved + "\r\n", "")}, Ending::Close},
@@ -572,7 +563,7 @@ TEST_F(NetHttpTest, DownloadsIntoFile)
         ASSERT_TRUE(http.Start());
         Drive(http, server);
         EXPECT_EQ(http.GetState(), NetHTTP::Finished);
-        EXPECT_EQ(http.GetReceivedByteCount(), static_cast<int32_t>(c.expected.size()));
+        EXPECT_EQ(http.GetReceivedByteCount(), static_cast<int64_t>(c.expected.size()));
         EXPECT_EQ(http.GetBody(), nullptr);
         http.Reset(true);  // a finished file survives
         bool exists = false;

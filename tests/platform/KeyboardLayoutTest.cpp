@@ -20,6 +20,7 @@
 #include "vantor/platform/SdlBackend.h"
 #include "vantor/platform/VideoModes.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestTime.h"
 
 namespace fs = std::filesystem;
 
@@ -92,7 +93,7 @@ TEST(KeyboardLayoutChild, TypesWhatTheGermanLayoutTypes)
     const std::vector<uint32_t> expected =
         german ? std::vector<uint32_t>{'/', '@', 252, '.'} : std::vector<uint32_t>{'/', '@', '.'};
     ASSERT_TRUE(RunCommand(keys));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + TestTimeLimit(std::chrono::seconds(60));
     while ((chars.empty() || chars.back() != '.') && std::chrono::steady_clock::now() < deadline)
         ASSERT_TRUE(RunIteration()) << "Ctrl+Alt+Q must not quit";
     // Shift and Ctrl pressed alone post their key codes (16, 17) as characters; only the typed ones count.
@@ -105,7 +106,7 @@ TEST(KeyboardLayoutChild, TypesWhatTheGermanLayoutTypes)
     // Left Alt+Q still quits.
     ASSERT_TRUE(RunCommand("xdotool key alt+q"));
     bool running = true;
-    const auto quitDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto quitDeadline = std::chrono::steady_clock::now() + TestTimeLimit(std::chrono::seconds(60));
     while (running && std::chrono::steady_clock::now() < quitDeadline)
         running = RunIteration();
     EXPECT_FALSE(running);

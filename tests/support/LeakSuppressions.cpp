@@ -15,5 +15,16 @@ extern "C" const char* __lsan_default_suppressions()
            "leak:libasound.so\n"
            "leak:libpulse\n"
            "leak:libfluidsynth\n"
-           "leak:libglib-2.0.so\n";
+           "leak:libglib-2.0.so\n"
+           // The loader's own records of a library opened at run time, seen only through thread-local blocks.
+           "leak:dl_open_worker_begin\n"
+           "leak:add_to_global_resize\n";
+}
+
+// The GL driver is unloaded when a test's window closes, which can leave its thread-local block in the thread's
+// table after the memory is gone; scanning it makes the leak checker itself crash at exit. Thread-local storage is
+// therefore not scanned as a root: that can only add reports, never hide a leak.
+extern "C" const char* __lsan_default_options()
+{
+    return "use_tls=0";
 }

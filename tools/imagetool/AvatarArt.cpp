@@ -7,6 +7,7 @@
 
 #include "tools/common/LocalClothing.h"
 #include "tools/imagetool/Drawing.h"
+#include "tools/imagetool/Shapes.h"
 
 namespace
 {
@@ -19,46 +20,6 @@ const Rgb kRim = {200, 200, 206};
 const Rgb kEye = {30, 30, 40};
 const Rgb kMouth = {90, 24, 24};
 
-
-void Fill(RasterImage& image, int x0, int y0, int w, int h, Rgb c)
-{
-    for (int y = y0; y < y0 + h; y++)
-        for (int x = x0; x < x0 + w; x++)
-            Blend(image, x, y, c, 1.0);
-}
-
-// A shape given by its signed distance (negative inside) over a box of pixels, anti-aliased.
-void Shape(RasterImage& image, int x0, int y0, int x1, int y1, Rgb c, const std::function<double(double, double)>& d)
-{
-    for (int y = y0; y <= y1; y++)
-        for (int x = x0; x <= x1; x++)
-            Blend(image, x, y, c, Coverage(d(x + 0.5, y + 0.5)));
-}
-
-// A rounded rectangle with a rim of another colour (rim 0: none).
-void RoundBox(RasterImage& image, double x, double y, double w, double h, double r, Rgb fill, Rgb rim, double rimWidth)
-{
-    const int x0 = int(x) - 1, y0 = int(y) - 1, x1 = int(x + w) + 1, y1 = int(y + h) + 1;
-    if (rimWidth > 0)
-        Shape(image, x0, y0, x1, y1, rim,
-              [&](double px, double py) { return RoundedRectDistance(px - x, py - y, w, h, r); });
-    Shape(image, x0, y0, x1, y1, fill, [&](double px, double py) {
-        return RoundedRectDistance(px - x - rimWidth, py - y - rimWidth, w - 2 * rimWidth, h - 2 * rimWidth,
-                                   std::max(0.0, r - rimWidth));
-    });
-}
-
-void Capsule(RasterImage& image, double ax, double ay, double bx, double by, double radius, Rgb c)
-{
-    if (ax == bx && ay == by)
-        by += 1e-3;  // a disc: the segment needs a length
-    const int x0 = int(std::min(ax, bx) - radius) - 1, x1 = int(std::max(ax, bx) + radius) + 1;
-    const int y0 = int(std::min(ay, by) - radius) - 1, y1 = int(std::max(ay, by) + radius) + 1;
-    Shape(image, x0, y0, x1, y1, c,
-          [&](double px, double py) { return SegmentDistance(px, py, ax, ay, bx, by) - radius; });
-}
-
-void Disc(RasterImage& image, double cx, double cy, double radius, Rgb c) { Capsule(image, cx, cy, cx, cy, radius, c); }
 
 // A skin limb: a grey rim around a white core.
 void Limb(RasterImage& image, double ax, double ay, double bx, double by, double radius)
@@ -80,11 +41,11 @@ RasterImage Body()
         const bool shirt = (f & 1) != 0, pants = (f & 2) != 0;
         RoundBox(image, ox + 10, 14, 12, 15, 3, kWhite, kRim, 1);  // torso and hips
         RoundBox(image, ox + 9, 2, 14, 14, 5, kWhite, kRim, 1);    // head
-        Fill(image, ox + 21, 8, 2, 2, kRim);                       // nose
+        FillBox(image, ox + 21, 8, 2, 2, kRim);                       // nose
         if (!shirt)
-            Fill(image, ox + 16, 24, 1, 1, kRim);  // navel
+            FillBox(image, ox + 16, 24, 1, 1, kRim);  // navel
         if (!pants)
-            Fill(image, ox + 16, 26, 1, 3, kRim);  // between the legs
+            FillBox(image, ox + 16, 26, 1, 3, kRim);  // between the legs
     }
     return image;
 }
@@ -113,8 +74,8 @@ RasterImage ExtraLeg()
     for (int s = 0; s < 2; s++)
     {
         const int x0 = s * 8 + (s == 0 ? 2 : 1);
-        Fill(image, x0, 0, 6, 2, kRim);
-        Fill(image, x0 + 1, 0, 4, 2, kWhite);
+        FillBox(image, x0, 0, 6, 2, kRim);
+        FillBox(image, x0 + 1, 0, 4, 2, kWhite);
     }
     return image;
 }
@@ -144,22 +105,22 @@ void DrawClothing(RasterImage& image, ClothingSlot slot, int ox, int oy, bool fr
             return (std::sqrt(dx * dx + dy * dy) - 1) * 6.5 + below * 4;
         });
         RoundBox(image, ox + 14, oy + 19.5, 14, 2.5, 1.2, dark, dark, 0);  // the brim, forward
-        Fill(image, ox + 15, oy + 15, 2, 1, {255, 230, 230});              // the button
+        FillBox(image, ox + 15, oy + 15, 2, 1, {255, 230, 230});              // the button
         break;
     }
     case ClothingSlot::Shirt:
     {
         const Rgb green = {60, 170, 80}, dark = {34, 110, 50};
         RoundBox(image, ox + 9, oy + 14, 14, 12, 3, green, dark, 1);
-        Fill(image, ox + 14, oy + 14, 5, 2, dark);  // the collar
+        FillBox(image, ox + 14, oy + 14, 5, 2, dark);  // the collar
         break;
     }
     case ClothingSlot::Pants:
     {
         const Rgb blue = {50, 80, 170}, dark = {28, 46, 110};
         RoundBox(image, ox + 9, oy + 24, 14, 6, 1, blue, dark, 1);
-        Fill(image, ox + 16, oy + 27, 1, 3, dark);
-        Fill(image, ox + 9, oy + 24, 14, 1, {90, 60, 30});  // the belt
+        FillBox(image, ox + 16, oy + 27, 1, 3, dark);
+        FillBox(image, ox + 9, oy + 24, 14, 1, {90, 60, 30});  // the belt
         break;
     }
     case ClothingSlot::Feet:
@@ -173,11 +134,11 @@ void DrawClothing(RasterImage& image, ClothingSlot slot, int ox, int oy, bool fr
     {
         // Sunglasses over the eyes (the avatar looks right).
         const Rgb black = {20, 20, 24};
-        Fill(image, ox + 14, oy + 6, 10, 1, black);
+        FillBox(image, ox + 14, oy + 6, 10, 1, black);
         RoundBox(image, ox + 16, oy + 6, 4, 4, 1, black, black, 0);
         RoundBox(image, ox + 20, oy + 6, 4, 4, 1, black, black, 0);
-        Fill(image, ox + 17, oy + 7, 1, 1, {120, 140, 200});
-        Fill(image, ox + 21, oy + 7, 1, 1, {120, 140, 200});
+        FillBox(image, ox + 17, oy + 7, 1, 1, {120, 140, 200});
+        FillBox(image, ox + 21, oy + 7, 1, 1, {120, 140, 200});
         break;
     }
     case ClothingSlot::HandItem:
@@ -238,13 +199,13 @@ void Eyes(RasterImage& image, int ox, int kind)
     }
     if (kind == 3)  // hurt: squeezed shut
     {
-        Fill(image, ox + 17, 7, 2, 1, kEye);
-        Fill(image, ox + 20, 7, 2, 1, kEye);
+        FillBox(image, ox + 17, 7, 2, 1, kEye);
+        FillBox(image, ox + 20, 7, 2, 1, kEye);
         return;
     }
     const int h = kind == 2 ? 3 : 2;  // falling: wide open
-    Fill(image, ox + 18, 6, 1, h, kEye);
-    Fill(image, ox + 21, 6, 1, h, kEye);
+    FillBox(image, ox + 18, 6, 1, h, kEye);
+    FillBox(image, ox + 21, 6, 1, h, kEye);
 }
 
 void Brows(RasterImage& image, int ox)
@@ -257,16 +218,16 @@ void Brows(RasterImage& image, int ox)
 
 void Smile(RasterImage& image, int ox)
 {
-    Fill(image, ox + 17, 11, 1, 1, kMouth);
-    Fill(image, ox + 18, 12, 3, 1, kMouth);
-    Fill(image, ox + 21, 11, 1, 1, kMouth);
+    FillBox(image, ox + 17, 11, 1, 1, kMouth);
+    FillBox(image, ox + 18, 12, 3, 1, kMouth);
+    FillBox(image, ox + 21, 11, 1, 1, kMouth);
 }
 
 void Frown(RasterImage& image, int ox, int oy)
 {
-    Fill(image, ox + 17, oy + 13, 1, 1, kMouth);
-    Fill(image, ox + 18, oy + 12, 3, 1, kMouth);
-    Fill(image, ox + 21, oy + 13, 1, 1, kMouth);
+    FillBox(image, ox + 17, oy + 13, 1, 1, kMouth);
+    FillBox(image, ox + 18, oy + 12, 3, 1, kMouth);
+    FillBox(image, ox + 21, oy + 13, 1, 1, kMouth);
 }
 
 void Face(RasterImage& image, int frame)
@@ -293,7 +254,7 @@ void Face(RasterImage& image, int frame)
     switch (frame)
     {
     case 0:  // standing
-        Fill(cell, 18, 12, 3, 1, kMouth);
+        FillBox(cell, 18, 12, 3, 1, kMouth);
         break;
     case 1:  // rising: a small open mouth
         Disc(cell, 19.5, 12, 1.3, kMouth);
@@ -307,11 +268,11 @@ void Face(RasterImage& image, int frame)
         break;
     case 4:  // punching: gritted teeth under angry brows
         Brows(cell, 0);
-        Fill(cell, 17, 11, 5, 3, kMouth);
-        Fill(cell, 18, 12, 3, 1, kWhite);
+        FillBox(cell, 17, 11, 5, 3, kMouth);
+        FillBox(cell, 18, 12, 3, 1, kWhite);
         break;
     case 5:  // dead
-        Fill(cell, 17, 12, 5, 1, kMouth);
+        FillBox(cell, 17, 12, 5, 1, kMouth);
         break;
     case 8:  // ":)", also waving and dancing
         Smile(cell, 0);
@@ -321,7 +282,7 @@ void Face(RasterImage& image, int frame)
         break;
     case 10:  // ":P"
         Smile(cell, 0);
-        Fill(cell, 19, 13, 2, 2, {240, 110, 140});
+        FillBox(cell, 19, 13, 2, 2, {240, 110, 140});
         break;
     case 11:  // ":O"
         Disc(cell, 19.5, 12.5, 2, kMouth);
@@ -366,8 +327,8 @@ RasterImage Overlay()
         for (int cy : {0, 1})
         {
             const int x = ox1 + (cx ? 22 : 1), y = cy ? 22 : 1;
-            Fill(image, x, cy ? 28 : 1, 9, 3, kWhite);
-            Fill(image, cx ? ox1 + 28 : ox1 + 1, y, 3, 9, kWhite);
+            FillBox(image, x, cy ? 28 : 1, 9, 3, kWhite);
+            FillBox(image, cx ? ox1 + 28 : ox1 + 1, y, 3, 9, kWhite);
         }
     // 2 use: a bold rounded frame.
     const int ox2 = 2 * kFrame;
@@ -425,23 +386,23 @@ void Flag(RasterImage& image, const std::string& code)
     if (code == "us")
     {
         for (int band = 0; band < 8; band++)
-            Fill(image, 0, band * 4, w, 4, band % 2 == 0 ? Rgb{190, 30, 45} : kWhite);
-        Fill(image, 0, 0, 20, 16, {40, 50, 120});
+            FillBox(image, 0, band * 4, w, 4, band % 2 == 0 ? Rgb{190, 30, 45} : kWhite);
+        FillBox(image, 0, 0, 20, 16, {40, 50, 120});
         for (int y = 3; y < 16; y += 4)
             for (int x = 3; x < 20; x += 5)
-                Fill(image, x, y, 2, 2, kWhite);
+                FillBox(image, x, y, 2, 2, kWhite);
     }
     else if (code == "de")
     {
         const Rgb bands[3] = {{20, 20, 20}, {210, 20, 30}, {250, 200, 20}};
         for (int band = 0; band < 3; band++)
-            Fill(image, 0, band * h / 3, w, h / 3 + 1, bands[band]);
+            FillBox(image, 0, band * h / 3, w, h / 3 + 1, bands[band]);
     }
     else
     {
         const Rgb bands[3] = {{30, 60, 160}, kWhite, {220, 40, 50}};
         for (int band = 0; band < 3; band++)
-            Fill(image, band * w / 3, 0, w / 3, h, bands[band]);
+            FillBox(image, band * w / 3, 0, w / 3, h, bands[band]);
     }
 }
 }  // namespace

@@ -9,20 +9,23 @@
 
 #include "tools/imagetool/Drawing.h"
 
-// The confirm pop-up's panel: 512 x 384, opaque, a dark rim, a light inner line and a warm face.
+// The confirm pop-up's panel: 512 x 384, opaque. A rim 16 pixels wide (a dark edge, a warm gold band and a
+// light inner line) round a dark face, dark enough for white letters anywhere on it (contrast over 4.5:1).
 RasterImage DrawPopupBackground()
 {
     RasterImage image(512, 384, 4);
-    const Rgb rim{62, 44, 28}, line{236, 214, 160}, face{250, 240, 214}, shade{232, 214, 176};
+    const Rgb edge{62, 44, 28}, gold{200, 160, 90}, line{236, 214, 160}, face{58, 46, 38}, shade{38, 30, 26};
     for (int y = 0; y < 384; ++y)
     {
         for (int x = 0; x < 512; ++x)
         {
-            const double edge = std::min(std::min(x + 0.5, 512 - x - 0.5), std::min(y + 0.5, 384 - y - 0.5));
+            const double inset = std::min(std::min(x + 0.5, 512 - x - 0.5), std::min(y + 0.5, 384 - y - 0.5));
             Rgb color = Mix(face, shade, (y + 0.5) / 384.0);
-            if (edge < 12.0)
-                color = rim;
-            else if (edge < 16.0)
+            if (inset < 4.0)
+                color = edge;
+            else if (inset < 12.0)
+                color = gold;
+            else if (inset < 16.0)
                 color = line;
             PutPixel(image, x, y, color, 1.0);
         }
@@ -30,11 +33,12 @@ RasterImage DrawPopupBackground()
     return image;
 }
 
-// The pop-up's button: a 200 x 66 rounded plate, lighter at the top, with a darker rim.
+// The pop-up's button: a 200 x 66 plate with corners rounded 16, a light rim 3 wide round a deep blue face,
+// lighter at the top, dark enough for its white label (contrast over 4.5:1).
 RasterImage DrawPopupButton()
 {
     RasterImage image(200, 66, 4);
-    const Rgb rim{30, 52, 92}, top{104, 150, 214}, bottom{58, 98, 166};
+    const Rgb rim{176, 200, 236}, top{46, 84, 150}, bottom{28, 52, 104};
     for (int y = 0; y < 66; ++y)
     {
         for (int x = 0; x < 200; ++x)

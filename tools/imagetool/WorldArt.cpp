@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "tools/imagetool/AvatarArt.h"
+#include "tools/imagetool/ItemArt.h"
 
 namespace
 {
@@ -29,13 +30,6 @@ void Fill(RasterImage& image, int x0, int y0, int w, int h, Rgba c)
     for (int y = y0; y < y0 + h; y++)
         for (int x = x0; x < x0 + w; x++)
             Put(image, x, y, c);
-}
-
-void Marker(RasterImage& image, int column, int row, int frameW, int frameH)
-{
-    int cx = column * frameW + frameW / 2 - kFrameMarkerSize / 2;
-    int cy = row * frameH + frameH / 2 - kFrameMarkerSize / 2;
-    Fill(image, cx, cy, kFrameMarkerSize, kFrameMarkerSize, {column * 32 + 16, row * 32 + 16, kFrameMarkerBlue, 255});
 }
 
 Rgba Tint(unsigned tint, int shade)
@@ -100,21 +94,24 @@ void QuestionMark(RasterImage& image, int x0, int y0)
 bool DrawWorldSheet(const std::string& kind, unsigned tint, RasterImage* out)
 {
     RasterImage& image = *out;
-    if (kind == "autotile" || kind == "page")
+    if (kind == "autotile")
     {
         image = RasterImage(256, 256, 4);
         for (int f = 0; f < 64; f++)
         {
             int column = f % 8, row = f / 8;
-            Block(image, column * 32, row * 32, kind == "page" ? tint + unsigned(f) * 0x0B0705u : tint);
-            if (kind == "autotile" && f < 47)
+            Block(image, column * 32, row * 32, tint);
+            if (f < 47)
                 Borders(image, column * 32, row * 32, kAutoTileEdges[f][0], kAutoTileEdges[f][1], tint);
         }
-        // The page holds the clothing items' icons, at the frames their avatar sheets use.
-        if (kind == "page")
-            DrawClothingIcons(image);
-        for (int f = 0; f < 64; f++)
-            Marker(image, f % 8, f / 8, 32, 32);
+        return true;
+    }
+    if (kind == "page")
+    {
+        // The items' pictures, and the clothing items' icons at the frames their avatar sheets use.
+        image = RasterImage(256, 256, 4);
+        DrawPagePictures(image);
+        DrawClothingIcons(image);
         return true;
     }
     if (kind == "strip")
@@ -125,7 +122,6 @@ bool DrawWorldSheet(const std::string& kind, unsigned tint, RasterImage* out)
         {
             Block(image, f * 32, 0, tint);
             Borders(image, f * 32, 0, edges[f] | 10, 0, tint);
-            Marker(image, f, 0, 32, 32);
         }
         return true;
     }
@@ -139,7 +135,6 @@ bool DrawWorldSheet(const std::string& kind, unsigned tint, RasterImage* out)
                 for (int x = -radius; x <= radius; x++)
                     if (std::abs(x) + std::abs(y) <= radius)
                         Put(image, f * 32 + 16 + x, 16 + y, Tint(tint, (x + y) * 4));
-            Marker(image, f, 0, 32, 32);
         }
         return true;
     }
@@ -149,10 +144,8 @@ bool DrawWorldSheet(const std::string& kind, unsigned tint, RasterImage* out)
         for (int f = 0; f < 16; f++)
         {
             Block(image, (f % 4) * 32, (f / 4) * 32, 0x808080);
-            Marker(image, f % 4, f / 4, 32, 32);
         }
         QuestionMark(image, 0, 96);
-        Marker(image, 0, 3, 32, 32);
         return true;
     }
     if (kind == "crack")
@@ -209,7 +202,6 @@ bool DrawWorldSheet(const std::string& kind, unsigned tint, RasterImage* out)
             Fill(image, f * 20 + 1, 18, 18, 1, colors[f]);
             Fill(image, f * 20 + 1, 1, 1, 18, colors[f]);
             Fill(image, f * 20 + 18, 1, 1, 18, colors[f]);
-            Marker(image, f, 0, 20, 20);
         }
         return true;
     }
@@ -228,21 +220,14 @@ bool DrawWorldSheet(const std::string& kind, unsigned tint, RasterImage* out)
         }
         return true;
     }
-    if (kind == "treetrunks" || kind == "treegreens")
+    if (kind == "treetrunks")
     {
-        image = RasterImage(128, 32, 4);
-        bool trunk = kind == "treetrunks";
-        for (int f = 0; f < 4; f++)
-        {
-            if (trunk)
-                Fill(image, f * 32 + 13 - f, 12, 6 + f * 2, 20, {255, 255, 255, 255});
-            else
-                for (int y = 0; y < 20; y++)
-                    for (int x = 0; x < 32; x++)
-                        if ((x - 16) * (x - 16) + (y - 10) * (y - 10) * (3 + f) / 3 < 140)
-                            Put(image, f * 32 + x, y, {255, 255, 255, 255});
-            Marker(image, f, 0, 32, 32);
-        }
+        image = DrawTreeTrunks();
+        return true;
+    }
+    if (kind == "treegreens")
+    {
+        image = DrawTreeCrowns();
         return true;
     }
     return false;

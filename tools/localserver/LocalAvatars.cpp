@@ -6,11 +6,11 @@
 
 #include "tests/support/server/GameTestServer.h"
 #include "tests/support/server/ServerPackets.h"
+#include "tools/localserver/LocalText.h"
 
 namespace
 {
 const uint8_t kStateType = 0;
-const uint8_t kTileUseType = 7;
 const uint8_t kItemUseType = 10;
 // Offsets in the record (after the 4-byte kind).
 const size_t kRecordStart = 4;
@@ -30,32 +30,32 @@ int32_t IntAt(const std::vector<uint8_t>& bytes, size_t offset)
     return value;
 }
 
-std::string SpawnText()
+std::string SpawnText(const std::string& name, float x, float y)
 {
-    return "spawn|avatar\nnetID|" + std::to_string(kLocalAvatarNetId) + "\nuserID|1\ncolrect|0|0|20|30\nposXY|" +
-           std::to_string(int(kLocalSpawnX)) + "|" + std::to_string(int(kLocalSpawnY)) +
-           "\nname|Player\ncountry|us\ntype|local\n";
+    return "spawn|avatar\nnetID|" + std::to_string(kLocalAvatarNetId) + "\nuserID|" +
+           std::to_string(kLocalAvatarNetId) + "\ncolrect|0|0|20|30\nposXY|" + std::to_string(int(x)) + "|" +
+           std::to_string(int(y)) + "\nname|" + name + "\ncountry|us\ntype|local\n";
 }
 }  // namespace
 
-void LocalAvatars::AnswerText(GameTestServer& game, const ReceivedGamePacket& packet)
+void LocalAvatars::Spawn(GameTestServer& game, const std::string& name, float x, float y)
 {
-    const std::string text = packet.Text();
-    const std::string skinPrefix = "action|setSkin\ncolor|";
-    if (packet.kind == kServerActionText && text.compare(0, skinPrefix.size(), skinPrefix) == 0)
-    {
-        m_wardrobe.SetSkin(uint32_t(std::strtoul(text.c_str() + skinPrefix.size(), nullptr, 10)));
-        if (m_spawned)
-            m_wardrobe.Send(game, kLocalAvatarNetId, false);
-        return;
-    }
-    if (packet.kind != kServerControlText || text.find("action|join_request") == std::string::npos)
-        return;
     m_spawned = true;
-    m_x = kLocalSpawnX;
-    m_y = kLocalSpawnY;
-    game.SendRemoteCall(RemoteCall("OnSpawn").String(1, SpawnText()));
+    m_x = x;
+    m_y = y;
+    game.SendRemoteCall(RemoteCall("OnSpawn").String(1, SpawnText(name, x, y)));
     m_wardrobe.Send(game, kLocalAvatarNetId, false);
+}
+
+bool LocalAvatars::ChooseSkin(GameTestServer& game, const std::string& text)
+{
+    const std::string skinPrefix = "action|setSkin\ncolor|";
+    if (!StartsWith(text, skinPrefix))
+        return false;
+    m_wardrobe.SetSkin(uint32_t(std::strtoul(text.c_str() + skinPrefix.size(), nullptr, 10)));
+    if (m_spawned)
+        m_wardrobe.Send(game, kLocalAvatarNetId, false);
+    return true;
 }
 
 bool LocalAvatars::HandleUpdate(GameTestServer& game, const ReceivedGamePacket& packet, std::string& note)
@@ -85,14 +85,6 @@ bool LocalAvatars::HandleUpdate(GameTestServer& game, const ReceivedGamePacket& 
             return false;
         note = "clothing item " + std::to_string(item) + " used";
         m_wardrobe.Send(game, kLocalAvatarNetId, true);
-        return true;
-    }
-    if (type == kTileUseType)
-    {
-        // The local world has no second world to go to: the door only lets go of the player again.
-        note = "door use at " + std::to_string(IntAt(packet.bytes, 44)) + ", " + std::to_string(IntAt(packet.bytes, 48));
-        game.SendRemoteCall(RemoteCall("OnSetFreezeState").Uint32(1, 0), -1, kLocalAvatarNetId);
-        game.SendRemoteCall(RemoteCall("OnZoomCamera").Float(1, 10000.0f).Uint32(2, 1000));
         return true;
     }
     return false;

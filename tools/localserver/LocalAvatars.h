@@ -1,9 +1,9 @@
 #pragma once
 
-// The local server's avatars: the joining player's own avatar is spawned once its world is sent, dressed from
-// the player's wardrobe, its states are kept (and would go to the other players in the world; the local server
-// has only the one), a door use lets the player out of the door's freeze again, and using a clothing item or
-// choosing a skin dresses the avatar anew.
+// The local server's avatars: the player's own avatar is spawned under the player's name wherever the player
+// enters a world, dressed from the player's wardrobe; its states are kept (and would go to the other players in
+// the world; the local server has only the one); using a clothing item or choosing a skin dresses the avatar
+// anew.
 
 #include <cstdint>
 #include <string>
@@ -13,19 +13,20 @@
 class GameTestServer;
 struct ReceivedGamePacket;
 
-// Where the local avatar appears, its net id and collision size.
+// The player avatar's net id (and user id).
 constexpr int32_t kLocalAvatarNetId = 1;
-constexpr float kLocalSpawnX = 96.0f;
-constexpr float kLocalSpawnY = 320.0f;
 
 class LocalAvatars
 {
 public:
-    // A control text; a join request gets the player's avatar spawned (after the world's own answer). A skin
-    // chosen in the options ("action|setSkin") is worn from then on.
-    void AnswerText(GameTestServer& game, const ReceivedGamePacket& packet);
-    // An update packet from the client; true when it was an avatar's (a state, a door use or a clothing item
-    // used). The line to log goes to note.
+    // Spawns the player's avatar at (x, y) with the name shown over it, and dresses it.
+    void Spawn(GameTestServer& game, const std::string& name, float x, float y);
+    // The avatar left its world (the player is on the world select screen).
+    void Leave() { m_spawned = false; }
+    // A skin chosen in the options ("action|setSkin\ncolor|...") is worn from then on; false for any other text.
+    bool ChooseSkin(GameTestServer& game, const std::string& text);
+    // An update packet from the client; true when it was an avatar's (a state or a clothing item used). The
+    // line to log goes to note.
     bool HandleUpdate(GameTestServer& game, const ReceivedGamePacket& packet, std::string& note);
 
     bool HasAvatar() const { return m_spawned; }
@@ -35,7 +36,7 @@ public:
 
 private:
     bool m_spawned = false;
-    float m_x = kLocalSpawnX;
-    float m_y = kLocalSpawnY;
+    float m_x = 0;
+    float m_y = 0;
     LocalWardrobe m_wardrobe;
 };

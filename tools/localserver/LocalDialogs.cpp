@@ -1,7 +1,9 @@
 #include "tools/localserver/LocalDialogs.h"
 
-#include "tests/support/server/GameTestServer.h"
-#include "tests/support/server/ServerPackets.h"
+#include <cstdlib>
+
+#include "tests/support/server/TestItems.h"
+#include "tools/localserver/LocalText.h"
 
 const char* const kLocalShopDialog = "set_default_color|`o\n"
                                      "add_label|big|Shop|left\n"
@@ -16,48 +18,66 @@ const char* const kLocalShopDialog = "set_default_color|`o\n"
 
 namespace
 {
-std::string Printable(const std::string& text)
+std::string Heading(TestItem icon, const std::string& title)
 {
-    std::string out;
-    for (unsigned char c : text)
-        out += (c >= 32 && c < 127) ? std::string(1, char(c)) : (c == '\n' ? std::string("\\n") : std::string("."));
-    return out;
-}
-
-bool Starts(const std::string& text, const std::string& start) { return text.compare(0, start.size(), start) == 0; }
-
-void SendShopDialog(GameTestServer& game, const std::function<void(const std::string&)>& log)
-{
-    log("sending the shop dialog");
-    game.SendRemoteCall(RemoteCall("OnDialogRequest").String(1, kLocalShopDialog));
+    return "set_default_color|`o\nadd_label_with_icon|big|`w" + title + "``|left|" +
+           std::to_string(static_cast<uint32_t>(icon)) + "\n";
 }
 }  // namespace
 
-bool AnswerDialogText(GameTestServer& game, uint32_t kind, const std::string& text,
-                      const std::function<void(const std::string&)>& log)
+std::string SignDialog(int32_t x, int32_t y, const std::string& text)
 {
-    if (kind == kServerActionText && Starts(text, "action|dialog_return\n"))
+    return Heading(TestItem::Sign, "Edit Sign") + "add_textbox|What should the sign say?|left\n" + "add_text_input|" +
+           kSignTextField + "||" + FieldText(text) + "|" + std::to_string(kSignTextMax) + "\n" + "embed_data|tilex|" +
+           std::to_string(x) + "\nembed_data|tiley|" + std::to_string(y) + "\n" + "end_dialog|" + kSignDialogName +
+           "|Cancel|OK\n";
+}
+
+std::string LockDialog(uint32_t owner, uint32_t guest, uint32_t player)
+{
+    const std::string whose =
+        owner == player ? "This lock is yours" : "This lock belongs to user " + std::to_string(owner);
+    return Heading(TestItem::Lock, "Lock") + "add_textbox|" + whose + ": it keeps the house around it.|left\n" +
+           "add_textbox|Besides its owner, user " + std::to_string(guest) +
+           " may build and break inside its outline.|left\n" + "end_dialog|lock_info||OK\n";
+}
+
+std::string DoorDialog(const std::string& destination)
+{
+    return Heading(TestItem::Door, "Door") + "add_textbox|This door leads to `w" + FieldText(destination) +
+           "``.<CR>Stand in it and punch it, or press the action key, to go through.|left\n" +
+           "end_dialog|door_info||OK\n";
+}
+
+int32_t DialogReply::Number(const std::string& key, int32_t fallback) const
+{
+    const auto field = fields.find(key);
+    return field == fields.end() ? fallback : int32_t(std::strtol(field->second.c_str(), nullptr, 10));
+}
+
+bool ReadDialogReply(const std::string& text, DialogReply& out)
+{
+    const std::string head = "action|dialog_return\n";
+    if (!StartsWith(text, head))
+        return false;
+    out = DialogReply();
+    size_t start = head.size();
+    while (start < text.size())
     {
-        log("dialog reply: " + Printable(text));
-        return true;
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(start, end - start);
+        const size_t bar = line.find('|');
+        if (bar != std::string::npos)
+        {
+            const std::string key = line.substr(0, bar);
+            if (key == "dialog_name")
+                out.name = line.substr(bar + 1);
+            else
+                out.fields.emplace(key, line.substr(bar + 1));
+        }
+        start = end + 1;
     }
-    if (kind == kServerActionText && (text == "action|respawn\n" || text == "action|quillid\n" ||
-                                      Starts(text, "action|setSkin\n")))
-    {
-        log("menu action: " + Printable(text));
-        return true;
-    }
-    if (kind == kServerControlText && text == "action|quit_to_exit")
-    {
-        log("client left the world");
-        return true;
-    }
-    const bool chatCommand = kind == kServerActionText && text == "action|input\n|text|/dialog";
-    const bool dialogWorld = kind == kServerControlText && text == "action|join_request\nname|DIALOG\n";
-    if (chatCommand || dialogWorld)
-    {
-        SendShopDialog(game, log);
-        return true;
-    }
-    return false;
+    return true;
 }

@@ -1,17 +1,38 @@
 #pragma once
 
-// The local server's dialogs: what opens one (joining the world "DIALOG" from the world select screen, or the
-// chat command "/dialog") and what it makes of the answers of the dialog and the pause and options menus.
+// The local server's dialogs: the shop (opened by the chat command "/dialog" or by entering the world
+// "DIALOG"), the sign editor, and what the wrench shows on a lock and a door; and the reader of the client's
+// dialog replies.
 
 #include <cstdint>
-#include <functional>
+#include <map>
 #include <string>
-
-class GameTestServer;
 
 // The shop dialog: a text field, a check box, a button, a player picker, hidden data and OK / Cancel.
 extern const char* const kLocalShopDialog;
+// The name the sign editor's reply carries, and its text field's.
+constexpr const char* kSignDialogName = "sign_edit";
+constexpr const char* kSignTextField = "sign_text";
+// The longest sign text the editor takes.
+constexpr int kSignTextMax = 100;
 
-// Handles the texts about dialogs and in-world menus; false when the text is about something else.
-bool AnswerDialogText(GameTestServer& game, uint32_t kind, const std::string& text,
-                      const std::function<void(const std::string&)>& log);
+// The sign editor for the sign at (x, y), its field holding the sign's text now.
+std::string SignDialog(int32_t x, int32_t y, const std::string& text);
+// About the lock: whose it is and who else may build in its area.
+std::string LockDialog(uint32_t owner, uint32_t guest, uint32_t player);
+// About the door: where it leads and how to go through.
+std::string DoorDialog(const std::string& destination);
+
+struct DialogReply
+{
+    std::string name;
+    // Each line after the name: the key before its first "|", the rest as the value (embedded data ends in
+    // "|": "tilex|5|" gives "5|").
+    std::map<std::string, std::string> fields;
+
+    // The leading decimal number of a field; fallback when the field is missing.
+    int32_t Number(const std::string& key, int32_t fallback) const;
+};
+
+// Reads "action|dialog_return\ndialog_name|...\n..." as the client sends it; false for any other text.
+bool ReadDialogReply(const std::string& text, DialogReply& out);

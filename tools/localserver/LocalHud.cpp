@@ -2,50 +2,36 @@
 
 #include "tests/support/server/GameTestServer.h"
 #include "tests/support/server/ServerPackets.h"
+#include "tools/localserver/LocalText.h"
 
 namespace
 {
 const std::string kChatPrefix = "action|input\n|text|";
-
-// The value after "|itemID|" up to the line end; empty when missing.
-std::string ItemIdOf(const std::string& text)
-{
-    const std::string key = "|itemID|";
-    const size_t at = text.find(key);
-    if (at == std::string::npos)
-        return std::string();
-    const size_t start = at + key.size();
-    const size_t end = text.find('\n', start);
-    return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
-
-// Printable bytes without backquotes: the console reads those as colour codes, which a player may not send.
-std::string Plain(const std::string& text)
-{
-    std::string out;
-    for (char c : text)
-        if (c >= 32 && c < 127 && c != '`')
-            out.push_back(c);
-    return out;
-}
+const uint32_t kTalkBubbleKind = 0;
 }  // namespace
 
-bool AnswerHudText(GameTestServer& game, const std::string& text)
+bool AnswerHudText(GameTestServer& game, const std::string& text, const std::string& playerName, int32_t avatarNetId)
 {
-    if (text.compare(0, kChatPrefix.size(), kChatPrefix) == 0)
+    if (StartsWith(text, kChatPrefix))
     {
         const std::string line = Plain(text.substr(kChatPrefix.size()));
-        game.SendRemoteCall(RemoteCall("OnConsoleMessage").String(1, "<`wPlayer``> " + line));
+        game.SendRemoteCall(RemoteCall("OnConsoleMessage").String(1, "<`w" + playerName + "``> " + line));
+        if (avatarNetId >= 0 && !line.empty())
+            game.SendRemoteCall(RemoteCall("OnTalkBubble")
+                                    .Uint32(1, uint32_t(avatarNetId))
+                                    .String(2, line)
+                                    .Uint32(3, kTalkBubbleKind)
+                                    .Uint32(4, 0));
         return true;
     }
     for (const char* action : {"drop", "info"})
     {
         const std::string prefix = std::string("action|") + action + "\n";
-        if (text.compare(0, prefix.size(), prefix) == 0)
+        if (StartsWith(text, prefix))
         {
             game.SendRemoteCall(RemoteCall("OnConsoleMessage")
                                     .String(1, std::string("The local server cannot ") + action + " item " +
-                                                   Plain(ItemIdOf(text)) + " yet."));
+                                                   Plain(ValueOf(text, "|itemID|")) + " yet."));
             return true;
         }
     }

@@ -16,6 +16,11 @@
 
 // The gem count a player has on entering the game.
 constexpr int32_t kLocalStartingGems = 150;
+// A seed the dirt drops now and then: a tree whose fruit is dirt. A seed's fruit is the item before it.
+constexpr uint16_t kLocalDirtSeed = 3;
+// Tree colours: brown trunks, green crowns (colour words: alpha in the low byte, then red, green, blue).
+constexpr uint32_t kLocalTrunkColor = 0x28486EFF;
+constexpr uint32_t kLocalCrownColor = 0x32A046FF;
 
 // Where the item files live on the content host (port 80 of the server's address).
 constexpr const char* kLocalContentPath = "quillmoor_content/";
@@ -69,6 +74,20 @@ inline std::vector<ItemDataRecord> LocalItems(bool withFiles, const std::string&
     std::vector<ItemDataRecord> items = TestItemRecords();
     items[static_cast<size_t>(TestItem::Fist)].maxAmount = 0;
     items[static_cast<size_t>(TestItem::Wrench)].maxAmount = 0;
+    ItemDataRecord& apple = items[static_cast<size_t>(TestItem::AppleSeed)];
+    apple.seedColor1 = kLocalTrunkColor;
+    apple.seedColor2 = kLocalCrownColor;
+    ItemDataRecord& dirtSeed = items[kLocalDirtSeed];
+    dirtSeed = apple;
+    dirtSeed.id = kLocalDirtSeed;
+    dirtSeed.name = "Dirt Seed";
+    dirtSeed.matureTimeSec = 30;
+    dirtSeed.treeBaseFrame = 0;
+    dirtSeed.treeOverlayFrame = 0;
+    dirtSeed.seedBaseFrame = 2;
+    dirtSeed.seedOverlayFrame = 2;
+    dirtSeed.seedColor1 = 0x2B5A8BFF;  // the dirt's brown, on the seed icon and the trunk
+    dirtSeed.seedColor2 = 0x2E8C3CFF;
     // One clothing item per slot, its icon on the page sheet at the frame its avatar sheet draws.
     for (const LocalClothingItem& clothing : kLocalClothing)
     {
@@ -86,7 +105,7 @@ inline std::vector<ItemDataRecord> LocalItems(bool withFiles, const std::string&
     if (!withFiles)
         return items;
     const std::vector<LocalItemFile> files = LocalItemFiles(contentDir);
-    items[3].extraFile = files[0].name;
+    items[1].extraFile = files[0].name;
     // Most items share a sheet: each file is hashed once.
     for (const LocalItemFile& file : files)
     {

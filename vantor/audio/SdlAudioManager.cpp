@@ -6,6 +6,7 @@
 #include <cmath>
 #include <set>
 
+#include "vantor/audio/AlsaMessages.h"
 #include "vantor/core/Logging.h"
 #include "vantor/platform/ProgramPaths.h"
 
@@ -28,22 +29,59 @@ bool SdlAudioManager::Init()
 {
     if (m_deviceOpen)
         return true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    CatchAlsaMessages();
+    const bool opened = OpenDevice();
+    // What the sound libraries said while looking is for whoever debugs it; a user needs one line.
+    for (const std::string& message : TakeAlsaMessages())
+        DebugLogDetail("ALSA: %s", message.c_str());
+    if (!opened)
+    {
+        DebugLogDetail("SDL audio: %s", SDL_GetError());
+        DebugLog("No sound device: sound is off");
         return true;
+    }
+    m_deviceOpen = true;
+    m_suspended = false;
+    StartMusicThatWaited();
+    return true;
+}
+
+bool SdlAudioManager::OpenDevice()
+{
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return false;
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 2048) != 0)
     {
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return true;
+        return false;
     }
-    m_deviceOpen = true;
-    m_suspended = false;
     return true;
+}
+
+void SdlAudioManager::StartMusicThatWaited()
+{
+    if (!m_musicWaitsForDevice)
+        return;
+    m_musicWaitsForDevice = false;
+    if (m_musicEnabled)
+        RestartRememberedMusic();
+}
+
+void SdlAudioManager::RestartRememberedMusic()
+{
+    if (m_lastMusicFileName.empty())
+        return;
+    // Play skips a looping music that is already remembered as on, so start from a clean slate.
+    const std::string name = m_lastMusicFileName;
+    m_lastMusicFileName.clear();
+    Play(name, m_lastMusicLooping, true, true, false);
 }
 
 void SdlAudioManager::Kill()
 {
+    m_musicWaitsForDevice = false;
     if (!m_deviceOpen)
         return;
     ClearSoundCache(true, true, 0, 0, true);
@@ -59,7 +97,17 @@ uint32_t SdlAudioManager::Play(const std::string& fileName, bool looping, bool i
                                bool forceStreaming)
 {
     if (!m_deviceOpen)
+    {
+        // The device may open later (it is looked for after the first frame): the music asked for meanwhile
+        // starts then.
+        if (isMusic)
+        {
+            m_lastMusicLooping = looping;
+            m_lastMusicFileName = fileName;
+            m_musicWaitsForDevice = true;
+        }
         return 0;
+    }
     if (isMusic)
     {
         if (!m_musicEnabled)
@@ -168,14 +216,7 @@ void SdlAudioManager::EnableMusic(bool on)
         StopMusic();
         return;
     }
-    if (!m_lastMusicFileName.empty())
-    {
-        // Play skips a looping music that is already remembered as on, so start from a clean slate.
-        std::string name = m_lastMusicFileName;
-        bool looping = m_lastMusicLooping;
-        m_lastMusicFileName.clear();
-        Play(name, looping, true, true, false);
-    }
+    RestartRememberedMusic();
 }
 
 void SdlAudioManager::StopMusic()

@@ -25,7 +25,8 @@ struct SoundCacheEntry
 
 // The program's AudioManager on SDL2_mixer. Sounds are loaded whole, each on its own channel; music is
 // streamed, and only one music plays at a time. Every file played or preloaded stays open until the cache
-// is cleared. Handles are ids that are never reused, so a stale one matches nothing.
+// is cleared. Handles are ids that are never reused, so a stale one matches nothing. Without a device nothing
+// plays, but the last music asked for starts when Init opens one; a machine without sound gets one log line.
 class SdlAudioManager : public AudioManager
 {
 public:
@@ -62,6 +63,9 @@ public:
     float GetMusicVolume() const { return m_musicVolume; }
 
 private:
+    bool OpenDevice();
+    void StartMusicThatWaited();
+    void RestartRememberedMusic();
     SoundCacheEntry* FindEntry(const std::string& fileName) const;
     SoundCacheEntry* FindEntry(uint32_t handle) const;
     bool IsEntryPlaying(const SoundCacheEntry& entry) const;
@@ -80,4 +84,6 @@ private:
     // The music entry whose stream the mixer holds (0 when none).
     uint32_t m_currentMusic = 0;
     bool m_suspended = false;
+    // A music was asked for while there was no device; Init starts it (Kill forgets it).
+    bool m_musicWaitsForDevice = false;
 };

@@ -36,6 +36,18 @@ uint32_t TruncateToUint32(float value) { return static_cast<uint32_t>(TruncateTo
 
 BaseApp* AppForAccessors() { return g_liveApp != nullptr ? g_liveApp : BaseAppInstance(); }
 
+// Names in a space-separated list such as the GL extension string.
+int CountWords(const char* text)
+{
+    int count = 0;
+    for (const char* p = text; *p != '\0'; ++p)
+    {
+        if (*p != ' ' && (p == text || p[-1] == ' '))
+            ++count;
+    }
+    return count;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -137,18 +149,28 @@ bool BaseApp::Initialize()
     for (const GLStringName& entry : kStrings)
     {
         // Null without a current (compatibility) context.
-        const GLubyte* text = glGetString(entry.name);
-        DebugLog("GL %s = %s\n", entry.label, text != nullptr ? reinterpret_cast<const char*>(text) : "(null)");
+        const GLubyte* string = glGetString(entry.name);
+        const char* text = string != nullptr ? reinterpret_cast<const char*>(string) : "(null)";
+        if (entry.name != GL_EXTENSIONS)
+        {
+            DebugLog("GL %s = %s\n", entry.label, text);
+            continue;
+        }
+        // Several kilobytes on one line: only the count unless the debug level asks for the list.
+        DebugLog("GL %s: %d", entry.label, string != nullptr ? CountWords(text) : 0);
+        DebugLogDetail("GL %s = %s\n", entry.label, text);
     }
 
     SetDefaultGLState();
     GLint depthBits = 0;
     glGetIntegerv(GL_DEPTH_BITS, &depthBits);
     DebugLog("GL depth buffer: %d bit", static_cast<int>(depthBits));
-
-    AudioManagerInstance()->Init();
     return true;
 }
+
+void BaseApp::KeepAudioOff() { m_audioStart = AudioStart::Off; }
+
+void BaseApp::StartAudio() { AudioManagerInstance()->Init(); }
 
 void BaseApp::Shutdown()
 {
@@ -191,10 +213,16 @@ void BaseApp::RenderFrame()
 
     EnterOrtho2D();
     GetSharedBatcher().Flush();
+    m_frameDrawn = true;
 }
 
 void BaseApp::UpdateFrame()
 {
+    if (m_audioStart == AudioStart::Waiting && m_frameDrawn && m_initialized)
+    {
+        m_audioStart = AudioStart::Started;
+        StartAudio();
+    }
     m_gameTimer.Update();
     MessageManagerInstance()->Update();
     AudioManagerInstance()->Update();
@@ -226,9 +254,11 @@ void BaseApp::Resume()
     }
 }
 
-void BaseApp::ApplyScreenSize(int32_t /*width*/, int32_t /*height*/, int32_t /*orientation*/)
+void BaseApp::ApplyScreenSize(int32_t width, int32_t height, int32_t /*orientation*/)
 {
     SetPerspectiveProjection(45.0f, GetScreenWidthF() / GetScreenHeightF(), 0.1f, 500.0f);
+    VariantList list{Variant(Vector2(static_cast<float>(width), static_cast<float>(height)))};
+    m_root.CallFunctionRecursively("OnScreenSizeChanged", &list);
 }
 
 void BaseApp::ToggleFullscreen()

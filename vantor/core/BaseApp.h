@@ -133,11 +133,25 @@ public:
     virtual void UpdateFrame();
     virtual void Suspend();
     virtual void Resume();
+    // The screen-size message: sets the perspective projection, then calls "OnScreenSizeChanged" over the
+    // entity tree (entry 0: the new size as a Vector2), so every screen lays itself out again. A handler
+    // marks entities for deletion rather than deleting them, as the tree is walked while it runs.
     virtual void ApplyScreenSize(int32_t width, int32_t height, int32_t orientation);
     virtual void ToggleFullscreen();
     virtual void HandleMessage(Message* message);
     virtual void LowMemoryNotice();
     virtual void SetDefaultGLState();
+
+    // The audio device is looked for at the first update after a frame was drawn, so that the search (slow on a
+    // machine without sound) never holds back the window. KeepAudioOff cancels it for good (no sound at all).
+    enum class AudioStart
+    {
+        Waiting,
+        Started,
+        Off,
+    };
+    void KeepAudioOff();
+    AudioStart GetAudioStart() const { return m_audioStart; }
 
     // Deletes every child and component of the root entity. A derived app calls it first in its destructor,
     // so that the tree goes while the derived app's own members still exist. Safe to call more than once.
@@ -202,6 +216,10 @@ public:
     TimingSystem GetPreferredTiming() const;
     uint32_t GetTickMs(TimingSystem timing) const;
 
+protected:
+    // Opens the audio device, once; an app adds what needs the device (preloads).
+    virtual void StartAudio();
+
 private:
     void HandleGUIMessage(Message* message);
     void HandleSystemMessage(Message* message);
@@ -227,6 +245,8 @@ private:
     Entity m_root;
     std::string m_versionText = "No default Version";
     bool m_snapToPixels = false;
+    AudioStart m_audioStart = AudioStart::Waiting;
+    bool m_frameDrawn = false;
 };
 
 // Reads the app-alive flag only; never creates the app.

@@ -125,7 +125,7 @@ bool Entity::DetachComponent(EntityComponent* component, bool deleteIt)
     }
     else
     {
-        component->m_parent = nullptr;
+        component->ForgetParent();
     }
     return true;
 }

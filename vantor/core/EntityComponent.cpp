@@ -14,6 +14,13 @@ EntityComponent::~EntityComponent()
 
 void EntityComponent::OnAttach(Entity* parent) { m_parent = parent; }
 
+void EntityComponent::ForgetParent()
+{
+    // Its handlers would follow the null parent; OnAttach connects them again.
+    DisconnectAllSignals();
+    m_parent = nullptr;
+}
+
 void EntityComponent::OnDetach()
 {
     if (!m_db.FindFunction("OnDelete"))

@@ -38,9 +38,11 @@ public:
     FunctionSignal* GetFunction(const std::string& name) { return m_db.GetOrCreateFunction(name); }
 
 private:
-    // Clears the parent of a component detached without deletion, so its destructor still calls "OnDelete"
-    // and messages aimed at it are dropped.
+    // A component detached without deletion: it no longer hears its old parent (nor anything else it connected
+    // to through this receiver) until it is attached again, and it has no parent, so its destructor still calls
+    // "OnDelete" and messages aimed at it are dropped.
     friend class Entity;
+    void ForgetParent();
 
     std::string m_name;
     Entity* m_parent = nullptr;

@@ -1,7 +1,9 @@
 #include "vantor/core/Logging.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "vantor/core/Console.h"
@@ -24,6 +26,32 @@ DebugOutputSink g_sink = StderrSink;
 
 bool AppAlive() { return g_isAppAlive != nullptr && g_isAppAlive(); }
 
+bool DebugLevelFromEnvironment()
+{
+    const char* level = std::getenv("VANTOR_LOG_LEVEL");
+    return level != nullptr && std::strcmp(level, "debug") == 0;
+}
+
+bool g_debugLevel = DebugLevelFromEnvironment();
+// Set while "log.txt" cannot be written, so the reader is told once where the lines went, not at every line.
+bool g_logFileFailing = false;
+
+void AppendToLogFile(const std::string& line)
+{
+    if (AppendTextToFile(line, "log.txt"))
+    {
+        g_logFileFailing = false;
+        return;
+    }
+    const int error = errno;
+    if (g_logFileFailing)
+        return;
+    g_logFileFailing = true;
+    const std::string note = "Cannot write " + GetProgramDirectory() + "log.txt (" + std::strerror(error) +
+                             "): the log goes to this output only\n";
+    WriteDebuggerOutput(note.c_str());
+}
+
 void LogFormatted(const char* text)
 {
     WriteDebuggerOutput(text);
@@ -38,20 +66,35 @@ void LogFormatted(const char* text)
     }
     // An empty line reaches the console but not the file.
     if (text[0] != '\0')
-        AppendTextToFile(std::string(text) + "\r\n", "log.txt");
+        AppendToLogFile(std::string(text) + "\r\n");
+}
+
+void LogFormattedV(const char* format, va_list args)
+{
+    char buffer[kDebugLogBufferSize];
+    std::memset(buffer, 0, sizeof(buffer));
+    std::vsnprintf(buffer, kDebugLogMaxChars + 1, format, args);
+    LogFormatted(buffer);
 }
 
 }  // namespace
 
 void DebugLog(const char* format, ...)
 {
-    char buffer[kDebugLogBufferSize];
-    std::memset(buffer, 0, sizeof(buffer));
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, kDebugLogMaxChars + 1, format, args);
+    LogFormattedV(format, args);
     va_end(args);
-    LogFormatted(buffer);
+}
+
+void DebugLogDetail(const char* format, ...)
+{
+    if (!g_debugLevel)
+        return;
+    va_list args;
+    va_start(args, format);
+    LogFormattedV(format, args);
+    va_end(args);
 }
 
 void ReportError(const char* format, ...)
@@ -78,6 +121,10 @@ bool AppendTextToFile(const std::string& text, const std::string& fileName)
     const bool closed = std::fclose(file) == 0;
     return written == text.size() && closed;
 }
+
+bool IsDebugLogLevel() { return g_debugLevel; }
+
+void SetDebugLogLevel(bool on) { g_debugLevel = on; }
 
 bool GetErrorOccurred() { return g_errorOccurred; }
 

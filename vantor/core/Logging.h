@@ -9,11 +9,18 @@ class Console;
 
 // printf-style; the text is cut at 10,236 characters.
 void DebugLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// printf-style; logged like DebugLog only at the debug level (long diagnostic lists nobody needs every run).
+void DebugLogDetail(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // printf-style; logs "ERROR: " + text through DebugLog and sets the error flag.
 void ReportError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Appends the text's bytes to program directory + fileName, creating the file; empty text writes nothing.
-// Returns false when the file could not be written (the log itself skips such failures silently).
+// Returns false when the file could not be written. When "log.txt" cannot be written the log says so once on
+// the debugger output (where its lines still go) and carries on.
 bool AppendTextToFile(const std::string& text, const std::string& fileName);
+
+// The debug level: on when the environment holds VANTOR_LOG_LEVEL=debug, or once set here.
+bool IsDebugLogLevel();
+void SetDebugLogLevel(bool on);
 
 // The error flag that ReportError sets (the app exposes it as its errorOccurred).
 bool GetErrorOccurred();

@@ -14,8 +14,10 @@ int32_t NextRandomValue();
 bool IsPowerOfTwo(uint32_t n);
 bool IsEvenNumber(uint32_t n);
 
-// Truncates toward zero as a cast does, but saturates at the int32 range and gives 0 for NaN, where a cast is
-// undefined: for values computed from outside data (font measures, positions).
+// The one conversion of a float to an integer wherever the float may come from outside data (a server
+// position, a font measure, a screen size): it truncates toward zero as a cast does, but saturates at the int32
+// range and gives 0 for NaN, where a cast is undefined. Every float that becomes a pixel or an index goes
+// through it (floats are widened to double exactly).
 int32_t TruncateToInt32(double value);
 // The value clamped to the int32 range.
 int32_t SaturateToInt32(int64_t value);

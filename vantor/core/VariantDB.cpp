@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "vantor/core/BinaryIO.h"
 #include "vantor/core/ByteReader.h"
 #include "vantor/core/Logging.h"
+#include "vantor/platform/ProgramPaths.h"
 
 namespace
 {
@@ -58,12 +60,18 @@ bool IsFileKind(uint32_t kind)
     }
 }
 
-// int32 length, then that many bytes; a length below 1 is the empty text. A length past the end of the file or
-// above the longest text a file may hold is damage.
+// int32 length, then that many bytes; 0 is the empty text. No writer makes a negative length, so one is damage,
+// as is a length past the end of the file or above the longest text a file may hold.
 bool ReadText(ByteReader& reader, std::string& text)
 {
-    text = reader.ReadLongText(kMaxFileTextLength);
-    return !reader.Failed();
+    const int32_t length = reader.ReadI32();
+    if (reader.Failed() || length < 0 || length > kMaxFileTextLength)
+        return false;
+    const uint8_t* bytes = reader.Take(static_cast<size_t>(length));
+    if (!bytes)
+        return false;
+    text.assign(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
+    return true;
 }
 
 bool ReadFloat(ByteReader& reader, float& value)
@@ -189,19 +197,24 @@ void SyncFolderOf(const std::string& path)
 }
 
 // Writes the bytes to path + ".tmp", syncs it to disk and renames it over path; the old file stays unless all went
-// well.
-bool ReplaceFileWith(const std::string& path, const std::vector<uint8_t>& bytes)
+// well. On failure *error holds the reason (an errno value).
+bool ReplaceFileWith(const std::string& path, const std::vector<uint8_t>& bytes, int* error)
 {
     const std::string temporary = path + ".tmp";
     FILE* file = std::fopen(temporary.c_str(), "wb");
     if (!file)
+    {
+        *error = errno;
         return false;
+    }
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     ok = std::fflush(file) == 0 && ok;
     ok = ok && fsync(fileno(file)) == 0;
     ok = std::fclose(file) == 0 && ok;
     if (ok)
         ok = std::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok)
+        *error = errno;
     if (!ok)
         DeleteFileQuietly(temporary);
     else
@@ -319,7 +332,10 @@ bool VariantDB::Save(const std::string& fileName, bool prefixSaveDirectory)
                                                                        : Variant::PayloadSize(value.GetKind());
         if (size == 0)
         {
-            DebugLog("Warning: Not going to save variant %s because it was never actually set a value", name.c_str());
+            // A variable with a file transform is a private one (a sealed password): its name stays out of the log.
+            if (transform == m_fileTransforms.end())
+                DebugLog("Warning: Not going to save variant %s because it was never actually set a value",
+                         name.c_str());
             continue;
         }
         PutUint32(bytes, static_cast<uint32_t>(value.GetKind()));
@@ -329,9 +345,12 @@ bool VariantDB::Save(const std::string& fileName, bool prefixSaveDirectory)
     }
     PutUint32(bytes, 0);
 
-    if (!ReplaceFileWith(path, bytes))
+    int error = 0;
+    if (!ReplaceFileWith(path, bytes, &error))
     {
         ReportError("Unable to save data");
+        const std::string fullPath = !path.empty() && path[0] == '/' ? path : GetWorkingDirectory() + path;
+        DebugLog("Cannot write %s: %s", fullPath.c_str(), std::strerror(error));
         return false;
     }
     return true;
@@ -366,7 +385,6 @@ bool VariantDB::Load(const std::string& fileName, bool* fileExisted, bool prefix
     // Whole records are kept; a record cut short or damaged ends the file there.
     std::vector<std::pair<std::string, Variant>> records;
     bool damaged = false;
-    bool unknownKind = false;
     // A file that ends before a whole kind word simply ends, as one without the end value does.
     while (reader.Remaining() >= 4)
     {
@@ -375,7 +393,8 @@ bool VariantDB::Load(const std::string& fileName, bool* fileExisted, bool prefix
             break;
         if (!IsFileKind(kind))
         {
-            unknownKind = true;
+            DebugLog("%s - unknown var type", path.c_str());
+            damaged = true;
             break;
         }
         std::string name;
@@ -400,14 +419,10 @@ bool VariantDB::Load(const std::string& fileName, bool* fileExisted, bool prefix
         *GetOrCreateVariable(record.first) = value;
     }
 
+    // Kept beside, before the next save writes a whole new file over the records it could not read.
     if (damaged)
     {
         MoveAside(path, "damaged file");
-        return false;
-    }
-    if (unknownKind)
-    {
-        DebugLog("%s - unknown var type", path.c_str());
         return false;
     }
     return true;

@@ -48,9 +48,9 @@ public:
     // the old file is left as it was and false is returned.
     bool Save(const std::string& fileName, bool prefixSaveDirectory = true);
     // Reads the variable file into the variables. A missing file returns true (fileExisted false). A wrong
-    // version, a damaged record or an unknown kind stops loading and returns false, keeping the whole records
-    // read before it; a file with a wrong version or a damaged record is moved aside to fileName + ".damaged"
-    // (logged), so the next save writes a whole new file and the old bytes are not lost.
+    // version, a damaged record (a negative or overlong length, a value cut short) or an unknown kind stops
+    // loading and returns false, keeping the whole records read before it; every such file is moved aside to
+    // fileName + ".damaged" (logged), so the next save writes a whole new file and the old bytes are not lost.
     bool Load(const std::string& fileName, bool* fileExisted = nullptr, bool prefixSaveDirectory = true);
 
     // Per-variable hook of the variable file: `toFile` gives the value written for `name` (an empty String or

@@ -10,16 +10,10 @@
 #include "vantor/core/Services.h"
 #include "vantor/core/TextUtils.h"
 #include "vantor/core/Variant.h"
+#include "vantor/gui/InputList.h"
 
 namespace
 {
-// None and any other kind count as 0.
-uint32_t Uint32Entry(const VariantList* list, int index)
-{
-    const Variant& v = list->Get(index);
-    return v.GetKind() == Variant::Kind::Uint32 ? v.GetUint32() : 0;
-}
-
 uint32_t Now() { return GetTickMs(TimingSystem::System); }
 
 int DirectionOfKey(uint32_t keyCode)
@@ -163,17 +157,22 @@ void ArcadeInputComponent::OnUpdate(VariantList*)
 
 void ArcadeInputComponent::AddKeyBinding(VariantList* list)
 {
+    if (!list)
+        return;
     KeyBinding binding;
     binding.name = list->Get(0).GetString();
-    binding.inputKey = Uint32Entry(list, 1);
-    binding.outputKey = Uint32Entry(list, 2);
-    binding.sendRaw = Uint32Entry(list, 3) != 0;
-    binding.modifiers = Uint32Entry(list, 4);
+    binding.inputKey = InputUint32(list, 1);
+    binding.outputKey = InputUint32(list, 2);
+    binding.sendRaw = InputUint32(list, 3) != 0;
+    binding.modifiers = InputUint32(list, 4);
     m_bindings.push_back(binding);
 }
 
 void ArcadeInputComponent::RemoveKeyBindingsStartingWith(VariantList* list)
 {
+    // No list names no prefix; the empty one would remove every binding.
+    if (!list)
+        return;
     const std::string prefix = list->Get(0).GetString();
     m_bindings.erase(std::remove_if(m_bindings.begin(), m_bindings.end(),
                                     [&](const KeyBinding& b) { return StartsWithText(b.name, prefix); }),
@@ -182,20 +181,19 @@ void ArcadeInputComponent::RemoveKeyBindingsStartingWith(VariantList* list)
 
 void ArcadeInputComponent::SetOutputEntity(VariantList* list)
 {
-    // Only the latest output entity's death may clear the output.
-    m_outputDestroyed.disconnect();
-    Entity* entity = list->Get(0).GetEntity();
+    Entity* entity = list ? list->Get(0).GetEntity() : nullptr;
     if (!entity)
     {
         DebugLog("ArcadeInput: SetOutputEntity needs an entity; the output stays as it was");
-        if (m_outputEntity)
-            m_outputDestroyed =
-                Connect(m_outputEntity->GetDestroyedSignal(), 1, this, &ArcadeInputComponent::OnOutputEntityDestroyed);
         return;
     }
+    // Only the latest output entity's death may clear the output. The watch is held apart from the
+    // receiver's connections, so it outlives a detach without deletion.
+    m_outputDestroyed.disconnect();
     m_outputEntity = entity;
     m_output = entity->GetFunction("OnArcadeInput");
-    m_outputDestroyed = Connect(entity->GetDestroyedSignal(), 1, this, &ArcadeInputComponent::OnOutputEntityDestroyed);
+    m_outputDestroyed =
+        entity->GetDestroyedSignal().Connect(1, [this](Entity* destroyed) { OnOutputEntityDestroyed(destroyed); });
 }
 
 void ArcadeInputComponent::OnOutputEntityDestroyed(Entity* entity)
@@ -209,9 +207,11 @@ void ArcadeInputComponent::OnOutputEntityDestroyed(Entity* entity)
 
 void ArcadeInputComponent::OnRawKeyboard(VariantList* list)
 {
-    const uint32_t keyCode = Uint32Entry(list, 0);
-    const bool pressed = Uint32Entry(list, 1) == 1;
-    const uint32_t modifiers = Uint32Entry(list, 3);
+    if (!list)
+        return;
+    const uint32_t keyCode = InputUint32(list, 0);
+    const bool pressed = InputUint32(list, 1) == 1;
+    const uint32_t modifiers = InputUint32(list, 3);
     // A copy: a handler further down may add or remove bindings while these fire.
     const std::vector<KeyBinding> bindings = m_bindings;
     m_rawDepth++;
@@ -267,6 +267,8 @@ void ArcadeInputComponent::Tap(Direction direction)
 
 void ArcadeInputComponent::OnTrackball(VariantList* list)
 {
+    if (!list)
+        return;
     const Vector2 move = list->Get(1).GetVector2();
     if (m_trackballMode && *m_trackballMode == 1)
     {

@@ -7,6 +7,7 @@
 #include "vantor/core/Services.h"
 #include "vantor/core/Variant.h"
 #include "vantor/gui/EntityHelpers.h"
+#include "vantor/gui/InputList.h"
 #include "vantor/gui/TouchHandlerComponent.h"
 
 namespace
@@ -70,7 +71,7 @@ bool Button2DComponent::IsDisabled() const { return m_disabled->GetUint32() != 0
 
 bool Button2DComponent::FingerTakenByOther(VariantList* list) const
 {
-    TouchSlot* slot = BaseAppInstance()->GetTouchSlot(static_cast<int32_t>(list->Get(2).GetUint32()));
+    TouchSlot* slot = BaseAppInstance()->GetTouchSlot(static_cast<int32_t>(InputUint32(list, 2)));
     if (!slot->IsHandled() || slot->GetHandler() == GetParent())
         return false;
     // An overlay keeps fingers only from what lies under it: one drawn under this button took the finger after
@@ -192,7 +193,7 @@ void Button2DComponent::OnTouchStart(VariantList* list)
     const ClickTrigger trigger = GetTrigger();
     if (trigger == ClickTrigger::OnPress || trigger == ClickTrigger::OnPressKeepDown)
     {
-        BaseAppInstance()->GetTouchSlot(static_cast<int32_t>(list->Get(2).GetUint32()))->MarkHandled(true, GetParent());
+        BaseAppInstance()->GetTouchSlot(static_cast<int32_t>(InputUint32(list, 2)))->MarkHandled(true, GetParent());
         SaveRestingLook();
         PerformClick(list);
     }
@@ -220,7 +221,7 @@ void Button2DComponent::OnOverMove(VariantList* list)
 void Button2DComponent::OnOverEnd(VariantList* list)
 {
     // Entry 3 is None (outside) in the lists of the drag component.
-    if (list->Get(3).GetUint32() == 0)
+    if (InputUint32(list, 3) == 0)
         m_pressedHere = false;
     UpdateOverImage();
     RestoreRestingLook();
@@ -247,6 +248,10 @@ void Button2DComponent::OnTouchEnd(VariantList* list)
 
 void Button2DComponent::PerformClick(VariantList* list)
 {
+    // A click asked for without a list is a click at no particular point.
+    VariantList none;
+    if (!list)
+        list = &none;
     Entity* parent = GetParent();
     list->Get(1).Assign(parent);
 
@@ -274,7 +279,7 @@ void Button2DComponent::PerformClick(VariantList* list)
 
     if (GetTrigger() == ClickTrigger::OnPress && m_repeatDelay->GetUint32() != 0)
     {
-        const Vector2 pos = list->Get(0).GetVector2();
+        const Vector2 pos = InputPosition(list, 0);
         SendFakeTouch(parent, 1.0f, pos.x, pos.y, 0);
     }
 }

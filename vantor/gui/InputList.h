@@ -1,7 +1,8 @@
 #pragma once
 
 // Readers for the entries of input lists ("OnInput": entry 0 Float message type, entry 1 Vector2 position,
-// entry 2 Uint32 finger id or character), shared by the GUI components.
+// entry 2 Uint32 finger id or character) and of the other lists the GUI components receive, shared by them.
+// Every function may be called with a null list, which reads as a list of None entries.
 
 #include <cstdint>
 
@@ -35,3 +36,6 @@ inline Vector2 InputPosition(const VariantList* list, int index = 1)
     const Variant& v = list->Get(index);
     return v.GetKind() == Variant::Kind::Vector2 ? v.GetVector2() : Vector2(0, 0);
 }
+
+// Entry 0 of a render list: the position the render traversal accumulated; None counts as (0, 0).
+inline Vector2 RenderPosition(const VariantList* list) { return InputPosition(list, 0); }

@@ -226,6 +226,14 @@ void InputTextRenderComponent::ActivateKeyboard(VariantList*)
     m_hasFocus->Assign(uint32_t(1));
     SetNativeInputShown(true);
     SetNativeInputFocusEntity(GetParent(), true);
+    // The focus names the entity. A field still on it closes the keyboard when the entity dies; should the
+    // entity die holding the focus without one (this field was detached from it first), the focus goes with
+    // it. The watch lives in the entity's signal, so it outlives this component.
+    m_focusWatch.disconnect();
+    m_focusWatch = GetParent()->GetDestroyedSignal().Connect([](Entity* gone) {
+        if (GetNativeInputFocusEntity() == gone && !gone->FindComponentByName("InputTextRender"))
+            SetNativeInputFocusEntity(nullptr, false);
+    });
     EmitKeyboardEvent(kKeyboardOpened);
 }
 

@@ -77,6 +77,7 @@ private:
     Variant* m_filtering = nullptr;
     Variant* m_focusOnEnter = nullptr;
     Variant* m_hasFocus = nullptr;
+    SignalConnection m_focusWatch;  // not scoped: it must outlive this component
     Variant* m_disabled = nullptr;
     Variant* m_cursorColor = nullptr;
     Variant* m_borderColor = nullptr;

@@ -25,6 +25,13 @@ void InterpolateComponent::OnAttach(Entity* parent)
     Connect(m_varName->ChangeSignal(), 1, this, &InterpolateComponent::OnVarNameChanged);
     Connect(m_duration->ChangeSignal(), 1, this, &InterpolateComponent::OnDurationChanged);
     Connect(*parent->GetFunction("OnUpdate"), 1, this, &InterpolateComponent::OnUpdate);
+
+    // Attached again after a detach without deletion: the variable is looked up on the new parent, never
+    // kept from the old one, which may be gone.
+    m_var = nullptr;
+    m_targetComponentConnection.disconnect();
+    if (!m_varName->GetString().empty())
+        OnVarNameChanged(m_varName);
 }
 
 void InterpolateComponent::OnDetach()
@@ -42,18 +49,19 @@ uint32_t InterpolateComponent::Now() const
 
 void InterpolateComponent::OnVarNameChanged(Variant*)
 {
-    // A component targeted before must no longer reach this one when it dies.
-    m_targetComponentConnection.disconnect();
     const std::string& varName = m_varName->GetString();
     const std::string& componentName = m_componentName->GetString();
     if (componentName.empty())
     {
+        // A component targeted before must no longer reach this one when it dies.
+        m_targetComponentConnection.disconnect();
         m_var = GetParent()->GetVar(varName);
         return;
     }
     EntityComponent* component = GetParent()->FindComponentByName(componentName);
     if (!component)
     {
+        // The variable kept may still belong to the component targeted before, so its guard stays too.
         ReportError("InterpolateComponent %s is unable to find component %s to set its var %s", GetName().c_str(),
                     componentName.c_str(), varName.c_str());
         return;

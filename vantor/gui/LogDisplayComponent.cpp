@@ -10,6 +10,7 @@
 #include "vantor/core/Services.h"
 #include "vantor/core/Logging.h"
 #include "vantor/core/Variant.h"
+#include "vantor/gui/InputList.h"
 #include "vantor/gui/RenderScissorComponent.h"
 #include "vantor/gui/ScrollBarRenderComponent.h"
 #include "vantor/gui/TouchDragComponent.h"
@@ -46,6 +47,9 @@ LogDisplayComponent::~LogDisplayComponent() { m_lineAdded.disconnect(); }
 void LogDisplayComponent::OnAttach(Entity* parent)
 {
     EntityComponent::OnAttach(parent);
+    // Attached again after a detach without deletion: the scroll bar set up before belongs to the old parent.
+    m_scrollBar = nullptr;
+    m_scrollBarEntity = nullptr;
     m_pos2d = parent->GetVarWithDefault("pos2d", Variant(Vector2(0, 0)));
     m_size2d = parent->GetVarWithDefault("size2d", Variant(Vector2(0, 0)));
     m_color = parent->GetVarWithDefault("color", Variant(uint32_t(0xFFFFFFFF)));
@@ -152,6 +156,9 @@ void LogDisplayComponent::AddLine(const std::string& text)
 
 void LogDisplayComponent::OnLineAdded()
 {
+    // Detached without deletion: the layout lives in the old parent; the next attach measures again.
+    if (!GetParent())
+        return;
     if (!m_touching)
         m_scrollPosition = static_cast<float>(m_console->GetLineCount());
     UpdateLayout();
@@ -167,7 +174,7 @@ void LogDisplayComponent::SetUpScrolling()
     parent->AttachComponent(new RenderScissorComponent());
     EntityComponent* drag = parent->FindComponentByName("TouchDrag");
     Connect(*drag->GetFunction("OnTouchDragUpdate"),
-            [this](VariantList* list) { m_momentum += list->Get(1).GetVector2() * m_powerMod->GetFloat(); });
+            [this](VariantList* list) { m_momentum += InputPosition(list, 1) * m_powerMod->GetFloat(); });
     Connect(*parent->GetFunction("OnOverStart"), [this](VariantList*) { m_touching = true; });
     Connect(*parent->GetFunction("OnOverEnd"), [this](VariantList*) { m_touching = false; });
 
@@ -231,7 +238,7 @@ void LogDisplayComponent::OnRender(VariantList* list)
     const float lineHeight = LineHeight();
     if (!font || !(lineHeight > 0))
         return;
-    const Vector2 origin = (list ? list->Get(0).GetVector2() : Vector2(0, 0)) + m_pos2d->GetVector2();
+    const Vector2 origin = RenderPosition(list) + m_pos2d->GetVector2();
     const uint32_t color = ModulateColor(m_color->GetUint32(), m_colorMod->GetUint32(), alpha);
     const std::vector<LogLinePlacement> lines =
         PlaceLogLines(m_scrollPosition, m_console->GetLineCount(), origin.y, m_size2d->GetVector2().y, lineHeight);

@@ -5,6 +5,7 @@
 #include "vantor/core/Logging.h"
 #include "vantor/core/Services.h"
 #include "vantor/core/Variant.h"
+#include "vantor/gui/InputList.h"
 #include "vantor/media/ResourceManager.h"
 #include "vantor/media/SurfaceAnim.h"
 #include "vantor/platform/DrawMath.h"
@@ -100,8 +101,8 @@ void OverlayRenderComponent::SetupAnim(VariantList* list)
         ReportError("OverlayRenderComponent::SetupAnim: Must load an image first");
         return;
     }
-    const uint32_t across = list->Get(0).GetUint32();
-    const uint32_t down = list->Get(1).GetUint32();
+    const uint32_t across = InputUint32(list, 0);
+    const uint32_t down = InputUint32(list, 1);
     // The frame size is the image size divided by the counts.
     if (across < 1 || down < 1)
     {
@@ -119,7 +120,7 @@ void OverlayRenderComponent::OnRender(VariantList* list)
     const float alpha = m_alpha->GetFloat();
     if (m_visible->GetUint32() == 0 || !HasDrawableImage() || alpha <= 0.01f)
         return;
-    const Vector2 pos = list->Get(0).GetVector2() + m_pos2d->GetVector2();
+    const Vector2 pos = RenderPosition(list) + m_pos2d->GetVector2();
     const uint32_t color = ModulateColor(m_color->GetUint32(), m_colorMod->GetUint32(), alpha);
     if ((color & 0xFF) == 0)
         return;

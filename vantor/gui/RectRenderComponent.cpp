@@ -7,6 +7,7 @@
 #include "vantor/core/Entity.h"
 #include "vantor/core/Services.h"
 #include "vantor/core/Variant.h"
+#include "vantor/gui/InputList.h"
 #include "vantor/media/RenderBatcher.h"
 #include "vantor/media/ResourceManager.h"
 #include "vantor/media/SurfaceAnim.h"
@@ -63,8 +64,9 @@ void RectRenderComponent::OnRender(VariantList* list)
     const float alpha = m_alpha->GetFloat();
     if (alpha <= 0.01f)
         return;
-    float x = list->Get(0).GetVector2().x + m_pos2d->GetVector2().x;
-    float y = list->Get(0).GetVector2().y + m_pos2d->GetVector2().y;
+    const Vector2 origin = RenderPosition(list) + m_pos2d->GetVector2();
+    float x = origin.x;
+    float y = origin.y;
     const Vector2 size = m_size2d->GetVector2();
     const uint32_t color = ModulateColor(m_color->GetUint32(), m_colorMod->GetUint32(), alpha);
     if ((color & 0xFF) == 0)

@@ -7,7 +7,9 @@
 
 #include "vantor/core/BaseApp.h"
 #include "vantor/core/Entity.h"
+#include "vantor/core/NumberUtils.h"
 #include "vantor/core/Variant.h"
+#include "vantor/gui/InputList.h"
 #include "vantor/media/RenderBatcher.h"
 #include "vantor/platform/PlatformState.h"
 #include "vantor/platform/ScreenScaling.h"
@@ -73,21 +75,26 @@ void RenderScissorComponent::OnFilterRender(VariantList* list)
 
     // The position the traversal passes is the parent's, before this entity's alignment: the box is never
     // moved by "alignment".
-    const Vector2 origin = list ? list->Get(0).GetVector2() : Vector2(0, 0);
-    const float left = origin.x + m_pos2d->x, top = origin.y + m_pos2d->y;
-    Rect box = VirtualToWindowRect(Rect(left, top, left + m_size2d->x, top + m_size2d->y));
+    const Vector2 origin = RenderPosition(list);
+    const float boxLeft = origin.x + m_pos2d->x, boxTop = origin.y + m_pos2d->y;
+    Rect box = VirtualToWindowRect(Rect(boxLeft, boxTop, boxLeft + m_size2d->x, boxTop + m_size2d->y));
 
     BaseApp* app = GetLiveBaseApp();
     if (app && app->GetRotateByOrientation())
         box = RotateClipBox(box);
 
-    // A panel sized from the screen minus margins can come out negative on a tiny window: GL would refuse
-    // the box and leave a stale one in force, so an empty box clips everything instead.
-    const GLint x = static_cast<GLint>(box.left);
-    const GLint width = std::max<GLint>(0, static_cast<GLint>(box.right - box.left));
-    const GLint height = std::max<GLint>(0, static_cast<GLint>(box.bottom - box.top));
-    const GLint y =
-        static_cast<GLint>(static_cast<float>(GetWindowPixelHeight()) - box.top - static_cast<float>(height));
+    // GL's test only matters inside the window, so the box is cut to the window first: every value is then a
+    // pixel count of the window whatever the panel's position (3e9 from a layout gone wrong, or not a
+    // number). A panel sized from the screen minus margins can come out negative on a tiny window: GL would
+    // refuse the box and leave a stale one in force, so an empty box clips everything instead.
+    const float windowWidth = static_cast<float>(GetWindowPixelWidth());
+    const float windowHeight = static_cast<float>(GetWindowPixelHeight());
+    const float left = std::clamp(box.left, 0.0f, windowWidth), right = std::clamp(box.right, 0.0f, windowWidth);
+    const float top = std::clamp(box.top, 0.0f, windowHeight), bottom = std::clamp(box.bottom, 0.0f, windowHeight);
+    const GLint x = TruncateToInt32(left);
+    const GLint width = std::max<GLint>(0, TruncateToInt32(right - left));
+    const GLint height = std::max<GLint>(0, TruncateToInt32(bottom - top));
+    const GLint y = TruncateToInt32(windowHeight - top - static_cast<float>(height));
     glScissor(x, y, width, height);
     glEnable(GL_SCISSOR_TEST);
 }

@@ -9,6 +9,7 @@
 #include "vantor/core/Logging.h"
 #include "vantor/core/Variant.h"
 #include "vantor/gui/EntityUtils.h"
+#include "vantor/gui/InputList.h"
 #include "vantor/media/RenderBatcher.h"
 #include "vantor/media/ResourceManager.h"
 #include "vantor/media/SurfaceAnim.h"
@@ -91,18 +92,26 @@ void ScrollBarRenderComponent::OnAttach(Entity* parent)
     Connect(*parent->GetFunction("OnUpdate"), 1, [](VariantList*) {});
     fileName->Assign(kCapsFile);
 
-    // Only a scroll component attached before the bar is its source.
+    // Only a scroll component attached before the bar is its source. Its variables go with it, so when it is
+    // deleted the bar shows the entity's own ones, as it does without a scroll component.
     if (EntityComponent* scroll = parent->FindComponentByName("Scroll", false))
     {
         m_attachedToScroll = true;
         m_boundsRect = scroll->GetVar("boundsRect");
         m_progress = scroll->GetVar("progress2d");
+        Connect(*scroll->GetFunction("OnDelete"), 1, [this](VariantList*) { UseEntityVariables(); });
     }
     else
     {
-        m_boundsRect = parent->GetVarWithDefault("boundsRect", Variant(Rect(0, 0, 0, 0)));
-        m_progress = parent->GetVarWithDefault("progress2d", Variant(Vector2(0, 0)));
+        UseEntityVariables();
     }
+}
+
+void ScrollBarRenderComponent::UseEntityVariables()
+{
+    m_attachedToScroll = false;
+    m_boundsRect = GetParent()->GetVarWithDefault("boundsRect", Variant(Rect(0, 0, 0, 0)));
+    m_progress = GetParent()->GetVarWithDefault("progress2d", Variant(Vector2(0, 0)));
 }
 
 void ScrollBarRenderComponent::OnFileNameChanged(Variant* fileName)
@@ -149,7 +158,7 @@ void ScrollBarRenderComponent::OnRender(VariantList* list)
     }
 
     const uint32_t color = ModulateColor(m_color->GetUint32(), m_colorMod->GetUint32(), alpha);
-    const Vector2 base = (list ? list->Get(0).GetVector2() : Vector2(0, 0)) + m_pos2d->GetVector2();
+    const Vector2 base = RenderPosition(list) + m_pos2d->GetVector2();
     const Vector2 size = m_size2d->GetVector2();
     const Rect bounds = m_boundsRect->GetRect();
     const Vector2 progress = m_progress->GetVector2();

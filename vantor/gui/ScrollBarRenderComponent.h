@@ -3,9 +3,10 @@
 // Draws a vertical and a horizontal scroll bar showing which part of the content is visible: round caps cut
 // from "interface/scroll_bar_caps.qvtex" (1 x 2 for the vertical bar, 2 x 1 for the horizontal one, re-cut
 // at every draw on the shared cached image) and a fill between them in the entity's colour. The bar reads
-// "boundsRect" and "progress2d" from a "Scroll" component attached to the entity before it, otherwise from the
-// entity's own variables. It fades the entity to alpha 0.6 while a finger is over it and back to 0.3, and
-// switches the GL scissor off while it draws (the bar may lie outside a clipped area).
+// "boundsRect" and "progress2d" from a "Scroll" component attached to the entity before it, otherwise (and
+// once that component is deleted) from the entity's own variables. It fades the entity to alpha 0.6 while a
+// finger is over it and back to 0.3, and switches the GL scissor off while it draws (the bar may lie outside a
+// clipped area).
 //
 // Parent variables: "pos2d", "size2d", "scale2d" (not applied), "alpha" (0.3), "color" (0x82BCE0FF),
 // "colorMod". Own variable: "fileName" (the caps image).
@@ -43,6 +44,7 @@ public:
     void OnAttach(Entity* parent) override;
 
 private:
+    void UseEntityVariables();
     void OnFileNameChanged(Variant* fileName);
     void OnRender(VariantList* list);
     void OnOverStart(VariantList* list);

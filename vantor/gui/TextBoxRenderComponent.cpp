@@ -7,8 +7,10 @@
 #include "vantor/core/Entity.h"
 #include "vantor/core/Logging.h"
 #include "vantor/core/MessageManager.h"
+#include "vantor/core/NumberUtils.h"
 #include "vantor/core/Services.h"
 #include "vantor/core/Variant.h"
+#include "vantor/gui/InputList.h"
 #include "vantor/media/QVFont.h"
 #include "vantor/media/RenderBatcher.h"
 #include "vantor/platform/DrawMath.h"
@@ -112,7 +114,7 @@ void TextBoxRenderComponent::OnRender(VariantList* list)
     const uint32_t style = m_style->GetUint32();
     if (!font || (style != kAllLines && style != kReveal))
         return;
-    const Vector2 pos = list->Get(0).GetVector2() + m_pos2d->GetVector2();
+    const Vector2 pos = RenderPosition(list) + m_pos2d->GetVector2();
     if (pos.x > GetScreenWidthF())
         return;
     const uint32_t color = ModulateColor(m_color->GetUint32(), m_colorMod->GetUint32(), alpha);
@@ -142,8 +144,9 @@ void TextBoxRenderComponent::DrawReveal(QVFont* font, float x, float y, uint32_t
     const float msPerChar = m_effectPower->GetFloat();
     // No time per character (or none that makes sense) shows everything at once.
     size_t shown = std::numeric_limits<size_t>::max();
+    // A tiny time per character makes a count far past any text; it saturates instead of overflowing.
     if (msPerChar > 0.0f)
-        shown = static_cast<size_t>(static_cast<float>(Now() - m_revealStart) / msPerChar);
+        shown = static_cast<size_t>(TruncateToInt32(static_cast<float>(Now() - m_revealStart) / msPerChar));
 
     const float lineHeight = font->GetLineHeight(m_fontScale->GetFloat());
     const float bottom = GetOrtho2DHeight();
@@ -171,7 +174,7 @@ void TextBoxRenderComponent::DrawReveal(QVFont* font, float x, float y, uint32_t
         for (size_t i = m_revealCount; i < shown; i++)
         {
             if (line[i] == '`' && !(i > 0 && line[i - 1] == '`'))
-                m_revealStart -= static_cast<uint32_t>(2 * msPerChar);
+                m_revealStart -= static_cast<uint32_t>(TruncateToInt32(2 * msPerChar));
         }
         if (shown > m_revealCount)
             m_revealCount = static_cast<uint32_t>(shown);

@@ -7,6 +7,7 @@
 #include "vantor/core/Entity.h"
 #include "vantor/core/Services.h"
 #include "vantor/core/Variant.h"
+#include "vantor/gui/InputList.h"
 #include "vantor/media/QVFont.h"
 #include "vantor/media/RenderBatcher.h"
 #include "vantor/platform/DrawMath.h"
@@ -77,8 +78,9 @@ void TextRenderComponent::OnRender(VariantList* list)
     QVFont* font = GetFont();
     if (!font || (style != kPlain && style != kWave))
         return;
-    float x = list->Get(0).GetVector2().x + m_pos2d->GetVector2().x;
-    float y = list->Get(0).GetVector2().y + m_pos2d->GetVector2().y;
+    const Vector2 origin = RenderPosition(list) + m_pos2d->GetVector2();
+    float x = origin.x;
+    float y = origin.y;
     if (y < -m_size2d->GetVector2().y || y > GetOrtho2DHeight())
         return;
 

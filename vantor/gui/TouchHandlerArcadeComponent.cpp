@@ -92,6 +92,8 @@ void TouchHandlerArcadeComponent::Drop(const Vector2& position, uint32_t finger)
 
 void TouchHandlerArcadeComponent::OnInput(VariantList* list)
 {
+    if (!list)
+        return;
     if (list->Get(2).GetKind() != Variant::Kind::Uint32)
         return;
     const float typeValue = list->Get(0).GetFloat();

@@ -92,6 +92,8 @@ void TouchHandlerComponent::CallParent(const char* function, const Vector2& posi
 
 void TouchHandlerComponent::OnInput(VariantList* list)
 {
+    if (!list)
+        return;
     const float type = list->Get(0).GetFloat();
     if (type != 0.0f && type != 1.0f && type != 2.0f)
         return;

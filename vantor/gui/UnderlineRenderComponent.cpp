@@ -2,6 +2,7 @@
 
 #include "vantor/core/Entity.h"
 #include "vantor/core/Variant.h"
+#include "vantor/gui/InputList.h"
 #include "vantor/platform/DrawMath.h"
 #include "vantor/platform/Ortho2D.h"
 
@@ -28,8 +29,9 @@ void UnderlineRenderComponent::OnRender(VariantList* list)
     const float alpha = m_alpha->GetFloat();
     if (alpha <= 0.0f)
         return;
-    float x = list->Get(0).GetVector2().x + m_pos2d->GetVector2().x;
-    float y = list->Get(0).GetVector2().y + m_pos2d->GetVector2().y;
+    const Vector2 origin = RenderPosition(list) + m_pos2d->GetVector2();
+    float x = origin.x;
+    float y = origin.y;
     const float rotation = m_rotation->GetFloat();
     if (rotation != 0.0f)
     {

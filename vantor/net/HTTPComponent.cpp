@@ -7,6 +7,11 @@
 #include "vantor/core/Services.h"
 #include "vantor/core/Variant.h"
 
+namespace
+{
+uint32_t SaturatedUint32(int64_t count) { return count > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<uint32_t>(count); }
+}  // namespace
+
 HTTPComponent::HTTPComponent() { SetName("HTTP"); }
 
 HTTPComponent::~HTTPComponent() = default;
@@ -84,8 +89,9 @@ void HTTPComponent::OnConnectionResult(VariantList* list)
                                                              GetPreferredTiming());
         return;
     }
-    ReportFailure(result == static_cast<int32_t>(ConnectionResult::LinkNotReady) ? kLinkUnavailable
-                                                                                 : static_cast<uint32_t>(result));
+    if (result != static_cast<int32_t>(ConnectionResult::LinkNotReady))
+        DebugLog("The connection request was answered with %d", result);
+    ReportFailure(NetHTTP::LinkUnavailable);
 }
 
 void HTTPComponent::OnUpdate(VariantList*)
@@ -101,14 +107,14 @@ void HTTPComponent::OnUpdate(VariantList*)
     }
     if (m_http.GetState() == NetHTTP::Active)
     {
-        VariantList status(Variant(static_cast<uint32_t>(m_http.GetContentLength())),
-                           Variant(static_cast<uint32_t>(m_http.GetReceivedByteCount())), Variant(this));
+        VariantList status(Variant(SaturatedUint32(m_http.GetContentLength())),
+                           Variant(SaturatedUint32(m_http.GetReceivedByteCount())), Variant(this));
         GetVariantDB()->CallFunctionIfPresent("OnStatusUpdate", &status);
         return;
     }
     if (m_http.GetState() == NetHTTP::Finished)
     {
-        DebugLog("Downloaded %d bytes", m_http.GetReceivedByteCount());
+        DebugLog("Downloaded %lld bytes", static_cast<long long>(m_http.GetReceivedByteCount()));
         m_state = Done;
         const uint8_t* body = m_http.GetBody();
         std::string text = body ? std::string(reinterpret_cast<const char*>(body)) : std::string();

@@ -1,6 +1,5 @@
 #include "vantor/net/NetClock.h"
 
-#include "vantor/core/BaseApp.h"
 #include "vantor/platform/PreciseClock.h"
 
 namespace
@@ -12,19 +11,6 @@ uint32_t GetNetSocketTick()
 {
     if (g_override)
         return g_override();
-    return static_cast<uint32_t>(static_cast<uint64_t>(GetPreciseTickMs()));
-}
-
-uint32_t GetNetPollTick()
-{
-    if (g_override)
-        return g_override();
-    // The app's system tick while the app exists; it is never created from here.
-    if (IsAppInstanceAlive())
-    {
-        if (BaseApp* app = GetLiveBaseApp())
-            return app->GetTickMs(TimingSystem::System);
-    }
     return static_cast<uint32_t>(static_cast<uint64_t>(GetPreciseTickMs()));
 }
 

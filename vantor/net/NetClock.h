@@ -2,12 +2,11 @@
 
 #include <cstdint>
 
-// The two millisecond clocks of the HTTP client: the system tick that measures socket idle time, and the
-// app's system tick that paces the reply parsing. Tests replace both with one manual clock.
+// The millisecond clock of the HTTP client: the system tick that measures socket idle time. Tests replace it
+// with a manual clock.
 using NetTickSource = uint32_t (*)();
 
 uint32_t GetNetSocketTick();
-uint32_t GetNetPollTick();
 
-// Null restores the real clocks.
+// Null restores the real clock.
 void SetNetClockOverride(NetTickSource source);

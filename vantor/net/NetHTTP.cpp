@@ -6,7 +6,6 @@
 
 #include "vantor/core/LineScanner.h"
 #include "vantor/core/TextUtils.h"
-#include "vantor/net/NetClock.h"
 #include "vantor/platform/PlatformServices.h"
 
 namespace
@@ -51,8 +50,8 @@ std::string FindHeaderValue(const std::string& header, const std::string& lowerN
     return "";
 }
 
-// Content length from the header; 0 when absent or not a number, the largest int32 when beyond it.
-int32_t FindContentLength(const std::string& header)
+// Content length from the header; 0 when absent or not a number, the largest int64 when beyond it.
+int64_t FindContentLength(const std::string& header)
 {
     std::string value = FindHeaderValue(header, "content-length");
     if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos)
@@ -60,11 +59,11 @@ int32_t FindContentLength(const std::string& header)
     int64_t length = 0;
     for (char digit : value)
     {
+        if (length > (INT64_MAX - 9) / 10)
+            return INT64_MAX;
         length = length * 10 + (digit - '0');
-        if (length > INT32_MAX)
-            return INT32_MAX;
     }
-    return static_cast<int32_t>(length);
+    return length;
 }
 
 // The status of a line "HTTP/<version> <three digits>[ <reason>]"; 0 when the line is not of that form.
@@ -228,7 +227,7 @@ bool NetHTTP::StartRequest()
     m_error = None;
     m_body.clear();
     m_header.clear();
-    m_bodyStart = 0;
+    m_searchFrom = 0;
     m_contentLength = 0;
     // A host or path with control characters would split the request or inject header lines.
     if (HasControlCharacters(m_host) || HasControlCharacters(m_path) || !m_socket.Connect(m_host, m_port))
@@ -247,112 +246,141 @@ void NetHTTP::Update()
     m_socket.Update();
     if (m_state != Active)
         return;
-    // Checked on every call: the socket reads every frame, the poll step only every 333 ms.
-    if ((!m_outputFile || m_header.empty()) &&
-        m_socket.GetIncoming().size() - m_bodyStart > kMaxMemoryReply + kEndMarkerLength)
-    {
-        Fail(TooLarge);
-        return;
-    }
-    uint32_t now = GetNetPollTick();
-    if (m_nextPollTime < now)
-    {
-        m_nextPollTime = now + kPollIntervalMs;
-        PollStep();
-        if (m_state != Active)
-            return;
-    }
-    if (m_socket.GetIdleMs() > static_cast<uint32_t>(m_idleTimeoutMs))
+    ProcessReceived();
+    if (m_state == Active && m_socket.GetIdleMs() > static_cast<uint32_t>(m_idleTimeoutMs))
         Fail(TimedOut);
 }
 
-void NetHTTP::PollStep()
+void NetHTTP::ProcessReceived()
+{
+    if (m_header.empty() && !TakeReplyHeader())
+        return;
+    if (m_outputFile)
+        ProcessFileBody();
+    else
+        ProcessMemoryBody();
+}
+
+bool NetHTTP::TakeReplyHeader()
 {
     std::vector<uint8_t>& received = m_socket.GetIncoming();
-    if (m_header.empty())
+    if (!CouldBeHttp(received))
     {
-        if (!CouldBeHttp(received))
-        {
-            Fail(BadStatus);
-            return;
-        }
-        size_t end = FindInBuffer(received, 0, "\r\n\r\n");
-        size_t markerLength = 4;
-        if (end == std::string::npos)
-        {
-            end = FindInBuffer(received, 0, "\n\n");
-            markerLength = 2;
-        }
-        if (end == std::string::npos)
-        {
-            if (m_socket.IsPeerClosed())
-                Complete();  // closed before any header: ConnectFailed
-            return;
-        }
-        end += markerLength;
-        m_header.assign(received.begin(), received.begin() + static_cast<std::ptrdiff_t>(end));
-        if (!HandleReplyHeader())
-            return;
-        if (m_outputFile)
-        {
-            received.erase(received.begin(), received.begin() + static_cast<std::ptrdiff_t>(end));
-            m_bodyStart = 0;
-        }
-        else
-        {
-            m_bodyStart = end;
-        }
+        Fail(BadStatus);
+        return false;
     }
+    // The header ends at the first blank line, whichever line ends it uses; found the same however the bytes
+    // were split into reads.
+    size_t end = std::string::npos;
+    const size_t crlf = FindInBuffer(received, m_searchFrom, "\r\n\r\n");
+    if (crlf != std::string::npos)
+        end = crlf + 4;
+    const size_t lf = FindInBuffer(received, m_searchFrom, "\n\n");
+    if (lf != std::string::npos && lf + 2 < end)
+        end = lf + 2;
+    if (end == std::string::npos)
+    {
+        // The next search starts where a marker cut by the end of this read would begin.
+        m_searchFrom = received.size() - std::min<size_t>(received.size(), 3);
+        if (static_cast<int64_t>(received.size()) > kMaxMemoryReply)
+            Fail(TooLarge);
+        else if (m_socket.IsPeerClosed())
+            Complete();  // closed before any header: ConnectFailed
+        return false;
+    }
+    m_header.assign(received.begin(), received.begin() + static_cast<std::ptrdiff_t>(end));
+    received.erase(received.begin(), received.begin() + static_cast<std::ptrdiff_t>(end));
+    m_searchFrom = 0;
+    return HandleReplyHeader();
+}
 
+void NetHTTP::ProcessFileBody()
+{
+    std::vector<uint8_t>& received = m_socket.GetIncoming();
     // Every byte before a close was read before the close was noted, so a body short of its end now stays short.
     const bool closed = m_socket.IsPeerClosed();
     if (m_contentLength > 0)
     {
-        if (m_outputFile)
-        {
-            size_t wanted = static_cast<size_t>(m_contentLength - m_bytesWritten);
-            size_t count = std::min(received.size(), wanted);
-            bool written = WriteToFile(received.data(), count);
-            received.clear();
-            if (!written)
-                return;
-            if (m_bytesWritten >= m_contentLength)
-                Complete();
-            else if (closed)
-                Fail(ConnectFailed);
-        }
-        else if (received.size() - m_bodyStart >= static_cast<size_t>(m_contentLength))
-        {
+        const size_t count = static_cast<size_t>(
+            std::min<int64_t>(static_cast<int64_t>(received.size()), m_contentLength - m_bytesWritten));
+        const bool written = WriteToFile(received.data(), count);
+        received.clear();
+        if (!written)
+            return;
+        if (m_bytesWritten >= m_contentLength)
             Complete();
-        }
         else if (closed)
-        {
             Fail(ConnectFailed);
-        }
         return;
     }
 
     // No length: the body ends with the end marker, or when the server closes the connection in order. A reset
     // before the marker cuts the body short.
-    size_t marker = FindInBuffer(received, m_bodyStart, kEndMarker);
+    const size_t marker = FindInBuffer(received, 0, kEndMarker);
     if (marker == std::string::npos && m_socket.IsPeerReset())
     {
         Fail(ConnectFailed);
         return;
     }
-    bool ended = marker != std::string::npos || closed;
-    if (m_outputFile)
+    const bool ended = marker != std::string::npos || closed;
+    // Hold back what could be the start of a marker that is still arriving.
+    const size_t keep = marker != std::string::npos ? marker
+                        : ended                     ? received.size()
+                                                    : received.size() - std::min(received.size(), kEndMarkerLength - 1);
+    if (m_bytesWritten + static_cast<int64_t>(keep) > kMaxFileReply)
     {
-        // Hold back what could be the start of a marker that is still arriving.
-        size_t keep = marker != std::string::npos ? marker
-                      : ended                     ? received.size()
-                                                  : received.size() - std::min(received.size(), kEndMarkerLength - 1);
-        if (!WriteToFile(received.data(), keep))
-            return;
-        received.erase(received.begin(), received.begin() + static_cast<std::ptrdiff_t>(keep));
+        Fail(TooLarge);
+        return;
     }
+    if (!WriteToFile(received.data(), keep))
+        return;
+    received.erase(received.begin(), received.begin() + static_cast<std::ptrdiff_t>(keep));
     if (ended)
         Complete();
+}
+
+void NetHTTP::ProcessMemoryBody()
+{
+    const std::vector<uint8_t>& received = m_socket.GetIncoming();
+    const bool closed = m_socket.IsPeerClosed();
+    if (m_contentLength > 0)
+    {
+        // The announced length was within the cap: the body is complete once that much is in.
+        if (static_cast<int64_t>(received.size()) >= m_contentLength)
+            Complete();
+        else if (closed)
+            Fail(ConnectFailed);
+        return;
+    }
+
+    const size_t marker = FindInBuffer(received, m_searchFrom, kEndMarker);
+    if (marker != std::string::npos)
+    {
+        if (static_cast<int64_t>(marker) > kMaxMemoryReply)
+            Fail(TooLarge);
+        else
+            Complete();
+        return;
+    }
+    // Even a marker that starts in the last bytes would leave a body past the cap.
+    if (static_cast<int64_t>(received.size()) > kMaxMemoryReply + static_cast<int64_t>(kEndMarkerLength) - 1)
+    {
+        Fail(TooLarge);
+        return;
+    }
+    if (m_socket.IsPeerReset())
+    {
+        Fail(ConnectFailed);
+        return;
+    }
+    m_searchFrom = received.size() - std::min(received.size(), kEndMarkerLength - 1);
+    if (closed)
+    {
+        if (static_cast<int64_t>(received.size()) > kMaxMemoryReply)
+            Fail(TooLarge);
+        else
+            Complete();
+    }
 }
 
 bool NetHTTP::HandleReplyHeader()
@@ -376,7 +404,8 @@ bool NetHTTP::HandleReplyHeader()
         Fail(BadStatus);
         return false;
     }
-    if (!m_outputFile && static_cast<size_t>(m_contentLength) > kMaxMemoryReply)
+    // Refused before a byte of the body is read.
+    if (m_contentLength > (m_outputFile ? kMaxFileReply : kMaxMemoryReply))
     {
         Fail(TooLarge);
         return false;
@@ -428,16 +457,15 @@ void NetHTTP::Complete()
         size_t end = received.size();
         if (m_contentLength > 0)
         {
-            end = std::min(end, m_bodyStart + static_cast<size_t>(m_contentLength));
+            end = std::min(end, static_cast<size_t>(m_contentLength));
         }
         else
         {
-            size_t marker = FindInBuffer(received, m_bodyStart, kEndMarker);
+            size_t marker = FindInBuffer(received, m_searchFrom, kEndMarker);
             if (marker != std::string::npos)
                 end = marker;
         }
-        m_body.assign(received.begin() + static_cast<std::ptrdiff_t>(m_bodyStart),
-                      received.begin() + static_cast<std::ptrdiff_t>(end));
+        m_body.assign(received.begin(), received.begin() + static_cast<std::ptrdiff_t>(end));
         m_body.push_back(0);
     }
     m_state = Finished;
@@ -449,7 +477,7 @@ bool NetHTTP::WriteToFile(const uint8_t* data, size_t size)
     if (size == 0)
         return true;
     size_t written = fwrite(data, 1, size, m_outputFile);
-    m_bytesWritten += static_cast<int32_t>(written);
+    m_bytesWritten += static_cast<int64_t>(written);
     if (written != size)
     {
         Fail(FileError);
@@ -464,12 +492,11 @@ void NetHTTP::Reset(bool clearFormData)
     m_socket.Close();
     m_state = Idle;
     m_error = None;
-    m_nextPollTime = 0;
     m_idleTimeoutMs = kIdleTimeoutMs;
     m_contentLength = 0;
     m_body.clear();
     m_header.clear();
-    m_bodyStart = 0;
+    m_searchFrom = 0;
     m_path.clear();
     if (clearFormData)
         m_formData.clear();
@@ -490,11 +517,13 @@ void NetHTTP::Fail(Error error)
 
 const uint8_t* NetHTTP::GetBody() const { return m_body.empty() ? nullptr : m_body.data(); }
 
-int32_t NetHTTP::GetReceivedByteCount() const
+int64_t NetHTTP::GetReceivedByteCount() const
 {
     if (m_usedFile)
         return m_bytesWritten;
-    return m_body.empty() ? 0 : static_cast<int32_t>(m_body.size() - 1);
+    if (m_state == Active && !m_header.empty())
+        return static_cast<int64_t>(m_socket.GetIncoming().size());
+    return m_body.empty() ? 0 : static_cast<int64_t>(m_body.size() - 1);
 }
 
 void NetHTTP::CloseAndDeleteOutputFile()

@@ -17,7 +17,9 @@ void SplitUrl(const std::string& url, std::string& host, std::string& path, int3
 std::string TextBeforeSlash(const std::string& text);
 
 // An HTTP/1.0 GET or form POST over a non-blocking socket, polled once per frame with Update until it is
-// Finished or Failed. The body goes to memory (GetBody) or into an output file.
+// Finished or Failed. The body goes to memory (GetBody) or into an output file. Each Update reads at most
+// NetSocket::kReadBudget bytes and deals with them at once: a body kept in memory is held to kMaxMemoryReply as
+// it arrives, and a body bound for a file goes into the file as it arrives (up to kMaxFileReply).
 class NetHTTP
 {
 public:
@@ -28,6 +30,7 @@ public:
         Finished = 2,
         Failed = 4
     };
+    // The one set of codes a transfer fails with, as its owner reports them ("OnError"); each means one thing.
     enum Error
     {
         None = 0,
@@ -40,16 +43,23 @@ public:
         // Any other status of 400 or above, a 3xx that is not followed, or a status line that cannot be read.
         BadStatus = 5,
         TooManyRedirects = 6,
-        TooLarge = 7,  // a reply kept in memory grew past kMaxMemoryReply
+        // A reply past kMaxMemoryReply in memory or past kMaxFileReply into a file; an announced one is refused
+        // before its body is read.
+        TooLarge = 7,
+        // Set by the HTTP component: the platform gave no connection (refused, or not ready after every retry).
+        LinkUnavailable = 8,
+        // Set by the transfer's owner: what arrived failed the owner's check (a downloaded file of the wrong hash).
+        ContentMismatch = 9,
     };
 
     static constexpr int32_t kIdleTimeoutMs = 15000;
-    static constexpr uint32_t kPollIntervalMs = 333;
     static constexpr int kMaxRedirects = 5;
     static constexpr const char* kEndMarker = "QVENDMARKERBS1001";
     static constexpr size_t kEndMarkerLength = 17;
     // The most a reply kept in memory may hold (header and body each).
-    static constexpr size_t kMaxMemoryReply = 16 * 1024 * 1024;
+    static constexpr int64_t kMaxMemoryReply = 16 * 1024 * 1024;
+    // The most a body written into a file may hold: 4 GiB less one byte, the most a 32-bit count can show.
+    static constexpr int64_t kMaxFileReply = 0xFFFFFFFFLL;
 
     NetHTTP();
     virtual ~NetHTTP();
@@ -65,12 +75,14 @@ public:
 
     // The body followed by one 0 byte once finished in memory; null when there is none.
     const uint8_t* GetBody() const;
-    // Bytes written to the output file when one is or was used, else the body size without its 0 byte.
-    int32_t GetReceivedByteCount() const;
+    // Bytes written to the output file when one is or was used; else the body bytes received so far while the
+    // transfer runs, and the body size (without its 0 byte) once finished.
+    int64_t GetReceivedByteCount() const;
 
     State GetState() const { return m_state; }
     Error GetError() const { return m_error; }
-    int32_t GetContentLength() const { return m_contentLength; }
+    // 0 when the reply announced none.
+    int64_t GetContentLength() const { return m_contentLength; }
     const std::string& GetHeaderText() const { return m_header; }
     const std::string& GetHost() const { return m_host; }
     const std::string& GetPath() const { return m_path; }
@@ -84,11 +96,16 @@ public:
 
 private:
     bool StartRequest();
-    void PollStep();
-    // False when the reply was redirected or failed, so the poll step stops.
+    // Deals with what the socket holds: the header once it is in, then the body into memory or the file.
+    void ProcessReceived();
+    // False while the header is incomplete, or when the reply was redirected or failed.
+    bool TakeReplyHeader();
+    // False when the reply was redirected or failed, so processing stops.
     bool HandleReplyHeader();
     // True when it started a new request for a usable "Location"; false (and failed) otherwise.
     bool FollowRedirect(const std::string& location);
+    void ProcessFileBody();
+    void ProcessMemoryBody();
     void Complete();
     bool WriteToFile(const uint8_t* data, size_t size);
     void CloseAndDeleteOutputFile();
@@ -101,12 +118,13 @@ private:
     Error m_error = None;
     std::vector<uint8_t> m_body;
     std::string m_header;
-    size_t m_bodyStart = 0;  // where the body starts in the received bytes
-    int32_t m_contentLength = 0;
+    // Where the search for the end of the header, or for the end marker, goes on: the bytes before it were
+    // searched already.
+    size_t m_searchFrom = 0;
+    int64_t m_contentLength = 0;
     std::string m_formData;
-    uint32_t m_nextPollTime = 0;
     int32_t m_idleTimeoutMs = kIdleTimeoutMs;
-    int32_t m_bytesWritten = 0;
+    int64_t m_bytesWritten = 0;
     std::string m_outputFileName;
     FILE* m_outputFile = nullptr;
     bool m_usedFile = false;

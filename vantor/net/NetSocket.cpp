@@ -7,6 +7,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -14,7 +15,7 @@
 
 namespace
 {
-constexpr size_t kReadBlock = 1024;
+constexpr size_t kReadBlock = 16 * 1024;
 }  // namespace
 
 NetSocket::~NetSocket() { Close(); }
@@ -97,14 +98,16 @@ void NetSocket::PumpWrite()
     }
 }
 
-void NetSocket::PumpRead()
+size_t NetSocket::PumpRead(size_t budget)
 {
     if (m_handle < 0)
-        return;
+        return 0;
     uint8_t block[kReadBlock];
-    for (;;)
+    size_t total = 0;
+    while (total < budget)
     {
-        ssize_t received = recv(m_handle, block, sizeof(block), 0);
+        const size_t wanted = std::min(sizeof(block), budget - total);
+        ssize_t received = recv(m_handle, block, wanted, 0);
         if (received == 0)
             m_peerClosed = true;
         if (received < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && errno != ENOTCONN)
@@ -115,12 +118,14 @@ void NetSocket::PumpRead()
             m_peerReset = true;
         }
         if (received <= 0)
-            return;
+            break;
         m_incoming.insert(m_incoming.end(), block, block + received);
         m_lastActivity = GetNetSocketTick();
-        if (static_cast<size_t>(received) < sizeof(block))
-            return;
+        total += static_cast<size_t>(received);
+        if (static_cast<size_t>(received) < wanted)
+            break;
     }
+    return total;
 }
 
 void NetSocket::Update()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@ class NetSocket
 public:
     // Error number set when the host name does not resolve (connection refused).
     static constexpr int kRefusedError = 10061;
+    // The most one Update reads, so that a fast sender never holds up a frame; the rest waits in the system.
+    static constexpr size_t kReadBudget = 256 * 1024;
 
     NetSocket() = default;
     virtual ~NetSocket();
@@ -21,9 +24,10 @@ public:
     void QueueWrite(const std::string& bytes);
     void QueueWrite(const char* bytes, size_t length);
     void PumpWrite();
-    // Reads 1024-byte blocks while full blocks arrive. A peer that closed (or a refused or reset connection)
-    // reads like no data yet, and is noted; a reset or refusal is noted apart from an orderly close.
-    void PumpRead();
+    // Reads blocks while full blocks arrive, at most budget bytes; returns the count read. A peer that closed (or
+    // a refused or reset connection) reads like no data yet, and is noted; a reset or refusal is noted apart from
+    // an orderly close.
+    size_t PumpRead(size_t budget = kReadBudget);
     void Update();
     void Close();
 

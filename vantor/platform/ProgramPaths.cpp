@@ -38,3 +38,19 @@ void SetProgramDirectoryOverride(const std::string& directory)
     if (!g_override.empty() && g_override.back() != '/')
         g_override += '/';
 }
+
+std::string GetWorkingDirectory()
+{
+    char path[4096];
+    if (getcwd(path, sizeof(path)) == nullptr)
+        return "./";
+    std::string directory(path);
+    if (directory.empty() || directory.back() != '/')
+        directory += '/';
+    return directory;
+}
+
+bool IsDirectoryWritable(const std::string& directory)
+{
+    return access(directory.empty() ? "." : directory.c_str(), W_OK) == 0;
+}

@@ -286,4 +286,22 @@ TEST_F(AvatarActionsTest, WalkingOverADropAsksToCollectIt)
     EXPECT_EQ(env.collected[0], id);
     (void)avatar;
 }
+
+TEST_F(AvatarActionsTest, ADropStillGrowingInIsNotCollected)
+{
+    Load({});
+    const uint32_t spawned = WorldTestClock::s_now;
+    // Dropped by the server under the avatar's feet just now: it grows in over 630 ms.
+    m_world.GetObjects().Add(Id(TestItem::Crate), 105, 460, 1, 0, spawned);
+    AddAvatar(true, 100, 450);
+    for (uint32_t ms : {0u, 300u, 629u})
+    {
+        WorldTestClock::s_now = spawned + ms;
+        Run(20);
+        EXPECT_TRUE(env.collected.empty()) << ms;
+    }
+    WorldTestClock::s_now = spawned + 631;
+    Run(20);
+    EXPECT_EQ(env.collected.size(), 1u);
+}
 }  // namespace

@@ -20,6 +20,7 @@ protected:
         tiles[30 + 15 * 40].foreground = Id(TestItem::Spikes);  // in the floor: x 960..992
         tiles[5 + 10 * 40].foreground = Id(TestItem::Spikes);   // a ceiling: x 160..192, y 320..352
         tiles[15 + 12 * 40].foreground = Id(TestItem::Dirt);    // a wall piece: x 480..512, y 384..416
+        tiles[20 + 13 * 40].foreground = Id(TestItem::Ledge);   // a one-way ledge: x 640..672, top at 416
         LoadFloor(40, 20, 15, &tiles);
     }
 
@@ -74,6 +75,51 @@ TEST_F(AvatarPhysicsTest, HeldJumpRisesAbout101AndAnEarlyReleaseLess)
     }
     EXPECT_LT(450 - top, 60);
     EXPECT_GT(450 - top, 30);
+}
+
+TEST_F(AvatarPhysicsTest, AHeldJumpRisesThroughALedgeOnceAndLandsOnIt)
+{
+    NetAvatar& avatar = AddAvatar(true, 645, 450);
+    Frame();
+    avatar.SetJump(true);
+    // Up through the ledge to about 345 in 0.45 s, back down onto it (feet at 416) by about 0.75 s.
+    float top = 450;
+    for (int i = 0; i < 40; i++)
+    {
+        Frame();
+        top = std::min(top, avatar.GetPos().y);
+    }
+    EXPECT_EQ(env.CountSounds("audio/jump.wav"), 1);
+    EXPECT_NEAR(450 - top, 105, 1.5f);
+    avatar.SetJump(false);
+    Run(500);
+    EXPECT_EQ(avatar.GetPos().y, 386);
+    EXPECT_TRUE(avatar.IsOnGround());
+}
+
+TEST_F(AvatarPhysicsTest, TheMapsLeftRightAndBottomEdgesBlockLikeSolidTiles)
+{
+    // 10 x 6 tiles (320 x 192) with a floor on row 5 (top at 160) and nothing at either side above it.
+    LoadFloor(10, 6, 5);
+    NetAvatar& avatar = AddAvatar(true, 40, 130);
+    env.left = true;
+    Run(1000);
+    EXPECT_EQ(avatar.GetPos(), Vector2(0, 130));
+    EXPECT_TRUE(avatar.IsOnGround());
+    env.left = false;
+    env.right = true;
+    Run(2000);
+    EXPECT_EQ(avatar.GetPos(), Vector2(300, 130));
+    env.right = false;
+
+    // Without a floor the bottom edge is the ground: the avatar lands on it and can jump from it.
+    LoadEmpty(10, 6);
+    Run(1000);
+    EXPECT_EQ(avatar.GetPos(), Vector2(300, 162));
+    EXPECT_TRUE(avatar.IsOnGround());
+    avatar.SetJump(true);
+    Run(200);
+    EXPECT_LT(avatar.GetPos().y, 120);
 }
 
 TEST_F(AvatarPhysicsTest, WalkingCapsAt250AndFrictionStopsWithoutOvershoot)

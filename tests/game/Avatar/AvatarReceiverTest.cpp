@@ -107,6 +107,47 @@ TEST_F(AvatarReceiverTest, FarStateIsPlacedAtOnceEvenBehindAWallInView)
     EXPECT_EQ(avatar.GetPos(), Vector2(250, 100));
 }
 
+TEST_F(AvatarReceiverTest, BelowGraphicDetail01OtherPlayersPassThroughWalls)
+{
+    env.hasView = true;
+    env.view = Rect(0, 0, 1280, 640);
+    NetAvatar& avatar = AddAvatar(false, 100, 100);
+    const struct
+    {
+        float detail;
+        Vector2 reached;
+    } rows[] = {{0.09f, {195, 100}}, {0.1f, {140, 100}}, {1.0f, {140, 100}}};
+    for (const auto& row : rows)
+    {
+        env.graphicDetail = row.detail;
+        avatar.SetPos(Vector2(100, 100));
+        Deliver(avatar, State(195, 100));
+        At(avatar, 200);
+        EXPECT_EQ(avatar.GetPos(), row.reached) << row.detail;
+    }
+}
+
+TEST_F(AvatarReceiverTest, EveryStatesEventsPlayAlsoWhenTheNextArrivesBeforeAFrame)
+{
+    NetAvatar& avatar = AddAvatar(false, 100, 100);
+    // Killed and, before the next frame, another state: the death still plays.
+    Deliver(avatar, State(102, 100, 0x100));
+    Deliver(avatar, State(104, 100));
+    At(avatar, 20);
+    EXPECT_EQ(env.CountSounds("audio/male_scream.wav"), 1);
+    EXPECT_FALSE(avatar.GetRenderer().CanAct());
+    // Respawned, then two more states before a frame: it leaves the dead pose.
+    Deliver(avatar, State(106, 100, 0x2000));
+    Deliver(avatar, State(108, 100, 0x80));
+    Deliver(avatar, State(110, 100, 0x1000));
+    for (uint32_t ms = 0; ms <= 1000; ms += 20)
+        At(avatar, ms);
+    EXPECT_TRUE(avatar.GetRenderer().CanAct());
+    EXPECT_EQ(env.CountSounds("audio/male_scream.wav"), 1);
+    EXPECT_EQ(env.CountSounds("audio/jump.wav"), 1);
+    EXPECT_EQ(env.CountSounds("audio/punch.wav"), 1);
+}
+
 TEST_F(AvatarReceiverTest, ResetFlagPlacesAtOnce)
 {
     NetAvatar& avatar = AddAvatar(false, 100, 100);

@@ -10,6 +10,7 @@
 #include "source/Component/GameLogicComponent.h"
 #include "source/Server/NetObjectManager.h"
 #include "tests/game/Server/WorldTestSupport.h"
+#include "tests/game/Component/GameLogicTestSupport.h"
 #include "tests/game/net/ClientTestFixture.h"
 #include "vantor/core/KeyCodes.h"
 #include "vantor/core/Variant.h"
@@ -41,8 +42,7 @@ uint32_t Flags(const ReceivedGamePacket& packet)
 }
 
 // A connected game with a local avatar standing at (300, 450) on a 40 x 20 map (dirt floor on row 15, a crate at
-// (10, 14), one tile ahead), driven frame by frame on the manual clock. The game spawns the local avatar; the
-// test's own, in the test's world, takes its net id over.
+// (10, 14), one tile ahead), as the server loads and spawns them, driven frame by frame on the manual clock.
 class AvatarSenderTest : public ClientTest
 {
 protected:
@@ -51,28 +51,24 @@ protected:
         ClientTest::SetUp();
         ASSERT_TRUE(ConnectToServer());
         std::vector<uint8_t> items = ItemDataWriter::Write(TestItemRecords());
-        ASSERT_TRUE(m_items.Load(items.data(), items.size()));
+        ASSERT_TRUE(app()->GetItemInfoManager().Load(items.data(), items.size()));
         std::vector<ServerTile> tiles(40 * 20);
         for (int x = 0; x < 40; x++)
             tiles[x + 15 * 40].foreground = Id(TestItem::Dirt);
         tiles[10 + 14 * 40].foreground = Id(TestItem::Crate);
-        std::vector<uint8_t> blob = WorldBlobWriter::Write("T", 40, 20, tiles, {}, 0);
-        ASSERT_TRUE(m_world.Load(blob.data(), blob.size(), true));
-        VariantList spawn{Variant(std::string("spawn|avatar\nnetID|9\ntype|local\n"))};
-        (*logic().GetFunction("OnSpawn"))(&spawn);
-        m_env = std::make_unique<GameAvatarEnvironment>(logic().GetNetObjects());
-        auto avatar = std::make_unique<NetAvatar>(*m_env, &m_world, true);
-        avatar->SetNetId(9);
-        avatar->SetSize(20, 30);
-        avatar->SetPos(Vector2(300, 450));
-        m_avatar = static_cast<NetAvatar*>(logic().GetNetObjects().Add(std::move(avatar)));
+        logic().HandleUpdatePacket(
+            ReceivedRecord(UpdatePacketType::WorldData, -1, 0, WorldBlobWriter::Write("T", 40, 20, tiles, {}, 0)));
+        Call(RemoteCall("OnSpawn").String(1, "spawn|avatar\nnetID|9\ntype|local\ncolrect|0|0|20|30\nposXY|300|450\n"));
+        m_avatar = logic().GetLocalAvatar();
+        ASSERT_NE(m_avatar, nullptr);
         server().ClearReceived();
     }
 
-    // The avatar goes before the world and environment it refers to.
-    void TearDown() override { logic().GetNetObjects().RemoveAll(); }
-
     GameLogicComponent& logic() { return *GameLogicInstance(); }
+    void Call(const ServerVariantList& call, int32_t netId = -1)
+    {
+        logic().HandleUpdatePacket(RemoteCallRecord(call, -1, netId));
+    }
 
     // Frames of ms each; the states they send leave with the next frame's connection service.
     void Frames(int count, double ms)
@@ -108,9 +104,6 @@ protected:
         return states;
     }
 
-    ItemInfoManager m_items;
-    World m_world{m_items, &WorldTestClock::Now};
-    std::unique_ptr<GameAvatarEnvironment> m_env;
     NetAvatar* m_avatar = nullptr;
 };
 
@@ -180,14 +173,28 @@ TEST_F(AvatarSenderTest, PunchGoesOutInTheSameFrameWithItsTileEdit)
     EXPECT_EQ(item, 18);
 }
 
+TEST_F(AvatarSenderTest, DeathGoesOutInTheFrameItArrivesAndReliably)
+{
+    Frames(20, 25);
+    // A punch sends at once; the death that arrives 25 ms later may not wait 200 ms for its turn.
+    m_avatar->GetController()->OnKey(VirtualKey::Action, true);
+    Frames(1, 25);
+    m_avatar->GetController()->OnKey(VirtualKey::Action, false);
+    const size_t before = States(3).size();
+    Call(RemoteCall("OnKilled"), 9);
+    Frames(1, 25);
+    std::vector<ReceivedGamePacket> states = States(before + 1);
+    ASSERT_EQ(states.size(), before + 1);
+    EXPECT_TRUE(states.back().reliable);
+    EXPECT_EQ(states.back().bytes, Image(0x20 | 0x100 | 0x800, 300, 450));
+}
+
 TEST_F(AvatarSenderTest, RespawnSendsAReliableReset)
 {
     Frames(20, 25);
     const size_t before = States(2).size();
-    VariantList dead{Variant(uint32_t(2))};
-    VariantList alive{Variant(uint32_t(0))};
-    (*m_avatar->GetComponent().GetFunction("OnSetFreezeState"))(&dead);
-    (*m_avatar->GetComponent().GetFunction("OnSetFreezeState"))(&alive);
+    Call(RemoteCall("OnSetFreezeState").Uint32(1, 2), 9);
+    Call(RemoteCall("OnSetFreezeState").Uint32(1, 0), 9);
     Frames(10, 25);
     std::vector<ReceivedGamePacket> states = States(before + 1);
     ASSERT_GE(states.size(), before + 1);
@@ -200,8 +207,7 @@ namespace
 {
 TEST_F(AvatarSenderTest, StateOfAnotherTypeIsLoggedToTheConsole)
 {
-    VariantList spawn{Variant(std::string("spawn|avatar\nnetID|12\n"))};
-    (*logic().GetFunction("OnSpawn"))(&spawn);
+    Call(RemoteCall("OnSpawn").String(1, "spawn|avatar\nnetID|12\n"));
     NetBase* remote = logic().GetNetObjects().Get(12);
     ASSERT_NE(remote, nullptr);
     KrellUpdatePacket state;

@@ -63,6 +63,7 @@ public:
         out = view;
         return hasView;
     }
+    float GetGraphicDetail() override { return graphicDetail; }
     bool IsPauseMenuOpen() override { return pauseMenuOpen; }
     NetAvatar* GetLocalAvatar() override { return localAvatar; }
     void CollectObject(WorldObject& object) override { collected.push_back(object.objectId); }
@@ -112,6 +113,7 @@ public:
     std::vector<std::vector<uint16_t>> worn;
     Rect view;
     bool hasView = false;
+    float graphicDetail = 1.0f;
     bool pauseMenuOpen = false;
     NetAvatar* localAvatar = nullptr;
     std::vector<uint32_t> collected;

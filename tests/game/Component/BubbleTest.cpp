@@ -122,6 +122,9 @@ TEST_F(BubbleTest, PlacedAboveItsAvatarAndHeldOnScreen)
         {-110, 1, 0, 223},    // kind 1 moves any distance
         {1000, 0, 982, 223},  // a little off the right edge: moved fully on
         {1100, 0, 1046, 223}, // far off the right: moved left by its width only
+        // Pixels beyond the int32 range stop at its ends (2147483647 and -2147483648), then as above.
+        {3e9f, 0, 2147483647 - 22 - 42, 223},
+        {-3e9f, 0, -2147483647 - 1 - 22 + 42, 223},
     };
     for (const Case& c : cases)
     {

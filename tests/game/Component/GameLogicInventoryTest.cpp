@@ -111,4 +111,43 @@ TEST_F(GameLogicInventoryTest, TouchHandlersComeWithTheWorldOnce)
     logic().RemoveTouchHandler();
     EXPECT_EQ(logic().GetParent()->FindComponentByName("TouchHandlerArcade"), nullptr);
 }
+TEST_F(GameLogicInventoryTest, PickUpsTakeTheRecentSlotsButGemsOnlyAddToTheCount)
+{
+    Inventory({0, 1, 18, 0, 1, 0});
+    LoadWorld();
+    Spawn("spawn|avatar\nnetID|4\ntype|local\n");
+    // Three drops from the server (object ids 1, 2 and 3), then the local avatar takes each.
+    for (TestItem item : {TestItem::Crate, TestItem::Gems, TestItem::Dirt})
+    {
+        KrellUpdatePacket drop = ReceivedRecord(UpdatePacketType::DroppedObjectChange, -1, Id(item));
+        drop.x = 20;
+        drop.y = 20;
+        drop.floatValue = 5;
+        Handle(drop);
+    }
+    auto slots = [&] {
+        std::vector<int32_t> ids;
+        for (int32_t i = 0; i < 4; i++)
+            ids.push_back(logic().GetQuickSlotItem(i));
+        return ids;
+    };
+    const struct
+    {
+        int32_t objectId;
+        std::vector<int32_t> slots;
+        uint32_t gems;
+    } rows[] = {
+        {1, {18, 6, 0, 0}, 0},
+        {2, {18, 6, 0, 0}, 5},
+        {3, {18, 6, 2, 0}, 5},
+    };
+    for (const auto& row : rows)
+    {
+        Handle(ReceivedRecord(UpdatePacketType::DroppedObjectChange, 4, row.objectId));
+        EXPECT_EQ(slots(), row.slots) << row.objectId;
+        EXPECT_EQ(logic().GetGems(), row.gems) << row.objectId;
+    }
+    EXPECT_EQ(logic().GetPlayerItems().FindItem(Id(TestItem::Gems)), nullptr);
+    EXPECT_EQ(logic().GetPlayerItems().GetAmount(Id(TestItem::Crate)), 5);
+}
 }  // namespace

@@ -181,7 +181,6 @@ TEST_F(GameLogicTest, TalkTestSaysOneOfItsLinesNowAndThen)
     // One frame in a thousand talks: 30000 frames leave about e^-30 of a chance of silence.
     DriveLimits limits;
     limits.maxSteps = 30000;
-    limits.maxRealMs = 120000;
     limits.sleepUs = 0;
     ASSERT_TRUE(Drive(
         "a talk-test line", [&] { return !server().ReceivedOfKind(kServerActionText).empty(); }, limits));

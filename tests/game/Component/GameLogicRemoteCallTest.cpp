@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "source/Avatar/NetAvatar.h"
 #include "source/Server/NetObjectManager.h"
+#include "source/render/WorldCamera.h"
 #include "source/Component/TextManager.h"
 #include "source/gui/GemCounter.h"
 #include "tests/game/Component/GameLogicTestSupport.h"
@@ -273,8 +275,13 @@ INSTANTIATE_TEST_SUITE_P(
         SpawnRow{"EmptyColrect", "spawn|avatar\nnetID|5\ncolrect|10|10|10|40\n", nullptr, -1, 5, {50, 50}, {0, 0},
                  ""},
         SpawnRow{"NanPosition", "spawn|avatar\nnetID|5\nposXY|nan|4\n",
-                 "OnSpawn of netID 5 has a position that is not a number; placing it at 0, 0", -1, 5, {50, 50},
-                 {0, 0}, ""},
+                 "OnSpawn of netID 5 at nan, 4, outside the world; ignoring it", -1, -1, {}, {}, ""},
+        SpawnRow{"FarPosition", "spawn|avatar\nnetID|5\ntype|local\nposXY|3000000000|4\n",
+                 "OnSpawn of netID 5 at 3e+09, 4, outside the world; ignoring it", -1, -1, {}, {}, ""},
+        SpawnRow{"EdgesOfTheRange", "spawn|avatar\nnetID|5\nposXY|-1024|9216\n", nullptr, -1, 5, {50, 50},
+                 {-1024, 9216}, ""},
+        SpawnRow{"JustOutsideTheRange", "spawn|avatar\nnetID|5\nposXY|-1025|0\n",
+                 "OnSpawn of netID 5 at -1025, 0, outside the world; ignoring it", -1, -1, {}, {}, ""},
         SpawnRow{"BadCountry", "spawn|avatar\nnetID|5\ncountry|../x\n",
                  "Country code ../x of netID 5 is no country code, showing no flag", -1, 5, {50, 50}, {0, 0}, ""}),
     [](const ::testing::TestParamInfo<SpawnRow>& info) { return std::string(info.param.name); });
@@ -335,5 +342,149 @@ TEST_F(GameLogicTest, LeavingTheWorldRemovesTheBubbles)
     ASSERT_EQ(logic().GetTextManager().GetBubbles().size(), 1u);
     logic().ResetWorld(true);
     EXPECT_TRUE(logic().GetTextManager().GetBubbles().empty());
+}
+TEST_F(GameLogicTest, NoAvatarAndNoStateWithoutAWorldAndNoneAfterLeavingIt)
+{
+    ASSERT_TRUE(ConnectToServer());
+    auto statesSent = [&] {
+        size_t states = 0;
+        for (const ReceivedGamePacket& packet : server().ReceivedOfKind(kServerUpdatePacket))
+            states += packet.bytes.size() > 4 && packet.bytes[4] == 0;
+        return states;
+    };
+    auto frames = [&] {
+        for (int i = 0; i < 40; i++)
+        {
+            clock.Advance(25);
+            Step();
+            servers.Pump();
+        }
+    };
+    // A spawn while world select shows (the server opened a dialog, no world): no avatar, nothing sent.
+    Call(RemoteCall("OnSpawn").String(1, "spawn|avatar\nnetID|3\ntype|local\nposXY|40|0\n"));
+    EXPECT_TRUE(log.HasLine("OnSpawn of netID 3 with no world loaded, ignoring it")) << log.Output();
+    EXPECT_EQ(logic().GetLocalAvatar(), nullptr);
+    EXPECT_EQ(logic().GetNetObjects().GetCount(), 0u);
+    frames();
+    EXPECT_EQ(statesSent(), 0u);
+
+    LoadWorld();
+    Call(RemoteCall("OnSpawn").String(1, "spawn|avatar\nnetID|3\ntype|local\nposXY|40|0\n"));
+    ASSERT_NE(logic().GetLocalAvatar(), nullptr);
+    EXPECT_TRUE(Drive("the avatar's first state", [&] { return statesSent() > 0; }));
+
+    // Leaving the world takes the local avatar with it: its states stop.
+    Call(RemoteCall("OnRequestWorldSelectMenu").String(1, "default|START\n"));
+    EXPECT_EQ(logic().GetLocalAvatar(), nullptr);
+    EXPECT_EQ(logic().GetLocalAvatarNetId(), -1);
+    frames();
+    server().ClearReceived();
+    frames();
+    EXPECT_EQ(statesSent(), 0u);
+}
+
+TEST_F(GameLogicTest, TheCameraFollowsWhereTheAvatarIsInThisFrame)
+{
+    SetScreenSizeAndOrientation(1024, 768, 0);
+    // 100 x 40 empty tiles (3200 x 1280): the camera is clamped by no edge near the avatar.
+    Handle(ReceivedRecord(UpdatePacketType::WorldData, -1, 0,
+                          WorldBlobWriter::Write("WIDE", 100, 40, std::vector<ServerTile>(4000), {}, 0)));
+    Call(RemoteCall("OnSpawn").String(1, "spawn|avatar\nnetID|3\ntype|local\ncolrect|0|0|20|30\nposXY|1600|600\n"));
+    NetAvatar* avatar = logic().GetLocalAvatar();
+    ASSERT_NE(avatar, nullptr);
+    logic().ZoomCamera(2.0f - logic().GetZoom(), true);
+    // Falling, it moves every frame; the view (512 x 384 at zoom 2) stays centred on its corner.
+    float lastY = avatar->GetPos().y;
+    int moves = 0;
+    for (int i = 0; i < 30; i++)
+    {
+        clock.Advance(20);
+        Step();
+        const Vector2 pos = avatar->GetPos();
+        moves += pos.y != lastY;
+        lastY = pos.y;
+        const Vector2 camera = logic().GetWorldCamera()->GetPosition();
+        EXPECT_FLOAT_EQ(camera.x, 1344) << i;
+        EXPECT_FLOAT_EQ(camera.y, pos.y - 192) << i;
+    }
+    EXPECT_GT(moves, 20);
+}
+
+TEST_F(GameLogicTest, DelayedCallsKeepTheArgumentKindCheck)
+{
+    const std::vector<WrongKindsRow> rows = {
+        {"OnConsoleMessage", RemoteCall("OnConsoleMessage").Uint32(1, 5)},
+        {"OnZoomCamera", RemoteCall("OnZoomCamera").Uint32(1, 3).Uint32(2, 10)},
+        {"SetHasQuillID", RemoteCall("SetHasQuillID").Uint32(1, 1).String(2, "name").Uint32(3, 7)},
+        {"OnSetBux", RemoteCall("OnSetBux").Uint32(1, 40)},
+    };
+    const TimingSystem timing = app()->GetPreferredTiming();
+    const size_t pending = MessageManagerInstance()->GetPendingCount(timing);
+    for (const WrongKindsRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        log.Clear();
+        Call(row.call, 200);
+        EXPECT_TRUE(
+            log.HasLine(std::string("Server called ") + row.name + " with arguments of the wrong kinds, ignoring"));
+    }
+    EXPECT_EQ(MessageManagerInstance()->GetPendingCount(timing), pending);
+    Call(RemoteCall("OnSetBux").Int32(1, 40), 200);
+    for (int i = 0; i < 30; i++)
+    {
+        clock.Advance(10);
+        Step();
+    }
+    EXPECT_EQ(logic().GetGems(), 40u);
+    EXPECT_FALSE(logic().HasAccount());
+    EXPECT_EQ(app()->GetSaveVars().FindVariable("krellid_name"), nullptr);
+}
+
+TEST_F(GameLogicTest, DelayedCallOfAnEndedConnectionAttemptIsDropped)
+{
+    Call(RemoteCall("OnSetBux").Int32(1, 40), 200);
+    Call(RemoteCall("OnConsoleMessage").String(1, "too late"), 250);
+    // The server logs us off before they come due.
+    logic().HandleTextMessage("action|logoff\n");
+    for (int i = 0; i < 40; i++)
+    {
+        clock.Advance(10);
+        Step();
+    }
+    EXPECT_EQ(logic().GetGems(), 0u);
+    EXPECT_FALSE(ConsoleHas("too late"));
+    EXPECT_TRUE(log.HasLine("Dropping OnSetBux of ended connection attempt 0"));
+    EXPECT_TRUE(log.HasLine("Dropping OnConsoleMessage of ended connection attempt 0"));
+}
+
+TEST_F(GameLogicTest, ServerZoomOutsideItsRangeIsIgnored)
+{
+    struct Row
+    {
+        float zoom;
+        bool accepted;
+    };
+    const Row rows[] = {
+        {0.1f, true},   {20.0f, true},  {10.5f, true},  {1.0f, true},
+        {1e-9f, false}, {0.09f, false}, {20.5f, false}, {1e9f, false},
+        {0.0f, false},  {-2.0f, false}, {std::numeric_limits<float>::quiet_NaN(), false},
+        {std::numeric_limits<float>::infinity(), false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.zoom);
+        logic().ZoomCamera(3.0f - logic().GetZoom(), true);
+        log.Clear();
+        Call(RemoteCall("OnZoomCamera").Float(1, row.zoom).Uint32(2, 0));
+        if (row.accepted)
+        {
+            EXPECT_FLOAT_EQ(logic().GetZoom(), row.zoom);
+        }
+        else
+        {
+            EXPECT_FLOAT_EQ(logic().GetZoom(), 3.0f);
+            EXPECT_TRUE(log.Contains("Ignoring camera zoom"));
+        }
+    }
 }
 }  // namespace

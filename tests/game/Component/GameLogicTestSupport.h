@@ -46,7 +46,13 @@ protected:
     {
         Handle(RemoteCallRecord(call, delayMs, netId));
     }
-    void Spawn(const std::string& description) { Call(RemoteCall("OnSpawn").String(1, description)); }
+    // Avatars live in a world: without one, the four-tile world below is loaded first.
+    void Spawn(const std::string& description)
+    {
+        if (!logic().HasWorld())
+            LoadWorld();
+        Call(RemoteCall("OnSpawn").String(1, description));
+    }
     // A world of four empty tiles.
     void LoadWorld()
     {

@@ -320,10 +320,18 @@ TEST_F(GameLogicWorldTest, DropsAreAddedRemovedAndFade)
     ASSERT_TRUE(Deliver(add));
     ASSERT_NE(objects.Find(42), nullptr);
     EXPECT_EQ(objects.Find(42)->amount, 0);
-    add.x = std::numeric_limits<float>::infinity();
+    // Positions outside the sane range (-1024 .. 9216 on both axes) are refused with a log line.
+    for (const float x : {std::numeric_limits<float>::infinity(), -1024.5f, 9216.5f})
+    {
+        log.Clear();
+        add.x = x;
+        ASSERT_TRUE(Deliver(add));
+        EXPECT_EQ(objects.Find(43), nullptr) << x;
+        EXPECT_TRUE(log.Contains("outside the world; ignoring it")) << x << log.Output();
+    }
+    add.x = 9216;
     ASSERT_TRUE(Deliver(add));
-    EXPECT_EQ(objects.Find(43), nullptr);
-    EXPECT_TRUE(log.Contains("New drop at a position that is not finite"));
+    EXPECT_NE(objects.Find(43), nullptr);
 
     // An unconfirmed pick-up fades out and shows again after 3000 ms.
     WorldObject* gems = objects.Find(40);

@@ -123,11 +123,19 @@ TEST_F(CollisionTest, BadDeltasReturnAtOnce)
     mover.MoveBy(0, inf);
     EXPECT_EQ(mover.GetPos(), Vector2(10, 10));
     EXPECT_EQ(mover.GetRemainder(), Vector2(0, 0));
-    // Out of the map to the lower left nothing blocks: the step limit is what ends the move.
+    // The map's left and bottom edges block like solid tiles: from the lower left corner nothing goes further.
     mover.SetPos(Vector2(0, 300));
     mover.MoveBy(-1e9f, 1e9f);
-    EXPECT_EQ(mover.GetPos(), Vector2(-8192, 300 + 8192));
+    EXPECT_EQ(mover.GetPos(), Vector2(0, 300));
     EXPECT_TRUE(std::isfinite(mover.GetRemainder().x));
+    // Above the map nothing blocks: the step limit is what ends the move.
+    mover.MoveBy(0, -1e9f);
+    EXPECT_EQ(mover.GetPos(), Vector2(0, 300 - 8192));
+    // Far outside every range (where a server's packets once put an object), it goes no further out.
+    mover.SetPos(Vector2(-1.7e38f, 6.8e10f));
+    mover.MoveBy(-5, 5);
+    EXPECT_EQ(mover.GetPos(), Vector2(-1.7e38f, 6.8e10f));
+    EXPECT_TRUE(mover.CollidesAt(-1.7e38f, 6.8e10f, nullptr));
     float sx = 0, sy = 0;
     mover.CheckContacts(nan, 1e9f, sx, sy);
     EXPECT_TRUE(mover.horizontal.empty());

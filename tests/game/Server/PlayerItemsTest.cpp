@@ -204,6 +204,27 @@ TEST_F(PlayerItemsTest, BlockWearsOnlyClothingThatNamesARealSlot)
         EXPECT_EQ(items.GetClothing(slot), 0) << slot;
 }
 
+TEST_F(PlayerItemsTest, EachBlockWearsOnlyWhatItSaysIsWorn)
+{
+    ASSERT_TRUE(Read(Block(0, {{kHat, 1, 1}, {kShirt, 1, 1}})));
+    EXPECT_EQ(items.GetClothing(0), kHat);
+    EXPECT_EQ(items.GetClothing(1), kShirt);
+    // The next block still holds both, wearing only the shirt; then one that holds neither.
+    ASSERT_TRUE(Read(Block(0, {{kHat, 1, 0}, {kShirt, 1, 1}})));
+    EXPECT_EQ(items.GetClothing(0), 0);
+    EXPECT_EQ(items.GetClothing(1), kShirt);
+    ASSERT_TRUE(Read(Block(0, {{kDirt, 3, 0}})));
+    for (int32_t slot = 0; slot < kClothingSlotCount; slot++)
+        EXPECT_EQ(items.GetClothing(slot), 0) << slot;
+}
+
+TEST_F(PlayerItemsTest, GemsNeverTakeARecentSlot)
+{
+    items.PushRecentItem(kDirt);
+    items.PushRecentItem(112);
+    EXPECT_EQ(Slots(), (std::vector<uint16_t>{18, kDirt, 0, 0}));
+}
+
 TEST_F(PlayerItemsTest, DamagedBlocksChangeNothing)
 {
     ASSERT_TRUE(Read(Block(1, {{kDirt, 10, 0}, {kHat, 1, 1}})));

@@ -288,6 +288,37 @@ TEST_F(Trees, RipenessAndTreeText)
     EXPECT_EQ(tree.GetTreeText(m_world, 1000), "`7Apple Tree (`wPunch to harvest``)``");
 }
 
+// Ages near the int32 limit, from a blob or a tree update, stay ripe as time passes.
+TEST_F(Trees, AgesNearTheLimitStayRipe)
+{
+    ServerTile tree;
+    tree.foreground = Id(TestItem::AppleSeed);
+    tree.flags = 0x1;
+    tree.kind = ServerExtraKind::Tree;
+    tree.treeAge = 0xFFFFFFF0u;
+    LoadTiles(2, 1, {tree, ServerTile()});
+    Tile& fromBlob = At(0, 0);
+    EXPECT_EQ(fromBlob.extra->GetAge(1000), INT32_MAX);
+    EXPECT_EQ(fromBlob.extra->GetAge(100000), INT32_MAX);
+    EXPECT_EQ(fromBlob.GetRipeness(m_world, 100000), 1.0f);
+
+    m_world.GetTileMap().SetTile(1, 0, Id(TestItem::AppleSeed));
+    KrellUpdatePacket update = WorldPacket(WorldPacketType::TreeUpdate, 1, 0, 2);
+    update.value = INT32_MAX - 5;
+    update.count2 = 1;
+    WorldTestClock::s_now = 2000;
+    ASSERT_TRUE(m_world.HandlePacket(update));
+    Tile& updated = At(1, 0);
+    EXPECT_EQ(updated.extra->GetAge(12000), INT32_MAX);
+    EXPECT_EQ(updated.GetRipeness(m_world, 12000), 1.0f);
+    updated.extra->Rebase(12000);
+    EXPECT_EQ(updated.extra->GetAge(20000), INT32_MAX);
+    // A negative age is no age.
+    update.value = -7;
+    ASSERT_TRUE(m_world.HandlePacket(update));
+    EXPECT_EQ(updated.extra->GetAge(WorldTestClock::s_now), 0);
+}
+
 TEST(FruitSpots, SixthAndLaterShareTheFifth)
 {
     const Vector2 expected[7] = {Vector2(10, 3),  Vector2(22, 3),  Vector2(4, 14), Vector2(15, 14),

@@ -187,6 +187,20 @@ std::vector<DamagedBlob> DamagedBlobs()
         cases.push_back({"LockAccessCountHuge", b.Bytes(), 39});
     }
     {
+        // Five ids claimed, four words left: refused at the count, before any id is read.
+        BlobBytes b = Head(1, 1, 1);
+        b.U16(Id(TestItem::Lock)).U16(0).U16(0).U16(0x1).U8(3).U8(0).U32(7).U32(5);
+        b.U32(9).U32(10);
+        b.U32(0).U32(0);
+        cases.push_back({"LockAccessCountPastTheBytesLeft", b.Bytes(), 39});
+    }
+    {
+        BlobBytes b = Head(1, 1, 1);
+        Blank(b).U32(1).U32(1);
+        b.U16(1).F32(-1025).F32(0).U8(1).U8(0).U32(1);
+        cases.push_back({"ObjectLeftOfTheSaneRange", b.Bytes(), 53});
+    }
+    {
         BlobBytes b = Head(1, 1, 1);
         Blank(b).U32(1000000).U32(0);
         b.U16(1).F32(0).F32(0).U8(1).U8(0).U32(1);
@@ -515,6 +529,53 @@ TEST_F(WorldRefresh, ListEndsAtMinusOneAndSkipsOffMapRecords)
     EXPECT_EQ(At(2, 0).foreground, 0);
     // Re-tiled after the list: the dirt block is alone on its right.
     EXPECT_EQ(At(0, 0).foregroundVariant, 4);
+}
+
+TEST_F(WorldRefresh, ASingleRefreshRetilesItsOwnTileOnly)
+{
+    ServerTile dirt;
+    dirt.foreground = Id(TestItem::Dirt);
+    LoadTiles(3, 1, {dirt, dirt, dirt});
+    ASSERT_EQ(At(1, 0).foregroundVariant, 0);
+    ServerTile rail;
+    rail.foreground = Id(TestItem::Rail);
+    const std::vector<uint8_t> record = WorldBlobWriter::TileRecord(rail);
+    ASSERT_TRUE(m_world.RefreshTile(1, 0, record.data(), record.size()));
+    // A rail with dirt on both sides is a single piece of its strip.
+    EXPECT_EQ(At(1, 0).foregroundVariant, 3);
+    EXPECT_EQ(At(0, 0).foregroundVariant, 0);
+    EXPECT_EQ(At(2, 0).foregroundVariant, 0);
+}
+
+TEST_F(WorldRefresh, RecordsNamingUnknownItemsAreLoggedAndIgnored)
+{
+    LoadEmpty(2, 1);
+    ServerTile unknown;
+    unknown.foreground = 999;
+    ServerTile unknownBackground;
+    unknownBackground.background = 998;
+    ServerTile crate;
+    crate.foreground = Id(TestItem::Crate);
+    LogCapture log;
+    for (const ServerTile& tile : {unknown, unknownBackground})
+    {
+        const std::vector<uint8_t> record = WorldBlobWriter::TileRecord(tile);
+        EXPECT_FALSE(m_world.RefreshTile(0, 0, record.data(), record.size()));
+        EXPECT_EQ(At(0, 0).foreground, 0);
+        EXPECT_EQ(At(0, 0).background, 0);
+    }
+    EXPECT_TRUE(log.Contains("Tile refresh names unknown item 999; ignoring it"));
+    EXPECT_TRUE(log.Contains("Tile refresh names unknown item 998; ignoring it"));
+
+    BlobBytes list;
+    list.I32(0).I32(0);
+    WorldBlobWriter::TileRecord(list, unknown);
+    list.I32(1).I32(0);
+    WorldBlobWriter::TileRecord(list, crate);
+    list.I32(-1).I32(-1);
+    m_world.RefreshTileList(list.Bytes().data(), list.Bytes().size());
+    EXPECT_EQ(At(0, 0).foreground, 0);
+    EXPECT_EQ(At(1, 0).foreground, Id(TestItem::Crate));
 }
 
 TEST_F(WorldRefresh, RecordRunningPastTheDataEndsTheList)

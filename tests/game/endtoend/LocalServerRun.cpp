@@ -7,9 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 
+#include "source/App.h"
 #include "tests/support/FileText.h"
+#include "tests/support/TestTime.h"
+#include "tests/support/server/ManualClock.h"
+#include "vantor/core/MessageManager.h"
+#include "vantor/core/Services.h"
 
 std::string ExchangeHttp(const std::string& address, int port, const std::string& request)
 {
@@ -22,7 +28,8 @@ std::string ExchangeHttp(const std::string& address, int port, const std::string
     if (connect(handle, reinterpret_cast<sockaddr*>(&target), sizeof(target)) == 0 &&
         send(handle, request.data(), request.size(), MSG_NOSIGNAL) == ssize_t(request.size()))
     {
-        timeval limit{5, 0};
+        const long limitMs = TestTimeLimitMs(10000);
+        timeval limit{limitMs / 1000, (limitMs % 1000) * 1000};
         setsockopt(handle, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
         char block[4096];
         for (ssize_t got = recv(handle, block, sizeof(block), 0); got > 0; got = recv(handle, block, sizeof(block), 0))
@@ -52,33 +59,95 @@ LocalServerRun::~LocalServerRun()
         Stop();
 }
 
+namespace
+{
+// Polls until done or the scaled limit has passed, pausing between polls.
+template <typename Done> bool PollUntil(int baseLimitMs, Done done, useconds_t pauseUs = 10 * 1000)
+{
+    const auto until = std::chrono::steady_clock::now() + TestTimeLimit(std::chrono::milliseconds(baseLimitMs));
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        usleep(pauseUs);
+    }
+    return true;
+}
+}  // namespace
+
 int LocalServerRun::WaitForPort()
 {
-    for (int i = 0; i < 1000; i++)
-    {
+    int port = 0;
+    PollUntil(30000, [&] {
         const std::string text = ReadFileText(m_dir + "port");
-        if (!text.empty())
-            return std::atoi(text.c_str());
-        usleep(10 * 1000);
-    }
-    return 0;
+        port = text.empty() ? 0 : std::atoi(text.c_str());
+        return port > 0;
+    });
+    return port;
+}
+
+bool LocalServerRun::WaitForLog(const std::string& text, size_t count)
+{
+    return PollUntil(10000, [&] {
+        const std::string log = ReadFileText(m_dir + "server.log");
+        size_t seen = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size()))
+            seen++;
+        return seen >= count;
+    });
 }
 
 int LocalServerRun::Stop()
 {
     kill(m_pid, SIGTERM);
-    for (int i = 0; i < 500; i++)
+    int status = 0;
+    const bool ended = PollUntil(10000, [&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; });
+    if (!ended)
     {
-        int status = 0;
-        if (waitpid(m_pid, &status, WNOHANG) == m_pid)
-        {
-            m_pid = -1;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        usleep(10 * 1000);
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
     }
-    kill(m_pid, SIGKILL);
-    waitpid(m_pid, nullptr, 0);
     m_pid = -1;
-    return -1;
+    return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+PortHolder::PortHolder(const std::string& address, uint16_t port)
+{
+    m_handle = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_port = htons(port);
+    inet_pton(AF_INET, address.c_str(), &target.sin_addr);
+    if (bind(m_handle, reinterpret_cast<sockaddr*>(&target), sizeof(target)) != 0 || listen(m_handle, 1) != 0)
+    {
+        close(m_handle);
+        m_handle = -1;
+    }
+}
+
+PortHolder::~PortHolder()
+{
+    if (m_handle >= 0)
+        close(m_handle);
+}
+
+bool RunGameUntil(App& app, ManualClock& clock, const std::function<bool()>& done)
+{
+    return PollUntil(
+        60000,
+        [&] {
+            if (done())
+                return true;
+            auto& queue = app.GetPlatformMessages();
+            while (!queue.empty())
+            {
+                if (queue.front().type == PlatformRequestType::RequestConnection)
+                    MessageManagerInstance()->PostGUI(MessageType::ConnectionResult, 1.0f, 0, 0, TimingSystem::System);
+                queue.pop_front();
+            }
+            app.UpdateFrame();
+            clock.Advance(25.0);
+            return false;
+        },
+        1000);
 }

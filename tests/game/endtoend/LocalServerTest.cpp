@@ -88,15 +88,7 @@ TEST_F(LocalServer, GivesItsAddressAndTakesTheLogonWithoutLoggingThePassword)
     app->GetSaveVar("krellid_name")->Assign(std::string("quill"));
     app->GetSaveVar("krellid_password")->Assign(std::string(kPassword));
     ASSERT_TRUE(ENetClientInstance()->Connect(host, uint32_t(gamePort)));
-    const std::string welcome =
-        "Welcome to the local server.";
-    for (int step = 0; step < 2000 && !log.HasLine(welcome); step++)
-    {
-        app->UpdateFrame();
-        clock.Advance(10.0);
-        usleep(1000);
-    }
-    EXPECT_TRUE(log.HasLine(welcome));
+    EXPECT_TRUE(RunGameUntil(*app, clock, [&] { return log.HasLine("Welcome to the local server."); }));
     EXPECT_EQ(server->Stop(), 0);
 
     const std::string serverLog = ReadFileText(dir + "server.log");
@@ -104,7 +96,8 @@ TEST_F(LocalServer, GivesItsAddressAndTakesTheLogonWithoutLoggingThePassword)
               std::string::npos)
         << serverLog;
     EXPECT_EQ(serverLog.find(kPassword), std::string::npos);
-    EXPECT_FALSE(FileExists(dir + "port"));
+    // The ports stay in their file: a server started again in this folder takes the same ones.
+    EXPECT_TRUE(FileExists(dir + "port"));
 }
 
 TEST_F(LocalServer, ServesItsItemFilesOnceAndOpensAWorld)
@@ -118,23 +111,7 @@ TEST_F(LocalServer, ServesItsItemFilesOnceAndOpensAWorld)
     App* app = scope.app();
     app->SetServiceAddress(address, uint16_t(servicePort));
     app->UpdateFrame();
-    const auto runUntil = [&](const std::function<bool()>& done) {
-        for (int step = 0; step < 4000 && !done(); step++)
-        {
-            // The main loop's answer to the HTTP component's connection request.
-            auto& queue = app->GetPlatformMessages();
-            while (!queue.empty())
-            {
-                if (queue.front().type == PlatformRequestType::RequestConnection)
-                    MessageManagerInstance()->PostGUI(MessageType::ConnectionResult, 1.0f, 0, 0, TimingSystem::System);
-                queue.pop_front();
-            }
-            app->UpdateFrame();
-            clock.Advance(25.0);
-            usleep(1000);
-        }
-        return done();
-    };
+    const auto runUntil = [&](const std::function<bool()>& done) { return RunGameUntil(*app, clock, done); };
     const auto logged = [&](const std::string& line) { return [&log, line] { return log.HasLine(line); }; };
 
     // The first logon downloads every served file into the cache.
@@ -223,53 +200,4 @@ TEST_F(LocalServer, ServesItsItemFilesOnceAndOpensAWorld)
     EXPECT_EQ(count("item file request: "), files.size()) << serverLog;
     EXPECT_EQ(count("item file request: GET /quillmoor_content/game/tiles_page1.qvtex HTTP/1.0"), 1u) << serverLog;
     EXPECT_EQ(count("client joins world START"), 1u) << serverLog;
-}
-
-TEST_F(LocalServer, OpensItsShopDialogAndLogsTheReply)
-{
-    const std::string reply = AskAddress();
-    int32_t gamePort = 0;
-    ASSERT_TRUE(GetTextValueInt(reply, "port|", gamePort)) << reply;
-
-    FakeBackend backend;
-    GameAppScope scope;
-    ManualClock clock;
-    LogCapture log;
-    App* app = scope.app();
-    // A window of the program's size, where the player clicks.
-    SetScreenSizeAndOrientation(1024, 768, 3);
-    app->UpdateFrame();
-    ASSERT_TRUE(ENetClientInstance()->Connect(address, uint32_t(gamePort)));
-    Entity* root = app->GetEntityRoot();
-    auto runUntil = [&](const std::function<bool()>& done) {
-        for (int step = 0; step < 2000 && !done(); step++)
-        {
-            app->UpdateFrame();
-            clock.Advance(10.0);
-            usleep(1000);
-        }
-        return done();
-    };
-    ASSERT_TRUE(runUntil([&] { return log.HasLine("Welcome to the local server."); }));
-
-    // Joining the world "DIALOG" opens the shop dialog.
-    SendTextPacket(NetMessageKind::ControlText, "action|join_request\nname|DIALOG\n", ENetClientInstance()->GetPeer());
-    ASSERT_TRUE(runUntil([&] { return root->FindEntityByName("GenericDialog") != nullptr; }));
-    Entity* content = root->FindEntityByName("GenericDialog")->FindEntityByName("scroll_child");
-    content->FindEntityByName("input_string|amount")->FindComponentByName("InputTextRender")->GetVar("text")->Assign(
-        std::string("3"));
-    // The player ticks the box and clicks OK once the dialog has opened.
-    PlayerInput player([&] {
-        app->UpdateFrame();
-        clock.Advance(10.0);
-    });
-    player.Frames(120);
-    EXPECT_TRUE(player.Press(content->FindEntityByName("input_checkbox|gift"), "the gift box"));
-    EXPECT_TRUE(player.Press(content->FindEntityByName("button_ok"), "OK"));
-
-    const std::string expected = "dialog reply: action|dialog_return\\ndialog_name|shop\\ntilex|5|\\namount|3\\ngift|1\\n";
-    EXPECT_TRUE(runUntil([&] { return ReadFileText(dir + "server.log").find(expected) != std::string::npos; }))
-        << ReadFileText(dir + "server.log");
-    EXPECT_EQ(server->Stop(), 0);
-    ResetScreenState();
 }

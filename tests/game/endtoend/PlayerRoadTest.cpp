@@ -20,11 +20,13 @@
 #include "tests/game/endtoend/RoadLayout.h"
 #include "tests/game/endtoend/XvfbDisplay.h"
 #include "tests/support/FileText.h"
+#include "tests/support/SheetArt.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestTime.h"
 #include "tests/support/server/AddressServiceReplies.h"
 #include "tests/support/server/ServerPackets.h"
 #include "tests/support/server/TestServers.h"
+#include "tools/common/LocalPageFrames.h"
 #include "vantor/core/VariantDB.h"
 
 
@@ -38,10 +40,12 @@ const ScreenRgb kStandardBox{135, 184, 204};
 // The HUD art: the light of MENU's bars and CHAT's dots, and the rim both share.
 const ScreenRgb kHudLight{244, 244, 236};
 const ScreenRgb kHudRim{135, 184, 204};
-// The frame marker of the item sheet: red = column x 32 + 16, green = row x 32 + 16, blue 160. The fist is frame
-// (2, 2), the wrench (3, 2).
-const ScreenRgb kFistMarker{80, 80, 160};
-const ScreenRgb kWrenchMarker{112, 80, 160};
+// The middle of an item's picture on the item sheet, as its source art has it.
+ScreenRgb PictureMiddle(LocalPageFrame frame)
+{
+    const uint32_t pixel = SheetPixel(LoadSheetArt("tiles_page1"), frame.x, frame.y, 16, 16);
+    return ScreenRgb{int(pixel >> 24), int(pixel >> 16 & 0xFF), int(pixel >> 8 & 0xFF)};
+}
 const ScreenRgb kSwatchColour{120, 92, 80};
 
 uint32_t Little32(const std::vector<uint8_t>& bytes, size_t at)
@@ -70,6 +74,11 @@ protected:
         BuildRoadLayout(m_layout);
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(m_display.Start(m_dir + "fb", kRoadScreenWidth, kRoadScreenHeight));
+        // The program's connection times out unless the servers answer while xdotool runs.
+        m_display.WhileWaiting([this] {
+            m_servers.Pump();
+            m_road.Answer();
+        });
         PrepareFolder();
         m_servers.AddressService().AddReply(
             AddressServiceReply(AddressServiceBody(m_servers.GetAddress(), uint32_t(m_servers.Game().GetPort()))));
@@ -101,11 +110,11 @@ protected:
                m_display.Type(text);
     }
 
-    // Pumps the servers (with the answers of the scripted exchange) until done, for at most limitMs.
-    ::testing::AssertionResult WaitFor(const std::string& what, const std::function<bool()>& done,
-                                       int limitMs = TestTimeLimitMs(60000))
+    // Pumps the servers (with the answers of the scripted exchange) until done, within the test time limit.
+    ::testing::AssertionResult WaitFor(const std::string& what, const std::function<bool()>& done)
     {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+        const auto limit = TestTimeLimit(std::chrono::minutes(2));
+        const auto until = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < until)
         {
             m_servers.Pump();
@@ -120,7 +129,7 @@ protected:
             }
             usleep(10 * 1000);
         }
-        return ::testing::AssertionFailure() << "no " << what << " within " << limitMs << " ms";
+        return ::testing::AssertionFailure() << "no " << what << " within " << limit.count() << " ms";
     }
 
     // True three times in a row, 100 ms apart: a screen at rest, not one sliding or fading past.
@@ -286,7 +295,7 @@ TEST_F(PlayerRoad, FromTheTitleScreenIntoAWorldThroughItsHudDialogAndMenusAndOut
     EXPECT_TRUE(WaitForPixel("MENU's rim", m_layout.menuRim, kHudRim));
     EXPECT_TRUE(WaitForPixel("CHAT's dot", m_layout.chatDot, kHudLight));
     EXPECT_TRUE(WaitForPixel("CHAT's rim", m_layout.chatRim, kHudRim));
-    EXPECT_TRUE(WaitForPixel("the fist in quick slot 0", m_layout.quickSlot0, kFistMarker));
+    EXPECT_TRUE(WaitForPixel("the fist in quick slot 0", m_layout.quickSlot0, PictureMiddle(kPageFist)));
     EXPECT_TRUE(m_display.SaveScreen(std::string(VANTOR_TOOLS_DIR) + "/road_pictures/hud_in_world.png"));
 
     // Chat: typing opens the bar, Enter sends the line.
@@ -298,7 +307,7 @@ TEST_F(PlayerRoad, FromTheTitleScreenIntoAWorldThroughItsHudDialogAndMenusAndOut
 
     // Quick slot 0 swaps the fist for the wrench.
     ASSERT_TRUE(Click(m_layout.quickSlot0));
-    EXPECT_TRUE(WaitForPixel("the wrench in quick slot 0", m_layout.quickSlot0, kWrenchMarker));
+    EXPECT_TRUE(WaitForPixel("the wrench in quick slot 0", m_layout.quickSlot0, PictureMiddle(kPageWrench)));
 
     // The server's dialog: a number, the box ticked, OK.
     ASSERT_TRUE(game.SendRemoteCall(RemoteCall("OnDialogRequest").String(1, kRoadShopDialog)));

@@ -37,7 +37,7 @@ inline void CopyProgramInto(const std::string& dir)
 }
 
 // Starts the copy in dir with args, on the given X display (empty: the test run's), with no sound device, no
-// message boxes and its key file in the folder. Returns the child's pid.
+// message boxes, the default log level and its key file in the folder. Returns the child's pid.
 inline pid_t StartProgramIn(const std::string& dir, const std::vector<std::string>& args,
                             const std::string& display = std::string())
 {
@@ -57,6 +57,7 @@ inline pid_t StartProgramIn(const std::string& dir, const std::vector<std::strin
         if (access(mesaDriver, R_OK) == 0)
             setenv("LD_PRELOAD", mesaDriver, 1);
         setenv("VANTOR_NO_MESSAGE_BOX", "1", 1);
+        unsetenv("VANTOR_LOG_LEVEL");  // the default level, whatever the test run has
         setenv("XDG_CONFIG_HOME", (dir + "config").c_str(), 1);
         std::vector<char*> argv;
         const std::string program = dir + "cobbin";

@@ -11,13 +11,18 @@
 #include <vector>
 
 #include "source/App.h"
+#include "tests/game/PlayerInput.h"
 #include "tests/game/endtoend/ProgramFolder.h"
+#include "tools/common/ByteIO.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/server/AddressServiceReplies.h"
 #include "tests/support/server/DriveLoop.h"
 #include "tests/support/server/ManualClock.h"
+#include "tests/support/server/ItemDataWriter.h"
 #include "tests/support/server/ServerPackets.h"
 #include "tests/support/server/TestServers.h"
+#include "vantor/core/Entity.h"
 #include "vantor/audio/AudioManager.h"
 #include "vantor/core/Services.h"
 #include "vantor/gamepad/GamepadManager.h"
@@ -76,6 +81,20 @@ protected:
         sdl.ShutdownVideo();
     }
 
+    // The player's click on a menu button, at the middle of where it is drawn, once the menu has slid in.
+    ::testing::AssertionResult Press(const std::string& menu, const std::string& button)
+    {
+        // As Run steps: the frame, then the clock past the frame cap.
+        PlayerInput player([this] {
+            servers.Pump();
+            m_running = m_running && RunIteration();
+            clock.Advance(20.0);
+        });
+        player.Frames(30);
+        Entity* found = AppInstance()->GetEntityRoot()->FindEntityByName(menu);
+        return player.Press(found ? found->FindEntityByName(button) : nullptr, menu + " " + button);
+    }
+
     // The "action|" texts the server received as action texts, oldest first.
     std::vector<std::string> Actions() { return servers.Game().ReceivedActions(); }
 
@@ -87,13 +106,68 @@ protected:
         return false;
     }
 
-    // One main-loop iteration per step; the clock moves past the frame cap each time.
-    template <typename Done>::testing::AssertionResult Run(const std::string& condition, Done done)
+    // One main-loop iteration per step; the clock moves past the frame cap each time (by advanceMs: longer
+    // steps let slides and fades end in fewer frames).
+    template <typename Done>
+    ::testing::AssertionResult Run(const std::string& condition, Done done, double advanceMs = 20.0)
     {
         DriveLimits limits;
-        limits.advanceMs = 20.0;
+        limits.advanceMs = advanceMs;
         return DriveUntil(
             condition, servers, clock, [this] { m_running = m_running && RunIteration(); }, done, limits);
+    }
+
+    // The program started on this test's servers with the local server's dirt and first item sheets in its
+    // download cache, as an earlier logon leaves them, and its first iteration run.
+    ::testing::AssertionResult StartWithCachedItemSheets()
+    {
+        for (const char* sheet : {"tiles_dirt.qvtex", "tiles_page1.qvtex"})
+        {
+            std::vector<uint8_t> bytes;
+            std::string error;
+            if (!ReadFileBytes(std::string(VANTOR_TOOLS_DIR) + "/localserver_content/game/" + sheet, &bytes,
+                               &error) ||
+                !WriteFileBytes(m_dir + "cache/game/" + sheet, bytes, &error))
+                return ::testing::AssertionFailure() << sheet << ": " << error;
+        }
+        servers.AddressService().AddReply(
+            AddressServiceReply(AddressServiceBody(servers.GetAddress(), uint32_t(servers.Game().GetPort()))));
+        if (!StartUp("service=" + servers.ServiceOption()) || !RunIteration())
+            return ::testing::AssertionFailure() << "the program's start-up";
+        return ::testing::AssertionSuccess();
+    }
+
+    // The game server's side of a logon, once the client is connected: the prompt; the logon accepted with the
+    // hash of items, so the client asks for them; the items; and after the client's enter_game the inventory.
+    ::testing::AssertionResult ServeLogon(const std::vector<uint8_t>& items, const std::vector<uint8_t>& inventory)
+    {
+        const uint8_t kInventoryType = 9;
+        const uint8_t kItemDataType = 16;
+        GameTestServer& game = servers.Game();
+        if (!game.SendLogonPrompt())
+            return ::testing::AssertionFailure() << "the logon prompt";
+        ::testing::AssertionResult step =
+            Run("the logon text", [&] { return !game.ReceivedOfKind(kServerActionText).empty(); });
+        if (!step)
+            return step;
+        if (!game.SendRemoteCall(RemoteCall("OnInitialLogonAccepted")
+                                     .Uint32(1, ItemDataWriter::Hash(items))
+                                     .String(2, "")
+                                     .String(3, "")))
+            return ::testing::AssertionFailure() << "the logon accepted";
+        if (!(step = Run("the item data request", [&] { return Sent("action|refresh_item_data\n"); })))
+            return step;
+        ServerUpdateRecord itemData;
+        itemData.packetType = kItemDataType;
+        if (!game.SendUpdate(itemData, items))
+            return ::testing::AssertionFailure() << "the item data";
+        if (!(step = Run("enter_game", [&] { return Sent("action|enter_game\n"); })))
+            return step;
+        ServerUpdateRecord record;
+        record.packetType = kInventoryType;
+        if (!game.SendUpdate(record, inventory))
+            return ::testing::AssertionFailure() << "the inventory";
+        return ::testing::AssertionSuccess();
     }
 
     TempDir m_temp;

@@ -1,9 +1,7 @@
 #include "tests/game/endtoend/XvfbDisplay.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -57,31 +55,6 @@ bool NearRgb(const ScreenRgb& a, const ScreenRgb& b)
     return std::abs(a.r - b.r) <= 6 && std::abs(a.g - b.g) <= 6 && std::abs(a.b - b.b) <= 6;
 }
 
-int WaitForChild(pid_t pid, int limitMs)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    do
-    {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        usleep(20 * 1000);
-    } while (std::chrono::steady_clock::now() < until);
-    return -1;
-}
-
-void StopChild(pid_t pid)
-{
-    if (pid <= 0)
-        return;
-    kill(pid, SIGTERM);
-    if (WaitForChild(pid, TestTimeLimitMs(5000)) == -1)
-    {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-}
-
 XvfbDisplay::~XvfbDisplay() { StopChild(m_pid); }
 
 bool XvfbDisplay::Start(const std::string& folder, int width, int height)
@@ -108,7 +81,7 @@ bool XvfbDisplay::Start(const std::string& folder, int width, int height)
     std::string number;
     char c = 0;
     fcntl(fds[0], F_SETFL, O_NONBLOCK);
-    const auto until = std::chrono::steady_clock::now() + TestTimeLimit(std::chrono::seconds(30));
+    const auto until = std::chrono::steady_clock::now() + TestTimeLimit(std::chrono::seconds(60));
     while (std::chrono::steady_clock::now() < until)
     {
         const ssize_t got = read(fds[0], &c, 1);
@@ -153,6 +126,9 @@ bool XvfbDisplay::SaveScreen(const std::string& pngPath) const
         return false;
     RasterImage image(m_width, m_height, 3);
     for (int y = 0; y < m_height; y++)
+    {
+        if (m_idle && y % 64 == 0)
+            m_idle();
         for (int x = 0; x < m_width; x++)
         {
             const ScreenRgb p = PixelAt(&rows[size_t(y) * layout.bytesPerLine + size_t(x) * 4], layout.msbFirst);
@@ -161,6 +137,7 @@ bool XvfbDisplay::SaveScreen(const std::string& pngPath) const
             out[1] = uint8_t(p.g);
             out[2] = uint8_t(p.b);
         }
+    }
     std::string error;
     return SavePngFile(pngPath, image, &error);
 }
@@ -187,6 +164,11 @@ bool XvfbDisplay::Xdotool(const std::vector<std::string>& args, std::string* out
         execvp("xdotool", argv.data());
         _exit(127);
     }
+    const auto idle = [this] {
+        if (m_idle)
+            m_idle();
+        return false;
+    };
     if (output)
     {
         // Its few lines are read to the end before it is waited for.
@@ -197,7 +179,7 @@ bool XvfbDisplay::Xdotool(const std::vector<std::string>& args, std::string* out
             output->append(buffer, size_t(got));
         close(fds[0]);
     }
-    return WaitForChild(pid, TestTimeLimitMs(20000)) == 0;
+    return WaitForChild(pid, TestTimeLimit(std::chrono::seconds(60)), idle) == 0;
 }
 
 bool XvfbDisplay::WindowGeometry(const std::string& title, int& x, int& y, int& width, int& height) const

@@ -6,8 +6,12 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "tests/game/endtoend/ChildProcess.h"
 
 struct ScreenRgb
 {
@@ -16,11 +20,6 @@ struct ScreenRgb
 
 // Each channel within 6.
 bool NearRgb(const ScreenRgb& a, const ScreenRgb& b);
-
-// Waits for a child to end: its exit status (128 + signal when killed), or -1 while it still runs after limitMs.
-int WaitForChild(pid_t pid, int limitMs);
-// SIGTERM, then SIGKILL when it has not ended within 5 s (scaled by the tests' time setting).
-void StopChild(pid_t pid);
 
 class XvfbDisplay
 {
@@ -31,18 +30,23 @@ public:
     XvfbDisplay& operator=(const XvfbDisplay&) = delete;
 
     // Starts Xvfb with one screen of width x height x 24 and its framebuffer under folder; false when it did
-    // not report a display within 30 s.
+    // not report a display within the test time limit.
     bool Start(const std::string& folder, int width, int height);
     // ":N", or empty before Start succeeded.
     const std::string& Name() const { return m_name; }
+
+    // Called every few milliseconds while this display waits for xdotool or reads the whole screen. A test's
+    // servers keep answering the program meanwhile: its connection times out in real time, and on a busy machine
+    // these waits are long.
+    void WhileWaiting(std::function<void()> idle) { m_idle = std::move(idle); }
 
     // The pixel as the framebuffer holds it now; all -1 outside the screen or before the first frame.
     ScreenRgb ReadPixel(int x, int y) const;
     // The whole screen as an RGB PNG (creating missing folders).
     bool SaveScreen(const std::string& pngPath) const;
 
-    // Runs xdotool on this display with the arguments and waits for it (20 s at most); true when it succeeded.
-    // With output, what it printed is added there.
+    // Runs xdotool on this display with the arguments and waits for it (within the test time limit); true when it
+    // succeeded. With output, what it printed is added there.
     bool Xdotool(const std::vector<std::string>& args, std::string* output = nullptr) const;
     // The position and size of the window of that exact title (its client area, as X places it).
     bool WindowGeometry(const std::string& title, int& x, int& y, int& width, int& height) const;
@@ -60,4 +64,5 @@ private:
     int m_width = 0;
     int m_height = 0;
     pid_t m_pid = -1;
+    std::function<void()> m_idle;
 };

@@ -7,8 +7,10 @@
 #include "source/Avatar/NetController.h"
 #include "source/Component/GameLogicComponent.h"
 #include "source/gui/InputBindings.h"
+#include "source/net/UpdatePacket.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/server/WorldBlobWriter.h"
 #include "vantor/core/KeyCodes.h"
 #include "vantor/gamepad/Gamepad.h"
 #include "vantor/gamepad/GamepadManager.h"
@@ -24,9 +26,15 @@ public:
     void Kill() override {}
 };
 
-// Spawns the local avatar through the game logic (no world: nothing blocks it).
+// Spawns the local avatar through the game logic, into an empty 16 x 16 world (avatars live in a world).
 NetAvatar* SpawnLocalAvatar()
 {
+    KrellUpdatePacket world;
+    world.packetType = static_cast<uint8_t>(UpdatePacketType::WorldData);
+    world.extraData = WorldBlobWriter::Write("KEYS", 16, 16, std::vector<ServerTile>(256), {}, 0);
+    world.flags = FlagBit(UpdatePacketFlag::ExtraData);
+    world.extraDataLength = static_cast<uint32_t>(world.extraData.size());
+    GameLogicInstance()->HandleUpdatePacket(world);
     VariantList spawn{Variant(std::string("spawn|avatar\nnetID|3\ntype|local\nposXY|100|100\n"))};
     (*GameLogicInstance()->GetFunction("OnSpawn"))(&spawn);
     return GameLogicInstance()->GetLocalAvatar();

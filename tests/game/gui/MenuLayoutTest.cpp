@@ -84,7 +84,7 @@ TEST(MenuLayout, AboutRowStep)
 
 TEST(MenuLayout, FloatersWrapOneLineApartAndStopAtTheBottom)
 {
-    const Rect area(10, 100, 310, 160);
+    const Rect area(10, 100, 310, 180);
     const float h = 20.0f;  // gap = 0.6 h + 10 = 22
     float x = area.left, y = area.top;
     Vector2 at;
@@ -96,7 +96,57 @@ TEST(MenuLayout, FloatersWrapOneLineApartAndStopAtTheBottom)
     EXPECT_EQ(at, Vector2(10, 120));
     ASSERT_TRUE(PlaceWorldFloater(x, y, at, area, Vector2(200, 40), h));
     EXPECT_EQ(at, Vector2(10, 140));
-    // The next row would end below the area's bottom.
+    // A large label must end above the bottom too: at 160 it would reach 200.
+    EXPECT_FALSE(PlaceWorldFloater(x, y, at, area, Vector2(200, 40), h));
+    // A small one still fits that row; then the next row would end below the area's bottom.
+    ASSERT_TRUE(PlaceWorldFloater(x, y, at, area, Vector2(200, 20), h));
+    EXPECT_EQ(at, Vector2(10, 160));
     EXPECT_FALSE(PlaceWorldFloater(x, y, at, area, Vector2(200, 20), h));
     EXPECT_FALSE(PlaceWorldFloater(x, y, at, area, Vector2(1, 20), h));
+}
+
+TEST(MenuLayout, AFloaterWiderThanTheAreaIsNotPlaced)
+{
+    const Rect area(10, 100, 310, 400);
+    float x = area.left, y = area.top;
+    Vector2 at;
+    // 279 wide and the gap of 22 pass the area's 300.
+    EXPECT_FALSE(PlaceWorldFloater(x, y, at, area, Vector2(279, 20), 20.0f));
+    ASSERT_TRUE(PlaceWorldFloater(x, y, at, area, Vector2(278, 20), 20.0f));
+    EXPECT_EQ(at, Vector2(10, 100));
+}
+
+TEST(MenuLayout, BoxesAreKeptInsideAnArea)
+{
+    const Rect area(16, 12, 1008, 756);
+    struct Case
+    {
+        Rect box;
+        Vector2 offset;
+    };
+    for (const Case& c : {Case{Rect(-9, 600, 91, 680), Vector2(25, 0)}, Case{Rect(900, 700, 1050, 770), Vector2(-42, -14)},
+                          Case{Rect(100, 100, 200, 200), Vector2(0, 0)},
+                          // Wider than the area: its left edge goes onto the area's.
+                          Case{Rect(0, 0, 1100, 50), Vector2(16, 12)}})
+        EXPECT_EQ(OffsetToKeepInside(c.box, area), c.offset) << c.box.left << ", " << c.box.top;
+}
+
+TEST(MenuLayout, TheMenuPicturesFrameIsASixtyFourthOfTheScreen)
+{
+    ExpectRect(GenericMenuFrameInterior(1024, 768), 16, 12, 992, 744);
+    ExpectRect(GenericMenuFrameInterior(800, 600), 12.5f, 9.375f, 775, 581.25f);
+}
+
+TEST(MenuLayout, PlateFacesAndLabelsFittedOnThem)
+{
+    // The pop-up button at 200 x 66: in by the corner radius across and by the rim up and down.
+    ExpectRect(PlateFace(kPopUpButtonArt, Vector2(200, 66)), 16, 3, 168, 60);
+    // Drawn twice as large, the face grows with it.
+    ExpectRect(PlateFace(kPopUpButtonArt, Vector2(400, 132)), 32, 6, 336, 120);
+    ExpectRect(PlateFace(kPopUpPanelArt, Vector2(614.4f, 460.8f)), 19.2f, 19.2f, 576, 422.4f);
+    const Rect face(16, 3, 184, 63);
+    // A label that fits keeps its size; a tall one shrinks to end on the face, a wide one to its width.
+    EXPECT_FLOAT_EQ(FitLabelScale(face, 8.25f, 33, 90), 1.0f);
+    EXPECT_FLOAT_EQ(FitLabelScale(face, 8.25f, 60, 90), (63 - 8.25f) / 60);
+    EXPECT_FLOAT_EQ(FitLabelScale(face, 8.25f, 33, 336), 0.5f);
 }

@@ -121,7 +121,6 @@ public:
     {
         DriveLimits limits;
         limits.advanceMs = 0;  // the program's clock is the backend's, which each frame moves
-        limits.maxRealMs = TestTimeLimitMs(30000);
         return DriveUntil(
             what, m_servers, m_clock, [this] { Step(); }, done, limits);
     }

@@ -5,9 +5,11 @@
 
 #include "source/gui/ConsoleLoggers.h"
 #include "tests/game/gui/ScreenPicturesTest.h"
+#include "tests/support/SheetArt.h"
 #include "tests/support/server/ItemDataWriter.h"
 #include "tests/support/server/TestItems.h"
 #include "tools/common/ByteIO.h"
+#include "tools/common/LocalPageFrames.h"
 #include "tools/localserver/LocalItems.h"
 #include "vantor/core/BaseApp.h"
 #include "vantor/core/EntityComponent.h"
@@ -18,12 +20,15 @@ namespace
 // The HUD art's light symbols and the rim in the HUD border colour.
 constexpr uint32_t kHudLight = ScreenRgb(244, 244, 236);
 constexpr uint32_t kHudRim = ScreenRgb(135, 184, 204);
-// Every frame of a generated item sheet holds a marker in its middle: red = column x 32 + 16, green = row x 32 +
-// 16, blue 160. The fist is frame (2, 2) of "tiles_page1.qvtex".
-constexpr uint32_t kFistMarker = ScreenRgb(80, 80, 160);
 // The font's colours of "`4" (the warning prefix) and "`o" (console text).
 constexpr uint32_t kWarningRed = ScreenRgb(255, 45, 45);
 constexpr uint32_t kConsoleText = ScreenRgb(252, 230, 186);
+
+// The middle of the fist's picture on the item sheet, as its source art has it.
+uint32_t FistMiddle()
+{
+    return SheetPixel(LoadSheetArt("tiles_page1"), kPageFist.x, kPageFist.y, 16, 16);
+}
 
 int CountNear(const ScreenPicture& picture, const Rect& area, uint32_t color)
 {
@@ -75,7 +80,7 @@ TEST_F(ScreenPicturesHudTest, MenuChatAndTheFistInQuickSlotZero)
                             {"the top bar of MENU", PointIn(menu, 64.0f / 128, 19.5f / 64), kHudLight},
                             {"the middle dot of CHAT", PointIn(chat, 64.0f / 128, 57.0f / 128), kHudLight},
                             {"the rim of CHAT's tail", PointIn(chat, 40.0f / 128, 98.0f / 128), kHudRim},
-                            {"the fist's icon in quick slot 0", PointIn(slot, 0.5f, 0.5f), kFistMarker},
+                            {"the fist's icon in quick slot 0", PointIn(slot, 0.5f, 0.5f), FistMiddle()},
                         });
 }
 

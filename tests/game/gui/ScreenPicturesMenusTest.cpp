@@ -95,10 +95,10 @@ TEST_F(ScreenPicturesTest, AboutScreenAndItsPopUp)
                  {
                      // The darkening at 0.7 over the screen leaves 30 % of the box.
                      {"the box of Back under the darkening", BoxMarginUnderText(back), ScreenRgb(41, 55, 61)},
-                     // The panel's face runs from (250, 240, 214) at the top to (232, 214, 176) at the bottom; the
+                     // The panel's dark face runs from (58, 46, 38) at the top to (38, 30, 26) at the bottom; the
                      // message is centred, 50 narrower than the panel on each side.
-                     {"the pop-up's face half way down", PointIn(popUp, 0.06f, 0.5f), ScreenRgb(241, 227, 195)},
-                     // The button plate runs from (104, 150, 214) at the top to (58, 98, 166) at the bottom.
-                     {"the Cancel plate half way down", PointIn(cancel, 0.08f, 0.5f), ScreenRgb(81, 124, 190)},
+                     {"the pop-up's face half way down", PointIn(popUp, 0.06f, 0.5f), ScreenRgb(48, 38, 32)},
+                     // The button's face runs from (46, 84, 150) at the top to (28, 52, 104) at the bottom.
+                     {"the Cancel plate half way down", PointIn(cancel, 0.08f, 0.5f), ScreenRgb(37, 68, 127)},
                  });
 }

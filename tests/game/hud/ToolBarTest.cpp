@@ -86,6 +86,25 @@ TEST(ToolBarLayout, ScreenRules)
     EXPECT_EQ(CountInventoryColumns(0.83f * 1024, 64, 16), 10);
 }
 
+TEST(ToolBarLayout, TheInventoryAndItsButtonsFitTheScreen)
+{
+    struct Case
+    {
+        int32_t w, h, ppi;
+        int32_t columns;
+    };
+    // 800 x 600: 0.83 of the width holds 8 columns, but the panel at 23.4 and its 100 wide buttons would end at
+    // 809.4, so 7. 1024 x 768: 10 columns end at 976.
+    for (const Case& c : {Case{800, 600, 235, 7}, Case{1024, 768, 132, 10}, Case{1920, 1080, 163, 15}})
+    {
+        HudLayout layout;
+        ComputeToolBarLayout(layout, c.w, c.h, c.ppi, true, false);
+        EXPECT_EQ(layout.columns, c.columns) << c.w;
+        EXPECT_LE(std::trunc(c.w * 30.0f) / 1024.0f + layout.panelSize.x + layout.buttonPanelSize.x, float(c.w))
+            << c.w;
+    }
+}
+
 TEST(ToolBarLayout, ReleaseSnapsToTheRestPositions)
 {
     // H 768, total 500, bar 76, handle 20: open 268, bar only 692, hidden 770.

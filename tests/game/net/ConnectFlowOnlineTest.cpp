@@ -13,6 +13,8 @@
 #include "tests/game/net/OnlineFlowFixture.h"
 #include "tests/support/FileText.h"
 #include "vantor/platform/ScreenScaling.h"
+#include "tests/support/server/BulkHttpSender.h"
+#include "tests/support/server/LoopbackAddress.h"
 
 namespace
 {
@@ -97,7 +99,7 @@ TEST_F(OnlineFlowTest, MaintenanceTextIsShownAndNothingConnects)
     ASSERT_TRUE(Drive("the maintenance text", [this] { return ConsoleHas("`4Closed for repairs``"); }));
     const double until = clock.Now() + 10000.0;
     ASSERT_TRUE(Drive(
-        "ten seconds", [&] { return clock.Now() >= until; }, DriveLimits{50.0, 1000, 20000, 100}));
+        "ten seconds", [&] { return clock.Now() >= until; }, DriveLimits{50.0, 1000, kDriveLoopRealMs, 100}));
     EXPECT_EQ(game().GetConnectCount(), 0);
     EXPECT_NE(app()->GetEntityRoot()->FindEntityByName("InitConnection"), nullptr);
 }
@@ -129,7 +131,7 @@ TEST_F(OnlineFlowTest, RealFailuresGiveTheirLines)
     StartConnection();
     ASSERT_TRUE(Drive(
         "the time-out line", [this] { return ConsoleHas("`4Connection timed out. Try Later?"); },
-        DriveLimits{50.0, 2000, 20000, 100}));
+        DriveLimits{50.0, 2000, kDriveLoopRealMs, 100}));
 
     // Nothing listens on the game server's port number over TCP.
     app()->SetServiceAddress(servers.GetAddress(), game().GetPort());
@@ -378,4 +380,27 @@ TEST_F(OnlineFlowTest, OverlayClosedEarlyDoesNotStallTheDownloads)
     EXPECT_EQ(app()->GetEntityRoot()->FindEntityByName("InitConnection"), nullptr);
     EXPECT_EQ(ReadFileText(scope.dir() + "cache/game/two.qvtex"), body);
     EXPECT_EQ(ReadFileText(scope.dir() + "cache/game/one.qvtex"), "one");
+}
+
+TEST_F(OnlineFlowTest, ItemFileOf20MiBInOneBurstIsFetchedAndVerified)
+{
+    ASSERT_TRUE(LogOn());
+    // A content host of its own on port 80 that sends the whole file as fast as the connection takes it.
+    std::string pattern(64 * 1024, '\0');
+    for (size_t i = 0; i < pattern.size(); i++)
+        pattern[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+    const uint64_t size = 20 * 1024 * 1024;
+    const std::string body = BulkHttpSender::MakeBody(pattern, size);
+    BulkHttpSender host("HTTP/1.1 200 OK\r\nContent-Length: 20971520\r\n\r\n", size, pattern, NextLoopbackAddress(),
+                        80);
+    ASSERT_TRUE(host.IsListening()) << "bind error " << host.GetBindError();
+    const std::vector<uint8_t> blob = ItemDataWriter::Write({Texture("big.qvtex", body)});
+    ASSERT_TRUE(WriteFileText(scope.dir() + "cache/items.dat", blob));
+
+    CheckItemData(ItemDataWriter::Hash(blob), host.GetAddress(), "");
+    ASSERT_TRUE(Drive("enter_game", [this] { return CountAction("action|enter_game\n") == 1; }));
+    EXPECT_TRUE(host.HasRequest());
+    EXPECT_TRUE(ReadFileText(scope.dir() + "cache/game/big.qvtex") == body);
+    EXPECT_FALSE(FileExists(scope.dir() + "cache/game/big.qvtex.part"));
+    EXPECT_FALSE(log.Contains("damaged"));
 }

@@ -110,7 +110,7 @@ TEST_F(ConnectFlowTest, AddressReplyConnectsOrExplainsWhyNot)
     EXPECT_TRUE(Connected("127.0.0.9", 4001));
 }
 
-TEST_F(ConnectFlowTest, ErrorCodesShowTheirLines)
+TEST_F(ConnectFlowTest, EachErrorCodeShowsALineOfItsOwn)
 {
     struct Row
     {
@@ -121,11 +121,12 @@ TEST_F(ConnectFlowTest, ErrorCodesShowTheirLines)
                         {2, "`4Connection timed out. Try Later?"},
                         {3, "`4Error writing file.  Out of space?"},
                         {4, "`4Server gave a 404: File not found. Bad url?"},
-                        {5, "`4Unable to connect to the network.``"},
-                        {6, "`4Unable to connect to the network.``"},
-                        {7, "`4Downloaded file was damaged.  Try again later?``"},
+                        {5, "`4The server gave an error.  Try again later?``"},
+                        {6, "`4The website sent us around in circles.  Bad url?``"},
+                        {7, "`4The download was too large.``"},
                         {8, "`4Unable to connect to the network.``"},
-                        {99, "`4Unable to connect to the network.``"}};
+                        {9, "`4Downloaded file was damaged.  Try again later?``"},
+                        {99, "`4Download failed (error 99).``"}};
     for (const Row& row : rows)
     {
         log.Clear();

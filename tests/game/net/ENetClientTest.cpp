@@ -58,7 +58,7 @@ TEST_F(ClientTest, NoServerTimesOutAtFiveSecondsAndReconnectsTenSecondsLater)
 
     const uint32_t postedAt = Tick(app()->GetPreferredTiming());
     ASSERT_TRUE(Drive(
-        "OnReconnect", [&] { return reconnectAt != 0; }, DriveLimits{50.0, 1000, 20000, 100}));
+        "OnReconnect", [&] { return reconnectAt != 0; }, DriveLimits{50.0, 1000, kDriveLoopRealMs, 100}));
     EXPECT_GE(reconnectAt, postedAt + 10000);
     EXPECT_LE(reconnectAt, postedAt + 10000 + 100);
     EXPECT_TRUE(log.HasLine(kReconnectHook));
@@ -121,7 +121,8 @@ TEST_F(ClientTest, RefusedConnectionIsDisconnectedWithoutReconnectThenTimesOut)
     EXPECT_TRUE(log.HasLine("ERROR: Connection timed out"));
     EXPECT_EQ(reconnects, 0);
     ASSERT_TRUE(Drive(
-        "the reconnect after the time-out", [&] { return reconnects > 0; }, DriveLimits{50.0, 1000, 20000, 100}));
+        "the reconnect after the time-out", [&] { return reconnects > 0; },
+        DriveLimits{50.0, 1000, kDriveLoopRealMs, 100}));
     EXPECT_EQ(reconnects, 1);
 }
 
@@ -165,13 +166,39 @@ TEST_F(ClientTest, DisconnectWhileIdleOnlySetsQuitting)
 TEST_F(ClientTest, PacketsArrivingWhileQuittingAreDropped)
 {
     ASSERT_TRUE(ConnectToServer());
+    // Each would show if handled: a console line, the gem count, and the logon text as the answer.
     ASSERT_TRUE(server().SendText(3, "action|log\nmsg|late"));
+    ASSERT_TRUE(server().SendRemoteCall(RemoteCall("OnSetBux").Int32(1, 7)));
+    ASSERT_TRUE(server().SendLogonPrompt());
     client().Disconnect();
     DriveLimits still;
     still.advanceMs = 0.0;
     ASSERT_TRUE(Drive(
-        "the client receiving the text", [&] { return server().AllSentAcknowledged(); }, still));
-    EXPECT_FALSE(log.Contains("GameLogic: control text"));
+        "the client receiving all three", [&] { return server().AllSentAcknowledged(); }, still));
+    EXPECT_FALSE(log.HasLine("late"));
+    EXPECT_EQ(GameLogicInstance()->GetGems(), 0u);
+    EXPECT_TRUE(server().ReceivedOfKind(2).empty());
+    ASSERT_EQ(server().GetReceived().size(), 1u);
+    EXPECT_EQ(server().GetReceived()[0].Text(), "action|quit");
+}
+
+TEST_F(ClientTest, DisconnectDuringTheHandshakeNeverConnects)
+{
+    // The connect request is out; the server answers only after the player has given up.
+    ASSERT_TRUE(client().Connect(servers.GetAddress(), server().GetPort()));
+    client().Disconnect();
+    EXPECT_TRUE(log.HasLine("Dropping the connection to " + servers.GetAddress() + ":" +
+                            std::to_string(server().GetPort()) + " before its handshake finished"));
+    const double until = clock.Now() + 3000.0;
+    bool everConnected = false;
+    ASSERT_TRUE(Drive("three seconds", [&] {
+        everConnected = everConnected || client().connected;
+        return clock.Now() >= until;
+    }));
+    EXPECT_FALSE(everConnected);
+    EXPECT_EQ(server().GetConnectCount(), 0);
+    EXPECT_TRUE(server().GetReceived().empty());
+    EXPECT_EQ(client().GetState(), ENetClientState::Idle);
 }
 
 TEST_F(ClientTest, ConnectRefusesBadPortsAndServerTextsAndChangesNothing)

@@ -10,7 +10,6 @@
 #include "vantor/core/EntityComponent.h"
 #include "vantor/platform/ScreenScaling.h"
 
-
 TEST_F(OnlineFlowTest, WorldSelectSendsTheRawNameThenBackLogsOff)
 {
     ASSERT_TRUE(LogOn());

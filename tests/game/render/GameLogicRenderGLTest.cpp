@@ -15,6 +15,8 @@
 #include "tests/game/GameTestSupport.h"
 #include "tests/game/Server/WorldTestSupport.h"
 #include "tests/support/GLWindow.h"
+#include "tests/support/ScreenPicture.h"
+#include "tests/support/SheetArt.h"
 #include "tools/common/ByteIO.h"
 #include "vantor/core/Entity.h"
 #include "vantor/core/Variant.h"
@@ -24,7 +26,6 @@
 namespace
 {
 constexpr int kScreen = 128;
-constexpr uint8_t kMarkerBlue = 0xA0;
 
 class GameLogicRenderGL : public ::testing::Test
 {
@@ -62,16 +63,11 @@ protected:
         ASSERT_TRUE(WriteFileBytes(m_scope->dir() + "cache/game/" + name, bytes, &error)) << error;
     }
 
-    std::pair<int, int> MarkerAt(int x, int y)
+    // The frame of the sheet's source art shown at tile (x, y) of a world drawn at zoom 1 from the top-left.
+    static std::pair<int, int> FrameAt(const ScreenPicture& screen, const char* sheet, int x, int y)
     {
-        uint8_t p[4];
-        glFinish();
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(x * 32 + 16, kScreen - 1 - (y * 32 + 16), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-        if (p[2] != kMarkerBlue || p[0] % 32 != 16 || p[1] % 32 != 16)
-            return {-1, -1};
-        return {p[0] / 32, p[1] / 32};
+        return FrameOnScreen(
+            LoadSheetArt(sheet), [&screen](int px, int py) { return screen.At(px, py); }, x * 32.0f, y * 32.0f, 1.0f);
     }
 
     TestGLWindow m_window;
@@ -107,10 +103,13 @@ TEST_F(GameLogicRenderGL, RenderStepDrawsTheEnteredWorld)
     (*entity->GetFunction("OnUpdate"))(&none);
     (*entity->GetFunction("OnRender"))(&none);
 
-    EXPECT_EQ(MarkerAt(0, 0), std::make_pair(2, 0)) << "dirt joined on the right and at the map edges";
-    EXPECT_EQ(MarkerAt(1, 0), std::make_pair(0, 1)) << "dirt joined on the left and above";
-    EXPECT_EQ(MarkerAt(2, 2), std::make_pair(4, 1)) << "a lone background";
-    EXPECT_EQ(MarkerAt(0, 3), std::make_pair(0, 3)) << "the fallback's question mark";
-    EXPECT_EQ(MarkerAt(3, 3), std::make_pair(-1, -1)) << "nothing";
+    const ScreenPicture screen = ScreenPicture::Read(kScreen, kScreen);
+    EXPECT_EQ(FrameAt(screen, "tiles_dirt", 0, 0), std::make_pair(2, 0))
+        << "dirt joined on the right and at the map edges";
+    EXPECT_EQ(FrameAt(screen, "tiles_dirt", 1, 0), std::make_pair(0, 1)) << "dirt joined on the left and above";
+    EXPECT_EQ(FrameAt(screen, "tiles_wall", 2, 2), std::make_pair(4, 1)) << "a lone background";
+    EXPECT_EQ(FrameAt(screen, "tileset_1", 0, 3), std::make_pair(0, 3)) << "the fallback's question mark";
+    for (const char* sheet : {"tiles_dirt", "tiles_wall", "tileset_1"})
+        EXPECT_EQ(FrameAt(screen, sheet, 3, 3), std::make_pair(-1, -1)) << "nothing";
 }
 }  // namespace

@@ -1,5 +1,5 @@
-// Draws a small world through the real renderer, the shared batcher and the generated sheets, and reads the
-// frame markers back from the screen.
+// Draws a small world through the real renderer, the shared batcher and the generated sheets, and finds on the
+// screen which frame of its sheet's source art each tile shows.
 #include <SDL.h>
 #include <GL/gl.h>
 
@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/GLWindow.h"
+#include "tests/support/ScreenPicture.h"
+#include "tests/support/SheetArt.h"
 #include "source/render/TileSheetManager.h"
 #include "source/render/WorldDrawTarget.h"
 #include "source/render/WorldRenderEnvironment.h"
@@ -19,6 +21,7 @@
 #include "tests/game/Server/WorldTestSupport.h"
 #include "tools/common/ByteIO.h"
 #include "tools/common/ImageFile.h"
+#include "tools/common/LocalPageFrames.h"
 #include "vantor/media/RenderBatcher.h"
 #include "vantor/media/SurfaceAnim.h"
 #include "vantor/platform/Ortho2D.h"
@@ -27,7 +30,6 @@
 namespace
 {
 constexpr int kScreen = 128;
-constexpr uint8_t kMarkerBlue = 0xA0;
 
 class QuietEnvironment : public WorldRenderEnvironment
 {
@@ -93,29 +95,19 @@ protected:
         return (m_surfaces[name] = std::move(surface)).get();
     }
 
-    void ReadPixel(int x, int y, uint8_t rgba[4])
+    // The frame of the sheet's source art shown at tile (x, y); (-1, -1) when none is.
+    static std::pair<int, int> FrameAt(const ScreenPicture& screen, const RasterImage& sheet, int x, int y,
+                                       bool mirrored = false)
     {
-        glFinish();
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(x, kScreen - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    }
-
-    // The marker at the centre of tile (x, y) as (column, row), or (-1, -1) when no marker is there.
-    std::pair<int, int> MarkerAt(int x, int y)
-    {
-        uint8_t p[4];
-        ReadPixel(x * 32 + 16, y * 32 + 16, p);
-        if (p[2] != kMarkerBlue || p[0] % 32 != 16 || p[1] % 32 != 16)
-            return {-1, -1};
-        return {p[0] / 32, p[1] / 32};
+        return FrameOnScreen(
+            sheet, [&screen](int px, int py) { return screen.At(px, py); }, x * 32.0f, y * 32.0f, 1.0f, mirrored);
     }
 
     TestGLWindow m_gl;
     std::map<std::string, std::unique_ptr<SurfaceAnim>> m_surfaces;
 };
 
-TEST_F(WorldRenderGL, MarkersShowTheChosenFrames)
+TEST_F(WorldRenderGL, TilesShowTheChosenFramesOfTheirSourceArt)
 {
     LoadEmpty(4, 4);
     WorldTileMap& map = m_world.GetTileMap();
@@ -139,28 +131,20 @@ TEST_F(WorldRenderGL, MarkersShowTheChosenFrames)
         GetSharedBatcher().Flush();
     }
 
-    EXPECT_EQ(MarkerAt(0, 0), std::make_pair(2, 0)) << "dirt joined on the right and at the map edges";
-    EXPECT_EQ(MarkerAt(1, 0), std::make_pair(0, 1)) << "dirt joined on the left and above";
-    EXPECT_EQ(MarkerAt(2, 1), std::make_pair(3, 0)) << "the sign's own frame";
-    EXPECT_EQ(MarkerAt(2, 2), std::make_pair(4, 1)) << "a lone background";
-    EXPECT_EQ(MarkerAt(0, 3), std::make_pair(0, 3)) << "the fallback's question mark";
-    EXPECT_EQ(MarkerAt(1, 1), std::make_pair(-1, -1)) << "nothing";
-
-    // The mirrored sign: its top-left pixel is the source's top-right one.
-    RasterImage page;
-    std::string error;
-    ASSERT_TRUE(LoadImageFile(std::string(VANTOR_TOOLS_DIR) + "/asset_sources/world_tiles_page1.png", &page, &error))
-        << error;
-    bool allMirrored = true;
-    for (int y = 0; y < 32; y += 5)
-        for (int x = 0; x < 32; x += 3)
-        {
-            uint8_t drawn[4];
-            ReadPixel(2 * 32 + x, 32 + y, drawn);
-            const uint8_t* source = page.At(3 * 32 + 31 - x, y);
-            if (drawn[0] != source[0] || drawn[1] != source[1] || drawn[2] != source[2])
-                allMirrored = false;
-        }
-    EXPECT_TRUE(allMirrored);
+    const ScreenPicture screen = ScreenPicture::Read(kScreen, kScreen);
+    const RasterImage dirt = LoadSheetArt("tiles_dirt");
+    const RasterImage wall = LoadSheetArt("tiles_wall");
+    const RasterImage page = LoadSheetArt("tiles_page1");
+    const RasterImage fallback = LoadSheetArt("tileset_1");
+    ASSERT_TRUE(dirt.IsValid() && wall.IsValid() && page.IsValid() && fallback.IsValid());
+    EXPECT_EQ(FrameAt(screen, dirt, 0, 0), std::make_pair(2, 0)) << "dirt joined on the right and at the map edges";
+    EXPECT_EQ(FrameAt(screen, dirt, 1, 0), std::make_pair(0, 1)) << "dirt joined on the left and above";
+    EXPECT_EQ(FrameAt(screen, page, 2, 1, true), std::make_pair(int(kPageSign.x), int(kPageSign.y)))
+        << "the sign's own frame, mirrored";
+    EXPECT_EQ(FrameAt(screen, page, 2, 1), std::make_pair(-1, -1)) << "the sign is not drawn unmirrored";
+    EXPECT_EQ(FrameAt(screen, wall, 2, 2), std::make_pair(4, 1)) << "a lone background";
+    EXPECT_EQ(FrameAt(screen, fallback, 0, 3), std::make_pair(0, 3)) << "the fallback's question mark";
+    for (const RasterImage* sheet : {&dirt, &wall, &page, &fallback})
+        EXPECT_EQ(FrameAt(screen, *sheet, 1, 1), std::make_pair(-1, -1)) << "nothing";
 }
 }  // namespace

@@ -298,6 +298,66 @@ TEST_F(RendererTest, UnknownItemAndRenderTypeAboveThree)
     EXPECT_EQ(m_target.m_calls[0].frameY, 3);
 }
 
+TEST_F(RendererTest, AnIdTheItemDataDoesNotHoldShowsTheFallbackFrameAndIsLoggedOnce)
+{
+    m_environment.m_detail = 0;
+    ServerTile unknown;
+    unknown.foreground = 999;
+    unknown.background = 998;
+    std::vector<ServerTile> tiles(8 * 4);
+    tiles[0] = unknown;
+    LogCapture log;
+    LoadTiles(8, 4, tiles);
+    for (int i = 0; i < 3; i++)
+    {
+        Frame();
+        ASSERT_EQ(m_target.m_calls.size(), 2u);
+        for (const DrawCall& call : m_target.m_calls)
+        {
+            EXPECT_EQ(call.sheet, "game/tileset_1.qvtex");
+            EXPECT_EQ(call.frameX, 0);
+            EXPECT_EQ(call.frameY, 3);
+            EXPECT_EQ(call.dst, Rect(0, 0, 32, 32));
+        }
+    }
+    EXPECT_EQ(log.Count("World names item 999, which the item data does not hold"), 1u) << log.Output();
+    EXPECT_EQ(log.Count("World names item 998, which the item data does not hold"), 1u) << log.Output();
+    EXPECT_EQ(log.Count("can't locate tile"), 0u) << log.Output();
+}
+
+TEST_F(RendererTest, AScaledTreeGrowsFromAFifthOfItsSize)
+{
+    m_environment.m_detail = 0;
+    // Planted by a tile edit (which scales it by ripeness), 30 s old of the seed's 60.
+    m_world.HandlePacket(WorldPacket(WorldPacketType::TileEdit, 1, 1, Id(TestItem::AppleSeed)));
+    Tile& tree = *m_world.GetTileMap().GetTile(1, 1);
+    ASSERT_TRUE(tree.IsTree());
+    const struct
+    {
+        int32_t age;
+        bool scaled;
+        float side;
+    } rows[] = {{0, true, 32 * 0.2f}, {30, true, 32 * 0.7f}, {60, true, 32 * 1.2f}, {30, false, 32}};
+    for (const auto& row : rows)
+    {
+        tree.extra->SetAge(row.age, WorldTestClock::Now());
+        tree.SetFlag(TileFlag::TreeScaled, row.scaled);
+        Frame();
+        size_t parts = 0;
+        for (const DrawCall& call : m_target.m_calls)
+            if (call.sheet == "game/tree_trunks.qvtex" || call.sheet == "game/tree_greens.qvtex")
+            {
+                parts++;
+                EXPECT_FLOAT_EQ(call.dst.right - call.dst.left, row.side) << row.age;
+                EXPECT_FLOAT_EQ(call.dst.bottom - call.dst.top, row.side) << row.age;
+                // Anchored at the bottom centre of the tile.
+                EXPECT_FLOAT_EQ((call.dst.left + call.dst.right) / 2, 48) << row.age;
+                EXPECT_FLOAT_EQ(call.dst.bottom, 64) << row.age;
+            }
+        EXPECT_EQ(parts, 2u) << row.age;
+    }
+}
+
 TEST_F(RendererTest, OnlyTheNearerToggleLoopPlaysAtTheSavedVolume)
 {
     m_environment.m_detail = 0;

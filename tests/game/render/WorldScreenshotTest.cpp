@@ -24,6 +24,7 @@
 #include "tests/game/endtoend/SdlProgramTest.h"
 #include "tests/support/GLWindow.h"
 #include "tests/support/ScreenPicture.h"
+#include "tests/support/SheetArt.h"
 #include "tests/support/server/AddressServiceReplies.h"
 #include "tests/support/server/DriveLoop.h"
 #include "tests/support/server/ItemDataWriter.h"
@@ -31,7 +32,7 @@
 #include "tests/support/server/TestItems.h"
 #include "tests/support/server/TestServers.h"
 #include "tests/support/server/WorldBlobWriter.h"
-#include "tools/common/ByteIO.h"
+#include "tools/common/LocalPageFrames.h"
 #include "vantor/core/Entity.h"
 #include "vantor/core/Services.h"
 #include "vantor/platform/MainLoop.h"
@@ -40,8 +41,6 @@
 namespace
 {
 const uint8_t kWorldDataType = 4;
-const uint8_t kInventoryType = 9;
-const uint8_t kItemDataType = 16;
 
 const uint32_t kWorldWidth = 12;
 const uint32_t kWorldHeight = 8;
@@ -72,8 +71,6 @@ const Rgb kSky{96, 215, 242};
 const Rgb kSunCore{255, 220, 40};
 const Rgb kNearHills{46, 128, 40};
 const Rgb kBubbleFill{39, 125, 159};
-// The crate's sheet frame (1, 0) carries its marker at the centre: red and green name the frame, blue 0xA0.
-const Rgb kCrateMarker{1 * 32 + 16, 0 * 32 + 16, 0xA0};
 
 std::vector<uint8_t> WorldBlob()
 {
@@ -111,37 +108,6 @@ std::string SpawnText(int32_t netId, float x, const std::string& name, bool loca
 
 class WorldScreenshot : public SdlProgramTest
 {
-protected:
-    void SetUp() override
-    {
-        SdlProgramTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        // The item sheets as an earlier logon leaves them in the download cache.
-        for (const char* sheet : {"tiles_dirt.qvtex", "tiles_page1.qvtex"})
-        {
-            std::vector<uint8_t> bytes;
-            std::string error;
-            ASSERT_TRUE(
-                ReadFileBytes(std::string(VANTOR_TOOLS_DIR) + "/localserver_content/game/" + sheet, &bytes, &error))
-                << error;
-            ASSERT_TRUE(WriteFileBytes(m_dir + "cache/game/" + sheet, bytes, &error)) << error;
-        }
-    }
-
-    // The player's click on a menu button, at the middle of where it is drawn, once the menu has slid in.
-    ::testing::AssertionResult Press(const std::string& menu, const std::string& button)
-    {
-        // As Run steps: the frame, then the clock past the frame cap.
-        PlayerInput player([this] {
-            servers.Pump();
-            m_running = m_running && RunIteration();
-            clock.Advance(20.0);
-        });
-        player.Frames(30);
-        Entity* found = AppInstance()->GetEntityRoot()->FindEntityByName(menu);
-        return player.Press(found ? found->FindEntityByName(button) : nullptr, menu + " " + button);
-    }
 };
 }  // namespace
 
@@ -149,10 +115,7 @@ TEST_F(WorldScreenshot, SkyHillsAvatarsBubbleAndTilesShowWhereTheCameraPutsThem)
 {
     LeakChecksPaused driver;
     const std::vector<uint8_t> items = ItemDataWriter::Write(TestItemRecords());
-    servers.AddressService().AddReply(
-        AddressServiceReply(AddressServiceBody(servers.GetAddress(), uint32_t(servers.Game().GetPort()))));
-    ASSERT_TRUE(StartUp("service=" + servers.ServiceOption()));
-    ASSERT_TRUE(RunIteration());
+    ASSERT_TRUE(StartWithCachedItemSheets());
     App* app = AppInstance();
     GameTestServer& game = servers.Game();
     // Sun and hills, no clouds: nothing random in the sky.
@@ -164,18 +127,7 @@ TEST_F(WorldScreenshot, SkyHillsAvatarsBubbleAndTilesShowWhereTheCameraPutsThem)
     ASSERT_TRUE(Run("the logon screen", [&] { return app->GetEntityRoot()->FindEntityByName("OnlineMenu"); }));
     ASSERT_TRUE(Press("OnlineMenu", "Start"));
     ASSERT_TRUE(Run("the connection", [&] { return ENetClientInstance()->connected && game.HasPeer(); }));
-    ASSERT_TRUE(game.SendLogonPrompt());
-    ASSERT_TRUE(Run("the logon text", [&] { return !game.ReceivedOfKind(kServerActionText).empty(); }));
-    ASSERT_TRUE(game.SendRemoteCall(
-        RemoteCall("OnInitialLogonAccepted").Uint32(1, ItemDataWriter::Hash(items)).String(2, "").String(3, "")));
-    ASSERT_TRUE(Run("the item data request", [&] { return Sent("action|refresh_item_data\n"); }));
-    ServerUpdateRecord itemData;
-    itemData.packetType = kItemDataType;
-    ASSERT_TRUE(game.SendUpdate(itemData, items));
-    ASSERT_TRUE(Run("enter_game", [&] { return Sent("action|enter_game\n"); }));
-    ServerUpdateRecord inventory;
-    inventory.packetType = kInventoryType;
-    ASSERT_TRUE(game.SendUpdate(inventory, {0, 1, 18, 0, 1, 0}));
+    ASSERT_TRUE(ServeLogon(items, {0, 1, 18, 0, 1, 0}));
 
     // The world, the two avatars in their skin colours, and what the second one says.
     ServerUpdateRecord world;
@@ -253,7 +205,10 @@ TEST_F(WorldScreenshot, SkyHillsAvatarsBubbleAndTilesShowWhereTheCameraPutsThem)
     EXPECT_TRUE(
         Near(shot, bubble.rect.left - 2, (bubble.rect.top + bubble.rect.bottom) / 2, kBubbleFill, "the bubble's fill"));
 
-    // The crate's centre shows its sheet frame's marker.
-    const Vector2 crate = screen(kCrateColumn * 32 + 16.0f, (kGroundRow - 1) * 32 + 16.0f);
-    EXPECT_TRUE(Near(shot, int(crate.x), int(crate.y), kCrateMarker, "the crate's frame marker"));
+    // The crate's tile shows the crate's picture of the item sheet, each of its pixels two screen pixels wide.
+    const Vector2 crate = screen(kCrateColumn * 32.0f, (kGroundRow - 1) * 32.0f);
+    EXPECT_EQ(FrameOnScreen(
+                  LoadSheetArt("tiles_page1"), [&shot](int x, int y) { return shot.At(x, y); }, crate.x, crate.y,
+                  logic.GetZoom()),
+              std::make_pair(int(kPageCrate.x), int(kPageCrate.y)));
 }

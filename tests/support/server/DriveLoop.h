@@ -15,11 +15,16 @@
 #include "tests/support/server/ManualClock.h"
 #include "tests/support/server/TestServers.h"
 
+// The drive loop's real-time limit before scaling.
+constexpr int kDriveLoopRealMs = 120000;
+
 struct DriveLimits
 {
     double advanceMs = 10.0;  // manual clock per step
     int maxSteps = 3000;
-    int maxRealMs = TestTimeLimitMs(20000);
+    // Real time before scaling: DriveUntil waits TestTimeLimitMs(maxRealMs). A step of a program on the software
+    // renderer can take a second on a busy machine, so the default is generous.
+    int maxRealMs = kDriveLoopRealMs;
     int sleepUs = 200;
 };
 
@@ -28,13 +33,14 @@ template <typename Step, typename Done>
                                       Done done, DriveLimits limits = DriveLimits())
 {
     const auto start = std::chrono::steady_clock::now();
+    const auto limit = TestTimeLimit(std::chrono::milliseconds(limits.maxRealMs));
     for (int i = 0; i < limits.maxSteps; i++)
     {
         if (done())
             return ::testing::AssertionSuccess();
-        const auto elapsed = std::chrono::steady_clock::now() - start;
-        if (std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() > limits.maxRealMs)
-            return ::testing::AssertionFailure() << "gave up waiting for: " << condition << " (real-time limit)";
+        if (std::chrono::steady_clock::now() - start > limit)
+            return ::testing::AssertionFailure() << "gave up waiting for: " << condition << " (real-time limit of "
+                                                 << limit.count() << " ms, " << i << " steps)";
         servers.Pump();
         step();
         clock.Advance(limits.advanceMs);

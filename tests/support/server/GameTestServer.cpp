@@ -31,14 +31,14 @@ std::string ReceivedGamePacket::Text() const
     return std::string(bytes.begin() + 4, bytes.end() - 1);
 }
 
-GameTestServer::GameTestServer(const std::string& bindAddress) : m_address(bindAddress)
+GameTestServer::GameTestServer(const std::string& bindAddress, uint16_t port) : m_address(bindAddress)
 {
     if (!IsLoopbackAddress(bindAddress) || enet_initialize() != 0)
         return;
     ENetAddress address{};
     if (enet_address_set_host_ip(&address, bindAddress.c_str()) != 0)
         return;
-    address.port = 0;
+    address.port = port;
     m_host = enet_host_create(&address, kMaxPeers, kChannelLimit, 0, 0);
     if (!m_host)
         return;

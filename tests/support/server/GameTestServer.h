@@ -27,7 +27,8 @@ struct ReceivedGamePacket
 class GameTestServer
 {
 public:
-    explicit GameTestServer(const std::string& bindAddress);
+    // Port 0 picks an ephemeral one.
+    explicit GameTestServer(const std::string& bindAddress, uint16_t port = 0);
     ~GameTestServer();
     GameTestServer(const GameTestServer&) = delete;
     GameTestServer& operator=(const GameTestServer&) = delete;

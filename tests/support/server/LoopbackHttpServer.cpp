@@ -1,8 +1,6 @@
 #include "tests/support/server/LoopbackHttpServer.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,27 +12,9 @@
 
 LoopbackHttpServer::LoopbackHttpServer(const std::string& bindAddress, uint16_t port) : m_address(bindAddress)
 {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    if (!IsLoopbackAddress(bindAddress) || inet_pton(AF_INET, bindAddress.c_str(), &address.sin_addr) != 1)
-        return;
-    m_listener = socket(AF_INET, SOCK_STREAM, 0);
-    if (m_listener < 0)
-        return;
-    const int reuse = 1;
-    setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof(reuse));
-    socklen_t length = sizeof(address);
-    if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(m_listener, 16) != 0 ||
-        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-    {
-        m_bindError = errno;
-        close(m_listener);
-        m_listener = -1;
-        return;
-    }
-    fcntl(m_listener, F_SETFL, fcntl(m_listener, F_GETFL, 0) | O_NONBLOCK);
-    m_port = ntohs(address.sin_port);
+    uint16_t bound = 0;
+    m_listener = ListenOnLoopback(bindAddress, port, bound, m_bindError);
+    m_port = bound;
 }
 
 LoopbackHttpServer::~LoopbackHttpServer()

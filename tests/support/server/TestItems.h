@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/server/ItemDataWriter.h"
+#include "tools/common/LocalPageFrames.h"
 
 enum class TestItem : uint32_t
 {
@@ -45,50 +46,50 @@ inline std::vector<ItemDataRecord> TestItemRecords()
         items[i].healTimeSec = 8;
     }
     auto set = [&](TestItem id, uint8_t type, const std::string& name, const std::string& sheet, uint8_t renderType,
-                   uint8_t tx, uint8_t ty) -> ItemDataRecord& {
+                   LocalPageFrame frame) -> ItemDataRecord& {
         ItemDataRecord& r = items[static_cast<uint32_t>(id)];
         r.type = type;
         r.name = name;
         r.textureFile = sheet;
         r.renderType = renderType;
-        r.textureX = tx;
-        r.textureY = ty;
+        r.textureX = frame.x;
+        r.textureY = frame.y;
         return r;
     };
-    ItemDataRecord& blank = set(TestItem::Blank, 11, "Blank", "", 1, 0, 0);
+    ItemDataRecord& blank = set(TestItem::Blank, 11, "Blank", "", 1, kPageStone);
     blank.collisionType = 0;
-    set(TestItem::Dirt, 11, "Dirt", "tiles_dirt.qvtex", 2, 0, 0);
-    set(TestItem::Rail, 11, "Rail", "tiles_rail.qvtex", 3, 0, 0);
-    set(TestItem::Crate, 11, "Crate", "tiles_page1.qvtex", 1, 1, 0);
-    ItemDataRecord& wall = set(TestItem::Wall, 12, "Wall", "tiles_wall.qvtex", 2, 0, 0);
+    set(TestItem::Dirt, 11, "Dirt", "tiles_dirt.qvtex", 2, {0, 0});
+    set(TestItem::Rail, 11, "Rail", "tiles_rail.qvtex", 3, {0, 0});
+    set(TestItem::Crate, 11, "Crate", "tiles_page1.qvtex", 1, kPageCrate);
+    ItemDataRecord& wall = set(TestItem::Wall, 12, "Wall", "tiles_wall.qvtex", 2, {0, 0});
     wall.collisionType = 0;
-    ItemDataRecord& door = set(TestItem::Door, 2, "Door", "tiles_page1.qvtex", 1, 2, 0);
+    ItemDataRecord& door = set(TestItem::Door, 2, "Door", "tiles_page1.qvtex", 1, kPageDoor);
     door.collisionType = 0;
-    ItemDataRecord& sign = set(TestItem::Sign, 4, "Sign", "tiles_page1.qvtex", 1, 3, 0);
+    ItemDataRecord& sign = set(TestItem::Sign, 4, "Sign", "tiles_page1.qvtex", 1, kPageSign);
     sign.collisionType = 0;
-    set(TestItem::Lock, 3, "Lock", "tiles_page1.qvtex", 1, 4, 0);
-    set(TestItem::AppleFruit, 11, "Apple", "tiles_page1.qvtex", 1, 0, 1);
-    ItemDataRecord& seed = set(TestItem::AppleSeed, 13, "Apple Seed", "tiles_page1.qvtex", 1, 0, 1);
+    set(TestItem::Lock, 3, "Lock", "tiles_page1.qvtex", 1, kPageLock);
+    set(TestItem::AppleFruit, 11, "Apple", "tiles_page1.qvtex", 1, kPageApple);
+    ItemDataRecord& seed = set(TestItem::AppleSeed, 13, "Apple Seed", "tiles_page1.qvtex", 1, kPageApple);
     seed.collisionType = 0;
     seed.matureTimeSec = 60;
     seed.treeBaseFrame = 1;
     seed.treeOverlayFrame = 2;
     seed.seedColor1 = 0xFF3060FF;
     seed.seedColor2 = 0xFFFF8040;
-    set(TestItem::Fist, 0, "Fist", "tiles_page1.qvtex", 1, 2, 2);
-    ItemDataRecord& bell = set(TestItem::Bell, 5, "Bell", "tiles_page1.qvtex", 1, 0, 2);
+    set(TestItem::Fist, 0, "Fist", "tiles_page1.qvtex", 1, kPageFist);
+    ItemDataRecord& bell = set(TestItem::Bell, 5, "Bell", "tiles_page1.qvtex", 1, kPageBell);
     bell.extraFile = "audio/bell.wav";
     bell.toggleIntervalMs = 500;
-    ItemDataRecord& lamp = set(TestItem::Lamp, 6, "Lamp", "tiles_page1.qvtex", 1, 0, 3);
+    ItemDataRecord& lamp = set(TestItem::Lamp, 6, "Lamp", "tiles_page1.qvtex", 1, kPageLamp);
     lamp.extraFile = "audio/lamp_loop.wav";
     lamp.toggleIntervalMs = 400;
-    set(TestItem::Spikes, 10, "Spikes", "tiles_page1.qvtex", 1, 5, 0);
-    ItemDataRecord& ledge = set(TestItem::Ledge, 11, "Ledge", "tiles_page1.qvtex", 1, 6, 0);
+    set(TestItem::Spikes, 10, "Spikes", "tiles_page1.qvtex", 1, kPageSpikes);
+    ItemDataRecord& ledge = set(TestItem::Ledge, 11, "Ledge", "tiles_page1.qvtex", 1, kPageLedge);
     ledge.collisionType = 2;
-    set(TestItem::Missing, 11, "Missing", "tiles_missing.qvtex", 1, 0, 0);
-    ItemDataRecord& wrench = set(TestItem::Wrench, 1, "Wrench", "tiles_page1.qvtex", 1, 3, 2);
+    set(TestItem::Missing, 11, "Missing", "tiles_missing.qvtex", 1, {0, 0});
+    ItemDataRecord& wrench = set(TestItem::Wrench, 1, "Wrench", "tiles_page1.qvtex", 1, kPageWrench);
     wrench.collisionType = 0;
-    ItemDataRecord& gems = set(TestItem::Gems, 15, "Gems", "gems.qvtex", 1, 0, 0);
+    ItemDataRecord& gems = set(TestItem::Gems, 15, "Gems", "gems.qvtex", 1, {0, 0});
     gems.collisionType = 0;
     return items;
 }

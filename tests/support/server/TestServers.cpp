@@ -47,13 +47,13 @@ bool TestServers::TryAddress(const Options& options, const std::string& address)
     }
     if (options.addressService)
     {
-        m_addressService.reset(new LoopbackHttpServer(address, 0));
+        m_addressService.reset(new LoopbackHttpServer(address, options.servicePort));
         if (!m_addressService->IsListening())
             return false;
     }
     if (options.game)
     {
-        m_game.reset(new GameTestServer(address));
+        m_game.reset(new GameTestServer(address, options.gamePort));
         if (!m_game->IsListening())
             return false;
     }

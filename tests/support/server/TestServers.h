@@ -20,6 +20,9 @@ public:
         bool contentHost = false;
         // 0 picks an ephemeral port (the local server uses that when it may not bind 80).
         uint16_t contentPort = 80;
+        // The address service's and the game server's ports; 0 picks ephemeral ones.
+        uint16_t servicePort = 0;
+        uint16_t gamePort = 0;
         // Empty: the next address of NextLoopbackAddress().
         std::string address;
     };
