@@ -11,6 +11,7 @@
 #include "vantor/core/TextUtils.h"
 #include "vantor/core/Variant.h"
 #include "vantor/gui/InputList.h"
+#include "vantor/gui/TouchHandlerComponent.h"
 #include "vantor/media/QVFont.h"
 #include "vantor/platform/DrawMath.h"
 #include "vantor/platform/Ortho2D.h"
@@ -189,6 +190,10 @@ void InputTextRenderComponent::OnTouchStart(VariantList* list)
         return;
     TouchSlot* slot = BaseAppInstance()->GetTouchSlot(static_cast<int32_t>(InputUint32(list, 2)));
     if (slot->IsHandled())
+        return;
+    // A scroll area drawn over this field follows the finger: the press is on that area (an overlay under the
+    // area lets such a finger pass), not on this field.
+    if (slot->IsFollowed() && IsDrawnUnder(GetParent(), slot->GetFollower()))
         return;
     slot->MarkHandled(true, GetParent());
     if (m_disabled->GetUint32() == 0)
