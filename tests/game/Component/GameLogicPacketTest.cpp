@@ -102,6 +102,8 @@ TEST_F(GameLogicTest, InventoryClosesTheOverlay)
 
 TEST_F(GameLogicTest, ConnectFlowLeavesTheWorld)
 {
+    // The window the player clicks in.
+    SetScreenSizeAndOrientation(1024, 768, 3);
     LoadWorld();
     ASSERT_TRUE(logic().HasWorld());
     log.Clear();

@@ -12,6 +12,7 @@
 #include "tests/game/Component/GameLogicTestSupport.h"
 #include "tests/game/PlayerInput.h"
 #include "vantor/gui/Button2DComponent.h"
+#include "vantor/platform/ScreenScaling.h"
 
 namespace
 {
@@ -162,6 +163,8 @@ TEST_F(GameLogicTest, GemsFromTheServer)
 
 TEST_F(GameLogicTest, WorldSelectAndFailedEntryReachTheirReceivers)
 {
+    // The window the player clicks in.
+    SetScreenSizeAndOrientation(1024, 768, 3);
     LoadWorld();
     ASSERT_NE(logic().GetParent()->FindComponentByName("TouchHandlerArcade"), nullptr);
     Call(RemoteCall("OnRequestWorldSelectMenu").String(1, "default|HOME\nadd_floater|PARK|2|1\n"));
