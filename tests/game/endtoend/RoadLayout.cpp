@@ -121,6 +121,18 @@ public:
         }
     }
 
+    // A world load: the menus go and the HUD comes.
+    void LoadWorld(Entity* gui)
+    {
+        for (Entity* child : gui->GetChildren())
+            if (child->GetName() != "WorldSpecificGUI")
+                child->MarkForDeletion();
+        Settle();
+        CreateConsoleLog();
+        app()->GetGameLogic()->NewWorld(false);
+        Settle();
+    }
+
     void First()
     {
         GameAppScope::SetClock(m_now);
@@ -141,13 +153,7 @@ void BuildHudLayoutAt800x600(RoadLayout& layout)
     run.First();
     Entity* gui = run.Find("GUI");
     ASSERT_NE(gui, nullptr);
-    for (Entity* child : gui->GetChildren())
-        if (child->GetName() != "WorldSpecificGUI")
-            child->MarkForDeletion();
-    run.Settle();
-    CreateConsoleLog();
-    run.app()->GetGameLogic()->NewWorld(false);
-    run.Settle();
+    run.LoadWorld(gui);
     Entity* menu = run.Find("MENU");
     ASSERT_NE(menu, nullptr);
     layout.menuButton800 = Centre(menu);
@@ -210,14 +216,7 @@ void BuildScreensAt1024x768(RoadLayout& layout)
     layout.enterWorld = Centre(world->FindEntityByName("Start"));
     layout.enterWorldBox = BoxMargin(world->FindEntityByName("BGRectStart"));
 
-    // A world load: the menus go and the HUD comes.
-    for (Entity* child : gui->GetChildren())
-        if (child->GetName() != "WorldSpecificGUI")
-            child->MarkForDeletion();
-    run.Settle();
-    CreateConsoleLog();
-    run.app()->GetGameLogic()->NewWorld(false);
-    run.Settle();
+    run.LoadWorld(gui);
     Entity* menu = run.Find("MENU");
     Entity* chat = run.Find("CHAT");
     ASSERT_NE(menu, nullptr);
