@@ -614,3 +614,15 @@ TEST_F(ScreenRoadTest, OpeningTheChatReleasesAHeldGameKey)
     Wait(500);
     EXPECT_FALSE(avatar->IsJumpHeld());
 }
+
+// Escape is the picker's Cancel: the dialog set aside under it comes back and answers the player again.
+TEST_F(ScreenRoadTest, EscapeClosesThePlayerPickerAndTheDialogComesBack)
+{
+    Open(Screen::PlayerPicker);
+    ASSERT_FALSE(HasFatalFailure());
+    Input().Escape();
+    Gone("PlayerPick", "GenericDialog")(*this);
+    Wait(1000);
+    DialogClick("button_ok");
+    Sent(kServerActionText, kShopReply)(*this);
+}
