@@ -24,6 +24,7 @@
 #include "vantor/core/Services.h"
 #include "vantor/core/Variant.h"
 #include "vantor/gui/EntityFactories.h"
+#include "vantor/gui/TouchHandlerArcadeComponent.h"
 
 namespace
 {
@@ -292,7 +293,11 @@ void GameLogicComponent::OnDialogRequest(VariantList* list)
         DisableMenuForDialog(worldSelect);
         parent = worldSelect->AddChild(new Entity("DialogParent"));
         if (Entity* fade = AddScreenFade(parent, 0.0f, kDialogFadeAlpha, kDialogFadeMs, false))
+        {
             fade->SetName("WorldFader");
+            // It keeps fingers from the menu under it (its name field would take the keyboard).
+            fade->AttachComponent(new TouchHandlerArcadeComponent());
+        }
     }
     else
     {

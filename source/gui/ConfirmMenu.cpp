@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "source/gui/BackKey.h"
 #include "source/gui/MenuBlocks.h"
 #include "source/gui/MenuLayout.h"
 #include "source/gui/ScreenLayout.h"
@@ -12,6 +13,7 @@
 #include "vantor/core/Services.h"
 #include "vantor/gui/EntityAccessors.h"
 #include "vantor/gui/EntityFactories.h"
+#include "vantor/gui/EntityHelpers.h"
 #include "vantor/gui/EntityLayout.h"
 #include "vantor/gui/EntityUtils.h"
 #include "vantor/gui/TouchHandlerArcadeComponent.h"
@@ -104,6 +106,11 @@ Entity* CreateConfirmMenu(Entity* opener, const std::string& message, const std:
     for (size_t i = 0; i < buttons.size(); i++)
         AddPopUpButton(menu, "button" + std::to_string(i + 1), buttons[i].first, buttons[i].second,
                        ConfirmButtonFadeDelayMs(static_cast<int32_t>(i)), extraText);
+    // Escape answers "cancel" when the question offers it; a question without one waits for its answer.
+    TakeBackKey(menu, [menu] {
+        if (Entity* cancel = menu->FindEntityByName("cancel"))
+            SimulateClick(cancel, 0);
+    });
     LayOutScreen(menu, &LayOutConfirmMenu);
     return menu;
 }
@@ -153,9 +160,13 @@ void OnConfirmButton(VariantList* list)
     FadeEntityOut(menu, true, 300, 0, GetPreferredTiming());
     MessageManagerInstance()->CallEntityFunctionLater(menu, kMenuLeaveMs, "OnDelete", nullptr, GetPreferredTiming());
     DisableEntityButtons(menu, true);
+    GiveUpBackKey(menu);
 
     if (Entity* darken = Root()->FindEntityByName(kDarkenName))
     {
+        // The fading shade keeps no finger from the screen coming back under it.
+        for (Entity* overlay : darken->GetChildren())
+            overlay->DeleteComponentByName("TouchHandlerArcade");
         AddScreenFade(darken, 0.0f, 0.0f, 400, true);
         DeleteEntityLater(darken, 400, GetPreferredTiming());
         // Nameless at once, so the next question may open while this one fades.

@@ -4,6 +4,7 @@
 
 #include "source/App.h"
 #include "source/Component/GameLogicComponent.h"
+#include "source/gui/BackKey.h"
 #include "source/gui/ChatBar.h"
 #include "source/gui/ConsoleWindow.h"
 #include "source/gui/HudLayout.h"
@@ -14,7 +15,6 @@
 #include "vantor/core/BaseApp.h"
 #include "vantor/core/Entity.h"
 #include "vantor/core/Logging.h"
-#include "vantor/gui/CustomInputComponent.h"
 #include "vantor/platform/ScreenScaling.h"
 
 Entity* CreateGameMenu(Entity* parent)
@@ -27,9 +27,8 @@ Entity* CreateGameMenu(Entity* parent)
     Entity* menu = parent->AddChild(new Entity("GameMenu"));
     CreateChatInput();
     DebugLog("Game menu created");
-    EntityComponent* back = menu->AttachComponent(new CustomInputComponent());
-    back->GetFunction("OnActivated")->Connect(&OnGameMenuBack);
-    back->GetVar("keycode")->Assign(kVirtualKeyBack);
+    // Under every in-world screen, so it answers Escape only when none of them does.
+    TakeBackKey(menu, [] { OnGameMenuBack(nullptr); });
     CreateToolBar(menu);
     CreateTouchControls(menu);
     AddHudButtons(menu);
@@ -79,6 +78,10 @@ void OnGameMenuBack(VariantList*)
         CloseGenericDialog(nullptr, true);
         return;
     }
+    // A pop-up, dialog, options or pause menu that is still leaving: Escape meant it, not the program.
+    Entity* hud = root ? root->FindEntityByName("GameMenu") : nullptr;
+    if (OtherBackKeyScreenShows(hud))
+        return;
     if (App* app = AppInstance())
         app->RequestExit(nullptr);
 }

@@ -55,6 +55,8 @@ void RenderBuxComponent::OnAttach(Entity* parent)
     Connect(*parent->GetFunction("OnScreenSizeChanged"), this, &RenderBuxComponent::FitToScreen);
     ChooseFontForScreenLines(m_font, m_fontScale, 19.0f);
     m_icon = BaseAppInstance()->GetResourceManager().GetCachedSurfaceAnim(kIconFile, false);
+    // The count set at the game's entry came before this HUD existed.
+    ShowCountNow();
 }
 
 void RenderBuxComponent::FitToScreen(VariantList*)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "source/App.h"
+#include "source/gui/BackKey.h"
 #include "source/gui/DialogDescription.h"
 #include "source/gui/DialogItemIcon.h"
 #include "source/gui/DialogReply.h"
@@ -18,7 +19,6 @@
 #include "vantor/core/MessageManager.h"
 #include "vantor/core/Services.h"
 #include "vantor/core/Variant.h"
-#include "vantor/gui/CustomInputComponent.h"
 #include "vantor/gui/EntityAccessors.h"
 #include "vantor/gui/EntityFactories.h"
 #include "vantor/gui/EntityLayout.h"
@@ -249,16 +249,19 @@ Entity* DialogOfContent(Entity* content)
     return scroll ? scroll->GetParent() : nullptr;
 }
 
-bool HasClosingButtons(const DialogDescription& description)
+void CancelDialogByBackKey(Entity* content)
 {
-    for (const DialogItem& item : description.m_items)
+    // Its own field lets the keyboard go with it, so no key typed during the collapse lands there.
+    Entity* focused = GetNativeInputFocusEntity();
+    for (Entity* e = focused; e; e = e->GetParent())
     {
-        if (item.m_kind == DialogItemKind::Button)
-            return true;
-        if (item.m_kind == DialogItemKind::End && (!item.m_text.empty() || !item.m_value.empty()))
-            return true;
+        if (e != content)
+            continue;
+        if (EntityComponent* input = focused->FindComponentByName("InputTextRender"))
+            (*input->GetFunction("CloseKeyboard"))(nullptr);
+        break;
     }
-    return false;
+    CloseGenericDialog(content, true);
 }
 
 void ForEachInTree(Entity* entity, void (*visit)(Entity*))
@@ -378,13 +381,8 @@ Entity* BuildDialogWindow(Entity* parent, const std::string& description, const 
         UpdateScrollBounds(&bounds);
     }
 
-    // A dialog with nothing that closes it still goes with the Back key.
-    if (!HasClosingButtons(parsed))
-    {
-        EntityComponent* back = dialog->AttachComponent(new CustomInputComponent());
-        back->GetVar("keycode")->Assign(kVirtualKeyBack);
-        back->GetFunction("OnActivated")->Connect([content](VariantList*) { CloseGenericDialog(content, true); });
-    }
+    // Escape cancels the dialog, whatever buttons it has, also over the world select screen where no HUD is.
+    TakeBackKey(dialog, [content] { CancelDialogByBackKey(content); });
     dialog->GetFunction("OnScreenSizeChanged")->Connect([dialog](VariantList*) { RebuildGenericDialog(dialog); });
     return dialog;
 }
@@ -480,6 +478,7 @@ void CloseGenericDialog(Entity* scrollChild, bool cancelled)
     }
     DisableEntityButtons(scrollChild, true);
     dialog->SetName(kClosingName);
+    GiveUpBackKey(dialog);
 
     Entity* scroll = scrollChild->GetParent();
     ResizeEntityTo(dialog, Vector2(GetEntitySize(dialog).x, kDialogCollapsedHeight), kDialogCloseMs, Interp::EaseIn,
@@ -498,7 +497,11 @@ void CloseGenericDialog(Entity* scrollChild, bool cancelled)
         return;
     RestoreMenuAfterDialog(menu);
     if (Entity* fader = menu->FindEntityByName("WorldFader"))
+    {
+        // The menu is usable again at once, though the shade still fades.
+        fader->DeleteComponentByName("TouchHandlerArcade");
         FadeOutAndDeleteEntity(fader, true, 400, 500, GetPreferredTiming());
+    }
     if (dialog->GetParent() && dialog->GetParent()->GetName() == "DialogParent")
         DeleteEntityLater(dialog->GetParent(), 900, GetPreferredTiming());
 }

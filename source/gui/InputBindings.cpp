@@ -4,6 +4,7 @@
 #include "source/Avatar/NetAvatar.h"
 #include "source/Avatar/NetController.h"
 #include "source/Component/GameLogicComponent.h"
+#include "source/gui/BackKey.h"
 #include "vantor/core/BaseApp.h"
 #include "vantor/core/Entity.h"
 #include "vantor/core/KeyCodes.h"
@@ -90,6 +91,7 @@ void CreateInputBindings()
 
     AddChatKeyBindings();
     arcade->Connect(app->onNativeInputChanged, [](VariantList* list) { OnNativeKeyboardChanged(list); });
+    InstallBackKeyOwner(menu);
 }
 
 void AddChatKeyBindings()
@@ -129,7 +131,8 @@ void OnNativeKeyboardChanged(VariantList* list)
         {
             VariantList prefix{Variant(kChatKeyPrefix)};
             g_arcadeInput->GetFunction("RemoveKeyBindingsStartingWith")->operator()(&prefix);
-            g_arcadeInput->ReleaseAllDirectionKeys(true);
+            // A key held as the field opened (W to jump) would never see its release.
+            g_arcadeInput->ReleaseAllKeys(true);
             DebugLog("Removed them");
         }
     }

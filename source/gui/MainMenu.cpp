@@ -2,6 +2,7 @@
 
 #include "source/App.h"
 #include "source/gui/AboutMenu.h"
+#include "source/gui/BackKey.h"
 #include "source/gui/MapBGComponent.h"
 #include "source/gui/MenuBlocks.h"
 #include "source/gui/MenuLayout.h"
@@ -13,7 +14,6 @@
 #include "vantor/core/Entity.h"
 #include "vantor/core/MessageManager.h"
 #include "vantor/core/Services.h"
-#include "vantor/gui/CustomInputComponent.h"
 #include "vantor/gui/EntityAccessors.h"
 #include "vantor/gui/EntityFactories.h"
 #include "vantor/gui/EntityLayout.h"
@@ -74,9 +74,8 @@ Entity* CreateMainMenu(Entity* parent, bool slideIn)
         MessageManagerInstance()->CallEntityFunctionLater(logo, 1700, "StartBob", &bobArgs, GetPreferredTiming());
     }
 
-    EntityComponent* escape = menu->AttachComponent(new CustomInputComponent());
-    escape->GetVar("keycode")->Assign(kVirtualKeyBack);
-    escape->GetFunction("OnActivated")->Connect([](VariantList* list) { AppInstance()->RequestExit(list); });
+    // Escape on the title screen ends the program.
+    TakeBackKey(menu, [] { AppInstance()->RequestExit(nullptr); });
 
     LayOutScreen(menu, &LayOutMainMenu);
     if (slideIn)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "source/gui/BackKey.h"
 #include "source/gui/MenuLayout.h"
 #include "source/gui/ScreenLayout.h"
 #include "vantor/core/BaseApp.h"
@@ -149,21 +150,18 @@ Entity* AddMenuBoxAround(Entity* entity, uint32_t color, uint32_t borderColor, f
 void FadeAndDeleteMenu(Entity* entity)
 {
     DisableEntityButtons(entity, true);
+    GiveUpBackKey(entity);
     FadeEntityOut(entity, true, kMenuLeaveMs - 1, 0, GetPreferredTiming());
     DeleteLater(entity);
 }
 
-void SlideAndDeleteMenu(Entity* entity)
-{
-    DisableEntityButtons(entity, true);
-    entity->SetName("BeingDeleted");
-    SlideEntityAcrossScreen(entity, false, kMenuLeaveMs, 0);
-    DeleteLater(entity);
-}
+void SlideAndDeleteMenu(Entity* entity) { SlideOutMenu(entity, kLeavingMenuName); }
 
-void SlideOutMenu(Entity* menu)
+void SlideOutMenu(Entity* menu, const std::string& leavingName)
 {
     DisableEntityButtons(menu, true);
+    GiveUpBackKey(menu);
+    menu->SetName(leavingName);
     SlideEntityAcrossScreen(menu, false, kMenuLeaveMs, 0);
     DeleteLater(menu);
 }
@@ -222,7 +220,7 @@ Entity* CreateScrollingMenuFrame(Entity* parent, const std::string& menuName, vo
     scroll->AddChild(new Entity("scroll_child"));
 
     Entity* back = AddStandardMenuButton(menu, "Back", 0, 0, "Back", handler, kScrollingMenuBackLines);
-    BindKeyToButton(back, kVirtualKeyBack);
+    TakeBackKeyWithButton(menu, back);
     LayOutScrollingMenuFrame(menu);
     return menu;
 }

@@ -12,8 +12,10 @@
 class Entity;
 class VariantList;
 
-// The key code the Escape key produces; every menu's "Back" is bound to it.
+// The key code the Escape key produces; it presses the "Back" of the topmost menu (BackKey.h).
 constexpr uint32_t kVirtualKeyBack = 500000;
+// The name a menu takes while it leaves, so a search for its own name finds only a live one.
+constexpr const char* kLeavingMenuName = "BeingDeleted";
 // How long a leaving menu slides or fades before its "OnDelete".
 constexpr uint32_t kMenuLeaveMs = 500;
 
@@ -38,12 +40,14 @@ float FitTextBoxToHeight(Entity* box, uint32_t font, float scale, float room);
 // area when one is given.
 void PlaceStandardMenuButton(Entity* button, const Vector2& pos, float lines, const Rect* area);
 
-// Disables the buttons, fades out over 499 ms and deletes the entity at 500 ms.
+// Disables the buttons, gives up the Back key, fades out over 499 ms and deletes the entity at 500 ms (the name
+// stays).
 void FadeAndDeleteMenu(Entity* entity);
-// Disables the buttons, renames the entity "BeingDeleted", slides it out and deletes it at 500 ms.
+// SlideOutMenu with the name "BeingDeleted".
 void SlideAndDeleteMenu(Entity* entity);
-// Disables the buttons, slides the menu out and deletes it at 500 ms (the name stays).
-void SlideOutMenu(Entity* menu);
+// Disables the buttons, gives up the Back key, renames the menu (a leaving menu is never found by its name),
+// slides it out and deletes it at 500 ms.
+void SlideOutMenu(Entity* menu, const std::string& leavingName = kLeavingMenuName);
 // The slide-in show of a freshly built menu.
 void SlideInMenu(Entity* menu);
 
@@ -58,7 +62,7 @@ Entity* AddStandardMenuButton(Entity* menu, const std::string& name, float x, fl
                               void (*handler)(VariantList*), float lines = 9.0f);
 
 // The scrolling frame of the options and about menus under parent: the background stretched over the screen,
-// "scroll" with its "scroll_child" for the content, and "Back" bound to the Back key. The caller fills the
+// "scroll" with its "scroll_child" for the content, and "Back", which the Back key presses. The caller fills the
 // content, then shows the menu with SlideInMenu.
 Entity* CreateScrollingMenuFrame(Entity* parent, const std::string& menuName, void (*handler)(VariantList*));
 // Lays the frame out for the screen: the background over the whole screen, the scroll area and "Back" inside the

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "source/App.h"
+#include "source/gui/BackKey.h"
 #include "source/gui/MainMenu.h"
 #include "source/gui/MenuBlocks.h"
 #include "source/gui/ConsoleWindow.h"
@@ -105,7 +106,7 @@ Entity* CreateOnlineMenu(Entity* parent)
 
     AddStandardMenuButton(menu, "Start", 0, 0, "Connect", &OnLogonMenuButton);
     Entity* back = AddStandardMenuButton(menu, "Back", 0, 0, "Back", &OnLogonMenuButton);
-    BindKeyToButton(back, kVirtualKeyBack);
+    TakeBackKeyWithButton(menu, back);
 
     LayOutScreen(menu, &LayOutOnlineMenu);
     UpdateAccountFields(menu);

@@ -242,7 +242,10 @@ void MarkSelectedSkin(const std::string& name)
 void OnOptionsButton(VariantList* list)
 {
     Entity* button = ClickedEntity(list);
-    Entity* menu = BaseAppInstance()->GetEntityRoot()->FindEntityByName(kMenuName);
+    // The button's own menu: another one may be sliding out or in at the same time.
+    Entity* menu = button;
+    while (menu && !menu->GetVariantDB()->FindVariable("FromMainMenu"))
+        menu = menu->GetParent();
     if (!button || !menu)
         return;
     LogMenuClick(list);

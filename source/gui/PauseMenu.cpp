@@ -10,6 +10,7 @@
 
 #include "source/App.h"
 #include "source/Component/GameLogicComponent.h"
+#include "source/gui/BackKey.h"
 #include "source/gui/MenuBlocks.h"
 #include "source/gui/MenuLayout.h"
 #include "source/gui/OptionsMenu.h"
@@ -46,7 +47,7 @@ ENetPeer* ServerPeer()
 
 double Ratio(uint32_t packed, uint32_t unpacked) { return unpacked == 0 ? 0.0 : double(packed) / double(unpacked); }
 
-void AddPauseButton(Entity* sub, const char* name, const char* text)
+Entity* AddPauseButton(Entity* sub, const char* name, const char* text)
 {
     Entity* button = AddTextButton(sub, name, 0, 0, text, false);
     SetEntityAlignment(button, 1);
@@ -54,6 +55,7 @@ void AddPauseButton(Entity* sub, const char* name, const char* text)
     SetButtonClickTrigger(button, 1);
     SetEntityShadowColor(button, kButtonShadowColor);
     button->GetFunction("OnButtonSelected")->Connect(&OnPauseMenuButton);
+    return button;
 }
 
 std::vector<Entity*> PauseButtons(Entity* sub)
@@ -120,7 +122,7 @@ Entity* CreatePauseMenu(Entity* parent)
     AddPauseButton(sub, "Options", "Options");
     if (!hasAccount)
         AddPauseButton(sub, "quillID", "Get QuillID (`#It's free!``)");
-    AddPauseButton(sub, "Back", "Back");
+    TakeBackKeyWithButton(pm, AddPauseButton(sub, "Back", "Back"));
     PlacePauseButtons(sub);
 
     AddMenuBoxAround(sub, kPauseMenuBoxColor, kMenuBoxColor, MapXFrom1024(40), false);
@@ -183,6 +185,9 @@ void OnPauseMenuButton(VariantList* list)
     if (pm->GetVarWithDefault("closing", Variant(uint32_t(0)))->GetUint32() != 0)
         return;
     pm->GetVar("closing")->Assign(uint32_t(1));
+    GiveUpBackKey(pm);
+    // While it fades, the HUD coming back under it takes the clicks.
+    pm->DeleteComponentByName("TouchHandlerArcade");
     if (name == "Quit")
     {
         ExitWorld(pm);

@@ -2,6 +2,7 @@
 
 #include "source/App.h"
 #include "source/Component/GameLogicComponent.h"
+#include "source/gui/BackKey.h"
 #include "source/gui/DialogReply.h"
 #include "source/gui/GenericDialog.h"
 #include "source/gui/MenuBlocks.h"
@@ -59,6 +60,8 @@ Entity* CreatePlayerPicker(Entity* parent, const std::string& name)
     SetButtonClickTrigger(cancel, 1);
     cancel->GetFunction("OnButtonSelected")->Connect(&OnPlayerPickCancel);
     AddMenuBox(cancel, kPickerCancelColor, kPickerCancelColor, kCancelMargin, true, 1.0f);
+    // Escape is its Cancel: the dialog set aside under it must not take the key.
+    TakeBackKeyWithButton(picker, cancel);
     LayOutScreen(picker, &LayOutPlayerPicker);
 
     picker->GetFunction("OnPlayerClicked")->Connect([picker](VariantList* list) { OnPlayerClicked(picker, list); });

@@ -5,6 +5,7 @@
 
 #include "source/App.h"
 #include "source/Component/GameLogicComponent.h"
+#include "source/gui/BackKey.h"
 #include "source/gui/MenuBlocks.h"
 #include "source/gui/MenuLayout.h"
 #include "source/gui/OnlineMenu.h"
@@ -84,11 +85,7 @@ Vector2 MeasureFontOne(const std::string& text, float scale)
     return font ? font->MeasureTextSize(text, scale) : Vector2(0, 0);
 }
 
-void SlideAway(Entity* menu)
-{
-    menu->SetName("WorldSelectDeleting");
-    SlideOutMenu(menu);
-}
+void SlideAway(Entity* menu) { SlideOutMenu(menu, "WorldSelectDeleting"); }
 }  // namespace
 
 Entity* CreateWorldSelectMenu(Entity* parent, const std::string& worldList)
@@ -125,7 +122,7 @@ Entity* CreateWorldSelectMenu(Entity* parent, const std::string& worldList)
 
     AddStandardMenuButton(menu, "Start", 0, 0, "Enter World", &OnWorldSelectButton);
     Entity* back = AddStandardMenuButton(menu, "Back", 0, 0, "Back", &OnWorldSelectButton);
-    BindKeyToButton(back, kVirtualKeyBack);
+    TakeBackKeyWithButton(menu, back);
 
     LayOutScreen(menu, &LayOutWorldSelectMenu);
     FillWorldList(worldList);

@@ -5,6 +5,7 @@
 #include "source/CacheFolder.h"
 #include "source/Component/DownloadFileComponent.h"
 #include "source/Server/ItemInfoManager.h"
+#include "source/gui/BackKey.h"
 #include "source/gui/ConsoleLoggers.h"
 #include "source/gui/MenuBlocks.h"
 #include "source/gui/MenuLayout.h"
@@ -168,7 +169,7 @@ void ConnectFlow::StartConnection()
     {
         // Held by the flow, not by the address request, which Cancel ends.
         Connect(*cancel->GetFunction("OnButtonSelected"), this, &ConnectFlow::OnInitConnectionCancel);
-        BindKeyToButton(cancel, kVirtualKeyBack);
+        TakeBackKeyWithButton(overlay, cancel);
     }
     LayOutScreen(overlay, &LayOutConnectingScreen);
     SlideEntityAcrossScreen(overlay, true, kOverlaySlideMs, 0);
@@ -350,6 +351,7 @@ void ConnectFlow::CloseInitConnection()
     if (!overlay || IsClosing(overlay))
         return;
     overlay->GetVar(kClosingVar)->Assign(uint32_t(1));
+    GiveUpBackKey(overlay);
     // A download still running goes on under "GUI" while the overlay fades.
     Entity* gui = FindGui();
     if (m_downloader && m_downloader->GetParent() == overlay && gui)

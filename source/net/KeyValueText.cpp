@@ -5,6 +5,7 @@
 
 #include "source/gui/ConsoleLoggers.h"
 #include "vantor/core/Logging.h"
+#include "vantor/core/NumberUtils.h"
 #include "vantor/core/TextUtils.h"
 
 namespace
@@ -85,7 +86,8 @@ bool GetTextValueRect(const std::string& text, const std::string& key, Rect& out
     return true;
 }
 
-std::string RandomNameWord() { return kNameWords[std::rand() % kNameWordCount]; }
+// From the generator seeded at start-up: the C library's own is never seeded, and every player got one name.
+std::string RandomNameWord() { return kNameWords[RandomBelow(kNameWordCount)]; }
 
 void StripEmoticons(std::string& text)
 {

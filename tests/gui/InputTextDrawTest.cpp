@@ -86,6 +86,35 @@ TEST_F(InputTextDrawTest, MaskedFieldDrawsOneStarPerCharacterWithTheCaretAfterTh
     EXPECT_TRUE(NearColor(ReadPixel(200, 124), kBlack));
 }
 
+// 32 characters in a field 25 wide: while typing the end shows, with the caret after it; otherwise the start.
+TEST_F(InputTextDrawTest, ACutTextShowsTheEndAtTheCaretWhileTyping)
+{
+    LoadWidgetTestFont(0, 20, ".");
+    InputTextRenderComponent* field = AddField(std::string(20, '.') + std::string(12, 'x'));
+    field->GetVar("truncateTextIfNeeded")->Assign(uint32_t(1));
+    // Glyph column n of the field starts at x = 103 + 8 n.
+    struct Row
+    {
+        bool typing;
+        int firstX, lastX;  // the columns of the first and the last x shown
+    };
+    for (const Row& row : {Row{true, 13, 24}, Row{false, 20, 24}})
+    {
+        if (row.typing)
+            field->GetFunction("ActivateKeyboard")->operator()(nullptr);
+        else
+            field->GetFunction("CloseKeyboard")->operator()(nullptr);
+        Draw(field);
+        EXPECT_TRUE(NearColor(ReadPixel(103 + 8 * (row.firstX - 1) + 4, 112), kBlack)) << row.typing;
+        EXPECT_TRUE(NearColor(ReadPixel(103 + 8 * row.firstX + 4, 112), kWhite)) << row.typing;
+        EXPECT_TRUE(NearColor(ReadPixel(103 + 8 * row.lastX + 4, 112), kWhite)) << row.typing;
+    }
+    // The caret stands after the last x.
+    field->GetFunction("ActivateKeyboard")->operator()(nullptr);
+    Draw(field);
+    EXPECT_TRUE(NearColor(ReadPixel(103 + 8 * 25, 112), kCaret));
+}
+
 TEST_F(InputTextDrawTest, CaretTouchesTheTextAtDoubleScale)
 {
     InputTextRenderComponent* field = AddField("Secret7");

@@ -179,15 +179,20 @@ protected:
     std::unique_ptr<TouchRecorder> rec;
 };
 
-TEST_F(ArcadeOwnershipTest, ClaimsAndReleasesTheFinger)
+// The release keeps the claim: what lies under the box gets the same release later and must find the finger
+// taken. The next touch of that finger starts unclaimed.
+TEST_F(ArcadeOwnershipTest, ClaimsTheFingerUntilItTouchesDownAgain)
 {
     Touch(MessageType::TouchStart, 110, 105);
     EXPECT_TRUE(Slot()->IsHandled());
     EXPECT_EQ(Slot()->GetHandler(), box);
     Touch(MessageType::TouchEnd, 110, 105);
+    EXPECT_TRUE(Slot()->IsHandled());
+    EXPECT_EQ(Slot()->GetHandler(), box);
+    EXPECT_EQ(rec->Joined(), "OnTouchStart(0,1) OnOverStart(0,1) OnOverEnd(0,1) OnTouchEnd(0,1)");
+    Touch(MessageType::TouchStart, 300, 105);
     EXPECT_FALSE(Slot()->IsHandled());
     EXPECT_EQ(Slot()->GetHandler(), nullptr);
-    EXPECT_EQ(rec->Joined(), "OnTouchStart(0,1) OnOverStart(0,1) OnOverEnd(0,1) OnTouchEnd(0,1)");
 }
 
 TEST_F(ArcadeOwnershipTest, SlideOffEndsWithoutTouchEndAndSlideOnStartsAgain)

@@ -18,7 +18,7 @@
 #include "vantor/platform/ProgramPaths.h"
 #include "vantor/platform/ScreenScaling.h"
 
-std::vector<uint8_t> MakeWidgetTestFont(int16_t lineHeight)
+std::vector<uint8_t> MakeWidgetTestFont(int16_t lineHeight, const std::string& blankChars)
 {
     QVFontData font;
     font.lineHeight = lineHeight;
@@ -29,7 +29,8 @@ std::vector<uint8_t> MakeWidgetTestFont(int16_t lineHeight)
     {
         QVFontGlyph g;
         g.width = 8;
-        g.height = static_cast<int16_t>(lineHeight > 4 ? lineHeight - 4 : 1);
+        const bool blank = blankChars.find(static_cast<char>(c)) != std::string::npos;
+        g.height = static_cast<int16_t>(blank ? 0 : lineHeight > 4 ? lineHeight - 4 : 1);
         g.yOffset = 2;
         g.advance = 8;
         font.glyphs.push_back(g);
@@ -64,9 +65,9 @@ std::vector<uint8_t> MakeSolidQVTex(int32_t width, int32_t height, uint32_t rgba
     return out;
 }
 
-void LoadWidgetTestFont(int32_t slot, int16_t lineHeight)
+void LoadWidgetTestFont(int32_t slot, int16_t lineHeight, const std::string& blankChars)
 {
-    const std::vector<uint8_t> data = MakeWidgetTestFont(lineHeight);
+    const std::vector<uint8_t> data = MakeWidgetTestFont(lineHeight, blankChars);
     ASSERT_TRUE(BaseAppInstance()->GetFont(slot)->LoadFromMemory(data.data(), static_cast<int32_t>(data.size())));
 }
 

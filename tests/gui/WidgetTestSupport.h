@@ -17,10 +17,11 @@
 class Entity;
 
 // A font with codes 32 to 126, every glyph 8 wide and lineHeight - 4 high with advance 8 (the space too), and
-// the colour codes "`0" (white, the default) and "`4" (red). The glyph image is opaque white.
-std::vector<uint8_t> MakeWidgetTestFont(int16_t lineHeight);
+// the colour codes "`0" (white, the default) and "`4" (red). The glyph image is opaque white. The characters of
+// blankChars draw nothing, though they take their 8 pixels.
+std::vector<uint8_t> MakeWidgetTestFont(int16_t lineHeight, const std::string& blankChars = std::string());
 // Loads that font into the app's slot (0 to 2).
-void LoadWidgetTestFont(int32_t slot, int16_t lineHeight);
+void LoadWidgetTestFont(int32_t slot, int16_t lineHeight, const std::string& blankChars = std::string());
 
 // A whole .qvtex file of one colour (0xRRGGBBAA).
 std::vector<uint8_t> MakeSolidQVTex(int32_t width, int32_t height, uint32_t rgba);

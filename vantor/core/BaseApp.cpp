@@ -507,6 +507,17 @@ void BaseApp::ReleaseAllTouches()
     }
 }
 
+void BaseApp::ForgetTouchEntity(const Entity* entity)
+{
+    for (TouchSlot& slot : m_touchSlots)
+    {
+        if (slot.IsHandled() && slot.GetHandler() == entity)
+            slot.MarkHandled(true, nullptr);
+        if (slot.IsFollowed() && slot.GetFollower() == entity)
+            slot.MarkFollowed(false, nullptr);
+    }
+}
+
 void BaseApp::SetFrameRateCap(float fps)
 {
     if (fps < 0.0f)

@@ -199,6 +199,9 @@ public:
     int32_t CountActiveTouches() const;
     // Posts a TouchEnd (system clock, no delay) for every finger that is down.
     void ReleaseAllTouches();
+    // A dying entity leaves the slots: a finger it claimed stays claimed, by no entity, and one it followed is
+    // followed no more, so no slot names an entity that is gone.
+    void ForgetTouchEntity(const Entity* entity);
 
     const std::string& GetVersionText() const { return m_versionText; }
     void SetVersionText(const std::string& text) { m_versionText = text; }
@@ -237,8 +240,9 @@ private:
     bool m_inBackground = false;
     std::vector<std::string> m_commandLine;
     Matrix4 m_projection;
-    Entity m_root;
+    // Before the root: a dying entity leaves the slots, so they outlive the tree.
     std::array<TouchSlot, kTouchSlotCount> m_touchSlots;
+    Entity m_root;
     std::string m_versionText = "No default Version";
     bool m_snapToPixels = false;
     AudioStart m_audioStart = AudioStart::Waiting;

@@ -50,6 +50,9 @@ Entity::~Entity()
     DeleteAllChildren();
     DeleteAllComponents();
     m_db.DeleteAll();
+    // Its components gave back the fingers they track; any other claim of it stays, by no entity.
+    if (BaseApp* app = GetLiveBaseApp())
+        app->ForgetTouchEntity(this);
 }
 
 Entity* Entity::AddChild(Entity* child)

@@ -90,6 +90,17 @@ void ArcadeInputComponent::ReleaseAllDirectionKeys(bool sendEvent)
         Release(i, sendEvent);
 }
 
+void ArcadeInputComponent::ReleaseAllKeys(bool sendEvent)
+{
+    ReleaseAllDirectionKeys(sendEvent);
+    const std::vector<uint32_t> held = m_heldKeys;
+    m_heldKeys.clear();
+    if (!sendEvent)
+        return;
+    for (uint32_t key : held)
+        Emit(key, false);
+}
+
 void ArcadeInputComponent::Emit(uint32_t keyCode, bool pressed)
 {
     VariantList list(keyCode, uint32_t(pressed ? 1 : 0));
@@ -223,6 +234,11 @@ void ArcadeInputComponent::FireBinding(const KeyBinding& binding, bool pressed)
             Release(direction, true);
         return;
     }
+    const auto held = std::find(m_heldKeys.begin(), m_heldKeys.end(), binding.outputKey);
+    if (pressed && held == m_heldKeys.end())
+        m_heldKeys.push_back(binding.outputKey);
+    else if (!pressed && held != m_heldKeys.end())
+        m_heldKeys.erase(held);
     Emit(binding.outputKey, pressed);
     BaseApp* app = BaseAppInstance();
     if (pressed)

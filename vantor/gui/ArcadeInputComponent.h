@@ -51,6 +51,9 @@ public:
     void SetDirectionKey(int index, bool down, bool sendEvent) override;
     // Releases left, right, up and down in that order.
     void ReleaseAllDirectionKeys(bool sendEvent);
+    // Releases the direction keys, then every other key a binding holds down (in the order pressed), so
+    // nothing stays held when the keys stop reaching the bindings (a text field takes the keyboard).
+    void ReleaseAllKeys(bool sendEvent);
 
     void OnRawKeyboard(VariantList* list) override;
     FunctionSignal* GetOnDeleteFunction() override { return GetFunction("OnDelete"); }
@@ -88,6 +91,8 @@ private:
 
     DirectionKey m_keys[kDirectionCount];
     std::vector<KeyBinding> m_bindings;
+    // Output keys other than directions that a binding pressed and has not released yet.
+    std::vector<uint32_t> m_heldKeys;
     float m_trackballX = 0;
     float m_trackballY = 0;
     FunctionSignal* m_output = nullptr;

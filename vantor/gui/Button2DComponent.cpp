@@ -8,6 +8,7 @@
 #include "vantor/core/Variant.h"
 #include "vantor/gui/EntityHelpers.h"
 #include "vantor/gui/InputList.h"
+#include "vantor/gui/TouchHandlerComponent.h"
 
 namespace
 {
@@ -71,7 +72,11 @@ bool Button2DComponent::IsDisabled() const { return m_disabled->GetUint32() != 0
 bool Button2DComponent::FingerTakenByOther(VariantList* list) const
 {
     TouchSlot* slot = BaseAppInstance()->GetTouchSlot(static_cast<int32_t>(InputUint32(list, 2)));
-    return slot->IsHandled() && slot->GetHandler() != GetParent();
+    if (!slot->IsHandled() || slot->GetHandler() == GetParent())
+        return false;
+    // An overlay keeps fingers only from what lies under it: one drawn under this button took the finger after
+    // the button had it (input reaches the top first), so the press is still this button's.
+    return !IsDrawnUnder(slot->GetHandler(), GetParent());
 }
 
 void Button2DComponent::OnVisualStyleChanged(Variant*)

@@ -11,6 +11,7 @@
 #include "vantor/core/TextUtils.h"
 #include "vantor/core/Variant.h"
 #include "vantor/gui/InputList.h"
+#include "vantor/gui/TouchHandlerComponent.h"
 #include "vantor/media/QVFont.h"
 #include "vantor/platform/DrawMath.h"
 #include "vantor/platform/Ortho2D.h"
@@ -110,6 +111,7 @@ void InputTextRenderComponent::OnAttach(Entity* parent)
             m_text->Assign(std::string(m_text->GetString()));
     });
     Connect(m_text->ChangeSignal(), [this](Variant*) { UpdateShownText(); });
+    Connect(m_hasFocus->ChangeSignal(), [this](Variant*) { UpdateShownText(); });
     Connect(m_font->ChangeSignal(), [this](Variant*) { UpdateShownText(); });
 
     BaseApp* app = BaseAppInstance();
@@ -150,9 +152,20 @@ void InputTextRenderComponent::UpdateShownText()
     if (style == 0)
     {
         m_shownText = m_text->GetString();
-        if (m_truncate->GetUint32() != 0 && font &&
-            font->MeasureTextSize(m_shownText, scale.x).x > m_size2d->GetVector2().x)
-            TruncateText(m_shownText, font->CountCharsThatFit(m_size2d->GetVector2().x, m_shownText, scale.x));
+        const float width = m_size2d->GetVector2().x;
+        if (m_truncate->GetUint32() != 0 && font && font->MeasureTextSize(m_shownText, scale.x).x > width)
+        {
+            // While typing, the end where the caret stands shows; otherwise the start.
+            if (HasFocus())
+            {
+                while (!m_shownText.empty() && font->MeasureTextSize(m_shownText, scale.x).x > width)
+                    m_shownText.erase(0, 1);
+            }
+            else
+            {
+                TruncateText(m_shownText, font->CountCharsThatFit(width, m_shownText, scale.x));
+            }
+        }
     }
     else if (style == 1)
     {
@@ -177,6 +190,10 @@ void InputTextRenderComponent::OnTouchStart(VariantList* list)
         return;
     TouchSlot* slot = BaseAppInstance()->GetTouchSlot(static_cast<int32_t>(InputUint32(list, 2)));
     if (slot->IsHandled())
+        return;
+    // A scroll area drawn over this field follows the finger: the press is on that area (an overlay under the
+    // area lets such a finger pass), not on this field.
+    if (slot->IsFollowed() && IsDrawnUnder(GetParent(), slot->GetFollower()))
         return;
     slot->MarkHandled(true, GetParent());
     if (m_disabled->GetUint32() == 0)

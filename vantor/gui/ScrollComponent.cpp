@@ -9,6 +9,7 @@
 #include "vantor/core/NumberUtils.h"
 #include "vantor/core/Variant.h"
 #include "vantor/gui/InputList.h"
+#include "vantor/gui/TouchHandlerComponent.h"
 
 ScrollComponent::ScrollComponent() { SetName("Scroll"); }
 
@@ -85,6 +86,9 @@ void ScrollComponent::OnOverStart(VariantList* list)
     TouchSlot* slot = BaseAppInstance()->GetTouchSlot(static_cast<int32_t>(finger));
     const bool tracking = m_fingerTracking->GetUint32() != 0;
     if (tracking && m_finger >= 0)
+        return;
+    // A finger an overlay over this area took is not ours to follow (following it would make the overlay let go).
+    if (slot->IsHandled() && slot->GetHandler() && IsDrawnUnder(GetParent(), slot->GetHandler()))
         return;
     if (tracking && m_dontScrollUntilSwipe->GetUint32() == 0 && m_eatAllInput->GetUint32() != 0)
     {

@@ -178,8 +178,8 @@ void TouchHandlerArcadeComponent::FirstFinger(int type, const Vector2& position,
             return;
         m_touchOver->Assign(uint32_t(0));
         ForgetFingers();
-        if (ClaimsOwnership())
-            ReleaseSlotIfOurs(slot);
+        // The claim outlives the release until the finger touches down again: what lies under this entity gets
+        // the same release later in the walk, and must find the finger taken.
         CallParent("OnOverEnd", position, finger, inside);
         if (inside)
             CallParent("OnTouchEnd", position, finger, true);

@@ -1,6 +1,7 @@
 #include "vantor/gui/TouchHandlerComponent.h"
 
 #include <cstring>
+#include <vector>
 
 #include "vantor/core/Entity.h"
 #include "vantor/core/Variant.h"
@@ -23,6 +24,35 @@ void CallTouchFunction(Entity* parent, const char* function, const Vector2& posi
         return;
     VariantList list{Variant(position), Variant(parent), Variant(finger), Variant(uint32_t(inside ? 1 : 0))};
     (*signal)(&list);
+}
+
+bool IsDrawnUnder(const Entity* lower, const Entity* upper)
+{
+    if (!lower || !upper || lower == upper)
+        return false;
+    // Both chains from the root down.
+    std::vector<const Entity*> lowerChain, upperChain;
+    for (const Entity* e = lower; e; e = e->GetParent())
+        lowerChain.insert(lowerChain.begin(), e);
+    for (const Entity* e = upper; e; e = e->GetParent())
+        upperChain.insert(upperChain.begin(), e);
+    if (lowerChain.front() != upperChain.front())
+        return false;
+    size_t i = 0;
+    while (i < lowerChain.size() && i < upperChain.size() && lowerChain[i] == upperChain[i])
+        i++;
+    // One contains the other: an ancestor holds its content, a descendant is drawn after it.
+    if (i == lowerChain.size() || i == upperChain.size())
+        return false;
+    // Siblings under the last common entity: the earlier child and all of it is drawn first.
+    for (const Entity* child : lowerChain[i - 1]->GetChildren())
+    {
+        if (child == lowerChain[i])
+            return true;
+        if (child == upperChain[i])
+            return false;
+    }
+    return false;
 }
 
 TouchHandlerComponent::TouchHandlerComponent() { SetName("TouchHandler"); }

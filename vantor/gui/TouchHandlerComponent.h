@@ -44,3 +44,7 @@ Rect ComputeTouchRect(const Vector2& pos, const Vector2& size, const Rect& paddi
 // Calls the parent's touch function with a fresh touch event list. "OnOverMove" is only called when the
 // parent already has it; the others are created when missing.
 void CallTouchFunction(Entity* parent, const char* function, const Vector2& position, uint32_t finger, bool inside);
+// True when lower is drawn before upper in the same tree and is not one of upper's ancestors: it lies under
+// upper on the screen (a full-screen overlay under a pop-up's buttons). An ancestor (a scroll area around a
+// button) or anything drawn later counts as lying over it.
+bool IsDrawnUnder(const Entity* lower, const Entity* upper);

@@ -128,12 +128,18 @@ bool RunIteration()
     if (drained == DrainResult::Emptied && state.glWindowReady && !state.windowMinimized)
         backend.SwapBuffers();
 
-    PlatformEvent event;
-    while (backend.PollEvent(event))
-        HandleWindowEvent(event);
+    PumpWindowEvents();
 
     backend.YieldCpu();
     return true;
+}
+
+void PumpWindowEvents()
+{
+    PlatformBackend& backend = GetPlatformBackend();
+    PlatformEvent event;
+    while (backend.PollEvent(event))
+        HandleWindowEvent(event);
 }
 
 void ApplyFrameCap()

@@ -27,6 +27,8 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine);
 bool StartUp(const std::string& commandLine);
 // One main-loop iteration; false when the loop ends (quit requested, or a video-mode switch failed).
 bool RunIteration();
+// Hands every waiting window event to the window procedure, which posts what the app reads next frame.
+void PumpWindowEvents();
 // Waits, yielding, until the next frame time of the frame cap, then sets the next one.
 void ApplyFrameCap();
 

@@ -9,6 +9,7 @@
 #include "source/Server/NetObjectManager.h"
 #include "source/net/ConnectFlow.h"
 #include "tests/game/Component/GameLogicTestSupport.h"
+#include "tests/game/PlayerInput.h"
 #include "vantor/core/Entity.h"
 #include "vantor/core/MessageManager.h"
 #include "vantor/platform/ScreenScaling.h"
@@ -101,6 +102,8 @@ TEST_F(GameLogicTest, InventoryClosesTheOverlay)
 
 TEST_F(GameLogicTest, ConnectFlowLeavesTheWorld)
 {
+    // The window the player clicks in.
+    SetScreenSizeAndOrientation(1024, 768, 3);
     LoadWorld();
     ASSERT_TRUE(logic().HasWorld());
     log.Clear();
@@ -113,8 +116,13 @@ TEST_F(GameLogicTest, ConnectFlowLeavesTheWorld)
     log.Clear();
     Entity* cancel = app()->GetEntityRoot()->FindEntityByName("Cancel");
     ASSERT_NE(cancel, nullptr);
-    VariantList click{Variant(), Variant(cancel)};
-    (*cancel->GetFunction("OnButtonSelected"))(&click);
+    // The player's click, once the overlay has slid in.
+    PlayerInput player(backend, [this] {
+        clock.Advance(20);
+        Step();
+    });
+    player.Frames(30);
+    EXPECT_TRUE(player.Press(cancel, "Cancel"));
     EXPECT_FALSE(logic().HasWorld());
     EXPECT_TRUE(log.HasLine("Game menu killed"));
     EXPECT_EQ(logic().GetParent()->FindComponentByName("TouchHandlerArcade"), nullptr);

@@ -10,7 +10,9 @@
 #include "source/Component/TextManager.h"
 #include "source/gui/GemCounter.h"
 #include "tests/game/Component/GameLogicTestSupport.h"
+#include "tests/game/PlayerInput.h"
 #include "vantor/gui/Button2DComponent.h"
+#include "vantor/platform/ScreenScaling.h"
 
 namespace
 {
@@ -161,6 +163,8 @@ TEST_F(GameLogicTest, GemsFromTheServer)
 
 TEST_F(GameLogicTest, WorldSelectAndFailedEntryReachTheirReceivers)
 {
+    // The window the player clicks in.
+    SetScreenSizeAndOrientation(1024, 768, 3);
     LoadWorld();
     ASSERT_NE(logic().GetParent()->FindComponentByName("TouchHandlerArcade"), nullptr);
     Call(RemoteCall("OnRequestWorldSelectMenu").String(1, "default|HOME\nadd_floater|PARK|2|1\n"));
@@ -173,8 +177,13 @@ TEST_F(GameLogicTest, WorldSelectAndFailedEntryReachTheirReceivers)
 
     Entity* start = menu->FindEntityByName("Start");
     ASSERT_NE(start, nullptr);
-    VariantList click{Variant(Vector2()), Variant(start)};
-    (*start->GetFunction("OnButtonSelected"))(&click);
+    // The player's click, once the screen has slid in.
+    PlayerInput player(backend, [this] {
+        clock.Advance(20);
+        Step();
+    });
+    player.Frames(30);
+    EXPECT_TRUE(player.Press(start, "Enter World"));
     EXPECT_EQ(start->FindComponentByName("Button2D")->GetVar("disabled")->GetUint32(), 1u);
     Call(RemoteCall("OnFailedToEnterWorld"));
     for (int i = 0; i < 5; i++)

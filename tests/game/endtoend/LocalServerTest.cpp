@@ -21,6 +21,7 @@
 #include "source/net/NetMessage.h"
 #include "source/net/UpdatePacket.h"
 #include "tests/game/GameTestSupport.h"
+#include "tests/game/PlayerInput.h"
 #include "tests/game/endtoend/LocalServerRun.h"
 #include "tests/support/FakeBackend.h"
 #include "tests/support/FileText.h"
@@ -35,6 +36,7 @@
 #include "vantor/core/Services.h"
 #include "vantor/core/Entity.h"
 #include "vantor/gui/EntityFactories.h"
+#include "vantor/platform/ScreenScaling.h"
 
 namespace
 {

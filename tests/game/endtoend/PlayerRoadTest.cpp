@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/game/ScriptedRoad.h"
 #include "tests/game/endtoend/ProgramFolder.h"
 #include "tests/game/endtoend/RoadLayout.h"
 #include "tests/game/endtoend/XvfbDisplay.h"
@@ -23,23 +24,15 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestTime.h"
 #include "tests/support/server/AddressServiceReplies.h"
-#include "tests/support/server/ItemDataWriter.h"
 #include "tests/support/server/ServerPackets.h"
-#include "tests/support/server/TestItems.h"
 #include "tests/support/server/TestServers.h"
-#include "tests/support/server/WorldBlobWriter.h"
 #include "tools/common/LocalPageFrames.h"
 #include "vantor/core/VariantDB.h"
 
 
 namespace
 {
-const uint8_t kWorldDataUpdateType = 4;
-const uint8_t kInventoryUpdateType = 9;
-const uint8_t kItemDataUpdateType = 16;
-const uint8_t kAvatarStateType = 0;
 const uint32_t kResetFlag = 0x4;
-const char* const kWorldList = "default|START\nadd_floater|START|3|0.8\nadd_floater|SANDBOX|0|0.6\n";
 const char* const kJoinText = "action|join_request\nname|my world!\n";
 
 const ScreenRgb kTitleBox{165, 227, 251};
@@ -59,12 +52,6 @@ uint32_t Little32(const std::vector<uint8_t>& bytes, size_t at)
 {
     return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
            uint32_t(bytes[at + 3]) << 24;
-}
-
-// An avatar state the client sent: kind 4, packet type 0; its flags follow the type bytes, net id and value.
-bool IsAvatarState(const ReceivedGamePacket& packet)
-{
-    return packet.kind == kServerUpdatePacket && packet.bytes.size() >= 60 && packet.bytes[4] == kAvatarStateType;
 }
 
 std::vector<uint8_t> TextPacket(uint32_t kind, const std::string& text)
@@ -90,7 +77,7 @@ protected:
         // The program's connection times out unless the servers answer while xdotool runs.
         m_display.WhileWaiting([this] {
             m_servers.Pump();
-            Answer();
+            m_road.Answer();
         });
         PrepareFolder();
         m_servers.AddressService().AddReply(
@@ -131,7 +118,7 @@ protected:
         while (std::chrono::steady_clock::now() < until)
         {
             m_servers.Pump();
-            Answer();
+            m_road.Answer();
             if (done())
                 return ::testing::AssertionSuccess();
             int status = 0;
@@ -196,63 +183,6 @@ protected:
                                              << "):" << Row(at, -12, 12);
     }
 
-    // The server's side of the exchange: logon, item data, enter game, refused and accepted joins.
-    void Answer()
-    {
-        GameTestServer& game = m_servers.Game();
-        if (game.GetConnectCount() > m_connects)
-        {
-            m_connects = game.GetConnectCount();
-            game.SendLogonPrompt();
-        }
-        const std::vector<ReceivedGamePacket>& received = game.GetReceived();
-        for (; m_seen < received.size(); m_seen++)
-        {
-            const ReceivedGamePacket packet = received[m_seen];
-            const std::string text = packet.Text();
-            if (packet.kind == kServerActionText && text.find("requestedName|") != std::string::npos)
-            {
-                m_logon = text;
-                game.SendRemoteCall(RemoteCall("OnInitialLogonAccepted")
-                                        .Uint32(1, ItemDataWriter::Hash(m_items))
-                                        .String(2, "")
-                                        .String(3, ""));
-            }
-            else if (packet.kind == kServerActionText && text == "action|refresh_item_data\n")
-            {
-                ServerUpdateRecord record;
-                record.packetType = kItemDataUpdateType;
-                game.SendUpdate(record, m_items);
-            }
-            else if (packet.kind == kServerActionText && text == "action|enter_game\n")
-            {
-                // The fist and the wrench, one each.
-                ServerUpdateRecord record;
-                record.packetType = kInventoryUpdateType;
-                game.SendUpdate(record, {0, 2, 18, 0, 1, 0, 32, 0, 1, 0});
-                game.SendRemoteCall(RemoteCall("OnRequestWorldSelectMenu").String(1, kWorldList));
-            }
-            else if (packet.kind == kServerControlText && text.find("action|join_request") == 0)
-            {
-                m_joins.push_back(text);
-                if (m_joins.size() == 1 && m_refuseFirstJoin)
-                {
-                    game.SendRemoteCall(RemoteCall("OnFailedToEnterWorld"));
-                    continue;
-                }
-                ServerUpdateRecord record;
-                record.packetType = kWorldDataUpdateType;
-                game.SendUpdate(record, WorldBlobWriter::Write("MYWORLD", 2, 2, std::vector<ServerTile>(4), {}, 0));
-                game.SendRemoteCall(RemoteCall("OnSpawn").String(
-                    1, "spawn|avatar\nnetID|1\nuserID|1\ncolrect|0|0|20|30\nposXY|32|0\nname|Tester\ntype|local\n"));
-            }
-            else if (IsAvatarState(packet) && m_firstState.bytes.empty())
-            {
-                m_firstState = packet;
-            }
-        }
-    }
-
     // Received packets of a kind whose text starts with start.
     std::vector<ReceivedGamePacket> ReceivedStarting(uint32_t kind, const std::string& start)
     {
@@ -267,8 +197,12 @@ protected:
     // and the first avatar state.
     void EnterWorld(bool refuseFirstJoin)
     {
-        m_refuseFirstJoin = refuseFirstJoin;
         StartProgram();
+        RoadIntoWorld(refuseFirstJoin);
+    }
+    void RoadIntoWorld(bool refuseFirstJoin)
+    {
+        m_road.refuseFirstJoin = refuseFirstJoin;
 
         // 1. The title screen; "Play Online".
         ASSERT_TRUE(WaitForScreen("the title screen", m_layout.titleBox, kTitleBox));
@@ -280,34 +214,34 @@ protected:
         ASSERT_TRUE(Click(m_layout.connect));
         ASSERT_TRUE(WaitFor("the address request", [&] { return !m_servers.AddressService().GetRequests().empty(); }));
         EXPECT_EQ(m_servers.AddressService().GetRequests()[0], ExpectedAddressRequest(m_servers.GetAddress()));
-        ASSERT_TRUE(WaitFor("the logon text", [&] { return !m_logon.empty(); }));
-        EXPECT_NE(m_logon.find("requestedName|Tester\n"), std::string::npos) << m_logon;
+        ASSERT_TRUE(WaitFor("the logon text", [&] { return !m_road.Logon().empty(); }));
+        EXPECT_NE(m_road.Logon().find("requestedName|Tester\n"), std::string::npos) << m_road.Logon();
 
         // 3. The world list opens world select; a refused join brings "Enter World" back for a second one.
         ASSERT_TRUE(WaitForScreen("the world select screen", m_layout.enterWorldBox, kStandardBox));
         ASSERT_TRUE(ClearAndType(m_layout.worldField, 35, "my world!"));
         ASSERT_TRUE(Click(m_layout.enterWorld));
-        ASSERT_TRUE(WaitFor("the first join", [&] { return m_joins.size() == 1; }));
-        EXPECT_EQ(m_joins[0], kJoinText);
+        ASSERT_TRUE(WaitFor("the first join", [&] { return m_road.Joins().size() == 1; }));
+        EXPECT_EQ(m_road.Joins()[0], kJoinText);
         if (refuseFirstJoin)
         {
             // Start comes back after the refusal; clicks before that find it disabled.
             auto next = std::chrono::steady_clock::now();
             ASSERT_TRUE(WaitFor("the second join", [&] {
-                if (m_joins.size() < 2 && std::chrono::steady_clock::now() >= next)
+                if (m_road.Joins().size() < 2 && std::chrono::steady_clock::now() >= next)
                 {
                     next = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
                     Click(m_layout.enterWorld);
                 }
-                return m_joins.size() >= 2;
+                return m_road.Joins().size() >= 2;
             }));
-            EXPECT_EQ(m_joins[1], kJoinText);
+            EXPECT_EQ(m_road.Joins()[1], kJoinText);
         }
 
         // 4. The world arrives: the avatar's first state comes reliable with its reset flag, and world select goes.
-        ASSERT_TRUE(WaitFor("the first avatar state", [&] { return !m_firstState.bytes.empty(); }));
-        EXPECT_TRUE(m_firstState.reliable);
-        EXPECT_EQ(Little32(m_firstState.bytes, 16) & kResetFlag, kResetFlag);
+        ASSERT_TRUE(WaitFor("the first avatar state", [&] { return !m_road.FirstAvatarState().bytes.empty(); }));
+        EXPECT_TRUE(m_road.FirstAvatarState().reliable);
+        EXPECT_EQ(Little32(m_road.FirstAvatarState().bytes, 16) & kResetFlag, kResetFlag);
         ASSERT_TRUE(WaitForScreen("the world select screen gone", m_layout.enterWorldBox, kStandardBox, false));
     }
 
@@ -344,13 +278,7 @@ protected:
     RoadLayout m_layout;
     XvfbDisplay m_display;
     pid_t m_program = -1;
-    std::vector<uint8_t> m_items = ItemDataWriter::Write(TestItemRecords());
-    int m_connects = 0;
-    size_t m_seen = 0;
-    std::string m_logon;
-    std::vector<std::string> m_joins;
-    bool m_refuseFirstJoin = true;
-    ReceivedGamePacket m_firstState;
+    ScriptedRoad m_road{m_servers};
     // Set once the program is told to end, so its exit is what the wait looks for.
     bool m_endExpected = false;
 };
@@ -438,4 +366,53 @@ TEST_F(PlayerRoad, EscapeInAWorldWithNothingOpenEndsTheProgram)
     EXPECT_TRUE(WaitFor("the disconnect", [&] { return m_servers.Game().GetDisconnectCount() > disconnects; }));
     // "Enter World" stored the typed name, filtered.
     ExpectSaved("Tester", "myworld");
+}
+
+TEST_F(PlayerRoad, ThePopUpClosesWithItsCancelAndEscapeClosesTheMenusOfAWorld)
+{
+    StartProgram();
+    const auto running = [&] { return waitpid(m_program, nullptr, WNOHANG) == 0; };
+
+    // About, a row's picture: the pop-up's shade darkens the screen; its "Cancel" takes it away.
+    ASSERT_TRUE(WaitForScreen("the title screen", m_layout.titleBox, kTitleBox));
+    ASSERT_TRUE(Click(m_layout.about));
+    ASSERT_TRUE(WaitForScreen("the about screen", m_layout.aboutBackBox, kStandardBox));
+    ASSERT_TRUE(Click(m_layout.aboutRow));
+    ASSERT_TRUE(WaitForScreen("the pop-up's shade", m_layout.aboutBackBox, kStandardBox, false));
+    ASSERT_TRUE(Click(m_layout.popUpCancel));
+    ASSERT_TRUE(WaitForScreen("the about screen without the pop-up", m_layout.aboutBackBox, kStandardBox));
+    ASSERT_TRUE(Click(m_layout.aboutBack));
+
+    RoadIntoWorld(false);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(WaitForPixel("MENU's bar", m_layout.menuBar, kHudLight));
+
+    // Escape closes the pause menu and the HUD comes back; the program runs on.
+    ASSERT_TRUE(Click(m_layout.menuButton));
+    ASSERT_TRUE(WaitForScreen("the pause menu", m_layout.pauseBorder, kStandardBox));
+    ASSERT_TRUE(m_display.Keys({"Escape"}));
+    ASSERT_TRUE(WaitForScreen("the pause menu gone", m_layout.pauseBorder, kStandardBox, false));
+    ASSERT_TRUE(WaitForPixel("MENU back after Escape", m_layout.menuBar, kHudLight));
+    ASSERT_TRUE(running());
+
+    // The same for the options opened from the pause menu.
+    ASSERT_TRUE(Click(m_layout.menuButton));
+    ASSERT_TRUE(WaitForScreen("the pause menu again", m_layout.pauseBorder, kStandardBox));
+    ASSERT_TRUE(Click(m_layout.pauseOptions));
+    ASSERT_TRUE(WaitForPixel("the options menu", m_layout.swatch, kSwatchColour));
+    ASSERT_TRUE(m_display.Keys({"Escape"}));
+    ASSERT_TRUE(WaitForPixel("MENU back after the options", m_layout.menuBar, kHudLight));
+    ASSERT_TRUE(running());
+
+    // The window made 800 x 600: MENU, where the HUD now lies, still opens the pause menu.
+    ASSERT_TRUE(m_display.ResizeWindow("Quillmoor", 800, 600));
+    int x = 0, y = 0, width = 0, height = 0;
+    ASSERT_TRUE(WaitFor("the window at 800 x 600", [&] {
+        return m_display.WindowGeometry("Quillmoor", x, y, width, height) && width == 800 && height == 600;
+    }));
+    const auto onScreen = [&](const Spot& inWindow) { return Spot{x + inWindow.x, y + inWindow.y}; };
+    ASSERT_TRUE(WaitForPixel("MENU at 800 x 600", onScreen(m_layout.menuBar800), kHudLight));
+    ASSERT_TRUE(Click(onScreen(m_layout.menuButton800)));
+    ASSERT_TRUE(WaitForScreen("the pause menu at 800 x 600", onScreen(m_layout.pauseBorder800), kStandardBox));
+    EXPECT_TRUE(running());
 }

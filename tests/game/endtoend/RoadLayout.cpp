@@ -7,6 +7,8 @@
 
 #include "source/App.h"
 #include "source/Component/GameLogicComponent.h"
+#include "source/gui/AboutMenu.h"
+#include "source/gui/ConfirmMenu.h"
 #include "source/gui/ConsoleWindow.h"
 #include "source/gui/GenericDialog.h"
 #include "source/gui/OnlineMenu.h"
@@ -89,10 +91,10 @@ std::vector<uint8_t> FileBytes(const std::string& path)
 class LayoutRun
 {
 public:
-    LayoutRun() : m_scope(&m_backend)
+    LayoutRun(int32_t width = kRoadScreenWidth, int32_t height = kRoadScreenHeight) : m_scope(&m_backend)
     {
         LinkProgramFolders(m_scope.dir());
-        SetScreenSizeAndOrientation(kRoadScreenWidth, kRoadScreenHeight, 3);
+        SetScreenSizeAndOrientation(width, height, 3);
     }
     ~LayoutRun() { ResetScreenState(); }
 
@@ -119,6 +121,18 @@ public:
         }
     }
 
+    // A world load: the menus go and the HUD comes.
+    void LoadWorld(Entity* gui)
+    {
+        for (Entity* child : gui->GetChildren())
+            if (child->GetName() != "WorldSpecificGUI")
+                child->MarkForDeletion();
+        Settle();
+        CreateConsoleLog();
+        app()->GetGameLogic()->NewWorld(false);
+        Settle();
+    }
+
     void First()
     {
         GameAppScope::SetClock(m_now);
@@ -130,9 +144,30 @@ private:
     GameAppScope m_scope;
     double m_now = 1000.0;
 };
+// The HUD of a world and the pause menu over it, laid out for a window of 800 x 600.
+void BuildHudLayoutAt800x600(RoadLayout& layout)
+{
+    LayoutRun run(800, 600);
+    run.LoadFonts();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    run.First();
+    Entity* gui = run.Find("GUI");
+    ASSERT_NE(gui, nullptr);
+    run.LoadWorld(gui);
+    Entity* menu = run.Find("MENU");
+    ASSERT_NE(menu, nullptr);
+    layout.menuButton800 = Centre(menu);
+    layout.menuBar800 = ImagePoint(menu, 128, 64, 64, 19.5f);
+    Entity* pause = CreatePauseMenu(gui);
+    ASSERT_NE(pause, nullptr);
+    run.Settle();
+    layout.pauseBorder800 = BoxMargin(pause->FindEntityByName("BGRectPauseMenuSub"));
+}
 }  // namespace
 
-void BuildRoadLayout(RoadLayout& layout)
+namespace
+{
+void BuildScreensAt1024x768(RoadLayout& layout)
 {
     LayoutRun run;
     run.LoadFonts();
@@ -147,7 +182,22 @@ void BuildRoadLayout(RoadLayout& layout)
     Entity* online = title->FindEntityByName("Online");
     ASSERT_NE(online, nullptr);
     layout.playOnline = Centre(online);
+    layout.about = Centre(title->FindEntityByName("About"));
     layout.titleBox = BoxMargin(title->FindEntityByName("BGRectOnline"));
+
+    Entity* about = CreateAboutMenu(gui);
+    ASSERT_NE(about, nullptr);
+    run.Settle();
+    layout.aboutRow = Centre(about->FindEntityByName("about_game"));
+    layout.aboutBack = Centre(about->FindEntityByName("Back"));
+    layout.aboutBackBox = BoxMargin(about->FindEntityByName("BGRectBack"));
+    ASSERT_NE(CreateConfirmMenu(about, "?", "", "cancel", "`wCancel", "url", "`wLaunch", true), nullptr);
+    run.Settle();
+    layout.popUpCancel = Centre(run.Find("ConfirmMenu")->FindEntityByName("cancel"));
+    run.Find("ConfirmMenu")->MarkForDeletion();
+    run.Find("pop_up_darken")->MarkForDeletion();
+    about->MarkForDeletion();
+    run.Settle();
 
     Entity* logon = CreateOnlineMenu(gui);
     ASSERT_NE(logon, nullptr);
@@ -166,14 +216,7 @@ void BuildRoadLayout(RoadLayout& layout)
     layout.enterWorld = Centre(world->FindEntityByName("Start"));
     layout.enterWorldBox = BoxMargin(world->FindEntityByName("BGRectStart"));
 
-    // A world load: the menus go and the HUD comes.
-    for (Entity* child : gui->GetChildren())
-        if (child->GetName() != "WorldSpecificGUI")
-            child->MarkForDeletion();
-    run.Settle();
-    CreateConsoleLog();
-    run.app()->GetGameLogic()->NewWorld(false);
-    run.Settle();
+    run.LoadWorld(gui);
     Entity* menu = run.Find("MENU");
     Entity* chat = run.Find("CHAT");
     ASSERT_NE(menu, nullptr);
@@ -220,4 +263,13 @@ void BuildRoadLayout(RoadLayout& layout)
     // The options menu scrolls: the swatch must show without scrolling.
     EXPECT_LT(layout.swatch.y, kRoadScreenHeight);
     layout.optionsBack = Centre(options->FindEntityByName("Back"));
+}
+}  // namespace
+
+// One app at a time: each size's screens are built in an app of their own.
+void BuildRoadLayout(RoadLayout& layout)
+{
+    BuildScreensAt1024x768(layout);
+    if (!::testing::Test::HasFatalFailure())
+        BuildHudLayoutAt800x600(layout);
 }

@@ -21,7 +21,13 @@ struct RoadLayout
 {
     // Title screen.
     Spot playOnline;
+    Spot about;
     Spot titleBox;  // the left end of the "Play Online" box, at half its height
+    // About screen and its pop-up (whose shade darkens the Back box).
+    Spot aboutRow;
+    Spot aboutBack;
+    Spot aboutBackBox;
+    Spot popUpCancel;
     // Logon screen.
     Spot nameField;
     Spot connect;
@@ -49,6 +55,10 @@ struct RoadLayout
     // The options menu.
     Spot swatch;
     Spot optionsBack;
+    // The HUD and the pause menu in a window of 800 x 600, in the window's own pixels.
+    Spot menuButton800;
+    Spot menuBar800;
+    Spot pauseBorder800;
 };
 
 // Builds each screen in turn and fills layout (with failures recorded as the test's).

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "source/App.h"
+#include "tests/game/PlayerInput.h"
 #include "tests/game/endtoend/ProgramFolder.h"
 #include "tools/common/ByteIO.h"
 #include "tests/support/LogCapture.h"
@@ -80,16 +81,18 @@ protected:
         sdl.ShutdownVideo();
     }
 
-    // A press of a menu button, as its touch handler reports it.
-    static bool Press(const std::string& menu, const std::string& button)
+    // The player's click on a menu button, at the middle of where it is drawn, once the menu has slid in.
+    ::testing::AssertionResult Press(const std::string& menu, const std::string& button)
     {
+        // As Run steps: the frame, then the clock past the frame cap.
+        PlayerInput player([this] {
+            servers.Pump();
+            m_running = m_running && RunIteration();
+            clock.Advance(20.0);
+        });
+        player.Frames(30);
         Entity* found = AppInstance()->GetEntityRoot()->FindEntityByName(menu);
-        Entity* pressed = found ? found->FindEntityByName(button) : nullptr;
-        if (!pressed)
-            return false;
-        VariantList list(Variant(Vector2(0, 0)), Variant(pressed));
-        (*pressed->GetFunction("OnButtonSelected"))(&list);
-        return true;
+        return player.Press(found ? found->FindEntityByName(button) : nullptr, menu + " " + button);
     }
 
     // The "action|" texts the server received as action texts, oldest first.

@@ -142,11 +142,20 @@ bool XvfbDisplay::SaveScreen(const std::string& pngPath) const
     return SavePngFile(pngPath, image, &error);
 }
 
-bool XvfbDisplay::Xdotool(const std::vector<std::string>& args) const
+bool XvfbDisplay::Xdotool(const std::vector<std::string>& args, std::string* output) const
 {
+    int fds[2] = {-1, -1};
+    if (output && pipe(fds) != 0)
+        return false;
     const pid_t pid = fork();
     if (pid == 0)
     {
+        if (output)
+        {
+            dup2(fds[1], STDOUT_FILENO);
+            close(fds[0]);
+            close(fds[1]);
+        }
         setenv("DISPLAY", m_name.c_str(), 1);
         std::vector<char*> argv{const_cast<char*>("xdotool")};
         for (const std::string& arg : args)
@@ -160,7 +169,40 @@ bool XvfbDisplay::Xdotool(const std::vector<std::string>& args) const
             m_idle();
         return false;
     };
+    if (output)
+    {
+        // Its few lines are read to the end before it is waited for.
+        close(fds[1]);
+        char buffer[256];
+        ssize_t got = 0;
+        while ((got = read(fds[0], buffer, sizeof(buffer))) > 0)
+            output->append(buffer, size_t(got));
+        close(fds[0]);
+    }
     return WaitForChild(pid, TestTimeLimit(std::chrono::seconds(60)), idle) == 0;
+}
+
+bool XvfbDisplay::WindowGeometry(const std::string& title, int& x, int& y, int& width, int& height) const
+{
+    std::string shell;
+    if (!Xdotool({"search", "--name", "^" + title + "$", "getwindowgeometry", "--shell"}, &shell))
+        return false;
+    // Lines of KEY=VALUE.
+    const auto value = [&shell](const std::string& key) {
+        const size_t at = ("\n" + shell).find("\n" + key + "=");
+        return at == std::string::npos ? -1 : std::atoi(shell.c_str() + at + key.size() + 1);
+    };
+    x = value("X");
+    y = value("Y");
+    width = value("WIDTH");
+    height = value("HEIGHT");
+    return width > 0 && height > 0;
+}
+
+bool XvfbDisplay::ResizeWindow(const std::string& title, int width, int height) const
+{
+    return Xdotool(
+        {"search", "--name", "^" + title + "$", "windowsize", "%1", std::to_string(width), std::to_string(height)});
 }
 
 bool XvfbDisplay::Click(int x, int y) const

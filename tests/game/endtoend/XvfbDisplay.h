@@ -46,8 +46,12 @@ public:
     bool SaveScreen(const std::string& pngPath) const;
 
     // Runs xdotool on this display with the arguments and waits for it (within the test time limit); true when it
-    // succeeded.
-    bool Xdotool(const std::vector<std::string>& args) const;
+    // succeeded. With output, what it printed is added there.
+    bool Xdotool(const std::vector<std::string>& args, std::string* output = nullptr) const;
+    // The position and size of the window of that exact title (its client area, as X places it).
+    bool WindowGeometry(const std::string& title, int& x, int& y, int& width, int& height) const;
+    // Gives the window of that exact title a new size, as a window manager would.
+    bool ResizeWindow(const std::string& title, int width, int height) const;
     bool Click(int x, int y) const;
     // "key" with 40 ms between the keys, e.g. {"BackSpace", "Return"} or {"alt+q"}.
     bool Keys(const std::vector<std::string>& keys) const;

@@ -11,6 +11,7 @@
 
 #include "source/App.h"
 #include "tests/game/GameTestSupport.h"
+#include "tests/game/PlayerInput.h"
 #include "tests/support/FakeBackend.h"
 #include "tests/support/LogCapture.h"
 #include "tools/common/QVFontWriter.h"
@@ -103,12 +104,11 @@ protected:
         Frame(5);
     }
 
-    // "OnButtonSelected" as a click posts it: entry 0 the position, entry 1 the button.
-    static void Press(Entity* button)
+    // A player's click at the middle of where the button is drawn, in 5 ms frames; it must reach the button.
+    void Press(Entity* button)
     {
         ASSERT_NE(button, nullptr);
-        VariantList list{Variant(button->GetVar("pos2d")->GetVector2()), Variant(button)};
-        (*button->GetFunction("OnButtonSelected"))(&list);
+        EXPECT_TRUE(m_input.Press(button, button->GetName()));
     }
 
     static EntityComponent* Input(Entity* field)
@@ -120,4 +120,5 @@ protected:
     LogCapture m_log;
     std::unique_ptr<GameAppScope> m_scope;
     double m_now = 1000.0;
+    PlayerInput m_input{m_backend, [this] { Frame(5); }};
 };

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -44,11 +46,7 @@ TEST_F(MenuTest, TitleScreenShowsInPlaceFirstAndSlidesInLater)
 
 TEST_F(MenuTest, EscapeOnTheTitleScreenRequestsTheExit)
 {
-    EntityComponent* escape = Find("MainMenu")->FindComponentByName("CustomInput");
-    ASSERT_NE(escape, nullptr);
-    EXPECT_EQ(escape->GetVar("keycode")->GetUint32(), kVirtualKeyBack);
-    VariantList list;
-    (*escape->GetFunction("OnActivated"))(&list);
+    m_input.Escape();
     EXPECT_TRUE(m_log.HasLine("Exiting the app"));
 }
 
@@ -63,36 +61,38 @@ TEST_F(MenuTest, EachTitleButtonReachesItsScreenAndTheOldMenuGoes)
     {
         Entity* menu = Find("MainMenu");
         ASSERT_NE(menu, nullptr) << route.m_button;
-        const uint32_t start = GameTick();
         Press(menu->FindEntityByName(route.m_button));
+        const uint32_t start = GameTick();
         EXPECT_TRUE(m_log.Contains(std::string("Clicked ") + route.m_button + " entity at "));
         Entity* screen = Find(route.m_screen);
         ASSERT_NE(screen, nullptr) << route.m_screen;
-        // A second press while the menu slides out does nothing.
+        // A second press while the menu slides out does nothing, and no search finds it by its name.
         EXPECT_TRUE(ButtonDisabled(menu->FindEntityByName(route.m_button)));
+        EXPECT_EQ(Find("MainMenu"), nullptr);
         RunUntilGameTick(start + 495);
         ASSERT_LT(GameTick(), start + 500);
-        EXPECT_NE(Find("MainMenu"), nullptr);
+        EXPECT_EQ(Find(kLeavingMenuName), menu);
         RunUntilGameTick(start + 500);
         Frame(5);
-        EXPECT_EQ(Find("MainMenu"), nullptr);
-        const uint32_t back = GameTick();
+        EXPECT_EQ(Find(kLeavingMenuName), nullptr);
         Press(screen->FindEntityByName("Back"));
+        const uint32_t back = GameTick();
         RunUntilGameTick(back + 500);
         Frame(5);
         EXPECT_EQ(Find(route.m_screen), nullptr);
     }
     // Options opens the options menu, whose Back brings the title screen back.
-    const uint32_t options = GameTick();
+    Frames(600);
     Press(Find("MainMenu")->FindEntityByName("Options"));
+    const uint32_t options = GameTick();
     Entity* optionsMenu = Find("OptionsMenu");
     ASSERT_NE(optionsMenu, nullptr);
     EXPECT_EQ(optionsMenu->GetVar("FromMainMenu")->GetUint32(), 1u);
     RunUntilGameTick(options + 500);
     Frame(5);
     EXPECT_EQ(Find("MainMenu"), nullptr);
-    const uint32_t back = GameTick();
     Press(optionsMenu->FindEntityByName("Back"));
+    const uint32_t back = GameTick();
     RunUntilGameTick(back + 500);
     Frame(5);
     EXPECT_NE(Find("MainMenu"), nullptr);
@@ -196,6 +196,7 @@ TEST_F(MenuTest, LogonFieldsAndTheirLimits)
 
     // Back stores the typed values; the random name stays for the next visit.
     Input(menu->FindEntityByName("krellid_name"))->GetVar("text")->Assign(std::string("me@home"));
+    Frames(600);
     Press(menu->FindEntityByName("Back"));
     EXPECT_EQ(App()->GetSaveVar("krellid_checkbox")->GetUint32(), 1u);
     EXPECT_EQ(App()->GetSaveVar("krellid_name")->GetString(), "me@home");
@@ -212,6 +213,7 @@ TEST_F(MenuTest, StartStoresANewRandomNameForAnEmptyFieldAndNeverLogsThePassword
     App()->GetClient()->reconnecting = true;
     // Nothing listens there: the address request fails at once.
     App()->SetServiceAddress("127.0.0.1", 1);
+    Frames(600);
     Press(menu->FindEntityByName("Start"));
     EXPECT_FALSE(App()->GetSaveVar("name")->GetString().empty());
     EXPECT_EQ(App()->GetSaveVar("krellid_password")->GetString(), "pa$$ w|rd~");
@@ -231,11 +233,15 @@ TEST_F(MenuTest, LogonStoresItsOwnNameWhileWorldSelectStillSlidesOut)
     Entity* world = CreateWorldSelectMenu(Gui(), "");
     ASSERT_NE(world, nullptr);
     Input(world->FindEntityByName("name_input_box"))->GetVar("text")->Assign(std::string("myworld"));
+    Frames(600);
     Press(world->FindEntityByName("Back"));
     EXPECT_NE(Find("WorldSelectDeleting"), nullptr);
     Entity* logon = Find("OnlineMenu");
     ASSERT_NE(logon, nullptr);
     Input(logon->FindEntityByName("name_input_box"))->GetVar("text")->Assign(std::string("Tester"));
+    // Its Back is in reach a moment before world select has slid away.
+    Frames(400);
+    ASSERT_NE(Find("WorldSelectDeleting"), nullptr);
     Press(logon->FindEntityByName("Back"));
     EXPECT_EQ(App()->GetSaveVar("name")->GetString(), "Tester");
 }
@@ -262,8 +268,10 @@ TEST_F(MenuTest, WorldSelectFillsFloatersAndSendsTheJoin)
     ASSERT_FALSE(menu->GetChildren().empty());
     EXPECT_EQ(menu->GetChildren().front()->GetName(), "darken");
 
-    Press(home);
-    EXPECT_EQ(Input(menu->FindEntityByName("name_input_box"))->GetVar("text")->GetString(), "HOME");
+    // OTHER lies over HOME now: BUSY is the one the player can reach.
+    Frames(600);
+    Press(busy);
+    EXPECT_EQ(Input(menu->FindEntityByName("name_input_box"))->GetVar("text")->GetString(), "BUSY");
 
     Input(menu->FindEntityByName("name_input_box"))->GetVar("text")->Assign(std::string("my world!"));
     Entity* start = menu->FindEntityByName("Start");
@@ -313,20 +321,25 @@ TEST_F(MenuTest, ConfirmPopUpOneAtATimeAndItsKeys)
 
 TEST_F(MenuTest, AboutRowLaunchesItsPageAfterThePopUp)
 {
+    // The rows' pictures as the build makes them, so they have a size to click in.
+    ASSERT_EQ(symlink((std::string(VANTOR_BIN_DIR) + "/interface").c_str(), (m_scope->dir() + "interface").c_str()), 0);
     Press(Find("MainMenu")->FindEntityByName("About"));
     Entity* about = Find("AboutMenu");
     ASSERT_NE(about, nullptr);
     Entity* content = about->FindEntityByName("scroll_child");
     ASSERT_NE(content, nullptr);
+    Frames(600);
     Press(content->FindEntityByName("about_game"));
     Entity* popUp = Find("ConfirmMenu");
     ASSERT_NE(popUp, nullptr);
-    // Back waits while the pop-up is open; a second row opens nothing.
-    Press(about->FindEntityByName("Back"));
+    // The shade keeps the screen under it from the pointer: Back and a second row take no click.
+    EXPECT_TRUE(m_input.Click(about->FindEntityByName("Back"), "Back"));
     EXPECT_EQ(Find("AboutMenu"), about);
-    Press(content->FindEntityByName("about_framework"));
+    EXPECT_TRUE(m_input.Click(content->FindEntityByName("about_framework"), "the second row"));
     EXPECT_EQ(popUp->GetName(), "ConfirmMenu");
+    EXPECT_FALSE(m_log.Contains("Clicked Back entity"));
 
+    // The pop-up's own buttons lie over the shade and take their clicks.
     Press(popUp->FindEntityByName("url"));
     const std::string url = "file://" + GetProgramDirectory() + "about/game.html";
     EXPECT_TRUE(m_log.HasLine("Launch url: " + url));

@@ -19,6 +19,8 @@
 #include "source/Component/GameLogicComponent.h"
 #include "source/gui/ConsoleWindow.h"
 #include "tests/game/GameTestSupport.h"
+#include "tests/game/PlayerInput.h"
+#include "tests/support/FakeBackend.h"
 #include "tests/support/GLWindow.h"
 #include "tests/support/ScreenPicture.h"
 #include "vantor/core/Entity.h"
@@ -55,7 +57,7 @@ protected:
         PauseLeakChecks(true);
         std::string error;
         ASSERT_TRUE(m_gl.Open("screen pictures", kWidth, kHeight, &error)) << error;
-        m_scope = std::make_unique<GameAppScope>();
+        m_scope = std::make_unique<GameAppScope>(&m_backend);
         for (const char* folder : {"interface", "audio", "game"})
             ASSERT_EQ(symlink((std::string(VANTOR_BIN_DIR) + "/" + folder).c_str(), (Dir() + folder).c_str()), 0);
         // As the program starts: the desktop platform, the window's size, then the fonts and settings.
@@ -99,12 +101,11 @@ protected:
             Frame(16);
     }
 
-    // "OnButtonSelected" as a click posts it: entry 0 the position, entry 1 the button.
-    static void Press(Entity* button)
+    // A player's click at the middle of where the button is drawn; it must reach the button.
+    void Press(Entity* button)
     {
         ASSERT_NE(button, nullptr);
-        VariantList list{Variant(button->GetVar("pos2d")->GetVector2()), Variant(button)};
-        (*button->GetFunction("OnButtonSelected"))(&list);
+        EXPECT_TRUE(m_input.Press(button, button->GetName()));
     }
 
     // The console window and then the HUD, as the logon and a world load build them, with the title screen gone.
@@ -174,6 +175,8 @@ protected:
     }
 
     TestGLWindow m_gl;
+    FakeBackend m_backend;
     std::unique_ptr<GameAppScope> m_scope;
     double m_now = 1000.0;
+    PlayerInput m_input{m_backend, [this] { Frame(16); }};
 };

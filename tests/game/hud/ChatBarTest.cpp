@@ -105,7 +105,8 @@ TEST_F(ChatBarTest, ChatButtonOpensAndClosesTheBar)
 {
     Press(Find("CHAT"));
     EXPECT_NE(Find("ConsoleInputBG"), nullptr);
-    Frames(2);
+    // Past the button's repeat delay.
+    Frames(15);
     Press(Find("CHAT"));
     Frames(2);
     EXPECT_EQ(Find("ConsoleInputBG"), nullptr);

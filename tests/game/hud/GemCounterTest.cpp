@@ -29,6 +29,15 @@ protected:
     uint32_t NextSoundTick() { return GetRenderBux()->GetVar("nextSoundTick")->GetUint32(); }
 };
 
+// The count comes with the game's entry, before any world and its HUD exist.
+TEST_F(HudTest, TheGemCounterShowsTheCountSetBeforeItWasBuilt)
+{
+    Logic()->HandleUpdatePacket(RemoteCallRecord(RemoteCall("OnSetBux").Int32(1, 1234)));
+    EnterWorld();
+    ASSERT_NE(GetRenderBux(), nullptr);
+    EXPECT_EQ(GetRenderBux()->GetText(), "1,234");
+}
+
 TEST_F(GemCounterTest, CountsUpAFifthPerFrameAndTingsAtMostEveryFiftyMs)
 {
     RenderBuxComponent* bux = GetRenderBux();

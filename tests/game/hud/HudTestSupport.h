@@ -15,6 +15,7 @@
 #include "source/gui/ConsoleWindow.h"
 #include "source/net/ENetClient.h"
 #include "tests/game/GameTestSupport.h"
+#include "tests/game/PlayerInput.h"
 #include "tests/game/gui/MenuTestSupport.h"
 #include "tests/support/FakeBackend.h"
 #include "tests/support/LogCapture.h"
@@ -70,12 +71,23 @@ protected:
     // The console window and then the HUD, as the logon and a world load build them.
     void EnterWorld() { BuildWorldScreens(*App(), [this] { Frame(1); }); }
 
-    // A typed character as the window layer posts it, delivered by the next frame.
+    // The key that gives the character, pressed on the keyboard: Escape for the Back key, Enter, Backspace,
+    // Escape held down (27), Ctrl+Backspace (127) and the F-keys as key presses, printable characters as the
+    // text the layout types.
     void Type(uint32_t ch)
     {
-        // The window layer carries the character in x.
-        MessageManagerInstance()->PostGUI(MessageType::CharTyped, static_cast<float>(ch), 0, 0, TimingSystem::System);
-        Frame(1);
+        if (ch == VirtualKey::Back)
+            m_input.Key(WinKey::Escape);
+        else if (ch == WinKey::Return || ch == WinKey::Backspace)
+            m_input.Key(ch);
+        else if (ch == WinKey::Escape)
+            m_input.KeyDown(WinKey::Escape, 0, true);
+        else if (ch == 127)
+            m_input.Key(WinKey::Backspace, ModifierCtrl);
+        else if (ch >= VirtualKey::F1 && ch <= VirtualKey::F1 + 11)
+            m_input.Key(WinKey::F1 + (ch - VirtualKey::F1));
+        else
+            m_input.Type(std::string(1, static_cast<char>(ch)));
     }
     void TypeText(const std::string& text)
     {
@@ -93,18 +105,18 @@ protected:
         return input ? input->GetVar("text")->GetString() : "(no bar)";
     }
 
-    // "OnButtonSelected" as a click posts it: entry 0 the position, entry 1 the button.
-    static void Press(Entity* button)
+    // A player's click at the middle of where the button is drawn; it must reach the button.
+    void Press(Entity* button)
     {
         ASSERT_NE(button, nullptr);
-        VariantList list{Variant(button->GetVar("pos2d")->GetVector2()), Variant(button)};
-        (*button->GetFunction("OnButtonSelected"))(&list);
+        EXPECT_TRUE(m_input.Press(button, button->GetName()));
     }
 
     FakeBackend m_backend;
     LogCapture m_log;
     std::unique_ptr<GameAppScope> m_scope;
     double m_now = 1000.0;
+    PlayerInput m_input{m_backend, [this] { Frame(1); }};
 };
 
 // HudTest with this test's own servers, the client connected to the game server.

@@ -195,30 +195,28 @@ protected:
         GiveItems(*Logic(), {kFist, kWrench, kDirt, kHat});
         EnterWorld();
         Frames(40);
+        // The player drags the inventory up by its handle, so the grid and its buttons show.
+        ASSERT_TRUE(m_input.Drag(Find("InventoryGrab"), "the inventory's handle",
+                                 Vector2(0, -GetHudLayout().totalHeight)));
+        Frames(40);
         Server().ClearReceived();
     }
-    // A tap on grid cell index, ended by a finger nobody holds.
+    // A click on grid cell index, a little inside its top-left corner.
     void TapCell(int32_t index)
     {
-        Entity* child = Find("scroll_child");
         const HudLayout& layout = GetHudLayout();
         const float step = layout.cell + layout.gap;
-        const Vector2 pos = GetEntityPosition(child);
-        const Vector2 at(pos.x + layout.gap / 2 + (index % layout.columns) * step + 5,
-                         pos.y + layout.gap / 2 + (index / layout.columns) * step + 5);
-        ReleaseFinger();
-        VariantList list{Variant(at), Variant(child), Variant(uint32_t(kFinger)), Variant(uint32_t(1))};
-        (*child->GetFunction("OnTouchEnd"))(&list);
+        const Rect grid = PlayerInput::DrawnRect(Find("scroll_child"));
+        m_input.ClickAt(Vector2(grid.left + layout.gap / 2 + (index % layout.columns) * step + 5,
+                                grid.top + layout.gap / 2 + (index / layout.columns) * step + 5));
+        // Past the repeat delay of the next click.
+        Frames(15);
     }
     void TapSlot(int32_t index)
     {
-        Entity* slot = Find("Tool" + std::to_string(index));
-        ReleaseFinger();
-        VariantList list{Variant(GetEntityPosition(slot)), Variant(slot), Variant(uint32_t(kFinger)),
-                         Variant(uint32_t(1))};
-        (*slot->GetFunction("OnTouchStart"))(&list);
+        EXPECT_TRUE(m_input.Click(Find("Tool" + std::to_string(index)), "quick slot " + std::to_string(index)));
+        Frames(15);
     }
-    void ReleaseFinger() { App()->GetTouchSlot(kFinger)->MarkHandled(false, nullptr); }
     Entity* HudButton(const std::string& name)
     {
         Entity* panel = Find("InventoryButtonBGMenu");
@@ -245,7 +243,6 @@ protected:
         limits.maxSteps = 30;
         Drive("a quiet spell", [] { return false; }, limits);
     }
-    static constexpr int32_t kFinger = 7;
 };
 
 TEST_F(ToolBarServerTest, TapsSelectLogOnceAndUseClothingEveryTime)
@@ -309,6 +306,8 @@ TEST_F(ToolBarServerTest, DropAndInfoSendTheirBytesOnlyForOwnedItems)
 
     Server().ClearReceived();
     Logic()->SetActiveItem(44);
+    // Past the buttons' repeat delay.
+    Frames(15);
     Press(HudButton("DROP"));
     Press(HudButton("INFO"));
     Press(HudButton("STORE"));

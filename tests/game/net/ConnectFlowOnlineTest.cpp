@@ -9,8 +9,10 @@
 #include "source/Component/GameLogicComponent.h"
 #include "source/net/ConnectFlow.h"
 #include "source/net/ENetClient.h"
+#include "tests/game/PlayerInput.h"
 #include "tests/game/net/OnlineFlowFixture.h"
 #include "tests/support/FileText.h"
+#include "vantor/platform/ScreenScaling.h"
 #include "tests/support/server/BulkHttpSender.h"
 #include "tests/support/server/LoopbackAddress.h"
 
@@ -265,6 +267,8 @@ TEST_F(OnlineFlowTest, ReceivedItemDataIsStoredAndItsFilesFetched)
 
 TEST_F(OnlineFlowTest, CancelDuringADownloadQuitsAndLeavesNothingBehind)
 {
+    // The window the player clicks in.
+    SetScreenSizeAndOrientation(1024, 768, 3);
     ASSERT_TRUE(LogOn());
     // A long body in many small pieces: the transfer is under way when the player cancels.
     std::string body(64 * 1024, 'b');
@@ -280,7 +284,13 @@ TEST_F(OnlineFlowTest, CancelDuringADownloadQuitsAndLeavesNothingBehind)
     const std::string part = scope.dir() + "cache/game/two.qvtex.part";
     ASSERT_TRUE(Drive("part of the body on disk", [&] { return FileExists(part) && !ReadFileText(part).empty(); }));
 
-    ASSERT_TRUE(Tap(app()->GetEntityRoot()->FindEntityByName("Cancel")));
+    Entity* cancel = app()->GetEntityRoot()->FindEntityByName("Cancel");
+    ASSERT_NE(cancel, nullptr);
+    PlayerInput player([this] {
+        clock.Advance(5);
+        Step();
+    });
+    EXPECT_TRUE(player.Press(cancel, "Cancel"));
     EXPECT_FALSE(FileExists(part));
     EXPECT_NE(app()->GetEntityRoot()->FindEntityByName("OnlineMenu"), nullptr);
     EXPECT_TRUE(ConsoleHas("Canceled logon."));
@@ -294,6 +304,7 @@ TEST_F(OnlineFlowTest, CancelDuringADownloadQuitsAndLeavesNothingBehind)
     EXPECT_EQ(CountAction("action|enter_game\n"), 0);
     EXPECT_FALSE(FileExists(part));
     EXPECT_FALSE(FileExists(scope.dir() + "cache/game/two.qvtex"));
+    ResetScreenState();
 }
 
 TEST_F(OnlineFlowTest, CancelledOverlayGoesHalfASecondLater)
@@ -304,13 +315,17 @@ TEST_F(OnlineFlowTest, CancelledOverlayGoesHalfASecondLater)
     ASSERT_NE(overlay, nullptr);
     Entity* cancel = overlay->FindEntityByName("Cancel");
     ASSERT_NE(cancel, nullptr);
-    // A standard menu button: its box beside it, and the Back key clicks it.
+    // A standard menu button with its box beside it; Escape presses it.
     EXPECT_NE(overlay->FindEntityByName("BGRectCancel"), nullptr);
-    EntityComponent* key = cancel->FindComponentByName("SelectButtonWithCustomInput");
-    ASSERT_NE(key, nullptr);
-    EXPECT_EQ(key->GetVar("keycode")->GetUint32(), 500000u);
-    ASSERT_TRUE(Tap(cancel));
-    const uint32_t at = app()->GetTickMs(app()->GetPreferredTiming());
+    uint32_t at = 0;
+    cancel->GetFunction("OnButtonSelected")->Connect(
+        [&](VariantList*) { at = app()->GetTickMs(app()->GetPreferredTiming()); });
+    PlayerInput player([this] {
+        clock.Advance(5);
+        Step();
+    });
+    player.Escape();
+    ASSERT_NE(at, 0u) << "Escape pressed Cancel";
     ASSERT_TRUE(Drive("the overlay gone",
                       [this] { return app()->GetEntityRoot()->FindEntityByName("InitConnection") == nullptr; }));
     const uint32_t gone = app()->GetTickMs(app()->GetPreferredTiming());

@@ -7,6 +7,7 @@
 #include "tests/game/ConsoleStandIn.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "vantor/core/NumberUtils.h"
 
 TEST(KeyValueText, GetTextValue)
 {
@@ -116,6 +117,24 @@ TEST(KeyValueText, StripEmoticons)
         std::string text = row.in;
         StripEmoticons(text);
         EXPECT_EQ(text, row.out) << row.in;
+    }
+}
+
+// The start-up seed decides the names, so two players rarely share one.
+TEST(KeyValueText, RandomNameWordsComeFromTheSeededGenerator)
+{
+    struct Row
+    {
+        uint32_t seed;
+        const char* first;
+        const char* second;
+    };
+    const Row rows[] = {{1, "Luck", "Solid"}, {2, "You", "Killer"}, {3, "Einst", "Lite"}};
+    for (const Row& row : rows)
+    {
+        SeedRandomGenerator(row.seed);
+        EXPECT_EQ(RandomNameWord(), row.first) << row.seed;
+        EXPECT_EQ(RandomNameWord(), row.second) << row.seed;
     }
 }
 

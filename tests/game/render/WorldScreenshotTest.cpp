@@ -20,6 +20,7 @@
 #include "source/Server/NetObjectManager.h"
 #include "source/net/ENetClient.h"
 #include "source/render/WorldCamera.h"
+#include "tests/game/PlayerInput.h"
 #include "tests/game/endtoend/SdlProgramTest.h"
 #include "tests/support/GLWindow.h"
 #include "tests/support/ScreenPicture.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/game/Component/GameLogicTestSupport.h"
+#include "tests/game/PlayerInput.h"
 #include "source/net/NetMessage.h"
 #include "vantor/media/QVFont.h"
 #include "vantor/core/Entity.h"
@@ -73,12 +74,11 @@ protected:
             Step();
         }
     }
-    // "OnButtonSelected" as a click posts it: entry 0 the position, entry 1 the button.
-    static void Press(Entity* button)
+    // A player's click at the middle of where the button is drawn, in 5 ms frames; it must reach the button.
+    void Press(Entity* button)
     {
         ASSERT_NE(button, nullptr);
-        VariantList list{Variant(button->GetVar("pos2d")->GetVector2()), Variant(button)};
-        (*button->GetFunction("OnButtonSelected"))(&list);
+        EXPECT_TRUE(m_input.Press(button, button->GetName()));
     }
     static bool IsDisabled(Entity* e)
     {
@@ -116,4 +116,8 @@ protected:
     }
 
     int m_markers = 0;
+    PlayerInput m_input{backend, [this] {
+                            clock.Advance(5);
+                            Step();
+                        }};
 };

@@ -153,6 +153,7 @@ TEST_P(DialogReplyTable, ServerGetsTheExactText)
     ASSERT_TRUE(ConnectToServer());
     Entity* dialog = Open(c.m_description);
     ASSERT_NE(dialog, nullptr);
+    Frames(1100);
     Entity* content = Content(dialog);
     if (c.m_fill)
         c.m_fill(content);
@@ -196,6 +197,7 @@ TEST_F(DialogTest, CancelSendsNothingAndTwoQuickOksSendOnce)
 {
     ASSERT_TRUE(ConnectToServer());
     Entity* dialog = Open(kShop);
+    Frames(1100);
     Press(Content(dialog)->FindEntityByName("button_cancel"));
     EXPECT_TRUE(log.HasLine("Canceled"));
     EXPECT_EQ(dialog->GetName(), "GenericDialogClosing");
@@ -204,10 +206,13 @@ TEST_F(DialogTest, CancelSendsNothingAndTwoQuickOksSendOnce)
     EXPECT_EQ(Find("GenericDialogClosing"), nullptr);
 
     dialog = Open(kShop);
+    Frames(1100);
     Entity* ok = Content(dialog)->FindEntityByName("button_ok");
     Press(ok);
+    // Where OK was, as the dialog collapses.
+    const Vector2 at = PlayerInput::Middle(ok);
     Frames(100);
-    Press(ok);
+    m_input.ClickAt(at);
     ASSERT_TRUE(Settle());
     EXPECT_EQ(ActionTexts().size(), 1u);
     EXPECT_EQ(log.Count("\nOK\n"), 1u);
@@ -218,6 +223,7 @@ TEST_F(DialogTest, CheckboxClickOnlyToggles)
     Entity* dialog = Open(kShop);
     Entity* box = Content(dialog)->FindEntityByName("input_checkbox|gift");
     ASSERT_NE(box, nullptr);
+    Frames(1100);
     Press(box);
     EXPECT_TRUE(IsCheckboxChecked(box));
     EXPECT_EQ(dialog->GetName(), "GenericDialog");
@@ -243,24 +249,25 @@ TEST_F(DialogTest, RequestIsIgnoredWhileOpenButNotWhileClosing)
     EXPECT_TRUE(GetHudLayout().slidOut);
 }
 
-TEST_F(DialogTest, ADialogWithoutButtonsClosesWithBack)
+// Also where no HUD is (over the world select screen), and whatever buttons the dialog has.
+TEST_F(DialogTest, EscapeClosesADialogOnce)
 {
-    Entity* dialog = Open("add_label|small|Nothing to press|left\n");
-    EntityComponent* back = dialog->FindComponentByName("CustomInput");
-    ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->GetVar("keycode")->GetUint32(), 500000u);
-    VariantList none;
-    (*back->GetFunction("OnActivated"))(&none);
-    EXPECT_EQ(dialog->GetName(), "GenericDialogClosing");
-    // A second Back during the collapse changes nothing.
-    log.Clear();
-    (*back->GetFunction("OnActivated"))(&none);
-    EXPECT_FALSE(log.Contains("SlideHudIn"));
-    Frames(600);
-    EXPECT_EQ(Find("GenericDialogClosing"), nullptr);
-
-    Entity* withOk = Open("end_dialog|d||OK\n");
-    EXPECT_EQ(withOk->FindComponentByName("CustomInput"), nullptr);
+    // Dialogs come once the title screen is gone.
+    Find("MainMenu")->MarkForDeletion();
+    Frames(10);
+    for (const char* description : {"add_label|small|Nothing to press|left\n", "end_dialog|d|Cancel|OK\n"})
+    {
+        SCOPED_TRACE(description);
+        Entity* dialog = Open(description);
+        m_input.Escape();
+        EXPECT_EQ(dialog->GetName(), "GenericDialogClosing");
+        // A second Escape during the collapse asks nothing of the program.
+        m_input.Escape();
+        for (const PlatformMessage& m : app()->GetPlatformMessages())
+            EXPECT_NE(m.type, PlatformRequestType::ExitProgram);
+        Frames(600);
+        EXPECT_EQ(Find("GenericDialogClosing"), nullptr);
+    }
 }
 
 TEST_F(DialogTest, OverTheWorldSelectMenuItsButtonsComeBackButAPendingStartDoesNot)
@@ -283,8 +290,9 @@ TEST_F(DialogTest, OverTheWorldSelectMenuItsButtonsComeBackButAPendingStartDoesN
         Entity* fader = parent->AddChild(new Entity("WorldFader"));
         fader->GetVar("alpha")->Assign(0.7f);
 
-        const uint32_t closed = GameTick();
+        Frames(1100);
         Press(Content(dialog)->FindEntityByName("button_cancel"));
+        const uint32_t closed = GameTick();
         EXPECT_EQ(IsDisabled(start), pending);
         EXPECT_FALSE(IsDisabled(back));
         // The fader holds for 500 ms, fades out over 400 ms, and goes with its parent at 900 ms.
@@ -343,8 +351,8 @@ TEST_F(DialogTest, PickerCancelBringsTheDialogBackUsableAndSendsNothing)
     Frames(500);
     Entity* cancel = Find("PlayerPick")->FindEntityByName("cancel");
     ASSERT_NE(cancel, nullptr);
-    const uint32_t pressed = GameTick();
     Press(cancel);
+    const uint32_t pressed = GameTick();
     EXPECT_TRUE(log.HasLine("Submenu canceled, showing generic menu again"));
     RunUntilGameTick(pressed + 390);
     EXPECT_TRUE(IsDisabled(Content(dialog)->FindEntityByName("button_ok")));
@@ -365,6 +373,7 @@ TEST_F(DialogTest, PickerCancelBringsTheDialogBackUsableAndSendsNothing)
 TEST_F(DialogTest, ClosingTheDialogByNameTakesItsPicker)
 {
     Entity* dialog = Open(kPicker);
+    Frames(1100);
     Press(Content(dialog)->FindEntityByName("player_picker_target"));
     ASSERT_NE(Find("PlayerPick"), nullptr);
     // The route of the HUD's Back key and of KillGameMenu.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "source/gui/HudLayout.h"
+#include "source/gui/MainMenu.h"
 #include "source/gui/OptionsMenu.h"
 #include "tests/game/gui/dialogs/DialogTestSupport.h"
 #include "vantor/core/MessageManager.h"
@@ -56,16 +57,17 @@ TEST_F(OptionsMenuTest, NoSwatchIsMarkedUntilAColourWasChosen)
     Entity* menu = CreateOptionsMenu(Find("GUI"), true);
     EXPECT_EQ(menu->FindEntityByName("SkinSelected"), nullptr);
 
-    Press(Swatch(menu, 19));
+    Frames(600);
+    Press(Swatch(menu, 5));
     Entity* marker = menu->FindEntityByName("SkinSelected");
     ASSERT_NE(marker, nullptr);
-    Entity* swatch = Swatch(menu, 19);
+    Entity* swatch = Swatch(menu, 5);
     EXPECT_EQ(GetEntityPosition(marker), GetEntityPosition(swatch) + GetEntitySize(swatch) * 0.5f);
     // On 1024 x 768 the marker keeps its own size and shrinks onto the swatch from twice that.
     EXPECT_EQ(GetEntityScale(marker), Vector2(2, 2));
     Frames(550);
     EXPECT_EQ(GetEntityScale(marker), Vector2(1, 1));
-    EXPECT_EQ(app()->GetSaveVar("skinColor")->GetUint32(), 0x2A8A41FFu);
+    EXPECT_EQ(app()->GetSaveVar("skinColor")->GetUint32(), 0x505C78FFu);
     EXPECT_EQ(menu->GetVar("changedSkin")->GetUint32(), 1u);
 }
 
@@ -77,7 +79,8 @@ TEST_F(OptionsMenuTest, ElsewhereTheMarkerIsAlittleLargerThanTheSwatch)
                                scope.dir() + "interface/large/skin_selected_marker.qvtex");
     SetScreenSizeAndOrientation(800, 600, 3);
     Entity* menu = CreateOptionsMenu(Find("GUI"), true);
-    Press(Swatch(menu, 24));
+    Frames(600);
+    Press(Swatch(menu, 2));
     Entity* marker = menu->FindEntityByName("SkinSelected");
     ASSERT_NE(marker, nullptr);
     const Vector2 final(1.05f * 80 / 108, 1.05f * 56 / 76);
@@ -92,14 +95,23 @@ TEST_F(OptionsMenuTest, ASkinChosenOnTheTitleScreenIsOnlyRememberedForTheNextWor
 {
     ASSERT_TRUE(ConnectToServer());
     app()->GetSaveVar("sendSkinColor")->Assign(uint32_t(0));
+    // The title screen as the player sees it in this window.
+    Find("MainMenu")->MarkForDeletion();
+    Frames(10);
+    CreateMainMenu(Find("GUI"));
+    Frames(600);
     Press(Find("MainMenu")->FindEntityByName("Options"));
     Frames(600);
     ASSERT_EQ(Find("MainMenu"), nullptr);
     Entity* menu = Find("OptionsMenu");
     ASSERT_NE(menu, nullptr);
-    Press(Swatch(menu, 24));
-    Press(menu->FindEntityByName("Back"));
-    Press(menu->FindEntityByName("Back"));
+    Press(Swatch(menu, 5));
+    Entity* back = menu->FindEntityByName("Back");
+    const Vector2 backAt = PlayerInput::Middle(back);
+    Press(back);
+    // A second click where Back was, as the menu slides away.
+    Frames(60);
+    m_input.ClickAt(backAt);
     EXPECT_EQ(app()->GetSaveVar("sendSkinColor")->GetUint32(), 1u);
     Frames(600);
     ASSERT_TRUE(Settle());
@@ -115,16 +127,23 @@ TEST_F(OptionsMenuTest, ASkinChosenOnTheTitleScreenIsOnlyRememberedForTheNextWor
 TEST_F(OptionsMenuTest, InAWorldBackSendsTheSkinOnceAndSlidesTheHudInOnce)
 {
     ASSERT_TRUE(ConnectToServer());
+    // In a world the title screen is long gone.
+    Find("MainMenu")->MarkForDeletion();
+    Frames(10);
     Entity* menu = CreateOptionsMenu(Find("GUI"), false);
-    Press(Swatch(menu, 24));
+    Frames(600);
+    Press(Swatch(menu, 5));
     Entity* back = menu->FindEntityByName("Back");
+    const Vector2 backAt = PlayerInput::Middle(back);
     Press(back);
     EXPECT_TRUE(IsDisabled(back));
+    // A second click where Back was, and Escape, as the menu slides away.
     Frames(300);
-    Press(back);
+    m_input.ClickAt(backAt);
+    m_input.Escape();
     Frames(300);
     ASSERT_TRUE(Settle());
-    EXPECT_EQ(ActionTexts(), std::vector<std::string>{"action|setSkin\ncolor|" + std::to_string(0x2B4BD7FFu) + "\n"});
+    EXPECT_EQ(ActionTexts(), std::vector<std::string>{"action|setSkin\ncolor|" + std::to_string(0x505C78FFu) + "\n"});
     EXPECT_FALSE(GetHudLayout().slidOut);
 }
 
@@ -148,15 +167,23 @@ TEST_F(OptionsMenuTest, SlidersWriteTheSettings)
 TEST_F(OptionsMenuTest, SoundSwitchPostsItsSoundsOnTheRightClocks)
 {
     Entity* menu = CreateOptionsMenu(Find("GUI"), true);
+    Frames(600);
     MessageManager& messages = *MessageManagerInstance();
+    // What the click left waiting on each clock, read as the menu's handler has run.
+    size_t game = 0, system = 0;
+    for (const char* name : {"sound_0", "sound_1"})
+        menu->FindEntityByName(name)->GetFunction("OnButtonSelected")->Connect([&](VariantList*) {
+            game = messages.GetPendingCount(TimingSystem::Game);
+            system = messages.GetPendingCount(TimingSystem::System);
+        });
     messages.DeleteAllMessages();
 
     // Off: its sound now on the game clock, the effects off 1 ms later on the system clock.
     Press(menu->FindEntityByName("sound_0"));
     EXPECT_EQ(app()->GetSaveVar("soundDisabled")->GetUint32(), 1u);
-    EXPECT_EQ(messages.GetPendingCount(TimingSystem::Game), 1u);
-    EXPECT_EQ(messages.GetPendingCount(TimingSystem::System), 1u);
-    messages.DeleteAllMessages();
+    EXPECT_EQ(game, 1u);
+    EXPECT_EQ(system, 1u);
+    Frames(300);
 
     // On: its sound, and the menu music 200 ms later unless music is off.
     struct Row
@@ -167,11 +194,13 @@ TEST_F(OptionsMenuTest, SoundSwitchPostsItsSoundsOnTheRightClocks)
     for (const Row& row : {Row{0, 2}, Row{1, 1}})
     {
         app()->GetSaveVar("musicDisabled")->Assign(row.m_musicDisabled);
+        messages.DeleteAllMessages();
         Press(menu->FindEntityByName("sound_1"));
         EXPECT_EQ(app()->GetSaveVar("soundDisabled")->GetUint32(), 0u);
-        EXPECT_EQ(messages.GetPendingCount(TimingSystem::Game), row.m_gameMessages) << row.m_musicDisabled;
-        EXPECT_EQ(messages.GetPendingCount(TimingSystem::System), 0u);
-        messages.DeleteAllMessages();
+        EXPECT_EQ(game, row.m_gameMessages) << row.m_musicDisabled;
+        EXPECT_EQ(system, 0u);
+        // Past the button's repeat delay.
+        Frames(300);
     }
     EXPECT_NE(menu->FindEntityByName("sound_lightbar"), nullptr);
 }

@@ -59,8 +59,9 @@ TEST_F(PauseMenuTest, EachButtonSendsItsExactTextAndKind)
         Entity* sub = CreatePauseMenu(Find("GUI"));
         Entity* button = sub->FindEntityByName(name);
         Press(button);
-        // A second press during the fade sends nothing more.
-        Press(button);
+        // A second click during the fade sends nothing more.
+        Frames(300);
+        EXPECT_TRUE(m_input.Click(button, name));
         Frames(600);
         EXPECT_TRUE(IsPauseMenuClosed()) << name;
     }
@@ -84,8 +85,8 @@ TEST_F(PauseMenuTest, ExitWorldWithoutAWorldKeepsTheLastWorldAndOpensWorldSelect
 TEST_F(PauseMenuTest, OptionsReplacesTheMenuWithoutTheHudAndTheMenuStaysDuringItsFade)
 {
     Entity* sub = CreatePauseMenu(Find("GUI"));
-    const uint32_t pressed = GameTick();
     Press(sub->FindEntityByName("Options"));
+    const uint32_t pressed = GameTick();
     Entity* options = Find("OptionsMenu");
     ASSERT_NE(options, nullptr);
     EXPECT_EQ(options->GetParent(), Find("GUI"));

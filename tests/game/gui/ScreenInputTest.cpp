@@ -1,0 +1,628 @@
+// Every screen driven as a player drives it: the program's own start-up and main loop on the fake backend (with a
+// hidden GL window for its drawing), mouse and key events queued on the backend, the controls clicked at the middle
+// of where they are drawn, and this test's servers answering the road into a world. One table: screen x control
+// x window size (the window resized before the screen opens, or between two frames while it shows).
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "source/App.h"
+#include "source/Avatar/NetAvatar.h"
+#include "source/Component/GameLogicComponent.h"
+#include "source/net/ENetClient.h"
+#include "source/net/NetMessage.h"
+#include "tests/game/GameTestSupport.h"
+#include "tests/game/PlayerInput.h"
+#include "tests/game/ScriptedRoad.h"
+#include "tests/game/endtoend/ProgramFolder.h"
+#include "tests/support/FakeBackend.h"
+#include "tests/support/FileText.h"
+#include "tests/support/GLWindow.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TestTime.h"
+#include "tests/support/server/AddressServiceReplies.h"
+#include "tests/support/server/DriveLoop.h"
+#include "tests/support/server/ManualClock.h"
+#include "tests/support/server/TestServers.h"
+#include "vantor/core/Entity.h"
+#include "vantor/core/KeyCodes.h"
+#include "vantor/gui/EntityAccessors.h"
+#include "vantor/gui/EntityFactories.h"
+#include "vantor/platform/MainLoop.h"
+#include "vantor/platform/Ortho2D.h"
+#include "vantor/platform/PlatformState.h"
+#include "vantor/platform/ScreenScaling.h"
+
+namespace
+{
+// The server's dialog: a field, a box, a button, a player picker, hidden data, Cancel and OK.
+const char* const kShopDialog = "add_label|big|Shop|left\n"
+                                "add_text_input|amount|Amount:||3\n"
+                                "add_checkbox|gift|Gift wrap|0\n"
+                                "add_button|buy|Buy now|x\n"
+                                "add_player_picker|target|Give to...\n"
+                                "embed_data|tilex|5\n"
+                                "end_dialog|shop|Cancel|OK\n";
+// What OK sends with nothing changed.
+const char* const kShopReply = "action|dialog_return\ndialog_name|shop\ntilex|5|\namount|\ngift|0\n";
+
+struct WindowSize
+{
+    const char* name;
+    int32_t width;
+    int32_t height;
+    // The window had this size when the screen opened, and takes the other between two frames while it shows.
+    int32_t openedWidth;
+    int32_t openedHeight;
+};
+
+const WindowSize kSizes[] = {
+    {"At800x600", 800, 600, 800, 600},
+    {"At1024x768", 1024, 768, 1024, 768},
+    {"At1280x1024", 1280, 1024, 1280, 1024},
+    {"Resized1280x1024To800x600", 800, 600, 1280, 1024},
+};
+
+enum class Screen
+{
+    Title,
+    Logon,
+    WorldSelect,
+    TitleOptions,
+    About,
+    PopUp,
+    World,
+    PauseMenu,
+    WorldOptions,
+    Dialog,
+    DialogOverWorldSelect,
+    PlayerPicker,
+};
+
+class ScreenRoadTest;
+using Step = std::function<void(ScreenRoadTest&)>;
+
+struct InputCase
+{
+    const char* name;
+    Screen screen;
+    Step act;    // the player's input
+    Step check;  // what the program shows or sends then
+};
+
+// The program started on the fake backend, this test's servers answering, the title screen up.
+class ScreenRoadTest : public ::testing::Test
+{
+public:
+    // --- The road and the screens ---
+
+    // One frame of the program: its main-loop iteration, then the servers and their answers.
+    void Frame()
+    {
+        Step();
+        m_servers.Pump();
+    }
+    // The main loop's iteration; the HTTP client's clock follows the backend's, then the server answers.
+    void Step()
+    {
+        m_running = m_running && RunIteration();
+        m_clock.Set(m_backend->nowMs);
+        m_road.Answer();
+    }
+    // Frames until done, bounded in frames and in real time.
+    ::testing::AssertionResult RunUntil(const std::string& what, const std::function<bool()>& done)
+    {
+        DriveLimits limits;
+        limits.advanceMs = 0;  // the program's clock is the backend's, which each frame moves
+        return DriveUntil(
+            what, m_servers, m_clock, [this] { Step(); }, done, limits);
+    }
+    // Frames for about ms of the program's time (a frame is a sixtieth of a second).
+    void Wait(int ms) { m_input->Frames(ms * 60 / 1000 + 1); }
+
+    Entity* Root() { return AppInstance()->GetEntityRoot(); }
+    Entity* Find(const std::string& name) { return Root()->FindEntityByName(name); }
+    Entity* In(const std::string& screen, const std::string& name)
+    {
+        Entity* s = Find(screen);
+        return s ? s->FindEntityByName(name) : nullptr;
+    }
+    PlayerInput& Input() { return *m_input; }
+    bool Click(Entity* control, const std::string& what)
+    {
+        const ::testing::AssertionResult clicked = m_input->Click(control, what);
+        EXPECT_TRUE(clicked);
+        return clicked;
+    }
+    bool ClickIn(const std::string& screen, const std::string& name) { return Click(In(screen, name), name); }
+    bool Running() { return m_running && m_backend->closeRequests == 0; }
+    std::vector<std::string> Texts(uint32_t kind)
+    {
+        std::vector<std::string> out;
+        for (const ReceivedGamePacket& p : m_servers.Game().ReceivedOfKind(kind))
+            out.push_back(p.Text());
+        return out;
+    }
+    int CountStarting(uint32_t kind, const std::string& start)
+    {
+        int n = 0;
+        for (const std::string& t : Texts(kind))
+            n += t.rfind(start, 0) == 0 ? 1 : 0;
+        return n;
+    }
+    bool ServerHas(uint32_t kind, const std::string& text)
+    {
+        for (const std::string& t : Texts(kind))
+            if (t == text)
+                return true;
+        return false;
+    }
+    // Sends a marker and runs until it arrives: what the client sent before is at the server then.
+    void Settle()
+    {
+        const std::string marker = "test|marker|" + std::to_string(++m_markers) + "\n";
+        SendTextPacket(NetMessageKind::ActionText, marker, ENetClientInstance()->GetPeer());
+        EXPECT_TRUE(RunUntil("the marker", [&] { return ServerHas(kServerActionText, marker); }));
+    }
+    Entity* DialogContent()
+    {
+        Entity* dialog = Find("GenericDialog");
+        return dialog ? dialog->FindEntityByName("scroll_child") : nullptr;
+    }
+    bool DialogClick(const std::string& name)
+    {
+        Entity* content = DialogContent();
+        return Click(content ? content->FindEntityByName(name) : nullptr, name);
+    }
+    void OpenDialog()
+    {
+        ASSERT_TRUE(m_servers.Game().SendRemoteCall(RemoteCall("OnDialogRequest").String(1, kShopDialog)));
+        ASSERT_TRUE(RunUntil("the dialog", [&] { return Find("GenericDialog") != nullptr; }));
+        Wait(1200);  // it bounces open
+    }
+
+    // Opens the screen by the player's road to it, at the size the window has then.
+    void Open(Screen screen)
+    {
+        switch (screen)
+        {
+        case Screen::Title:
+            return;
+        case Screen::Logon:
+            ASSERT_TRUE(ClickIn("MainMenu", "Online"));
+            Wait(700);
+            return;
+        case Screen::TitleOptions:
+            ASSERT_TRUE(ClickIn("MainMenu", "Options"));
+            Wait(700);
+            return;
+        case Screen::About:
+            ASSERT_TRUE(ClickIn("MainMenu", "About"));
+            Wait(700);
+            return;
+        case Screen::PopUp:
+            Open(Screen::About);
+            ASSERT_TRUE(ClickIn("AboutMenu", "about_game"));
+            Wait(800);
+            return;
+        case Screen::WorldSelect:
+            Open(Screen::Logon);
+            ASSERT_TRUE(ClickIn("OnlineMenu", "Start"));
+            ASSERT_TRUE(RunUntil("the world select screen", [&] { return Find("WorldSelectMenu") != nullptr; }));
+            Wait(1800);  // slid in, floaters faded in
+            return;
+        case Screen::World:
+            Open(Screen::WorldSelect);
+            ASSERT_TRUE(ClickIn("WorldSelectMenu", "Start"));
+            ASSERT_TRUE(RunUntil("the world and the avatar", [&] {
+                GameLogicComponent* logic = GameLogicInstance();
+                return logic && logic->GetLocalAvatar() && Find("MENU") && !Find("WorldSelectDeleting");
+            }));
+            Wait(1300);  // the HUD faded in
+            return;
+        case Screen::PauseMenu:
+            Open(Screen::World);
+            ASSERT_TRUE(Click(Find("MENU"), "MENU"));
+            Wait(600);
+            return;
+        case Screen::WorldOptions:
+            Open(Screen::PauseMenu);
+            ASSERT_TRUE(ClickIn("PauseMenu", "Options"));
+            Wait(700);
+            return;
+        case Screen::Dialog:
+            Open(Screen::World);
+            OpenDialog();
+            return;
+        case Screen::DialogOverWorldSelect:
+            Open(Screen::WorldSelect);
+            OpenDialog();
+            return;
+        case Screen::PlayerPicker:
+            Open(Screen::Dialog);
+            ASSERT_TRUE(DialogClick("player_picker_target"));
+            Wait(700);
+            return;
+        }
+    }
+
+    void SetUp() override
+    {
+        PauseLeakChecks(true);
+        std::string error;
+        ASSERT_TRUE(m_gl.Open("screen input", 160, 120, &error)) << error;
+        ASSERT_TRUE(m_servers.IsReady());
+        m_scope = std::make_unique<GameAppScope>();
+        // The program's data, and the item sheet in its cache as an earlier run left it.
+        LinkProgramFolders(m_scope->dir());
+        mkdir((m_scope->dir() + "cache").c_str(), 0755);
+        mkdir((m_scope->dir() + "cache/game").c_str(), 0755);
+        ASSERT_TRUE(WriteFileText(
+            m_scope->dir() + "cache/game/tiles_page1.qvtex",
+            ReadFileText(std::string(VANTOR_TOOLS_DIR) + "/localserver_content/game/tiles_page1.qvtex")));
+        // The backend's clock drives the program from here on.
+        m_backend = std::make_unique<FakeBackend>();
+        m_backend->nowMs = 1000;
+        ResetPlatformState();
+        ResetScreenState();
+        ResetOrtho2DState();
+        m_input = std::make_unique<PlayerInput>(*m_backend, [this] { Frame(); });
+        m_servers.AddressService().AddReply(
+            AddressServiceReply(AddressServiceBody(m_servers.GetAddress(), uint32_t(m_servers.Game().GetPort()))));
+        ASSERT_TRUE(StartUp("service=" + m_servers.ServiceOption()));
+        Wait(1600);  // the title screen's buttons came in
+    }
+
+    void TearDown() override
+    {
+        if (AppInstance())
+            ShutDown();
+        m_input.reset();
+        m_scope.reset();
+        m_backend.reset();
+        ResetOrtho2DState();
+        ResetScreenState();
+        ResetPlatformState();
+        m_gl.Close();
+        PauseLeakChecks(false);
+    }
+
+    TestGLWindow m_gl;
+    std::unique_ptr<GameAppScope> m_scope;
+    std::unique_ptr<FakeBackend> m_backend;
+    std::unique_ptr<PlayerInput> m_input;
+    TestServers m_servers;
+    ScriptedRoad m_road{m_servers};
+    ManualClock m_clock{1000.0};
+    LogCapture m_log;
+    bool m_running = true;
+    int m_markers = 0;
+};
+
+// --- Checks ---
+
+Step Shows(const std::string& screen)
+{
+    return [screen](ScreenRoadTest& t) {
+        EXPECT_NE(t.Find(screen), nullptr) << screen;
+        EXPECT_TRUE(t.Running());
+    };
+}
+Step Gone(const std::string& screen, const std::string& stays)
+{
+    return [screen, stays](ScreenRoadTest& t) {
+        t.Wait(600);
+        EXPECT_EQ(t.Find(screen), nullptr) << screen;
+        EXPECT_NE(t.Find(stays), nullptr) << stays;
+        EXPECT_TRUE(t.Running());
+    };
+}
+Step Sent(uint32_t kind, const std::string& text)
+{
+    return [kind, text](ScreenRoadTest& t) {
+        t.Settle();
+        EXPECT_TRUE(t.ServerHas(kind, text)) << text;
+        EXPECT_TRUE(t.Running());
+    };
+}
+Step Saved(const std::string& key, uint32_t value)
+{
+    return [key, value](ScreenRoadTest& t) {
+        EXPECT_EQ(AppInstance()->GetSaveVar(key)->GetUint32(), value) << key;
+        EXPECT_TRUE(t.Running());
+    };
+}
+Step Exits()
+{
+    return [](ScreenRoadTest& t) {
+        t.Wait(100);
+        EXPECT_FALSE(t.Running());
+    };
+}
+
+// --- Inputs ---
+
+Step ClickOn(const std::string& screen, const std::string& name)
+{
+    return [screen, name](ScreenRoadTest& t) { t.ClickIn(screen, name); };
+}
+Step ClickDialog(const std::string& name)
+{
+    return [name](ScreenRoadTest& t) { t.DialogClick(name); };
+}
+Step Escape()
+{
+    return [](ScreenRoadTest& t) { t.Input().Escape(); };
+}
+
+const InputCase kCases[] = {
+    // The title screen.
+    {"TitlePlayOnline", Screen::Title, ClickOn("MainMenu", "Online"), Shows("OnlineMenu")},
+    {"TitleOptions", Screen::Title, ClickOn("MainMenu", "Options"), Shows("OptionsMenu")},
+    {"TitleAbout", Screen::Title, ClickOn("MainMenu", "About"), Shows("AboutMenu")},
+    {"TitleEscape", Screen::Title, Escape(), Exits()},
+    // A second Escape while the title slides out is the logon screen's: it goes back, the program runs on.
+    {"TitleEscapeWhileItSlidesOut", Screen::Title,
+     [](ScreenRoadTest& t) {
+         t.ClickIn("MainMenu", "Online");
+         t.Input().Escape();
+     },
+     Gone("OnlineMenu", "MainMenu")},
+
+    // The logon screen.
+    {"LogonConnect", Screen::Logon, ClickOn("OnlineMenu", "Start"),
+     [](ScreenRoadTest& t) {
+         EXPECT_TRUE(t.RunUntil("the logon text", [&] { return !t.Texts(kServerActionText).empty(); }));
+     }},
+    {"LogonBack", Screen::Logon, ClickOn("OnlineMenu", "Back"), Gone("OnlineMenu", "MainMenu")},
+    {"LogonAccountBox", Screen::Logon, ClickOn("OnlineMenu", "check_krellid"),
+     [](ScreenRoadTest& t) {
+         EXPECT_TRUE(IsCheckboxChecked(t.In("OnlineMenu", "check_krellid")));
+         EntityComponent* account = t.In("OnlineMenu", "krellid_name")->FindComponentByName("InputTextRender");
+         EXPECT_EQ(account->GetVar("disabled")->GetUint32(), 0u);
+     }},
+    {"LogonNameField", Screen::Logon, ClickOn("OnlineMenu", "name_input_box"),
+     [](ScreenRoadTest& t) { EXPECT_EQ(GetNativeInputFocusEntity(), t.In("OnlineMenu", "name_input_box")); }},
+    {"LogonEscape", Screen::Logon, Escape(), Gone("OnlineMenu", "MainMenu")},
+
+    // The world select screen.
+    {"WorldSelectEnterWorld", Screen::WorldSelect, ClickOn("WorldSelectMenu", "Start"),
+     [](ScreenRoadTest& t) {
+         ASSERT_TRUE(t.RunUntil("the join", [&] { return !t.m_road.Joins().empty(); }));
+         EXPECT_EQ(t.m_road.Joins()[0], "action|join_request\nname|START\n");
+     }},
+    {"WorldSelectBack", Screen::WorldSelect, ClickOn("WorldSelectMenu", "Back"), Gone("WorldSelectMenu", "OnlineMenu")},
+    {"WorldSelectFloater", Screen::WorldSelect, ClickOn("WorldSelectMenu", "button|SANDBOX"),
+     [](ScreenRoadTest& t) {
+         EntityComponent* field = t.In("WorldSelectMenu", "name_input_box")->FindComponentByName("InputTextRender");
+         EXPECT_EQ(field->GetVar("text")->GetString(), "SANDBOX");
+     }},
+    {"WorldSelectNameField", Screen::WorldSelect, ClickOn("WorldSelectMenu", "name_input_box"),
+     [](ScreenRoadTest& t) { EXPECT_EQ(GetNativeInputFocusEntity(), t.In("WorldSelectMenu", "name_input_box")); }},
+    {"WorldSelectEscape", Screen::WorldSelect, Escape(), Gone("WorldSelectMenu", "OnlineMenu")},
+
+    // The options from the title screen.
+    {"TitleOptionsBack", Screen::TitleOptions, ClickOn("OptionsMenu", "Back"), Gone("OptionsMenu", "MainMenu")},
+    {"TitleOptionsSoundOff", Screen::TitleOptions, ClickOn("OptionsMenu", "sound_0"),
+     Saved("soundDisabled", 1)},
+    {"TitleOptionsSoundOn", Screen::TitleOptions,
+     [](ScreenRoadTest& t) {
+         t.ClickIn("OptionsMenu", "sound_0");
+         t.Wait(300);
+         t.ClickIn("OptionsMenu", "sound_1");
+     },
+     Saved("soundDisabled", 0)},
+    {"TitleOptionsSwatch", Screen::TitleOptions, ClickOn("OptionsMenu", "5"),
+     Saved("skinColor", 0x505C78FF)},
+    {"TitleOptionsEscape", Screen::TitleOptions, Escape(), Gone("OptionsMenu", "MainMenu")},
+    // Options again before the old menu has slid away: the new menu, not the old, marks the chosen skin, and
+    // its Back works.
+    {"TitleOptionsReopenedAtOnce", Screen::TitleOptions,
+     [](ScreenRoadTest& t) {
+         t.ClickIn("OptionsMenu", "5");
+         t.ClickIn("OptionsMenu", "Back");
+         // The title slides in under the pointer: its Options is in reach before the old menu is gone.
+         t.Wait(250);
+         t.ClickIn("MainMenu", "Options");
+         t.Wait(600);
+     },
+     [](ScreenRoadTest& t) {
+         EXPECT_NE(t.In("OptionsMenu", "SkinSelected"), nullptr);
+         t.ClickIn("OptionsMenu", "Back");
+         Gone("OptionsMenu", "MainMenu")(t);
+     }},
+
+    // The about screen and its pop-up.
+    {"AboutBack", Screen::About, ClickOn("AboutMenu", "Back"), Gone("AboutMenu", "MainMenu")},
+    {"AboutRowPicture", Screen::About, ClickOn("AboutMenu", "about_game"), Shows("ConfirmMenu")},
+    {"AboutEscape", Screen::About, Escape(), Gone("AboutMenu", "MainMenu")},
+    {"PopUpCancel", Screen::PopUp, ClickOn("ConfirmMenu", "cancel"),
+     [](ScreenRoadTest& t) {
+         Gone("ConfirmMenu", "AboutMenu")(t);
+         EXPECT_TRUE(t.m_backend->LogWith({"OpenUrl"}).empty());
+     }},
+    {"PopUpLaunch", Screen::PopUp, ClickOn("ConfirmMenu", "url"),
+     [](ScreenRoadTest& t) {
+         Gone("ConfirmMenu", "AboutMenu")(t);
+         EXPECT_EQ(t.m_backend->LogWith({"OpenUrl"}).size(), 1u);
+     }},
+    {"PopUpEscape", Screen::PopUp, Escape(), Gone("ConfirmMenu", "AboutMenu")},
+    // A drag on the page beside the pop-up: the shade keeps it from the page, which stays where it was.
+    {"PopUpShadeKeepsThePageStill", Screen::PopUp,
+     [](ScreenRoadTest& t) {
+         t.Input().DragAt(Vector2(10, 0.82f * GetScreenHeightF()), Vector2(0, -0.4f * GetScreenHeightF()));
+     },
+     [](ScreenRoadTest& t) {
+         t.Wait(500);
+         EXPECT_EQ(GetEntityPosition(t.In("AboutMenu", "scroll_child")), Vector2(0, 0));
+         EXPECT_NE(t.Find("ConfirmMenu"), nullptr);
+     }},
+    // The shade still fades, but keeps no finger from the screen coming back under it.
+    {"PopUpCancelThenBackAtOnce", Screen::PopUp,
+     [](ScreenRoadTest& t) {
+         t.ClickIn("ConfirmMenu", "cancel");
+         t.ClickIn("AboutMenu", "Back");
+     },
+     Gone("AboutMenu", "MainMenu")},
+
+    // In a world: the HUD.
+    {"WorldMenu", Screen::World, [](ScreenRoadTest& t) { t.Click(t.Find("MENU"), "MENU"); }, Shows("PauseMenu")},
+    {"WorldChat", Screen::World, [](ScreenRoadTest& t) { t.Click(t.Find("CHAT"), "CHAT"); }, Shows("ConsoleInputBG")},
+    {"WorldToolBarSlot", Screen::World, [](ScreenRoadTest& t) { t.Click(t.Find("Tool0"), "quick slot 0"); },
+     [](ScreenRoadTest&) { EXPECT_EQ(GameLogicInstance()->GetActiveItem(), 32); }},
+    {"WorldEscape", Screen::World, Escape(), Exits()},
+
+    // The pause menu.
+    {"PauseExitWorld", Screen::PauseMenu, ClickOn("PauseMenu", "Quit"),
+     [](ScreenRoadTest& t) {
+         Sent(kServerControlText, "action|quit_to_exit")(t);
+         EXPECT_NE(t.Find("WorldSelectMenu"), nullptr);
+     }},
+    {"PauseRespawn", Screen::PauseMenu, ClickOn("PauseMenu", "Respawn"), Sent(kServerActionText, "action|respawn\n")},
+    {"PauseOptions", Screen::PauseMenu, ClickOn("PauseMenu", "Options"), Shows("OptionsMenu")},
+    {"PauseGetAccount", Screen::PauseMenu, ClickOn("PauseMenu", "quillID"), Sent(kServerActionText, "action|quillid\n")},
+    {"PauseBack", Screen::PauseMenu, ClickOn("PauseMenu", "Back"), Gone("PauseMenu", "GameMenu")},
+    {"PauseEscape", Screen::PauseMenu, Escape(), Gone("PauseMenu", "GameMenu")},
+    // Its shade keeps the HUD under it from the pointer.
+    {"PauseShadeKeepsTheHud", Screen::PauseMenu, [](ScreenRoadTest& t) { t.Input().ClickAt(PlayerInput::Middle(t.Find("CHAT"))); },
+     [](ScreenRoadTest& t) {
+         EXPECT_EQ(t.Find("ConsoleInputBG"), nullptr);
+         EXPECT_NE(t.Find("PauseMenu"), nullptr);
+     }},
+    {"PauseBackThenChatAtOnce", Screen::PauseMenu,
+     [](ScreenRoadTest& t) {
+         t.ClickIn("PauseMenu", "Back");
+         t.Click(t.Find("CHAT"), "CHAT");
+     },
+     Shows("ConsoleInputBG")},
+
+    // The options from a world.
+    {"WorldOptionsSwatchAndBack", Screen::WorldOptions,
+     [](ScreenRoadTest& t) {
+         t.ClickIn("OptionsMenu", "5");
+         t.ClickIn("OptionsMenu", "Back");
+     },
+     Sent(kServerActionText, "action|setSkin\ncolor|1348237567\n")},
+    {"WorldOptionsEscape", Screen::WorldOptions, Escape(), Gone("OptionsMenu", "GameMenu")},
+
+    // The server's dialog in a world.
+    {"DialogOk", Screen::Dialog, ClickDialog("button_ok"), Sent(kServerActionText, kShopReply)},
+    {"DialogCheckBoxThenOk", Screen::Dialog,
+     [](ScreenRoadTest& t) {
+         t.DialogClick("input_checkbox|gift");
+         t.DialogClick("button_ok");
+     },
+     Sent(kServerActionText, "action|dialog_return\ndialog_name|shop\ntilex|5|\namount|\ngift|1\n")},
+    {"DialogButton", Screen::Dialog, ClickDialog("_button_buy"),
+     Sent(kServerActionText, "action|dialog_return\ndialog_name|shop\ntilex|5|\nbuttonClicked|buy\namount|\ngift|0\n")},
+    {"DialogCancel", Screen::Dialog, ClickDialog("button_cancel"),
+     [](ScreenRoadTest& t) {
+         Gone("GenericDialog", "GameMenu")(t);
+         t.Settle();
+         EXPECT_EQ(t.CountStarting(kServerActionText, "action|dialog_return"), 0);
+     }},
+    {"DialogField", Screen::Dialog, ClickDialog("input_string|amount"),
+     [](ScreenRoadTest& t) {
+         t.Input().Type("7");
+         t.DialogClick("button_ok");
+         Sent(kServerActionText, "action|dialog_return\ndialog_name|shop\ntilex|5|\namount|7\ngift|0\n")(t);
+     }},
+    {"DialogPlayerPicker", Screen::Dialog, ClickDialog("player_picker_target"), Shows("PlayerPick")},
+    // Escape cancels it; a second one during its collapse does not end the program.
+    {"DialogEscapeTwice", Screen::Dialog,
+     [](ScreenRoadTest& t) {
+         t.Input().Escape();
+         t.Input().Escape();
+     },
+     Gone("GenericDialog", "GameMenu")},
+    {"PickerCancel", Screen::PlayerPicker,
+     [](ScreenRoadTest& t) { t.Click(t.In("PlayerPick", "cancel"), "the picker's Cancel"); },
+     Gone("PlayerPick", "GenericDialog")},
+
+    // The dialog over the world select screen, which is usable again after it.
+    {"DialogOverWorldSelectOk", Screen::DialogOverWorldSelect, ClickDialog("button_ok"),
+     [](ScreenRoadTest& t) {
+         Sent(kServerActionText, kShopReply)(t);
+         t.Wait(1000);
+         t.ClickIn("WorldSelectMenu", "button|SANDBOX");
+         EntityComponent* field = t.In("WorldSelectMenu", "name_input_box")->FindComponentByName("InputTextRender");
+         EXPECT_EQ(field->GetVar("text")->GetString(), "SANDBOX");
+     }},
+    {"DialogOverWorldSelectEscape", Screen::DialogOverWorldSelect, Escape(),
+     Gone("GenericDialog", "WorldSelectMenu")},
+    // The shade over the world select screen keeps its name field from the pointer.
+    {"DialogOverWorldSelectShade", Screen::DialogOverWorldSelect,
+     [](ScreenRoadTest& t) { t.ClickIn("WorldSelectMenu", "name_input_box"); },
+     [](ScreenRoadTest& t) {
+         EXPECT_NE(GetNativeInputFocusEntity(), t.In("WorldSelectMenu", "name_input_box"));
+         EXPECT_NE(t.Find("GenericDialog"), nullptr);
+     }},
+};
+
+void PrintTo(const InputCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const WindowSize& size, std::ostream* out) { *out << size.name; }
+
+class ScreenInputTest : public ScreenRoadTest, public ::testing::WithParamInterface<std::tuple<InputCase, WindowSize>>
+{};
+
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<InputCase, WindowSize>>& info)
+{
+    return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+}
+}  // namespace
+
+TEST_P(ScreenInputTest, TheControlAnswersThePlayer)
+{
+    const InputCase& c = std::get<0>(GetParam());
+    const WindowSize& size = std::get<1>(GetParam());
+    if (size.openedWidth != 1024 || size.openedHeight != 768)
+        m_input->Resize(size.openedWidth, size.openedHeight);
+    Open(c.screen);
+    ASSERT_FALSE(HasFatalFailure());
+    if (size.width != size.openedWidth || size.height != size.openedHeight)
+        m_input->Resize(size.width, size.height);
+    ASSERT_EQ(GetScreenWidth(), size.width);
+    ASSERT_EQ(GetScreenHeight(), size.height);
+    c.act(*this);
+    c.check(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ScreenInputTest,
+                         ::testing::Combine(::testing::ValuesIn(kCases), ::testing::ValuesIn(kSizes)), CaseName);
+
+// W held as the chat opens: the field takes the keyboard, and the jump it held lets go.
+TEST_F(ScreenRoadTest, OpeningTheChatReleasesAHeldGameKey)
+{
+    Open(Screen::World);
+    ASSERT_FALSE(HasFatalFailure());
+    NetAvatar* avatar = GameLogicInstance()->GetLocalAvatar();
+    ASSERT_NE(avatar, nullptr);
+    Input().KeyDown(WinKey::W);
+    ASSERT_TRUE(avatar->IsJumpHeld());
+    Input().Key(WinKey::Return);
+    ASSERT_NE(GetNativeInputFocusEntity(), nullptr) << "the chat field has the keyboard";
+    EXPECT_FALSE(avatar->IsJumpHeld());
+    // Its release now goes to the field, and the avatar stays released.
+    Input().KeyUp(WinKey::W);
+    Wait(500);
+    EXPECT_FALSE(avatar->IsJumpHeld());
+}
+
+// Escape is the picker's Cancel: the dialog set aside under it comes back and answers the player again.
+TEST_F(ScreenRoadTest, EscapeClosesThePlayerPickerAndTheDialogComesBack)
+{
+    Open(Screen::PlayerPicker);
+    ASSERT_FALSE(HasFatalFailure());
+    Input().Escape();
+    Gone("PlayerPick", "GenericDialog")(*this);
+    Wait(1000);
+    DialogClick("button_ok");
+    Sent(kServerActionText, kShopReply)(*this);
+}
