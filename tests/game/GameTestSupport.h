@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -85,3 +86,35 @@ inline void BuildWorldScreens(App& app, const std::function<void()>& frame)
     app.GetGameLogic()->NewWorld(false);
     frame();
 }
+
+// What a screen fixture does with its app: finds entities by name and runs frames on the hand-moved clock.
+// The fixture makes m_scope in its set-up and resets it before its own members (its backend) go.
+class GameAppSteps
+{
+public:
+    ::App* App() { return m_scope->app(); }
+    Entity* Root() { return App()->GetEntityRoot(); }
+    Entity* Find(const std::string& name) { return Root()->FindEntityByName(name); }
+    Entity* Gui() { return Find("GUI"); }
+
+    // Moves the manual clock by ms and runs one frame.
+    void Frame(double ms)
+    {
+        m_now += ms;
+        GameAppScope::SetClock(m_now);
+        App()->UpdateFrame();
+    }
+    // Frames of 16 ms for ms, long enough for slides and fades to end.
+    void Frames(double ms)
+    {
+        for (double done = 0; done < ms; done += 16)
+            Frame(16);
+    }
+
+    // The console window and then the HUD, as the logon and a world load build them, with the title screen gone.
+    void EnterWorld() { BuildWorldScreens(*App(), [this] { Frame(1); }); }
+
+protected:
+    std::unique_ptr<GameAppScope> m_scope;
+    double m_now = 1000.0;
+};

@@ -53,7 +53,7 @@ inline std::vector<uint8_t> MakeMenuTestFont(int16_t lineHeight)
     return out;
 }
 
-class MenuTest : public ::testing::Test
+class MenuTest : public ::testing::Test, public GameAppSteps
 {
 protected:
     static constexpr int16_t kLineHeight = 20;
@@ -78,18 +78,6 @@ protected:
         ResetScreenState();
     }
 
-    ::App* App() { return m_scope->app(); }
-    Entity* Root() { return App()->GetEntityRoot(); }
-    Entity* Find(const std::string& name) { return Root()->FindEntityByName(name); }
-    Entity* Gui() { return Find("GUI"); }
-
-    // Moves the manual clock by ms and runs one frame.
-    void Frame(double ms)
-    {
-        m_now += ms;
-        GameAppScope::SetClock(m_now);
-        App()->UpdateFrame();
-    }
     // The game clock (the preferred one) runs smoothed, so timed steps are checked against it.
     static uint32_t GameTick() { return GetTickMs(TimingSystem::Game); }
     void RunUntilGameTick(uint32_t target)
@@ -118,7 +106,5 @@ protected:
 
     FakeBackend m_backend;
     LogCapture m_log;
-    std::unique_ptr<GameAppScope> m_scope;
-    double m_now = 1000.0;
     PlayerInput m_input{m_backend, [this] { Frame(5); }};
 };

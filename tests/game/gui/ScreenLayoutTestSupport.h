@@ -182,7 +182,7 @@ inline ::testing::AssertionResult LinkGameData(const std::string& dir)
 }
 
 // A started game app with the game's fonts and data on a screen of the given size, its first frame run.
-class SizedGameApp : public ScreenLayoutFixture
+class SizedGameApp : public ScreenLayoutFixture, public GameAppSteps
 {
 public:
     // With startedAt, the program first had a screen of that size (whose pixel density it keeps).
@@ -214,25 +214,6 @@ public:
         ResetScreenState();
     }
 
-    ::App* App() { return m_scope->app(); }
-    Entity* Root() { return App()->GetEntityRoot(); }
-    Entity* Find(const std::string& name) { return Root()->FindEntityByName(name); }
-    Entity* Gui() { return Find("GUI"); }
-
-    // Moves the manual clock by ms and runs one frame.
-    void Frame(double ms)
-    {
-        m_now += ms;
-        GameAppScope::SetClock(m_now);
-        App()->UpdateFrame();
-    }
-    // Frames of 16 ms for ms.
-    void Frames(double ms)
-    {
-        for (double done = 0; done < ms; done += 16)
-            Frame(16);
-    }
-
     // A finger going down at from, moving to to in a few steps and going up, as the window layer posts them.
     void Drag(const Vector2& from, const Vector2& to)
     {
@@ -249,12 +230,7 @@ public:
         Frame(16);
     }
 
-    // The console window and then the HUD, as the logon and a world load build them.
-    void EnterWorld() { BuildWorldScreens(*App(), [this] { Frame(1); }); }
-
 private:
     FakeBackend m_backend;
     LogCapture m_log;
-    std::unique_ptr<GameAppScope> m_scope;
-    double m_now = 1000.0;
 };

@@ -44,7 +44,7 @@ struct PixelCheck
     uint32_t color;
 };
 
-class ScreenPicturesTest : public ::testing::Test
+class ScreenPicturesTest : public ::testing::Test, public GameAppSteps
 {
 protected:
     static constexpr int kWidth = 1024;
@@ -82,24 +82,7 @@ protected:
         PauseLeakChecks(false);
     }
 
-    ::App* App() { return m_scope->app(); }
     const std::string& Dir() const { return m_scope->dir(); }
-    Entity* Root() { return App()->GetEntityRoot(); }
-    Entity* Find(const std::string& name) { return Root()->FindEntityByName(name); }
-
-    // Moves the manual clock by ms and runs one frame.
-    void Frame(double ms)
-    {
-        m_now += ms;
-        GameAppScope::SetClock(m_now);
-        App()->UpdateFrame();
-    }
-    // Runs frames of 16 ms for ms, long enough for slides and fades to end.
-    void Frames(double ms)
-    {
-        for (double done = 0; done < ms; done += 16)
-            Frame(16);
-    }
 
     // A player's click at the middle of where the button is drawn; it must reach the button.
     void Press(Entity* button)
@@ -108,8 +91,6 @@ protected:
         EXPECT_TRUE(m_input.Press(button, button->GetName()));
     }
 
-    // The console window and then the HUD, as the logon and a world load build them, with the title screen gone.
-    void EnterWorld() { BuildWorldScreens(*App(), [this] { Frame(1); }); }
 
     // Where the entity shows: its "pos2d" and its parents' added up, less its alignment offset, and its size.
     static Rect ScreenRect(Entity* entity)
@@ -176,7 +157,5 @@ protected:
 
     TestGLWindow m_gl;
     FakeBackend m_backend;
-    std::unique_ptr<GameAppScope> m_scope;
-    double m_now = 1000.0;
     PlayerInput m_input{m_backend, [this] { Frame(16); }};
 };

@@ -28,7 +28,7 @@
 #include "vantor/platform/PlatformState.h"
 #include "vantor/platform/ScreenScaling.h"
 
-class HudTest : public ::testing::Test
+class HudTest : public ::testing::Test, public GameAppSteps
 {
 protected:
     static constexpr int16_t kLineHeight = 20;
@@ -51,25 +51,13 @@ protected:
         ResetScreenState();
     }
 
-    ::App* App() { return m_scope->app(); }
-    Entity* Root() { return App()->GetEntityRoot(); }
-    Entity* Find(const std::string& name) { return Root()->FindEntityByName(name); }
     GameLogicComponent* Logic() { return App()->GetGameLogic(); }
 
-    void Frame(double ms)
-    {
-        m_now += ms;
-        GameAppScope::SetClock(m_now);
-        App()->UpdateFrame();
-    }
     void Frames(int count, double ms = 20)
     {
         for (int i = 0; i < count; i++)
             Frame(ms);
     }
-
-    // The console window and then the HUD, as the logon and a world load build them.
-    void EnterWorld() { BuildWorldScreens(*App(), [this] { Frame(1); }); }
 
     // The key that gives the character, pressed on the keyboard: Escape for the Back key, Enter, Backspace,
     // Escape held down (27), Ctrl+Backspace (127) and the F-keys as key presses, printable characters as the
@@ -114,8 +102,6 @@ protected:
 
     FakeBackend m_backend;
     LogCapture m_log;
-    std::unique_ptr<GameAppScope> m_scope;
-    double m_now = 1000.0;
     PlayerInput m_input{m_backend, [this] { Frame(1); }};
 };
 
