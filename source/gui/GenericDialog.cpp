@@ -387,6 +387,22 @@ Entity* BuildDialogWindow(Entity* parent, const std::string& description, const 
     return dialog;
 }
 
+// Puts fresh, the last child of parent, where old is in the draw order: what was drawn above old stays above it.
+void TakeOldPlace(Entity* parent, Entity* old, Entity* fresh)
+{
+    const std::vector<Entity*> children = parent->GetChildren();
+    auto it = std::find(children.begin(), children.end(), old);
+    if (it == children.end())
+        return;
+    for (++it; it != children.end(); ++it)
+    {
+        if (*it == fresh)
+            continue;
+        parent->DetachChild(*it, false);
+        parent->AddChild(*it);
+    }
+}
+
 // The items of content with that component whose names start with prefix, in order.
 std::vector<Entity*> ItemsNamed(Entity* content, const std::string& prefix, const char* component)
 {
@@ -447,6 +463,9 @@ Entity* RebuildGenericDialog(Entity* dialog)
             SetCheckboxChecked(ticksAfter[i], IsCheckboxChecked(ticksBefore[i]));
     }
     content->GetVar("embed_data")->Assign(oldContent->GetVar("embed_data")->GetString());
+    // In the old one's place, so what showed over it (the player picker, which keeps the Escape key and the
+    // pointer) still does.
+    TakeOldPlace(parent, dialog, fresh);
     // Moved aside for the player picker: it stays aside, disabled, one screen to the right.
     if (parent->FindEntityByName(kPlayerPickerName))
     {

@@ -545,6 +545,15 @@ const InputCase kCases[] = {
     {"PickerCancel", Screen::PlayerPicker,
      [](ScreenRoadTest& t) { t.Click(t.In("PlayerPick", "cancel"), "the picker's Cancel"); },
      Gone("PlayerPick", "GenericDialog")},
+    // Escape is the picker's Cancel, also after the window changed size under it: the dialog set aside under the
+    // picker comes back and answers the player again.
+    {"PickerEscape", Screen::PlayerPicker, Escape(),
+     [](ScreenRoadTest& t) {
+         Gone("PlayerPick", "GenericDialog")(t);
+         t.Wait(1000);
+         EXPECT_TRUE(t.DialogClick("button_ok"));
+         Sent(kServerActionText, kShopReply)(t);
+     }},
 
     // The dialog over the world select screen, which is usable again after it.
     {"DialogOverWorldSelectOk", Screen::DialogOverWorldSelect, ClickDialog("button_ok"),
@@ -613,16 +622,4 @@ TEST_F(ScreenRoadTest, OpeningTheChatReleasesAHeldGameKey)
     Input().KeyUp(WinKey::W);
     Wait(500);
     EXPECT_FALSE(avatar->IsJumpHeld());
-}
-
-// Escape is the picker's Cancel: the dialog set aside under it comes back and answers the player again.
-TEST_F(ScreenRoadTest, EscapeClosesThePlayerPickerAndTheDialogComesBack)
-{
-    Open(Screen::PlayerPicker);
-    ASSERT_FALSE(HasFatalFailure());
-    Input().Escape();
-    Gone("PlayerPick", "GenericDialog")(*this);
-    Wait(1000);
-    DialogClick("button_ok");
-    Sent(kServerActionText, kShopReply)(*this);
 }
