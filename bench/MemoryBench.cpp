@@ -9,10 +9,6 @@
 // Rounds are interleaved and the median of each is printed. Goal: the world at most 1.25 times the reference.
 // Under AddressSanitizer the figures measure its shadow memory, not the program.
 #include <GL/gl.h>
-#include <SDL.h>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/ChildProcess.h"
 #include "bench/support/ProgramFolder.h"
 #include "source/App.h"
 #include "source/Component/GameLogicComponent.h"
@@ -60,30 +57,14 @@ long StatusFieldKb(const std::string& name)
     return -1;
 }
 
-void Report(int fd)
-{
-    const Memory memory{StatusFieldKb("VmRSS:"), StatusFieldKb("VmHWM:")};
-    if (write(fd, &memory, sizeof(memory)) != static_cast<ssize_t>(sizeof(memory)))
-        _exit(3);
-    _exit(0);
-}
+[[noreturn]] void Report(int fd) { ReportToParent(fd, Memory{StatusFieldKb("VmRSS:"), StatusFieldKb("VmHWM:")}); }
 
 int RunBareWindow(int fd)
 {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+    if (!OpenBareWindowAndDrawOneFrame())
         return 1;
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1024, 768,
-                                          SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
-    if (window == nullptr || SDL_GL_CreateContext(window) == nullptr)
-        return 1;
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    SDL_GL_SwapWindow(window);
     glFinish();
     Report(fd);
-    return 0;
 }
 
 bool RunIterationsFor(double ms)
@@ -170,29 +151,8 @@ struct Case
 // What the child reported; negative fields when it failed.
 Memory MeasureOne(const Case& variant)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return {};
-    const pid_t pid = fork();
-    if (pid == 0)
-    {
-        close(fds[0]);
-        // The program's log lines would bury the figures.
-        const int quiet = open("/dev/null", O_WRONLY);
-        dup2(quiet, 2);
-        const std::string fd = std::to_string(fds[1]);
-        execl("/proc/self/exe", "memory", variant.mode, fd.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
     Memory memory;
-    const bool got = read(fds[0], &memory, sizeof(memory)) == static_cast<ssize_t>(sizeof(memory));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return {};
-    return memory;
+    return RunChild(variant.mode, memory) ? memory : Memory{};
 }
 
 long Median(std::vector<long> values)
