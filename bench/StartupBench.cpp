@@ -6,12 +6,7 @@
 // as start-up did before it left the search until after that frame. Each child reports the moment its first frame was swapped;
 // the time counts from just before it was started.
 
-#include <GL/gl.h>
-#include <SDL.h>
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -20,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/ChildProcess.h"
 #include "vantor/audio/AudioManager.h"
 #include "vantor/core/Services.h"
 #include "vantor/platform/MainLoop.h"
@@ -37,29 +33,13 @@ double MonotonicMs()
     return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-void Report(int fd)
-{
-    const double now = MonotonicMs();
-    if (write(fd, &now, sizeof(now)) != static_cast<ssize_t>(sizeof(now)))
-        _exit(3);
-    _exit(0);
-}
+[[noreturn]] void Report(int fd) { ReportToParent(fd, MonotonicMs()); }
 
 int RunBareWindow(int fd)
 {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+    if (!OpenBareWindowAndDrawOneFrame())
         return 1;
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1024, 768,
-                                          SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
-    if (window == nullptr || SDL_GL_CreateContext(window) == nullptr)
-        return 1;
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    SDL_GL_SwapWindow(window);
     Report(fd);
-    return 0;
 }
 
 // searchFirst opens the sound device before the first frame, as start-up did before it waited for that frame.
@@ -88,34 +68,15 @@ struct Case
 // Milliseconds from just before the start to the child's first frame; negative when it failed.
 double TimeOne(const Case& variant)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return -1;
     const double start = MonotonicMs();
-    const pid_t pid = fork();
-    if (pid == 0)
-    {
-        close(fds[0]);
-        // The program's log lines would bury the figures.
-        const int quiet = open("/dev/null", O_WRONLY);
-        dup2(quiet, 2);
+    double reported = 0;
+    const bool got = RunChild(variant.mode, reported, [&variant] {
         if (variant.audioDriver)
             setenv("SDL_AUDIODRIVER", variant.audioDriver, 1);
         else
             unsetenv("SDL_AUDIODRIVER");
-        const std::string fd = std::to_string(fds[1]);
-        execl("/proc/self/exe", "startup", variant.mode, fd.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    double reported = 0;
-    const bool got = read(fds[0], &reported, sizeof(reported)) == static_cast<ssize_t>(sizeof(reported));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return reported - start;
+    });
+    return got ? reported - start : -1;
 }
 }  // namespace
 
