@@ -25,8 +25,11 @@
 #include "source/net/NetMessage.h"
 #include "source/net/UpdatePacket.h"
 #include "tests/game/GameTestSupport.h"
+#include "tests/game/PlayerInput.h"
 #include "tests/game/endtoend/LocalServerRun.h"
+#include "tests/game/endtoend/ProgramFolder.h"
 #include "tests/support/FileText.h"
+#include "tests/support/GLWindow.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/server/LoopbackAddress.h"
 #include "tests/support/server/ManualClock.h"
@@ -36,6 +39,9 @@
 #include "vantor/core/EntityComponent.h"
 #include "vantor/core/Services.h"
 #include "vantor/core/Signals.h"
+#include "vantor/platform/Ortho2D.h"
+#include "vantor/platform/PlatformState.h"
+#include "vantor/platform/ScreenScaling.h"
 
 namespace
 {
@@ -49,6 +55,8 @@ const int32_t kLockX = 4, kDoorX = 6, kSignX = 8, kHouseRow = 13, kGroundRow = 1
 const int32_t kTreeX = 14;
 // The garden's door.
 const int32_t kGardenDoorX = 2, kGardenDoorRow = 7;
+// Frames of 25 ms that see a screen's slide or a dialog's fade through.
+const int kSettleFrames = 40;
 
 class LocalPlay;
 
@@ -66,10 +74,20 @@ class LocalPlay : public ::testing::TestWithParam<PlayCase>
 public:
     void SetUp() override
     {
+        PauseLeakChecks(true);
+        std::string error;
+        ASSERT_TRUE(gl.Open("local play", 1024, 768, &error)) << error;
         scope = std::make_unique<GameAppScope>();
         // After the app's scope, so that this clock is the one the app reads.
         clock = std::make_unique<ManualClock>();
         dir = scope->dir();
+        // The game's fonts and images, so that its screens are laid out as the player sees them.
+        ASSERT_TRUE(LinkProgramFolders(dir));
+        ASSERT_TRUE(scope->app()->BeforeVideoInit());
+        ResetOrtho2DState();
+        SetScreenSizeAndOrientation(1024, 768, 3);
+        EnterOrtho2D();
+        ASSERT_TRUE(scope->app()->Initialize()) << "the game's fonts";
         address = NextLoopbackAddress();
         port80 = std::make_unique<PortHolder>(address, 80);
         server = std::make_unique<LocalServerRun>(dir, address);
@@ -91,7 +109,12 @@ public:
         server.reset();
         consoleWatch.DisconnectAllSignals();
         clock.reset();
-        scope.reset();
+        scope.reset();  // its textures go while the context exists
+        ResetOrtho2DState();
+        ResetScreenState();
+        ResetPlatformState();
+        gl.Close();
+        PauseLeakChecks(false);
     }
 
     // Runs the game's frames until done or the time is up.
@@ -112,17 +135,33 @@ public:
         return CurrentWorld() && CurrentWorld()->GetName() == name && Logic().GetLocalAvatar() != nullptr;
     }
 
-    // "OnButtonSelected" as a click posts it: entry 0 the position, entry 1 the button.
-    static void Press(Entity* button)
+    // The player's mouse and keyboard, each event handed to the window procedure as the main loop does.
+    PlayerInput Player()
     {
-        ASSERT_NE(button, nullptr);
-        VariantList list{Variant(button->GetVar("pos2d")->GetVector2()), Variant(button)};
-        (*button->GetFunction("OnButtonSelected"))(&list);
+        return PlayerInput([this] {
+            scope->app()->UpdateFrame();
+            clock->Advance(25.0);
+        });
     }
-    static void TypeInto(Entity* field, const std::string& text)
+    // Waits out the slide or fade that brings a screen in, so its controls are clicked where they come to rest.
+    void Settle() { Player().Frames(kSettleFrames); }
+    // A click at the middle of the button that must reach it.
+    void Press(Entity* button, const std::string& what)
+    {
+        Settle();
+        EXPECT_TRUE(Player().Press(button, what));
+    }
+    // Clicks into the field, erases what it holds with Backspace and types the text (which the field may filter).
+    void TypeInto(Entity* field, const std::string& text)
     {
         ASSERT_NE(field, nullptr);
-        field->FindComponentByName("InputTextRender")->GetVar("text")->Assign(text);
+        Settle();
+        PlayerInput player = Player();
+        ASSERT_TRUE(player.Click(field, field->GetName()));
+        EntityComponent* input = field->FindComponentByName("InputTextRender");
+        for (size_t i = input->GetVar("text")->GetString().size(); i > 0; i--)
+            player.Key(WinKey::Backspace);
+        player.Type(text);
     }
     static bool IsDisabled(Entity* button)
     {
@@ -137,7 +176,7 @@ public:
         if (!menu)
             return ::testing::AssertionFailure() << "no world select screen";
         TypeInto(menu->FindEntityByName("name_input_box"), typed);
-        Press(menu->FindEntityByName("Start"));
+        Press(menu->FindEntityByName("Start"), "Enter World");
         return Run("the world " + entered + " with the player in it", [this, entered] { return InWorld(entered); });
     }
 
@@ -171,6 +210,7 @@ public:
 
     std::string ServerLog() { return ReadFileText(dir + "server.log"); }
 
+    TestGLWindow gl;
     std::unique_ptr<GameAppScope> scope;
     std::unique_ptr<ManualClock> clock;
     SignalReceiver consoleWatch;
@@ -242,8 +282,8 @@ const PlayCase kCases[] = {
          ASSERT_NE(field, nullptr);
          EXPECT_EQ(field->FindComponentByName("InputTextRender")->GetVar("text")->GetString(),
                    "Welcome to the local world.");
-         LocalPlay::TypeInto(field, "Gone fishing");
-         LocalPlay::Press(content->FindEntityByName("button_ok"));
+         t.TypeInto(field, "Gone fishing");
+         t.Press(content->FindEntityByName("button_ok"), "OK");
          const Tile& sign = *t.CurrentWorld()->GetTileMap().GetTile(kSignX, kHouseRow);
          ASSERT_TRUE(
              t.Run("the new text on the sign", [&] { return sign.extra && sign.extra->text == "Gone fishing"; }));
@@ -280,8 +320,9 @@ const PlayCase kCases[] = {
          ASSERT_TRUE(t.Run("the world select screen", [&] { return t.Find("WorldSelectMenu") != nullptr; }));
          Entity* menu = t.Find("WorldSelectMenu");
          Entity* start = menu->FindEntityByName("Start");
-         LocalPlay::TypeInto(menu->FindEntityByName("name_input_box"), "my world!");
-         LocalPlay::Press(start);
+         // The field keeps letters and digits and takes up to 32 of them; the server's names are at most 24.
+         t.TypeInto(menu->FindEntityByName("name_input_box"), "abcdefghijklmnopqrstuvwxyz");
+         t.Press(start, "Enter World");
          ASSERT_TRUE(LocalPlay::IsDisabled(start));
          ASSERT_TRUE(t.Run("Enter World usable again", [&] { return !LocalPlay::IsDisabled(start); }));
          EXPECT_EQ(t.CurrentWorld(), nullptr);
@@ -295,8 +336,8 @@ const PlayCase kCases[] = {
          ASSERT_TRUE(t.EnterWorld("DIALOG", "DIALOG"));
          ASSERT_TRUE(t.Run("the shop dialog", [&] { return t.Find("GenericDialog") != nullptr; }));
          Entity* content = t.Find("GenericDialog")->FindEntityByName("scroll_child");
-         LocalPlay::TypeInto(content->FindEntityByName("input_string|amount"), "3");
-         LocalPlay::Press(content->FindEntityByName("button_ok"));
+         t.TypeInto(content->FindEntityByName("input_string|amount"), "3");
+         t.Press(content->FindEntityByName("button_ok"), "OK");
          const std::string reply =
              "dialog reply: action|dialog_return\\ndialog_name|shop\\ntilex|5|\\namount|3\\ngift|0\\n";
          EXPECT_TRUE(t.Run("the reply at the server", [&] { return t.ServerLog().find(reply) != std::string::npos; }));

@@ -12,14 +12,19 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "tests/support/FileText.h"
 
 extern "C" const char* __lsan_default_suppressions();
 
-inline void LinkProgramFolders(const std::string& dir)
+// The build's pictures, sounds and game art, linked into dir.
+inline ::testing::AssertionResult LinkProgramFolders(const std::string& dir)
 {
     for (const char* folder : {"interface", "audio", "game"})
-        symlink((std::string(VANTOR_BIN_DIR) + "/" + folder).c_str(), (dir + folder).c_str());
+        if (symlink((std::string(VANTOR_BIN_DIR) + "/" + folder).c_str(), (dir + folder).c_str()) != 0)
+            return ::testing::AssertionFailure() << "cannot link " << folder << " into " << dir;
+    return ::testing::AssertionSuccess();
 }
 
 // A copy of the program ("cobbin") beside the linked data: /proc/self/exe names the copy, so its folder is the

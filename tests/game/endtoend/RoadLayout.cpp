@@ -93,7 +93,7 @@ class LayoutRun
 public:
     LayoutRun(int32_t width = kRoadScreenWidth, int32_t height = kRoadScreenHeight) : m_scope(&m_backend)
     {
-        LinkProgramFolders(m_scope.dir());
+        EXPECT_TRUE(LinkProgramFolders(m_scope.dir()));
         SetScreenSizeAndOrientation(width, height, 3);
     }
     ~LayoutRun() { ResetScreenState(); }

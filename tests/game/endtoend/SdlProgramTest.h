@@ -49,7 +49,7 @@ protected:
         ASSERT_FALSE(m_temp.Path().empty());
         ASSERT_TRUE(servers.IsReady()) << "content host bind error " << servers.GetContentHostError();
         m_dir = m_temp.Dir();
-        LinkProgramFolders(m_dir);
+        ASSERT_TRUE(LinkProgramFolders(m_dir));
         getcwd(m_oldCwd, sizeof(m_oldCwd));
         SetProgramDirectoryOverride(m_dir);
         InstallPlatformBackend(&sdl);

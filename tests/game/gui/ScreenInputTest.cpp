@@ -261,7 +261,7 @@ public:
         ASSERT_TRUE(m_servers.IsReady());
         m_scope = std::make_unique<GameAppScope>();
         // The program's data, and the item sheet in its cache as an earlier run left it.
-        LinkProgramFolders(m_scope->dir());
+        ASSERT_TRUE(LinkProgramFolders(m_scope->dir()));
         mkdir((m_scope->dir() + "cache").c_str(), 0755);
         mkdir((m_scope->dir() + "cache/game").c_str(), 0755);
         ASSERT_TRUE(WriteFileText(

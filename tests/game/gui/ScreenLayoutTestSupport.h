@@ -19,6 +19,7 @@
 
 #include "source/App.h"
 #include "tests/game/GameTestSupport.h"
+#include "tests/game/endtoend/ProgramFolder.h"
 #include "tests/support/FakeBackend.h"
 #include "tests/support/LogCapture.h"
 #include "vantor/core/Entity.h"
@@ -172,15 +173,6 @@ inline ::testing::AssertionResult LoadGameFonts(App& app)
     return ::testing::AssertionSuccess();
 }
 
-// The program folder's pictures, sounds and game art, linked into dir.
-inline ::testing::AssertionResult LinkGameData(const std::string& dir)
-{
-    for (const char* folder : {"interface", "audio", "game"})
-        if (symlink((std::string(VANTOR_BIN_DIR) + "/" + folder).c_str(), (dir + folder).c_str()) != 0)
-            return ::testing::AssertionFailure() << "cannot link " << folder;
-    return ::testing::AssertionSuccess();
-}
-
 // A started game app with the game's fonts and data on a screen of the given size, its first frame run.
 class SizedGameApp : public ScreenLayoutFixture, public GameAppSteps
 {
@@ -189,7 +181,7 @@ public:
     ::testing::AssertionResult Start(const WindowSize& size, const WindowSize* startedAt = nullptr)
     {
         m_scope = std::make_unique<GameAppScope>(&m_backend);
-        ::testing::AssertionResult linked = LinkGameData(m_scope->dir());
+        ::testing::AssertionResult linked = LinkProgramFolders(m_scope->dir());
         if (!linked)
             return linked;
         if (startedAt)

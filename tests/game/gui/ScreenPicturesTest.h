@@ -20,6 +20,7 @@
 #include "source/gui/ConsoleWindow.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/game/PlayerInput.h"
+#include "tests/game/endtoend/ProgramFolder.h"
 #include "tests/support/FakeBackend.h"
 #include "tests/support/GLWindow.h"
 #include "tests/support/ScreenPicture.h"
@@ -58,8 +59,7 @@ protected:
         std::string error;
         ASSERT_TRUE(m_gl.Open("screen pictures", kWidth, kHeight, &error)) << error;
         m_scope = std::make_unique<GameAppScope>(&m_backend);
-        for (const char* folder : {"interface", "audio", "game"})
-            ASSERT_EQ(symlink((std::string(VANTOR_BIN_DIR) + "/" + folder).c_str(), (Dir() + folder).c_str()), 0);
+        ASSERT_TRUE(LinkProgramFolders(Dir()));
         // As the program starts: the desktop platform, the window's size, then the fonts and settings.
         ASSERT_TRUE(App()->BeforeVideoInit());
         ResetOrtho2DState();
