@@ -4,13 +4,15 @@
 // - the reference: a 1024 x 768 SDL window with a GL context that has cleared and swapped one frame;
 // - the program at the title screen, after a second of main-loop iterations;
 // - the program in a world: its game logic given the local test items and a 160 x 120 world (a background and
-//   a foreground on every tile over three sheets, 100 drops) with the local avatar and 29 others, then a second
-//   of main-loop iterations drawing it.
+//   a foreground on every tile over three sheets, 100 drops) with the local avatar and 29 others, the title
+//   screen's menu removed (its images stay cached, as after the way through the menus), then a second of
+//   main-loop iterations drawing it.
 // Rounds are interleaved and the median of each is printed. Goal: the world at most 1.25 times the reference.
 // Under AddressSanitizer the figures measure its shadow memory, not the program.
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +20,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <malloc.h>
 
 #include "bench/support/ChildProcess.h"
 #include "bench/support/ProgramFolder.h"
@@ -27,6 +31,7 @@
 #include "source/net/UpdatePacket.h"
 #include "tests/support/server/TestItems.h"
 #include "tests/support/server/WorldBlobWriter.h"
+#include "vantor/core/Entity.h"
 #include "vantor/core/Logging.h"
 #include "vantor/core/Services.h"
 #include "vantor/platform/MainLoop.h"
@@ -45,6 +50,12 @@ struct Memory
 {
     long rssKb = -1;
     long hwmKb = -1;
+    // Where the resident memory is, when the child reported.
+    long heapKb = -1;         // malloc'ed and in use (arena and mapped chunks), the GL driver's own included
+    long heapFreeKb = -1;     // free inside the arenas
+    long driverTextKb = -1;   // resident pages of the GL driver and its compiler library
+    long textureKb = -1;      // the program's own count of texture bytes it uploaded (none for the reference)
+    long threads = -1;
 };
 
 long StatusFieldKb(const std::string& name)
@@ -57,7 +68,42 @@ long StatusFieldKb(const std::string& name)
     return -1;
 }
 
-[[noreturn]] void Report(int fd) { ReportToParent(fd, Memory{StatusFieldKb("VmRSS:"), StatusFieldKb("VmHWM:")}); }
+bool IsDriverLibrary(const std::string& mappingLine)
+{
+    return mappingLine.find("/dri/") != std::string::npos || mappingLine.find("libLLVM") != std::string::npos;
+}
+
+// Sum of the Rss lines of the mappings of the driver's libraries.
+long DriverResidentKb()
+{
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    bool driver = false;
+    long kb = 0;
+    while (std::getline(smaps, line))
+    {
+        // A mapping's line starts with its address (lower-case hex); its fields start with a capital.
+        if (!line.empty() && (std::isdigit(static_cast<unsigned char>(line[0])) || (line[0] >= 'a' && line[0] <= 'f')))
+            driver = IsDriverLibrary(line);
+        else if (driver && line.compare(0, 4, "Rss:") == 0)
+            kb += std::atol(line.c_str() + 4);
+    }
+    return kb;
+}
+
+[[noreturn]] void Report(int fd, long textureBytes = -1)
+{
+    Memory memory;
+    memory.rssKb = StatusFieldKb("VmRSS:");
+    memory.hwmKb = StatusFieldKb("VmHWM:");
+    const struct mallinfo2 heap = mallinfo2();
+    memory.heapKb = long((heap.uordblks + heap.hblkhd) / 1024);
+    memory.heapFreeKb = long(heap.fordblks / 1024);
+    memory.driverTextKb = DriverResidentKb();
+    memory.textureKb = textureBytes < 0 ? -1 : textureBytes / 1024;
+    memory.threads = StatusFieldKb("Threads:");
+    ReportToParent(fd, memory);
+}
 
 int RunBareWindow(int fd)
 {
@@ -100,6 +146,9 @@ std::vector<uint8_t> WorldBlob()
 
 bool EnterWorld(App& app, GameLogicComponent& logic)
 {
+    // A player reaches a world through the menus, which are gone by then (their images stay cached).
+    if (Entity* menu = app.GetEntityRoot()->FindEntityByName("MainMenu"))
+        menu->MarkForDeletion();
     const std::vector<uint8_t> items = ItemDataWriter::Write(TestItemRecords());
     if (!app.GetItemInfoManager().Load(items.data(), items.size()))
         return false;
@@ -138,7 +187,7 @@ int RunProgram(int fd, bool inWorld)
         return 1;
     if (!RunIterationsFor(kSettleMs))
         return 1;
-    Report(fd);
+    Report(fd, AppInstance()->GetTextureBytes());
     return 0;
 }
 
@@ -180,7 +229,7 @@ int main(int argc, char** argv)
         {"program in a world (30 avatars)", "world"},
     };
     const int count = int(sizeof(variants) / sizeof(variants[0]));
-    std::vector<std::vector<long>> rss(static_cast<size_t>(count)), hwm(static_cast<size_t>(count));
+    std::vector<std::vector<Memory>> measured(static_cast<size_t>(count));
     // Interleaved rounds, so whatever else the machine does touches every variant alike.
     for (int round = 0; round < kRounds; round++)
     {
@@ -192,19 +241,36 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "%s: the child failed\n", variants[v].label);
                 return 1;
             }
-            rss[size_t(v)].push_back(memory.rssKb);
-            hwm[size_t(v)].push_back(memory.hwmKb);
+            measured[size_t(v)].push_back(memory);
         }
     }
-    const double referenceRss = double(Median(rss[0]));
-    const double referenceHwm = double(Median(hwm[0]));
+    // The median of one field over a variant's processes.
+    auto median = [&measured](int v, long Memory::*field) {
+        std::vector<long> values;
+        for (const Memory& m : measured[size_t(v)])
+            values.push_back(m.*field);
+        return Median(values);
+    };
+    auto mib = [](long kb) { return double(kb) / 1024.0; };
+    const double referenceRss = double(median(0, &Memory::rssKb));
+    const double referenceHwm = double(median(0, &Memory::hwmKb));
     std::printf("resident memory, median of %d processes each (ratio to the reference)\n", kRounds);
     for (int v = 0; v < count; v++)
     {
-        const long r = Median(rss[size_t(v)]);
-        const long h = Median(hwm[size_t(v)]);
-        std::printf("  %-46s VmRSS %7.1f MiB (%.2fx)  VmHWM %7.1f MiB (%.2fx)\n", variants[v].label, double(r) / 1024.0,
-                    double(r) / referenceRss, double(h) / 1024.0, double(h) / referenceHwm);
+        const long r = median(v, &Memory::rssKb);
+        const long h = median(v, &Memory::hwmKb);
+        std::printf("  %-46s VmRSS %7.1f MiB (%.2fx)  VmHWM %7.1f MiB (%.2fx)\n", variants[v].label, mib(r),
+                    double(r) / referenceRss, mib(h), double(h) / referenceHwm);
+    }
+    std::printf("where it is (MiB, medians): heap in use / free in the heap / GL driver and compiler library resident"
+                " / textures the program uploaded / threads\n");
+    for (int v = 0; v < count; v++)
+    {
+        const long texture = median(v, &Memory::textureKb);
+        std::printf("  %-46s %6.1f / %5.1f / %6.1f / %5s / %ld\n", variants[v].label, mib(median(v, &Memory::heapKb)),
+                    mib(median(v, &Memory::heapFreeKb)), mib(median(v, &Memory::driverTextKb)),
+                    texture < 0 ? "-" : std::to_string(texture / 1024.0).substr(0, 4).c_str(),
+                    median(v, &Memory::threads));
     }
     std::printf("  target: the program in a world <= 1.25x the reference\n");
     return 0;

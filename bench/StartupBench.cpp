@@ -24,7 +24,7 @@
 
 namespace
 {
-const int kRounds = 9;
+const int kRounds = 15;
 
 double MonotonicMs()
 {

@@ -35,6 +35,12 @@ std::vector<uint8_t> ReadTexture(Surface& s, int channels)
     return out;
 }
 
+std::vector<uint8_t> FirstTexel(Surface& s)
+{
+    const std::vector<uint8_t> texels = ReadTexture(s, 4);
+    return std::vector<uint8_t>(texels.begin(), texels.begin() + 4);
+}
+
 GLint BoundTexParameter(GLenum name)
 {
     GLint value = 0;
@@ -119,6 +125,32 @@ TEST_F(SurfaceTest, AlphaContainerInModeOneIsPremultipliedAndBlendedAsSuch)
     EXPECT_EQ(texels[1], 50);
     EXPECT_EQ(texels[2], 25);
     EXPECT_EQ(texels[3], 128);
+}
+
+// The same pixel premultiplied once, whichever way the bytes came in and however often they were loaded.
+TEST_F(SurfaceTest, PremultipliedOnceFromAFileAfterAReloadAndFromTheCallersBytes)
+{
+    const std::vector<uint8_t> bytes =
+        MakeQVTex(MakeImage(2, 2, 4, [](int, int) -> uint32_t { return Rgba(200, 100, 50, 128); }));
+    const std::vector<uint8_t> premultiplied = {100, 50, 25, 128};
+    std::filesystem::create_directory(m_dir.Path("game"));
+    m_dir.Write("game/glass.qvtex", bytes);
+
+    SurfaceAnim s;
+    s.SetTextureMode(Surface::TextureLinearClamp);
+    ASSERT_TRUE(s.LoadFromFile("game/glass.qvtex"));
+    EXPECT_EQ(FirstTexel(s), premultiplied);
+
+    // Lost with the context; the next bind reads the file again.
+    GetTestApp()->onUnloadSurfaces();
+    ASSERT_FALSE(s.HasTexture());
+    EXPECT_EQ(FirstTexel(s), premultiplied);
+
+    // Bytes handed in by a caller stay as they were.
+    const std::vector<uint8_t> callers = bytes;
+    ASSERT_TRUE(Load(s, callers));
+    EXPECT_EQ(callers, bytes);
+    EXPECT_EQ(FirstTexel(s), premultiplied);
 }
 
 struct PremultCase

@@ -289,6 +289,34 @@ TEST_F(MainLoopTest, FrameCapKeepsWorkingAfterDaysAndPastTheThirtyTwoBitWrap)
     }
 }
 
+TEST_F(MainLoopTest, FreedHeapGoesBackOnceItGrewByFourMiBLookedAtOnceASecond)
+{
+    struct Step
+    {
+        double atMs;
+        double freeMiB;
+        size_t handBacksSoFar;
+    };
+    const Step steps[] = {
+        {0, 1, 0},       // little free
+        {500, 6, 0},     // not looked at within a second of the last look
+        {1000, 6, 1},    // 4 MiB or more freed since the start
+        {2000, 9, 1},    // 3 MiB more than after the hand-back
+        {3000, 3, 1},    // reused: the count starts again from here
+        {4000, 7.5, 2},  // 4.5 MiB more than that
+        {5000, 7.5, 2},
+    };
+    OpenWindow();
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.atMs);
+        backend.nowMs = step.atMs;
+        backend.heapFreeBytes = size_t(step.freeMiB * 1024 * 1024);
+        ASSERT_TRUE(RunIteration());
+        EXPECT_EQ(Log({"ReturnFreeHeap"}).size(), step.handBacksSoFar);
+    }
+}
+
 TEST_F(MainLoopTest, NoCapMeansNoWaiting)
 {
     OpenWindow();

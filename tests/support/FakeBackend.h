@@ -28,6 +28,7 @@ public:
     // --- What the tests set up ---
     double nowMs = 0;           // the manual clock read by GetPreciseTickMs
     double yieldStepMs = 0.25;  // how far one YieldCpu advances it
+    size_t heapFreeBytes = 0;   // what HeapFreeBytes answers
     bool initVideoResult = true;
     bool failCreateWindow = false;
     GLSetupResult glSetupResult = GLSetupResult::Ok;
@@ -80,6 +81,8 @@ public:
     uint32_t TickCount() override;
     void SleepMs(uint32_t ms) override;
     void YieldCpu() override;
+    size_t HeapFreeBytes() override { return heapFreeBytes; }
+    void ReturnFreeHeap() override { log.push_back("ReturnFreeHeap"); }
     bool WindowExists() override;
     bool ClientSizeIs(int32_t width, int32_t height) override;
     void SetWindowStyle(bool fullscreen) override;

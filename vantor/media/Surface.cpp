@@ -132,7 +132,11 @@ bool Surface::LoadFromFile(const std::string& fileName, bool addBasePath)
     m_fileName = fileName;
     m_addBasePath = addBasePath;
     m_origin = OriginFile;
-    return LoadFromMemory(file.GetData(), file.GetSize());
+    // The buffer is thrown away after the upload, so the pixels may be premultiplied where they lie.
+    m_writableSource = true;
+    const bool ok = LoadFromMemory(file.GetData(), file.GetSize());
+    m_writableSource = false;
+    return ok;
 }
 
 bool Surface::Reload()
@@ -244,14 +248,30 @@ bool Surface::LoadQVTexData(const uint8_t* data, int32_t size)
     const GLenum glFormat = m_hasAlpha ? GL_RGBA : GL_RGB;
     const GLint internal = m_hasAlpha ? GL_RGBA8 : GL_RGB8;
     const GLenum type = format == FormatBytes ? GL_UNSIGNED_BYTE : GL_UNSIGNED_SHORT_4_4_4_4;
+    const bool premultiply = m_blendMode == BlendPremultiplied && m_hasAlpha;
+    // Pixels are uploaded from where they lie; a copy is made only to premultiply bytes that are not ours.
+    std::vector<uint8_t> copy;
     int32_t totalBytes = 0;
     for (size_t i = 0; i < container.levels.size(); i++)
     {
         const TextureContainerLevel& level = container.levels[i];
-        std::vector<uint8_t> pixels(level.data, level.data + level.dataSize);
-        if (m_blendMode == BlendPremultiplied && m_hasAlpha)
-            PremultiplyAlpha(pixels.data(), level.width, level.height, format);
-        glTexImage2D(GL_TEXTURE_2D, GLint(i), internal, level.width, level.height, 0, glFormat, type, pixels.data());
+        const uint8_t* pixels = level.data;
+        if (premultiply)
+        {
+            uint8_t* target = nullptr;
+            if (m_writableSource)
+            {
+                target = const_cast<uint8_t*>(level.data);
+            }
+            else
+            {
+                copy.assign(level.data, level.data + level.dataSize);
+                target = copy.data();
+            }
+            PremultiplyAlpha(target, level.width, level.height, format);
+            pixels = target;
+        }
+        glTexImage2D(GL_TEXTURE_2D, GLint(i), internal, level.width, level.height, 0, glFormat, type, pixels);
         totalBytes += level.dataSize;
     }
 

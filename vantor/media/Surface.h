@@ -146,6 +146,7 @@ protected:
     int32_t m_origin = OriginNone;
     bool m_linearFiltering = true;
     bool m_filteringChosen = false;  // SetLinearFiltering was called by a user of the surface
+    bool m_writableSource = false;  // the bytes being loaded belong to LoadFromFile's own buffer
 
 private:
     boost::signals2::scoped_connection m_unloadConnection;

@@ -24,6 +24,12 @@ bool shellFailed = false;
 // The part of the wait for the next frame that is not slept.
 constexpr double kFrameWaitSpinMs = 1.0;
 
+// How often the allocator's free memory is looked at, and how much more of it than after the last hand-back
+// makes the next one: a screen or a world that went away leaves its memory free inside the heap, where the
+// allocator keeps it.
+constexpr double kHeapCheckIntervalMs = 1000.0;
+constexpr size_t kHeapReturnBytes = size_t(4) << 20;
+
 void CloseWindowNow()
 {
     PlatformEvent close;
@@ -128,6 +134,7 @@ bool RunIteration()
     if (drained == DrainResult::Emptied && state.glWindowReady && !state.windowMinimized)
         backend.SwapBuffers();
 
+    ReturnFreedHeap();
     PumpWindowEvents();
 
     backend.YieldCpu();
@@ -156,6 +163,27 @@ void ApplyFrameCap()
     while (GetPreciseTickMs() < state.nextFrameTimeMs)
         backend.YieldCpu();
     state.nextFrameTimeMs = GetPreciseTickMs() + 1000.0 / static_cast<double>(state.frameRateCap);
+}
+
+void ReturnFreedHeap()
+{
+    PlatformState& state = GetPlatformState();
+    const double now = GetPreciseTickMs();
+    if (now < state.nextHeapCheckMs)
+        return;
+    state.nextHeapCheckMs = now + kHeapCheckIntervalMs;
+    PlatformBackend& backend = GetPlatformBackend();
+    const size_t free = backend.HeapFreeBytes();
+    if (free >= state.heapFreeAfterReturn + kHeapReturnBytes)
+    {
+        backend.ReturnFreeHeap();
+        state.heapFreeAfterReturn = free;
+    }
+    else if (free < state.heapFreeAfterReturn)
+    {
+        // Reused since: what is freed from here on counts towards the next hand-back.
+        state.heapFreeAfterReturn = free;
+    }
 }
 
 DrainResult DrainPlatformMessages()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -101,6 +102,11 @@ public:
     virtual uint32_t TickCount() = 0;  // ms since boot, seeds the random generator
     virtual void SleepMs(uint32_t ms) = 0;
     virtual void YieldCpu() = 0;
+
+    // Memory the allocator holds free (freed by the program, not yet handed back to the system), and handing
+    // it back.
+    virtual size_t HeapFreeBytes() = 0;
+    virtual void ReturnFreeHeap() = 0;
 
     // Window and GL context.
     virtual bool WindowExists() = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -39,6 +40,8 @@ struct PlatformState
 
     int32_t frameRateCap = 0;    // frames per second, 0 = no cap
     double nextFrameTimeMs = 0;  // on the GetPreciseTickMs clock; double so it neither wraps nor coarsens
+    double nextHeapCheckMs = 0;  // same clock: when ReturnFreedHeap looks at the allocator next
+    size_t heapFreeAfterReturn = 0;
 
     int32_t emulatedPlatformId = PlatformId::None;
     std::string nativeKeyboardText;

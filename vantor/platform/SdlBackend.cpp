@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <time.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -132,6 +133,10 @@ uint32_t SdlBackend::TickCount()
 void SdlBackend::SleepMs(uint32_t ms) { SDL_Delay(ms); }
 
 void SdlBackend::YieldCpu() { sched_yield(); }
+
+size_t SdlBackend::HeapFreeBytes() { return mallinfo2().fordblks; }
+
+void SdlBackend::ReturnFreeHeap() { malloc_trim(0); }
 
 bool SdlBackend::WindowExists() { return m_window != nullptr; }
 

@@ -30,6 +30,8 @@ public:
     uint32_t TickCount() override;
     void SleepMs(uint32_t ms) override;
     void YieldCpu() override;
+    size_t HeapFreeBytes() override;
+    void ReturnFreeHeap() override;
 
     bool WindowExists() override;
     bool ClientSizeIs(int32_t width, int32_t height) override;
