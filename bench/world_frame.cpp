@@ -304,8 +304,16 @@ public:
                     "wall", "", "ms", "ms", "", "draws", "");
     }
 
+    // With a side to repeat ("game", "atlas" or "both", alternating), the goal row draws that side's frames for a
+    // while after its figures, for a profiler to sample.
+    void SetRepeat(const std::string& side, double ms)
+    {
+        m_repeatSide = side;
+        m_repeatMs = ms;
+    }
+
     // One row: counts, allocations over frames of update and render, then the timed rounds against the atlas.
-    bool Row(const char* name)
+    bool Row(const char* name, bool goal = false)
     {
         // The camera takes a new zoom in its update.
         for (int i = 0; i < 5; i++)
@@ -359,6 +367,20 @@ public:
                     game.wallMs / reference.wallMs, game.cpuMs, reference.cpuMs, game.cpuMs / reference.cpuMs,
                     atlas.DrawCalls(), 100.0 * MatchingShare(gamePicture, atlasPicture));
         std::fflush(stdout);
+        if (goal && !m_repeatSide.empty())
+        {
+            const Clock::time_point start = Clock::now();
+            int repeated = 0;
+            for (; MsSince(start) < m_repeatMs; repeated++)
+            {
+                if (m_repeatSide != "game")
+                    atlasFrame();
+                if (m_repeatSide != "atlas")
+                    gameFrame();
+            }
+            Surface::ResetBoundTexture();
+            std::printf("repeated the %s frame %d times\n", m_repeatSide.c_str(), repeated);
+        }
         return true;
     }
 
@@ -381,6 +403,8 @@ private:
 
     App& m_app;
     GameLogicComponent& m_logic;
+    std::string m_repeatSide;
+    double m_repeatMs = 0;
 };
 
 // The blob read of a 256 x 256 world against memcpy of its bytes.
@@ -406,10 +430,11 @@ void MeasureBlobRead(ItemInfoManager& items)
                 copyMs, loadMs / copyMs);
 }
 
-bool RunRows(App& app, GameLogicComponent& logic)
+bool RunRows(App& app, GameLogicComponent& logic, const std::string& repeatSide)
 {
     Scene scene(app, logic);
     Bench bench(app, logic);
+    bench.SetRepeat(repeatSide, 10000);
     if (!scene.LoadWorld())
         return false;
     bench.PrintHeader();
@@ -417,7 +442,7 @@ bool RunRows(App& app, GameLogicComponent& logic)
     ok = ok && scene.SpawnAvatars(kFewAvatars);
     if (ok)
         scene.Burst();
-    ok = ok && bench.Row("30 avatars (goal row)");
+    ok = ok && bench.Row("30 avatars (goal row)", true);
     scene.SetZoom(0.5f);
     ok = ok && bench.Row("30 avatars, zoom 0.5");
     scene.SetZoom(0.25f);
@@ -435,8 +460,18 @@ bool RunRows(App& app, GameLogicComponent& logic)
 }
 }  // namespace
 
-int main(int, char**)
+// Usage: bench_world_frame [--repeat game|atlas|both]; the option repeats the goal row's frames for ten seconds.
+int main(int argc, char** argv)
 {
+    std::string repeatSide;
+    if (argc == 3 && std::string(argv[1]) == "--repeat" &&
+        (std::string(argv[2]) == "game" || std::string(argv[2]) == "atlas" || std::string(argv[2]) == "both"))
+        repeatSide = argv[2];
+    else if (argc != 1)
+    {
+        std::fprintf(stderr, "usage: %s [--repeat game|atlas|both]\n", argv[0]);
+        return 2;
+    }
     AllocationCounter::Init();
     ProgramFolder folder;
     if (folder.Path().empty())
@@ -460,7 +495,7 @@ int main(int, char**)
     const std::vector<uint8_t> itemBlob = ItemDataWriter::Write(TestItemRecords());
     int status = 0;
     GameLogicComponent& logic = *GameLogicInstance();
-    if (!app.GetItemInfoManager().Load(itemBlob.data(), itemBlob.size()) || !RunRows(app, logic))
+    if (!app.GetItemInfoManager().Load(itemBlob.data(), itemBlob.size()) || !RunRows(app, logic, repeatSide))
     {
         std::fprintf(stderr, "world_frame: the scene could not be built or measured\n");
         status = 1;

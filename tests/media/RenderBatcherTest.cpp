@@ -292,6 +292,16 @@ INSTANTIATE_TEST_SUITE_P(
         ReorderCase{"JoinsTheEarliestPossibleRun",
                     {{'a', 0, 0, 10, 10}, {'b', 30, 30, 50, 50}, {'a', 40, 40, 45, 45}, {'a', 100, 100, 110, 110}},
                     {12, 6, 6}},
+        // Two quads of a run one above the other count as one rectangle in the overlap test: a 'b' over the
+        // upper one still goes after them, not into the earlier run of 'b'.
+        ReorderCase{"QuadsOfARunAboveEachOtherStillOverlap",
+                    {{'b', 40, 40, 44, 44}, {'a', 0, 0, 16, 16}, {'a', 0, 16, 16, 32}, {'b', 4, 4, 12, 12}},
+                    {6, 12, 6}},
+        // Two quads of a run side by side with a gap between: the 'b' in the gap overlaps neither and joins the
+        // first run of 'b'.
+        ReorderCase{"GapBetweenQuadsOfARunOverlapsNothing",
+                    {{'b', 30, 0, 40, 8}, {'a', 0, 0, 8, 8}, {'a', 12, 0, 20, 8}, {'b', 9, 0, 11, 8}},
+                    {12, 12}},
         // Off the screen to the right nothing can overlap: it joins the first run.
         ReorderCase{"OutsideTheViewOverlapsNothing",
                     {{'a', 0, 0, 10, 10}, {'b', 0, 0, 200, 100}, {'a', 140, 0, 150, 10}},
@@ -359,6 +369,72 @@ TEST_F(RenderBatcherTest, ReorderedBatchDrawsThePictureOfTheCallOrder)
     for (size_t i = 0; i < together.size(); i++)
         differing += together[i] != oneByOne[i] ? 1 : 0;
     EXPECT_EQ(differing, 0);
+}
+
+// Runs of surfaces with different blend modes, opaque ones among them, overlapping in turn: one flush of them
+// all draws the picture of one flush per quad, whatever blending the run before left behind.
+uint32_t Opaque(int x, int y) { return Rgba(uint8_t(50 + 60 * x), uint8_t(200 - 40 * y), 90, 255); }
+uint32_t HalfGrey(int, int) { return Rgba(160, 160, 160, 128); }
+
+TEST_F(RenderBatcherTest, RunsOfEveryBlendModeDrawThePictureOfOneFlushEach)
+{
+    struct Kind
+    {
+        int32_t blendMode;
+        int channels;
+        uint32_t (*pixel)(int, int);
+    };
+    const Kind kinds[] = {{Surface::BlendNormal, 3, Opaque},           {Surface::BlendAdditive, 4, HalfGrey},
+                          {Surface::BlendNormal, 4, HalfGrey},         {Surface::BlendMultiply, 3, Opaque},
+                          {Surface::BlendPremultiplied, 4, HalfGrey},  {Surface::BlendMultiplyAlpha, 4, HalfGrey}};
+    std::vector<std::unique_ptr<Surface>> images;
+    for (const Kind& kind : kinds)
+    {
+        images.push_back(std::make_unique<Surface>());
+        images.back()->SetTextureMode(Surface::TextureNearestClamp);
+        const std::vector<uint8_t> file = MakeQVTex(MakeImage(4, 4, kind.channels, kind.pixel));
+        ASSERT_TRUE(images.back()->LoadFromMemory(file.data(), int32_t(file.size())));
+        images.back()->SetBlendMode(kind.blendMode);
+    }
+    ASSERT_FALSE(images[0]->NeedsBlending(0xFFFFFFFF));
+    // Each quad overlaps the one before: six runs, twice over, the opaque one after every other kind.
+    struct Quad
+    {
+        size_t image;
+        float left;
+        uint32_t color;
+    };
+    std::vector<Quad> quads;
+    for (int round = 0; round < 2; round++)
+        for (size_t image = 1; image < images.size(); image++)
+        {
+            const float left = float(round * 60 + int(image) * 8);
+            quads.push_back({image, left, image % 2 ? 0xFFFFFFFF : ColorWord(200, 220, 240, 180)});
+            quads.push_back({0, left + 4, 0xFFFFFFFF});
+        }
+    auto draw = [&](bool flushEach) {
+        glClearColor(0.2f, 0.4f, 0.6f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        RenderBatcher batcher;
+        for (const Quad& q : quads)
+        {
+            batcher.AddQuad(images[q.image].get(), q.left, 10, q.left + 12, 40, 0, 0, 4, 4, q.color);
+            if (flushEach)
+                batcher.Flush();
+        }
+        batcher.Flush();
+        std::vector<uint32_t> pixels;
+        for (int x = 0; x < kSize; x++)
+            pixels.push_back(ReadPixel(x, 20));
+        return pixels;
+    };
+    const std::vector<uint32_t> together = draw(false);
+    const std::vector<uint32_t> oneByOne = draw(true);
+    for (int x = 0; x < kSize; x++)
+        EXPECT_EQ(together[size_t(x)], oneByOne[size_t(x)]) << "x " << x;
+    // The last quad, opaque, shows its texel (3, 1) unblended: 3 pixels a texel across from x 104, 7.5 down
+    // from y 10.
+    EXPECT_EQ(together[114], Opaque(3, 1));
 }
 
 // A turned quad lies where the immediate draw turned by GL puts it, in the batch.

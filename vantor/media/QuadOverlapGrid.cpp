@@ -6,10 +6,22 @@
 namespace
 {
 constexpr float kCellSize = 32.0f;
+constexpr float kCellsPerUnit = 1.0f / kCellSize;  // exact: the cell size is a power of two
 
 bool Shares(const QuadOverlapGrid::Area& a, const QuadOverlapGrid::Area& b)
 {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// Two rectangles whose union is a rectangle: the same rows side by side, or the same columns one above the other,
+// touching or overlapping.
+bool Joinable(const QuadOverlapGrid::Area& a, const QuadOverlapGrid::Area& b)
+{
+    if (a.top == b.top && a.bottom == b.bottom)
+        return a.left <= b.right && b.left <= a.right;
+    if (a.left == b.left && a.right == b.right)
+        return a.top <= b.bottom && b.top <= a.bottom;
+    return false;
 }
 
 bool Contains(const QuadOverlapGrid::Area& outer, const QuadOverlapGrid::Area& inner)
@@ -29,7 +41,7 @@ void QuadOverlapGrid::Reset(float width, float height)
 {
     for (int32_t index : m_used)
     {
-        m_cells[size_t(index)].entries.clear();
+        m_cells[size_t(index)].count = 0;
         m_cells[size_t(index)].highest = -1;
     }
     m_used.clear();
@@ -50,19 +62,24 @@ void QuadOverlapGrid::Reset(float width, float height)
     }
 }
 
-bool QuadOverlapGrid::CellRange(const Area& area, Area& clipped, int32_t& x0, int32_t& y0, int32_t& x1,
-                                int32_t& y1) const
+QuadOverlapGrid::Cells QuadOverlapGrid::Locate(const Area& area) const
 {
-    clipped = Intersection(area, Area{0, 0, m_width, m_height});
-    // Also false for NaN corners.
+    Cells cells;
+    if (m_disabled)
+        return cells;
+    cells.clipped = Intersection(area, Area{0, 0, m_width, m_height});
+    const Area& clipped = cells.clipped;
+    // Also none for NaN corners.
     if (!(clipped.left < clipped.right) || !(clipped.top < clipped.bottom))
-        return false;
-    x0 = int32_t(clipped.left / kCellSize);
-    y0 = int32_t(clipped.top / kCellSize);
+        return cells;
+    cells.x0 = int32_t(clipped.left * kCellsPerUnit);
+    cells.y0 = int32_t(clipped.top * kCellsPerUnit);
     // The right and bottom edges are open: a rectangle ending on a cell edge does not reach that cell.
-    x1 = std::min(m_columns - 1, int32_t(std::ceil(clipped.right / kCellSize)) - 1);
-    y1 = std::min(m_rows - 1, int32_t(std::ceil(clipped.bottom / kCellSize)) - 1);
-    return x0 <= x1 && y0 <= y1;
+    cells.x1 = std::min(m_columns - 1, int32_t(std::ceil(clipped.right * kCellsPerUnit)) - 1);
+    cells.y1 = std::min(m_rows - 1, int32_t(std::ceil(clipped.bottom * kCellsPerUnit)) - 1);
+    if (cells.y1 < cells.y0)
+        cells.x1 = cells.x0 - 1;
+    return cells;
 }
 
 QuadOverlapGrid::Area QuadOverlapGrid::CellArea(int32_t cx, int32_t cy) const
@@ -70,26 +87,23 @@ QuadOverlapGrid::Area QuadOverlapGrid::CellArea(int32_t cx, int32_t cy) const
     return {float(cx) * kCellSize, float(cy) * kCellSize, float(cx + 1) * kCellSize, float(cy + 1) * kCellSize};
 }
 
-int32_t QuadOverlapGrid::HighestOverlap(const Area& area, int32_t enough) const
+int32_t QuadOverlapGrid::HighestOverlap(const Cells& cells, int32_t enough) const
 {
     if (m_disabled)
         return m_highest;
-    Area clipped;
-    int32_t x0, y0, x1, y1;
-    if (!CellRange(area, clipped, x0, y0, x1, y1))
-        return -1;
+    const Area& clipped = cells.clipped;
     int32_t highest = -1;
-    for (int32_t cy = y0; cy <= y1; cy++)
+    for (int32_t cy = cells.y0; cy <= cells.y1 && cells.x0 <= cells.x1; cy++)
     {
-        for (int32_t cx = x0; cx <= x1; cx++)
+        for (int32_t cx = cells.x0; cx <= cells.x1; cx++)
         {
             const Cell& cell = m_cells[size_t(cy) * size_t(m_columns) + size_t(cx)];
             if (cell.highest <= highest)
                 continue;
-            for (const Entry& entry : cell.entries)
-                if (entry.batch > highest && Shares(entry.area, clipped))
+            for (const Entry* entry = cell.entries; entry != cell.entries + cell.count; entry++)
+                if (entry->batch > highest && Shares(entry->area, clipped))
                 {
-                    highest = entry.batch;
+                    highest = entry->batch;
                     if (highest >= enough)
                         return highest;
                 }
@@ -98,56 +112,56 @@ int32_t QuadOverlapGrid::HighestOverlap(const Area& area, int32_t enough) const
     return highest;
 }
 
-void QuadOverlapGrid::Add(const Area& area, int32_t batch)
+void QuadOverlapGrid::Add(const Cells& cells, int32_t batch)
 {
     m_highest = std::max(m_highest, batch);
     if (m_disabled)
         return;
-    Area clipped;
-    int32_t x0, y0, x1, y1;
-    if (!CellRange(area, clipped, x0, y0, x1, y1))
-        return;
-    for (int32_t cy = y0; cy <= y1; cy++)
+    const Area& clipped = cells.clipped;
+    for (int32_t cy = cells.y0; cy <= cells.y1 && cells.x0 <= cells.x1; cy++)
     {
-        for (int32_t cx = x0; cx <= x1; cx++)
+        for (int32_t cx = cells.x0; cx <= cells.x1; cx++)
         {
             const int32_t index = cy * m_columns + cx;
             Cell& cell = m_cells[size_t(index)];
-            if (cell.entries.empty() && cell.highest < 0)
+            if (cell.count == 0 && cell.highest < 0)
                 m_used.push_back(index);
-            const Area inCell = Intersection(clipped, CellArea(cx, cy));
+            Area inCell = Intersection(clipped, CellArea(cx, cy));
             // What this rectangle covers of the cell at a batch at least as high, no later rectangle can overlap
-            // without overlapping this one too: such entries are dropped.
-            std::vector<Entry>& entries = cell.entries;
-            for (size_t i = 0; i < entries.size();)
+            // without overlapping this one too: such entries are dropped. A rectangle of the same batch that
+            // makes one rectangle with it is taken into it. Entries lie inside their cell.
+            Entry* entries = cell.entries;
+            for (int32_t i = 0; i < cell.count;)
             {
-                if (entries[i].batch <= batch && Contains(inCell, Intersection(entries[i].area, CellArea(cx, cy))))
-                {
-                    entries[i] = entries.back();
-                    entries.pop_back();
-                }
+                const Entry& entry = entries[i];
+                const bool covered = entry.batch <= batch && Contains(inCell, entry.area);
+                const bool joined = !covered && entry.batch == batch && Joinable(inCell, entry.area);
+                if (joined)
+                    inCell = {std::min(inCell.left, entry.area.left), std::min(inCell.top, entry.area.top),
+                              std::max(inCell.right, entry.area.right), std::max(inCell.bottom, entry.area.bottom)};
+                if (covered || joined)
+                    entries[i] = entries[--cell.count];
                 else
-                {
                     i++;
-                }
             }
-            if (entries.size() >= kMaxEntriesPerCell)
+            if (cell.count >= kMaxEntriesPerCell)
             {
                 // One rectangle over all of them, at the highest batch: never less than they were.
                 Area all = inCell;
                 int32_t highest = batch;
-                for (const Entry& entry : entries)
+                for (int32_t i = 0; i < cell.count; i++)
                 {
+                    const Entry& entry = entries[i];
                     all = {std::min(all.left, entry.area.left), std::min(all.top, entry.area.top),
                            std::max(all.right, entry.area.right), std::max(all.bottom, entry.area.bottom)};
                     highest = std::max(highest, entry.batch);
                 }
-                entries.clear();
-                entries.push_back(Entry{Intersection(all, CellArea(cx, cy)), highest});
+                entries[0] = Entry{Intersection(all, CellArea(cx, cy)), highest};
+                cell.count = 1;
             }
             else
             {
-                entries.push_back(Entry{inCell, batch});
+                entries[cell.count++] = Entry{inCell, batch};
             }
             cell.highest = std::max(cell.highest, batch);
         }

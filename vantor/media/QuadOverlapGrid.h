@@ -20,13 +20,21 @@ public:
         float left, top, right, bottom;
     };
 
+    // A rectangle's visible part and the cells it touches, found once for a query and the add that follows.
+    struct Cells
+    {
+        Area clipped;
+        int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // none when x1 < x0
+    };
+
     // Empties the grid for a view of the given size; a view without area makes every rectangle overlap
     // everything (nothing may be drawn out of call order).
     void Reset(float width, float height);
+    Cells Locate(const Area& area) const;
     // The highest batch among the added rectangles sharing area with this one, -1 when none. Batches above
     // `enough` are not looked for (the caller's answer would not change).
-    int32_t HighestOverlap(const Area& area, int32_t enough) const;
-    void Add(const Area& area, int32_t batch);
+    int32_t HighestOverlap(const Cells& cells, int32_t enough) const;
+    void Add(const Cells& cells, int32_t batch);
 
 private:
     struct Entry
@@ -34,16 +42,16 @@ private:
         Area area;
         int32_t batch;
     };
+    // A cell holding more rectangles than this keeps one that covers them all, at their highest batch.
+    static constexpr int32_t kMaxEntriesPerCell = 24;
+    // Entries kept inside the cell, so a visit reads one block of memory.
     struct Cell
     {
-        std::vector<Entry> entries;
         int32_t highest = -1;
+        int32_t count = 0;
+        Entry entries[kMaxEntriesPerCell];
     };
-    // A cell holding more rectangles than this keeps one that covers them all, at their highest batch.
-    static constexpr size_t kMaxEntriesPerCell = 24;
 
-    // Cells the area's visible part touches; false when nothing of it is visible.
-    bool CellRange(const Area& area, Area& clipped, int32_t& x0, int32_t& y0, int32_t& x1, int32_t& y1) const;
     Area CellArea(int32_t cx, int32_t cy) const;
 
     float m_width = 0, m_height = 0;

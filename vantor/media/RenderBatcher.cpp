@@ -54,17 +54,48 @@ uint32_t ColorWordOf(const BatchVertex& v)
            (uint32_t(v.color[2]) << 24);
 }
 
+// GL's blending as a flush has set it, so that a run whose state equals the last run's sets nothing. Unknown
+// parts are set on first use.
+class BlendSetter
+{
+public:
+    explicit BlendSetter(bool enabled) : m_enabled(enabled ? 1 : -1) {}
+
+    void Enable(bool on)
+    {
+        if (m_enabled == (on ? 1 : 0))
+            return;
+        if (on)
+            glEnable(GL_BLEND);
+        else
+            glDisable(GL_BLEND);
+        m_enabled = on ? 1 : 0;
+    }
+    void Factors(uint32_t source, uint32_t destination)
+    {
+        if (m_known && source == m_source && destination == m_destination)
+            return;
+        glBlendFunc(source, destination);
+        m_known = true;
+        m_source = source;
+        m_destination = destination;
+    }
+
+private:
+    int m_enabled;  // -1: unknown
+    bool m_known = false;
+    uint32_t m_source = 0, m_destination = 0;
+};
+
 QuadOverlapGrid::Area AreaOf(const BatchVertex* quad)
 {
-    QuadOverlapGrid::Area area{quad[0].x, quad[0].y, quad[0].x, quad[0].y};
-    for (int i = 1; i < kQuadVertices; i++)
-    {
-        area.left = std::min(area.left, quad[i].x);
-        area.top = std::min(area.top, quad[i].y);
-        area.right = std::max(area.right, quad[i].x);
-        area.bottom = std::max(area.bottom, quad[i].y);
-    }
-    return area;
+    // Vertices 0, 1, 2 and 5 are the four corners.
+    const BatchVertex& a = quad[0];
+    const BatchVertex& b = quad[1];
+    const BatchVertex& c = quad[2];
+    const BatchVertex& d = quad[5];
+    return {std::min(std::min(a.x, b.x), std::min(c.x, d.x)), std::min(std::min(a.y, b.y), std::min(c.y, d.y)),
+            std::max(std::max(a.x, b.x), std::max(c.x, d.x)), std::max(std::max(a.y, b.y), std::max(c.y, d.y))};
 }
 
 }  // namespace
@@ -177,30 +208,42 @@ void RenderBatcher::Place(Surface* surface, const QuadOverlapGrid::Area& area)
         m_overlaps.Reset(GetOrtho2DWidth(), GetOrtho2DHeight());
         m_gridReady = true;
     }
+    const QuadOverlapGrid::Cells cells = m_overlaps.Locate(area);
     const int32_t last = int32_t(m_runs.size()) - 1;
-    // The last run of the surface bounds the search: overlaps below the earliest run of it do not matter.
     int32_t run = -1;
-    const int32_t floor = std::max(0, m_overlaps.HighestOverlap(area, last));
-    for (int32_t i = floor; i <= last; i++)
+    if (last >= 0 && m_runs[size_t(last)].surface == surface && m_lastRunIsFirstOfSurface)
     {
-        if (m_runs[size_t(i)].surface == surface)
+        // The only run of the surface is the last one: the earliest the quad may join, whatever it overlaps.
+        run = last;
+    }
+    else
+    {
+        // The last run of the surface bounds the search: overlaps below the earliest run of it do not matter.
+        const int32_t floor = std::max(0, m_overlaps.HighestOverlap(cells, last));
+        for (int32_t i = floor; i <= last; i++)
         {
-            run = i;
-            break;
+            if (m_runs[size_t(i)].surface == surface)
+            {
+                run = i;
+                break;
+            }
         }
-    }
-    if (run < 0)
-    {
-        run = int32_t(m_runs.size());
-        m_runs.push_back(BatchRun{surface, 0});
-    }
-    else if (run != last)
-    {
-        m_reordered = true;
+        if (run < 0)
+        {
+            run = int32_t(m_runs.size());
+            m_runs.push_back(BatchRun{surface, 0});
+            m_lastRunIsFirstOfSurface = true;
+            for (int32_t i = 0; i < floor && m_lastRunIsFirstOfSurface; i++)
+                m_lastRunIsFirstOfSurface = m_runs[size_t(i)].surface != surface;
+        }
+        else if (run != last)
+        {
+            m_reordered = true;
+        }
     }
     m_runs[size_t(run)].count += kQuadVertices;
     m_quadRuns.push_back(run);
-    m_overlaps.Add(area, run);
+    m_overlaps.Add(cells, run);
 }
 
 const BatchVertex* RenderBatcher::DrawOrder()
@@ -214,7 +257,9 @@ const BatchVertex* RenderBatcher::DrawOrder()
         m_runStarts[i] = start;
         start += m_runs[i].count;
     }
-    m_drawVertices.resize(m_vertices.size());
+    // Grown only: shrinking and growing again would clear the vertices in between for nothing.
+    if (m_drawVertices.size() < m_vertices.size())
+        m_drawVertices.resize(m_vertices.size());
     for (size_t quad = 0; quad < m_quadRuns.size(); quad++)
     {
         int32_t& at = m_runStarts[size_t(m_quadRuns[quad])];
@@ -231,6 +276,7 @@ void RenderBatcher::Clear()
     m_quadRuns.clear();
     m_vertices.clear();  // keeps its capacity for the next frame
     m_reordered = false;
+    m_lastRunIsFirstOfSurface = false;
     m_gridReady = false;
 }
 
@@ -261,6 +307,11 @@ void RenderBatcher::Flush(int32_t mode)
         glVertexPointer(3, GL_FLOAT, stride, &vertices[0].x);
         glTexCoordPointer(2, GL_FLOAT, stride, &vertices[0].u);
         glColorPointer(4, GL_UNSIGNED_BYTE, stride, &vertices[0].color[0]);
+        // Each run draws with the blending a bind, BeginBlend, draw, EndBlend of its surface would give (the
+        // colour comes from the vertices); only changes reach GL. After a blending run that sequence leaves
+        // blending off with the normal factors, which a run that needs none then draws with.
+        BlendSetter blend(setup);
+        bool blendedBefore = false;
         int32_t first = 0;
         for (const BatchRun& run : m_runs)
         {
@@ -270,33 +321,42 @@ void RenderBatcher::Flush(int32_t mode)
             {
                 run.surface->Bind();
                 const uint32_t color = ColorWordOf(vertices[first]);
-                run.surface->BeginBlend(color);
-                // The surface decides blending by the run's first colour; a later translucent quad of the run
-                // still has to be blended.
-                bool forcedBlend = false;
-                if (!run.surface->NeedsBlending(color))
+                if (run.surface->NeedsBlending(color))
                 {
-                    for (int32_t i = first; i < first + run.count; i++)
+                    blend.Enable(true);
+                    uint32_t source = GL_SRC_ALPHA, destination = GL_ONE_MINUS_SRC_ALPHA;
+                    if (Surface::BlendFactorsOf(run.surface->GetBlendMode(), source, destination) || blendedBefore)
+                        blend.Factors(source, destination);
+                    blendedBefore = true;
+                }
+                else
+                {
+                    // The surface decides blending by the run's first colour; a later translucent quad of the run
+                    // still has to be blended.
+                    bool translucent = false;
+                    for (int32_t i = first; i < first + run.count && !translucent; i++)
+                        translucent = vertices[i].color[3] != 255;
+                    if (translucent)
                     {
-                        if (vertices[i].color[3] != 255)
-                        {
-                            forcedBlend = true;
-                            break;
-                        }
+                        blend.Enable(true);
+                        blend.Factors(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                        blendedBefore = true;
                     }
-                    if (forcedBlend)
+                    else if (blendedBefore)
                     {
-                        glEnable(GL_BLEND);
-                        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                        blend.Enable(false);
                     }
                 }
                 glDrawArrays(GL_TRIANGLES, first, run.count);
                 m_drawCalls++;
-                run.surface->EndBlend(color);
-                if (forcedBlend)
-                    glDisable(GL_BLEND);
             }
             first += run.count;
+        }
+        if (blendedBefore)
+        {
+            blend.Enable(false);
+            blend.Factors(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glColor4f(1, 1, 1, 1);
         }
         m_runs.clear();
         m_quadRuns.clear();

@@ -87,6 +87,7 @@ private:
     std::vector<BatchRun> m_runs;
     std::vector<int32_t> m_quadRuns;  // the run of each queued quad
     bool m_reordered = false;  // some quad went into a run before the last
+    bool m_lastRunIsFirstOfSurface = false;  // no run before the last has its surface
     bool m_gridReady = false;
     QuadOverlapGrid m_overlaps;
     std::vector<BatchVertex> m_drawVertices;

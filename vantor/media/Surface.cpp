@@ -462,39 +462,53 @@ bool Surface::NeedsBlending(uint32_t color) const
     return m_hasAlpha || color != 0xFFFFFFFF || m_blendMode != BlendNormal;
 }
 
+bool Surface::BlendFactorsOf(int32_t mode, uint32_t& source, uint32_t& destination)
+{
+    switch (mode)
+    {
+    case BlendNormal:
+        source = GL_SRC_ALPHA;
+        destination = GL_ONE_MINUS_SRC_ALPHA;
+        return true;
+    case BlendAdditive:
+        source = GL_SRC_ALPHA;
+        destination = GL_ONE;
+        return true;
+    case BlendPremultiplied:
+        source = GL_ONE;
+        destination = GL_ONE_MINUS_SRC_ALPHA;
+        return true;
+    case BlendMultiply:
+        source = GL_DST_COLOR;
+        destination = GL_ZERO;
+        return true;
+    case BlendMultiplyAlpha:
+        source = GL_DST_COLOR;
+        destination = GL_ONE_MINUS_SRC_ALPHA;
+        return true;
+    default:
+        return false;
+    }
+}
+
 void Surface::BeginBlend(uint32_t color)
 {
     if (!NeedsBlending(color))
         return;
     glEnable(GL_BLEND);
-    switch (m_blendMode)
+    uint32_t source = 0, destination = 0;
+    if (!BlendFactorsOf(m_blendMode, source, destination))
+        return;
+    glBlendFunc(source, destination);
+    if (m_blendMode == BlendPremultiplied)
     {
-    case BlendNormal:
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        SetColorBytes(color);
-        break;
-    case BlendAdditive:
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        SetColorBytes(color);
-        break;
-    case BlendPremultiplied:
-    {
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         const float a = float(color & 0xFF);
         glColor4f(float((color >> 8) & 0xFF) * a / 65536.0f, float((color >> 16) & 0xFF) * a / 65536.0f,
                   float((color >> 24) & 0xFF) * a / 65536.0f, a / 256.0f);
-        break;
     }
-    case BlendMultiply:
-        glBlendFunc(GL_DST_COLOR, GL_ZERO);
+    else
+    {
         SetColorBytes(color);
-        break;
-    case BlendMultiplyAlpha:
-        glBlendFunc(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA);
-        SetColorBytes(color);
-        break;
-    default:
-        break;
     }
 }
 

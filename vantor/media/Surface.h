@@ -87,6 +87,8 @@ public:
     void EndBlend(uint32_t color);
     // Whether BeginBlend would change the GL state for this colour.
     bool NeedsBlending(uint32_t color) const;
+    // The GL blend factors BeginBlend sets for a blend mode; false for a mode it sets none for.
+    static bool BlendFactorsOf(int32_t mode, uint32_t& source, uint32_t& destination);
 
     void ApplyTextureParams();
 
