@@ -35,12 +35,6 @@ int32_t NextPowerOfTwo(int32_t v)
     return p;
 }
 
-void SetColorBytes(uint32_t color)
-{
-    glColor4f(float((color >> 8) & 0xFF) / 256.0f, float((color >> 16) & 0xFF) / 256.0f,
-              float((color >> 24) & 0xFF) / 256.0f, float(color & 0xFF) / 256.0f);
-}
-
 void DrawTexturedFan(const float* xy, const float* uv)
 {
     glVertexPointer(2, GL_FLOAT, 0, xy);
@@ -442,6 +436,22 @@ bool Surface::NeedsBlending(uint32_t color) const
     return m_hasAlpha || color != 0xFFFFFFFF || m_blendMode != BlendNormal;
 }
 
+void Surface::GetImmediateColor(uint32_t color, float rgba[4]) const
+{
+    if (!NeedsBlending(color))
+    {
+        rgba[0] = rgba[1] = rgba[2] = rgba[3] = 1.0f;
+        return;
+    }
+    const float a = float(color & 0xFF);
+    for (int i = 0; i < 3; i++)
+    {
+        const float channel = float((color >> (8 * (i + 1))) & 0xFF);
+        rgba[i] = m_blendMode == BlendPremultiplied ? channel * a / 65536.0f : channel / 256.0f;
+    }
+    rgba[3] = a / 256.0f;
+}
+
 void Surface::BeginBlend(uint32_t color)
 {
     if (!NeedsBlending(color))
@@ -451,31 +461,25 @@ void Surface::BeginBlend(uint32_t color)
     {
     case BlendNormal:
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        SetColorBytes(color);
         break;
     case BlendAdditive:
         glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        SetColorBytes(color);
         break;
     case BlendPremultiplied:
-    {
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        const float a = float(color & 0xFF);
-        glColor4f(float((color >> 8) & 0xFF) * a / 65536.0f, float((color >> 16) & 0xFF) * a / 65536.0f,
-                  float((color >> 24) & 0xFF) * a / 65536.0f, a / 256.0f);
         break;
-    }
     case BlendMultiply:
         glBlendFunc(GL_DST_COLOR, GL_ZERO);
-        SetColorBytes(color);
         break;
     case BlendMultiplyAlpha:
         glBlendFunc(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA);
-        SetColorBytes(color);
         break;
     default:
-        break;
+        return;  // no colour set, as before
     }
+    float rgba[4];
+    GetImmediateColor(color, rgba);
+    glColor4fv(rgba);
 }
 
 void Surface::EndBlend(uint32_t color)
@@ -506,11 +510,17 @@ void Surface::EndDraw(float rotation, uint32_t color)
 }
 
 void Surface::DrawRegion(const Rect& dstIn, const Rect& src, uint32_t color, float rotation, float centerX,
-                         float centerY)
+                         float centerY, RenderBatcher* batcher)
 {
     if (!IsDrawable() || dstIn.bottom < 0 || dstIn.top > GetOrtho2DHeight() || (color & 0xFF) == 0)
         return;
     Rect dst = MediaSnappedRect(dstIn);
+    if (batcher && rotation == 0)
+    {
+        EnterOrtho2D();
+        batcher->AddImmediateQuad(this, dst, src, color);
+        return;
+    }
     BeginDraw(rotation, centerX, centerY, color);
     if (rotation != 0)
         dst.Offset(-centerX, -centerY);
@@ -525,7 +535,8 @@ void Surface::DrawRegion(const Rect& dstIn, const Rect& src, uint32_t color, flo
     EndDraw(rotation, color);
 }
 
-void Surface::Draw(float x, float y, uint32_t color, float rotation, float centerX, float centerY)
+void Surface::Draw(float x, float y, uint32_t color, float rotation, float centerX, float centerY,
+                   RenderBatcher* batcher)
 {
     if (!IsDrawable())
         return;
@@ -533,6 +544,13 @@ void Surface::Draw(float x, float y, uint32_t color, float rotation, float cente
     {
         x = RoundUpCoordinate(x);
         y = RoundUpCoordinate(y);
+    }
+    if (batcher && rotation == 0)
+    {
+        const float w = float(m_imageWidth), h = float(m_imageHeight);
+        EnterOrtho2D();
+        batcher->AddImmediateQuad(this, Rect(x, y, x + w, y + h), Rect(0, 0, w, h), color);
+        return;
     }
     if (rotation != 0)
     {
