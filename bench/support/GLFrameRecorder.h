@@ -181,6 +181,12 @@ private:
                 {
                     std::memcpy(out.color, color.data + size_t(index) * color.step, 4);
                 }
+                else if (color.data && color.type == GL_FLOAT)
+                {
+                    const float* f = reinterpret_cast<const float*>(color.data + size_t(index) * color.step);
+                    for (int i = 0; i < 4; i++)
+                        out.color[i] = uint8_t(f[i] * 255.0f + 0.5f);
+                }
                 else
                 {
                     for (int i = 0; i < 4; i++)

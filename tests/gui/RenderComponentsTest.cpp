@@ -54,8 +54,8 @@ public:
         m_fileName = "recording";
         SetupFrameGrid(1, 1);
     }
-    void Draw(float, float, uint32_t, float, float, float) override { draws++; }
-    void DrawRegion(const Rect&, const Rect&, uint32_t, float, float, float) override { draws++; }
+    void Draw(float, float, uint32_t, float, float, float, RenderBatcher*) override { draws++; }
+    void DrawRegion(const Rect&, const Rect&, uint32_t, float, float, float, RenderBatcher*) override { draws++; }
     int draws = 0;
 };
 

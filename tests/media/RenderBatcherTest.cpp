@@ -1,5 +1,6 @@
 #include <GL/gl.h>
 
+#include <cstring>
 #include <memory>
 #include <random>
 
@@ -527,5 +528,140 @@ TEST_F(RenderBatcherTest, TranslucentQuadIsBlendedWhateverTheRunsFirstQuad)
     EXPECT_NEAR(p[1], 128, 2);
     EXPECT_EQ(p[2], 0);
 }
+
+// The colour an immediate draw gives GL, written down: each byte / 256, premultiplied by alpha / 256 for
+// premultiplied blending, and plain white where the image needs no blending at all.
+TEST_F(RenderBatcherTest, ImmediateColourIsEachByteOver256)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t blendMode;
+        uint32_t color;
+        float rgba[4];
+    };
+    const Case cases[] = {
+        {"normal", Surface::BlendNormal, ColorWord(128, 64, 255, 128), {0.5f, 0.25f, 0.99609375f, 0.5f}},
+        {"normal white", Surface::BlendNormal, ColorWord(255, 255, 255, 255),
+         {0.99609375f, 0.99609375f, 0.99609375f, 0.99609375f}},
+        {"premultiplied", Surface::BlendPremultiplied, ColorWord(128, 64, 32, 128), {0.25f, 0.125f, 0.0625f, 0.5f}},
+        {"additive", Surface::BlendAdditive, ColorWord(32, 0, 16, 64), {0.125f, 0.0f, 0.0625f, 0.25f}},
+    };
+    for (const Case& c : cases)
+    {
+        a.SetBlendMode(c.blendMode);  // a blank surface has alpha, so it always blends
+        float rgba[4] = {};
+        a.GetImmediateColor(c.color, rgba);
+        for (int i = 0; i < 4; i++)
+            EXPECT_EQ(rgba[i], c.rgba[i]) << c.name << " channel " << i;
+    }
+
+    Surface opaque;
+    const std::vector<uint8_t> file = MakeQVTex(MakeImage(4, 4, 3, [](int, int) { return Rgba(9, 9, 9, 255); }));
+    ASSERT_TRUE(opaque.LoadFromMemory(file.data(), int32_t(file.size())));
+    float rgba[4] = {};
+    opaque.GetImmediateColor(0xFFFFFFFF, rgba);
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(rgba[i], 1.0f) << "an opaque image in white is not blended; channel " << i;
+}
+
+// Overlapping images drawn at once, each with its own draw call, and the same draws queued in one batcher (with
+// a quad queued the batcher's own way among them): the same picture, bit for bit, for every kind of image,
+// blending and colour, over a background of many colours. The run's first quad is white, so whether a later
+// quad is blended cannot follow from the first one.
+struct ImmediateCase
+{
+    const char* name;
+    int channels;
+    int32_t textureMode;
+    int32_t blendMode;  // -1: as loaded
+    uint32_t color;
+};
+
+class RenderBatcherImmediate : public RenderBatcherTest, public ::testing::WithParamInterface<ImmediateCase>
+{
+protected:
+    std::vector<uint8_t> ReadScreen()
+    {
+        std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
+        glFinish();
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+};
+
+uint32_t Rainbow(int x, int y) { return Rgba(uint8_t(x * 60 + 13), uint8_t(y * 70 + 7), uint8_t(200 - x * y * 10), 255); }
+uint32_t SoftEdges(int x, int y) { return Rgba(uint8_t(250 - x * 30), uint8_t(90 + y * 40), 140, uint8_t(40 + (x + y) * 30)); }
+
+TEST_P(RenderBatcherImmediate, QueuedImageLooksLikeTheImmediateDraw)
+{
+    const ImmediateCase& param = GetParam();
+    Surface background;
+    background.SetTextureMode(Surface::TextureNearestClamp);
+    std::vector<uint8_t> file = MakeQVTex(MakeImage(4, 4, 3, Rainbow));
+    ASSERT_TRUE(background.LoadFromMemory(file.data(), int32_t(file.size())));
+    Surface image;
+    image.SetTextureMode(param.textureMode);
+    file = MakeQVTex(MakeImage(4, 4, param.channels, param.channels == 3 ? Rainbow : SoftEdges));
+    ASSERT_TRUE(image.LoadFromMemory(file.data(), int32_t(file.size())));
+    if (param.blendMode >= 0)
+        image.SetBlendMode(param.blendMode);
+
+    const Rect src(0, 0, 4, 4);
+    const Rect quads[] = {Rect(5.5f, 6.25f, 70, 60), Rect(30.75f, 20, 100.5f, 90), Rect(50, 40.5f, 123, 120)};
+    const uint32_t colors[] = {0xFFFFFFFF, param.color, param.color};
+    const Rect byteQuad(20, 70, 60, 110);  // queued the batcher's way, between the second and third
+
+    // A run before the image's leaves blending off behind it (the blank image is wholly transparent).
+    const Rect blankQuad(0, 0, 8, 8);
+    ClearScreen();
+    background.DrawRegion(Rect(0, 0, kSize, kSize), src);
+    a.DrawRegion(blankQuad, src);
+    for (int i = 0; i < 3; i++)
+    {
+        if (i == 2)
+        {
+            RenderBatcher single;
+            single.AddQuad(&image, byteQuad, src, param.color);
+            single.Flush();
+        }
+        image.DrawRegion(quads[i], src, colors[i]);
+    }
+    const std::vector<uint8_t> immediate = ReadScreen();
+
+    ClearScreen();
+    background.DrawRegion(Rect(0, 0, kSize, kSize), src);
+    RenderBatcher batcher;
+    a.DrawRegion(blankQuad, src, 0xFFFFFFFF, 0, 0, 0, &batcher);
+    for (int i = 0; i < 3; i++)
+    {
+        if (i == 2)
+            batcher.AddQuad(&image, byteQuad, src, param.color);
+        image.DrawRegion(quads[i], src, colors[i], 0, 0, 0, &batcher);
+    }
+    ASSERT_EQ(batcher.GetRuns().size(), 2u) << "nothing was drawn at once";
+    batcher.Flush();
+    const std::vector<uint8_t> batched = ReadScreen();
+
+    int differing = 0;
+    for (size_t i = 0; i < immediate.size(); i += 4)
+        differing += std::memcmp(&immediate[i], &batched[i], 3) != 0 ? 1 : 0;
+    EXPECT_EQ(differing, 0) << "pixels of the batched picture unlike the immediate one";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RenderBatcherImmediate,
+    ::testing::Values(
+        ImmediateCase{"OpaqueImageWhite", 3, Surface::TextureNearestClamp, -1, 0xFFFFFFFF},
+        ImmediateCase{"OpaqueImageGrey", 3, Surface::TextureNearestClamp, -1, ColorWord(128, 128, 128, 255)},
+        ImmediateCase{"OpaqueImageTranslucent", 3, Surface::TextureLinearClamp, -1, ColorWord(255, 64, 32, 128)},
+        ImmediateCase{"AlphaImageWhite", 4, Surface::TextureNearestClamp, -1, 0xFFFFFFFF},
+        ImmediateCase{"AlphaImageTinted", 4, Surface::TextureNearestClamp, -1, ColorWord(200, 100, 50, 200)},
+        ImmediateCase{"PremultipliedFaded", 4, Surface::TextureLinearClamp, -1, ColorWord(255, 255, 255, 160)},
+        ImmediateCase{"PremultipliedTinted", 4, Surface::TextureLinearClamp, -1, ColorWord(90, 180, 250, 255)},
+        ImmediateCase{"Additive", 4, Surface::TextureNearestClamp, Surface::BlendAdditive, ColorWord(255, 128, 64, 200)}),
+    [](const ::testing::TestParamInfo<ImmediateCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "vantor/gui/InputList.h"
 #include "vantor/gui/TouchHandlerComponent.h"
 #include "vantor/media/QVFont.h"
+#include "vantor/media/RenderBatcher.h"
 #include "vantor/platform/DrawMath.h"
 #include "vantor/platform/Ortho2D.h"
 #include "vantor/platform/PlatformServices.h"
@@ -372,6 +373,8 @@ void InputTextRenderComponent::OnRender(VariantList* list)
     }
 
     const uint32_t border = ModulateColor(m_borderColor->GetUint32(), 0xFFFFFFFF, a);
+    // The outline and the caret are drawn at once, after the text and whatever else was queued.
+    GetSharedBatcher().Flush();
     if ((border & 0xFF) > 0)
         DrawRectOutline2DFromPosSize(origin, size, border, 1.0f);
 

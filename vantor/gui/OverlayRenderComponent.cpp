@@ -6,6 +6,7 @@
 #include "vantor/core/Services.h"
 #include "vantor/core/Variant.h"
 #include "vantor/gui/InputList.h"
+#include "vantor/media/RenderBatcher.h"
 #include "vantor/media/ResourceManager.h"
 #include "vantor/media/SurfaceAnim.h"
 #include "vantor/platform/DrawMath.h"
@@ -137,13 +138,15 @@ void OverlayRenderComponent::OnRender(VariantList* list)
     const int32_t frameY = static_cast<int32_t>(m_frameY->GetUint32());
     const bool flipX = m_flipX->GetUint32() != 0;
     const bool flipY = m_flipY->GetUint32() != 0;
+    // Queued with the text and the other images, exactly as drawn at once; a turned image is drawn at once.
+    RenderBatcher* batcher = &GetSharedBatcher();
     if (scale.x == 1.0f && scale.y == 1.0f && !flipX && !flipY)
     {
-        m_surface->DrawFrame(pos.x, pos.y, frameX, frameY, color, rotation, centerX, centerY);
+        m_surface->DrawFrame(pos.x, pos.y, frameX, frameY, color, rotation, centerX, centerY, batcher);
         return;
     }
     if (scale.x == 0.0f || scale.y == 0.0f)
         return;
     m_surface->DrawFrameScaled(pos.x, pos.y, frameX, frameY, scale.x, scale.y, 0, color, rotation, centerX, centerY,
-                               flipX, flipY);
+                               flipX, flipY, batcher);
 }

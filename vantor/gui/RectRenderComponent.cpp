@@ -71,8 +71,12 @@ void RectRenderComponent::OnRender(VariantList* list)
     const uint32_t color = ModulateColor(m_color->GetUint32(), m_colorMod->GetUint32(), alpha);
     if ((color & 0xFF) == 0)
         return;
-    GetSharedBatcher().Flush();
     const float rotation = m_rotation->GetFloat();
+    // The frames of an unturned box join the batch; the fill and the lines are drawn at once, after what was
+    // queued before them.
+    RenderBatcher* batcher = m_border && rotation == 0.0f ? &GetSharedBatcher() : nullptr;
+    if (!batcher)
+        GetSharedBatcher().Flush();
     if (rotation != 0.0f)
     {
         EnterOrtho2D();
@@ -86,7 +90,7 @@ void RectRenderComponent::OnRender(VariantList* list)
     {
         // An alpha above 1 must not spill into the colour bytes.
         const uint32_t frameAlpha = static_cast<uint32_t>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f) & 0xFF;
-        DrawFramedBox2D(box, color, (borderColor & 0xFFFFFF00) | frameAlpha, m_border, true);
+        DrawFramedBox2D(box, color, (borderColor & 0xFFFFFF00) | frameAlpha, m_border, true, batcher);
     }
     else
     {

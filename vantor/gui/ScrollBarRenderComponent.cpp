@@ -139,8 +139,10 @@ void ScrollBarRenderComponent::OnOverEnd(VariantList*)
 void ScrollBarRenderComponent::DrawBar(const ScrollBarPieces& bar, int32_t secondFrameX, int32_t secondFrameY,
                                        uint32_t color)
 {
-    m_caps->DrawFrame(bar.firstCap.x, bar.firstCap.y, 0, 0, color);
-    m_caps->DrawFrame(bar.secondCap.x, bar.secondCap.y, secondFrameX, secondFrameY, color);
+    RenderBatcher& batcher = GetSharedBatcher();
+    m_caps->DrawFrame(bar.firstCap.x, bar.firstCap.y, 0, 0, color, 0, 0, 0, &batcher);
+    m_caps->DrawFrame(bar.secondCap.x, bar.secondCap.y, secondFrameX, secondFrameY, color, 0, 0, 0, &batcher);
+    batcher.Flush();  // the fill is drawn at once, after the caps
     FillRect2DFromRect(bar.fill, color);
 }
 

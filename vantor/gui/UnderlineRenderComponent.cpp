@@ -4,6 +4,7 @@
 #include "vantor/core/Variant.h"
 #include "vantor/gui/InputList.h"
 #include "vantor/platform/DrawMath.h"
+#include "vantor/media/RenderBatcher.h"
 #include "vantor/platform/Ortho2D.h"
 
 UnderlineRenderComponent::UnderlineRenderComponent() { SetName("UnderlineRender"); }
@@ -32,6 +33,8 @@ void UnderlineRenderComponent::OnRender(VariantList* list)
     const Vector2 origin = RenderPosition(list) + m_pos2d->GetVector2();
     float x = origin.x;
     float y = origin.y;
+    // The line is drawn at once, after what was queued before it.
+    GetSharedBatcher().Flush();
     const float rotation = m_rotation->GetFloat();
     if (rotation != 0.0f)
     {

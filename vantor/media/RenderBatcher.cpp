@@ -87,6 +87,8 @@ private:
     uint32_t m_source = 0, m_destination = 0;
 };
 
+bool IsExact(const BatchVertex& v) { return v.exactColor[0] >= 0; }
+
 QuadOverlapGrid::Area AreaOf(const BatchVertex* quad)
 {
     // Vertices 0, 1, 2 and 5 are the four corners.
@@ -126,17 +128,30 @@ void RenderBatcher::AddQuad(Surface* surface, float dstLeft, float dstTop, float
         dstRight = RoundUpCoordinate(dstRight);
         dstBottom = RoundUpCoordinate(dstBottom);
     }
-    const float x[4] = {dstLeft, dstRight, dstRight, dstLeft};
-    const float y[4] = {dstTop, dstTop, dstBottom, dstBottom};
+    AppendRect(surface, Rect(dstLeft, dstTop, dstRight, dstBottom), Rect(srcLeft, srcTop, srcRight, srcBottom),
+               color, false);
+}
+
+void RenderBatcher::AddImmediateQuad(Surface* surface, const Rect& dst, const Rect& src, uint32_t color)
+{
+    if (!Accepts(surface, dst.top, dst.bottom, color))
+        return;
+    AppendRect(surface, dst, src, color, true);
+}
+
+void RenderBatcher::AppendRect(Surface* surface, const Rect& dst, const Rect& src, uint32_t color, bool exact)
+{
+    const float x[4] = {dst.left, dst.right, dst.right, dst.left};
+    const float y[4] = {dst.top, dst.top, dst.bottom, dst.bottom};
     // Images smaller than their texture sit in its top-left corner, so both the batched and the immediate
     // draws divide by the texture size.
     const float texW = float(surface->GetTextureWidth() > 0 ? surface->GetTextureWidth() : 1);
     const float texH = float(surface->GetTextureHeight() > 0 ? surface->GetTextureHeight() : 1);
-    const float u0 = srcLeft / texW, u1 = srcRight / texW;
-    const float v0 = 1.0f - srcTop / texH, v1 = 1.0f - srcBottom / texH;
+    const float u0 = src.left / texW, u1 = src.right / texW;
+    const float v0 = 1.0f - src.top / texH, v1 = 1.0f - src.bottom / texH;
     const float u[4] = {u0, u1, u1, u0};
     const float v[4] = {v0, v0, v1, v1};
-    AppendQuad(surface, x, y, u, v, color);
+    AppendQuad(surface, x, y, u, v, color, exact);
 }
 
 void RenderBatcher::AddRotatedQuad(Surface* surface, const Rect& dstIn, const Rect& src, uint32_t color,
@@ -177,13 +192,16 @@ void RenderBatcher::AddRotatedQuad(Surface* surface, const Rect& dstIn, const Re
 }
 
 void RenderBatcher::AppendQuad(Surface* surface, const float (&x)[4], const float (&y)[4], const float (&u)[4],
-                               const float (&v)[4], uint32_t color)
+                               const float (&v)[4], uint32_t color, bool exact)
 {
     const uint8_t alpha = uint8_t(color & 0xFF);
     uint8_t r = uint8_t((color >> 8) & 0xFF);
     uint8_t g = uint8_t((color >> 16) & 0xFF);
     uint8_t b = uint8_t((color >> 24) & 0xFF);
-    if (surface->GetBlendMode() == Surface::BlendPremultiplied)
+    float exactColor[4] = {-1, 0, 0, 0};
+    if (exact)
+        surface->GetImmediateColor(color, exactColor);  // the bytes keep the colour word for the run's blending
+    else if (surface->GetBlendMode() == Surface::BlendPremultiplied)
     {
         const float factor = float(alpha / 255.0);
         r = uint8_t(r * factor);
@@ -195,7 +213,8 @@ void RenderBatcher::AppendQuad(Surface* surface, const float (&x)[4], const floa
     for (int i = 0; i < kQuadVertices; i++)
     {
         const int corner = kTriangleCorners[i];
-        quad[i] = BatchVertex{x[corner], y[corner], 0, u[corner], v[corner], {r, g, b, alpha}};
+        quad[i] = BatchVertex{x[corner], y[corner], 0, u[corner], v[corner], {r, g, b, alpha},
+                              {exactColor[0], exactColor[1], exactColor[2], exactColor[3]}};
     }
     m_vertices.insert(m_vertices.end(), quad, quad + kQuadVertices);
     Place(surface, AreaOf(quad));
@@ -312,6 +331,7 @@ void RenderBatcher::Flush(int32_t mode)
         // blending off with the normal factors, which a run that needs none then draws with.
         BlendSetter blend(setup);
         bool blendedBefore = false;
+        m_exactColorPointer = false;
         int32_t first = 0;
         for (const BatchRun& run : m_runs)
         {
@@ -332,11 +352,14 @@ void RenderBatcher::Flush(int32_t mode)
                 else
                 {
                     // The surface decides blending by the run's first colour; a later translucent quad of the run
-                    // still has to be blended.
-                    bool translucent = false;
-                    for (int32_t i = first; i < first + run.count && !translucent; i++)
-                        translucent = vertices[i].color[3] != 255;
-                    if (translucent)
+                    // still has to be blended, and so does one the immediate draw would blend (any colour but white).
+                    bool forcedBlend = false;
+                    for (int32_t i = first; i < first + run.count && !forcedBlend; i++)
+                    {
+                        const BatchVertex& corner = vertices[i];
+                        forcedBlend = corner.color[3] != 255 || (IsExact(corner) && ColorWordOf(corner) != 0xFFFFFFFF);
+                    }
+                    if (forcedBlend)
                     {
                         blend.Enable(true);
                         blend.Factors(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -347,8 +370,7 @@ void RenderBatcher::Flush(int32_t mode)
                         blend.Enable(false);
                     }
                 }
-                glDrawArrays(GL_TRIANGLES, first, run.count);
-                m_drawCalls++;
+                DrawRunVertices(vertices, first, first + run.count);
             }
             first += run.count;
         }
@@ -369,6 +391,29 @@ void RenderBatcher::Flush(int32_t mode)
         glColor4f(1, 1, 1, 1);
         Clear();
         m_lastSurface = nullptr;
+    }
+}
+
+void RenderBatcher::DrawRunVertices(const BatchVertex* vertices, int32_t first, int32_t end)
+{
+    const GLsizei stride = sizeof(BatchVertex);
+    for (int32_t start = first; start < end;)
+    {
+        const bool exact = IsExact(vertices[start]);
+        int32_t stop = start + kQuadVertices;
+        while (stop < end && IsExact(vertices[stop]) == exact)
+            stop += kQuadVertices;
+        if (exact != m_exactColorPointer)
+        {
+            if (exact)
+                glColorPointer(4, GL_FLOAT, stride, &vertices[0].exactColor[0]);
+            else
+                glColorPointer(4, GL_UNSIGNED_BYTE, stride, &vertices[0].color[0]);
+            m_exactColorPointer = exact;
+        }
+        glDrawArrays(GL_TRIANGLES, start, stop - start);
+        m_drawCalls++;
+        start = stop;
     }
 }
 

@@ -14,6 +14,9 @@ struct BatchVertex
     float x, y, z;
     float u, v;
     uint8_t color[4];
+    // The colour GL gets as floats, set exactly as an immediate draw of the same colour sets it, for quads queued
+    // by AddImmediateQuad; for the others the first value is negative and GL reads the bytes (each / 255).
+    float exactColor[4];
 };
 
 // The quads of one surface drawn with one bind and one draw call.
@@ -46,6 +49,10 @@ public:
     void AddQuad(Surface* surface, float dstLeft, float dstTop, float dstRight, float dstBottom, float srcLeft,
                  float srcTop, float srcRight, float srcBottom, uint32_t color);
     void AddQuad(Surface* surface, const Rect& dst, const Rect& src, uint32_t color);
+    // The quad an immediate unrotated DrawRegion(dst, src, color) of the surface draws, to the pixel: the same
+    // corners (dst as given, snapped by the caller) and the colour GL gets from it (each byte / 256, or white
+    // where the surface needs no blending), so an image drawn at once so far can join the batch unchanged.
+    void AddImmediateQuad(Surface* surface, const Rect& dst, const Rect& src, uint32_t color);
     // The quad turned by degrees about (centerX, centerY), its corners computed here: what an immediate
     // DrawRegion with that rotation shows, without leaving the batch. With pixel snapping all four destination
     // edges are rounded up before the turn, as the immediate draw does.
@@ -75,8 +82,11 @@ public:
 private:
     // Queues the six vertices of a quad (already in m_vertices) into a run; the area is what it covers.
     void Place(Surface* surface, const QuadOverlapGrid::Area& area);
+    void AppendRect(Surface* surface, const Rect& dst, const Rect& src, uint32_t color, bool exact);
     void AppendQuad(Surface* surface, const float (&x)[4], const float (&y)[4], const float (&u)[4],
-                    const float (&v)[4], uint32_t color);
+                    const float (&v)[4], uint32_t color, bool exact = false);
+    // Draws the vertices [first, end) of one run, each stretch of byte or exact colours with its own pointer.
+    void DrawRunVertices(const BatchVertex* vertices, int32_t first, int32_t end);
     bool Accepts(Surface* surface, float top, float bottom, uint32_t color) const;
     // The vertices grouped by run, in run order.
     const BatchVertex* DrawOrder();
@@ -93,6 +103,7 @@ private:
     std::vector<BatchVertex> m_drawVertices;
     std::vector<int32_t> m_runStarts;
     int32_t m_drawCalls = 0;
+    bool m_exactColorPointer = false;  // the colour array GL reads is the exact floats
 };
 
 // The program-wide batcher; flushed before any immediate drawing and at the end of every frame.

@@ -35,12 +35,6 @@ int32_t NextPowerOfTwo(int32_t v)
     return p;
 }
 
-void SetColorBytes(uint32_t color)
-{
-    glColor4f(float((color >> 8) & 0xFF) / 256.0f, float((color >> 16) & 0xFF) / 256.0f,
-              float((color >> 24) & 0xFF) / 256.0f, float(color & 0xFF) / 256.0f);
-}
-
 void DrawTexturedFan(const float* xy, const float* uv)
 {
     glVertexPointer(2, GL_FLOAT, 0, xy);
@@ -491,6 +485,22 @@ bool Surface::BlendFactorsOf(int32_t mode, uint32_t& source, uint32_t& destinati
     }
 }
 
+void Surface::GetImmediateColor(uint32_t color, float rgba[4]) const
+{
+    if (!NeedsBlending(color))
+    {
+        rgba[0] = rgba[1] = rgba[2] = rgba[3] = 1.0f;
+        return;
+    }
+    const float a = float(color & 0xFF);
+    for (int i = 0; i < 3; i++)
+    {
+        const float channel = float((color >> (8 * (i + 1))) & 0xFF);
+        rgba[i] = m_blendMode == BlendPremultiplied ? channel * a / 65536.0f : channel / 256.0f;
+    }
+    rgba[3] = a / 256.0f;
+}
+
 void Surface::BeginBlend(uint32_t color)
 {
     if (!NeedsBlending(color))
@@ -498,18 +508,11 @@ void Surface::BeginBlend(uint32_t color)
     glEnable(GL_BLEND);
     uint32_t source = 0, destination = 0;
     if (!BlendFactorsOf(m_blendMode, source, destination))
-        return;
+        return;  // no colour set, as before
     glBlendFunc(source, destination);
-    if (m_blendMode == BlendPremultiplied)
-    {
-        const float a = float(color & 0xFF);
-        glColor4f(float((color >> 8) & 0xFF) * a / 65536.0f, float((color >> 16) & 0xFF) * a / 65536.0f,
-                  float((color >> 24) & 0xFF) * a / 65536.0f, a / 256.0f);
-    }
-    else
-    {
-        SetColorBytes(color);
-    }
+    float rgba[4];
+    GetImmediateColor(color, rgba);
+    glColor4fv(rgba);
 }
 
 void Surface::EndBlend(uint32_t color)
@@ -540,11 +543,17 @@ void Surface::EndDraw(float rotation, uint32_t color)
 }
 
 void Surface::DrawRegion(const Rect& dstIn, const Rect& src, uint32_t color, float rotation, float centerX,
-                         float centerY)
+                         float centerY, RenderBatcher* batcher)
 {
     if (!IsDrawable() || dstIn.bottom < 0 || dstIn.top > GetOrtho2DHeight() || (color & 0xFF) == 0)
         return;
     Rect dst = MediaSnappedRect(dstIn);
+    if (batcher && rotation == 0)
+    {
+        EnterOrtho2D();
+        batcher->AddImmediateQuad(this, dst, src, color);
+        return;
+    }
     BeginDraw(rotation, centerX, centerY, color);
     if (rotation != 0)
         dst.Offset(-centerX, -centerY);
@@ -559,7 +568,8 @@ void Surface::DrawRegion(const Rect& dstIn, const Rect& src, uint32_t color, flo
     EndDraw(rotation, color);
 }
 
-void Surface::Draw(float x, float y, uint32_t color, float rotation, float centerX, float centerY)
+void Surface::Draw(float x, float y, uint32_t color, float rotation, float centerX, float centerY,
+                   RenderBatcher* batcher)
 {
     if (!IsDrawable())
         return;
@@ -567,6 +577,13 @@ void Surface::Draw(float x, float y, uint32_t color, float rotation, float cente
     {
         x = RoundUpCoordinate(x);
         y = RoundUpCoordinate(y);
+    }
+    if (batcher && rotation == 0)
+    {
+        const float w = float(m_imageWidth), h = float(m_imageHeight);
+        EnterOrtho2D();
+        batcher->AddImmediateQuad(this, Rect(x, y, x + w, y + h), Rect(0, 0, w, h), color);
+        return;
     }
     if (rotation != 0)
     {

@@ -54,10 +54,12 @@ public:
     virtual ~Surface();
 
     virtual bool LoadFromMemory(const uint8_t* data, int32_t size);
+    // With a batcher an unrotated image is queued there as exactly what the immediate draw would show (see
+    // RenderBatcher::AddImmediateQuad); without one, or turned, it is drawn at once.
     virtual void Draw(float x, float y, uint32_t color = 0xFFFFFFFF, float rotation = 0, float centerX = 0,
-                      float centerY = 0);
+                      float centerY = 0, RenderBatcher* batcher = nullptr);
     virtual void DrawRegion(const Rect& dst, const Rect& src, uint32_t color = 0xFFFFFFFF, float rotation = 0,
-                            float centerX = 0, float centerY = 0);
+                            float centerX = 0, float centerY = 0, RenderBatcher* batcher = nullptr);
     virtual bool CreateBlank(int32_t width, int32_t height);
     virtual bool UploadFromSoftSurface(SoftSurface* soft, bool createTexture, int32_t mipLevel);
     virtual void ReleaseTexture();
@@ -89,6 +91,9 @@ public:
     bool NeedsBlending(uint32_t color) const;
     // The GL blend factors BeginBlend sets for a blend mode; false for a mode it sets none for.
     static bool BlendFactorsOf(int32_t mode, uint32_t& source, uint32_t& destination);
+    // The colour GL gets when the surface is drawn in this colour word: each byte / 256 (the colour bytes
+    // premultiplied by alpha for BlendPremultiplied), or white where no blending is needed.
+    void GetImmediateColor(uint32_t color, float rgba[4]) const;
 
     void ApplyTextureParams();
 

@@ -131,29 +131,34 @@ float SurfaceAnim::GetFrameAspect() const
 }
 
 void SurfaceAnim::DrawFrame(float x, float y, int32_t frameX, int32_t frameY, uint32_t color, float rotation,
-                            float centerX, float centerY)
+                            float centerX, float centerY, RenderBatcher* batcher)
 {
     if (m_frameWidth == float(m_imageWidth) && m_frameHeight == float(m_imageHeight))
     {
-        Draw(x, y, color, rotation, centerX, centerY);
+        Draw(x, y, color, rotation, centerX, centerY, batcher);
         return;
     }
     const Rect src(frameX * m_frameWidth, frameY * m_frameHeight, frameX * m_frameWidth + m_frameWidth,
                    frameY * m_frameHeight + m_frameHeight);
     const Rect dst(x, y, x + m_frameWidth, y + m_frameHeight);
-    DrawRegion(dst, src, color, rotation, centerX, centerY);
+    DrawRegion(dst, src, color, rotation, centerX, centerY, batcher);
 }
 
 void SurfaceAnim::DrawFrameScaled(float x, float y, int32_t frameX, int32_t frameY, float scaleX, float scaleY,
                                   int32_t alignment, uint32_t color, float rotation, float centerX, float centerY,
-                                  bool flipX, bool flipY)
+                                  bool flipX, bool flipY, RenderBatcher* batcher)
 {
     if (scaleX == 0 && scaleY == 0)
         return;
     if (m_frameWidth == float(m_imageWidth) && m_frameHeight == float(m_imageHeight) && !flipX && !flipY)
     {
-        DrawScaledAt(x, y, scaleX, scaleY, alignment, color, rotation, centerX, centerY, nullptr);
-        return;
+        if (!batcher)
+        {
+            DrawScaledAt(x, y, scaleX, scaleY, alignment, color, rotation, centerX, centerY, nullptr);
+            return;
+        }
+        // The one frame is the whole image, placed below as DrawScaledAt places it.
+        frameX = frameY = 0;
     }
     Rect src(frameX * m_frameWidth, frameY * m_frameHeight, frameX * m_frameWidth + m_frameWidth,
              frameY * m_frameHeight + m_frameHeight);
@@ -173,7 +178,7 @@ void SurfaceAnim::DrawFrameScaled(float x, float y, int32_t frameX, int32_t fram
     Rect dst(0, 0, m_frameWidth, m_frameHeight);
     dst.Offset(x - offset.x, y - offset.y);
     dst.ScaleAboutAnchor(alignment, scaleX, scaleY);
-    DrawRegion(dst, src, color, rotation, centerX, centerY);
+    DrawRegion(dst, src, color, rotation, centerX, centerY, batcher);
 }
 
 void SurfaceAnim::DrawFrameScaledRelPivot(float x, float y, int32_t frameX, int32_t frameY, float scaleX, float scaleY,

@@ -29,11 +29,12 @@ public:
     float GetFrameWidth() const { return m_frameWidth; }
     float GetFrameHeight() const { return m_frameHeight; }
 
+    // With a batcher, unrotated frames are queued there (see Surface::DrawRegion).
     void DrawFrame(float x, float y, int32_t frameX, int32_t frameY, uint32_t color = 0xFFFFFFFF, float rotation = 0,
-                   float centerX = 0, float centerY = 0);
+                   float centerX = 0, float centerY = 0, RenderBatcher* batcher = nullptr);
     void DrawFrameScaled(float x, float y, int32_t frameX, int32_t frameY, float scaleX, float scaleY,
                          int32_t alignment, uint32_t color = 0xFFFFFFFF, float rotation = 0, float centerX = 0,
-                         float centerY = 0, bool flipX = false, bool flipY = false);
+                         float centerY = 0, bool flipX = false, bool flipY = false, RenderBatcher* batcher = nullptr);
     // As DrawFrameScaled with the rotation centre given relative to (x, y).
     void DrawFrameScaledRelPivot(float x, float y, int32_t frameX, int32_t frameY, float scaleX, float scaleY,
                                  int32_t alignment, uint32_t color = 0xFFFFFFFF, float rotation = 0, float centerX = 0,

@@ -210,7 +210,8 @@ void DrawRectOutline2DFromRect(const Rect& rect, uint32_t color, float thickness
     DrawRectOutline2D(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, color, thickness);
 }
 
-void DrawFramedBox2D(const Rect& box, uint32_t fillColor, uint32_t frameColor, SurfaceAnim* frames, bool narrow)
+void DrawFramedBox2D(const Rect& box, uint32_t fillColor, uint32_t frameColor, SurfaceAnim* frames, bool narrow,
+                     RenderBatcher* batcher)
 {
     float width = box.right - box.left;
     float height = box.bottom - box.top;
@@ -218,14 +219,20 @@ void DrawFramedBox2D(const Rect& box, uint32_t fillColor, uint32_t frameColor, S
     {
         float stretchX = (width - 20) / 10;
         float stretchY = (height - 20) / 10;
-        frames->DrawFrame(box.left, box.top, 0, 0, frameColor);
-        frames->DrawFrame(box.right - 10, box.top, 2, 0, frameColor);
-        frames->DrawFrame(box.left, box.bottom - 10, 0, 2, frameColor);
-        frames->DrawFrame(box.right - 10, box.bottom - 10, 2, 2, frameColor);
-        frames->DrawFrameScaled(box.left + 10, box.top, 1, 0, stretchX, 1, 0, frameColor);
-        frames->DrawFrameScaled(box.left + 10, box.bottom - 10, 1, 2, stretchX, 1, 0, frameColor);
-        frames->DrawFrameScaled(box.left, box.top + 10, 0, 1, 1, stretchY, 0, frameColor);
-        frames->DrawFrameScaled(box.right - 10, box.top + 10, 2, 1, 1, stretchY, 0, frameColor);
+        frames->DrawFrame(box.left, box.top, 0, 0, frameColor, 0, 0, 0, batcher);
+        frames->DrawFrame(box.right - 10, box.top, 2, 0, frameColor, 0, 0, 0, batcher);
+        frames->DrawFrame(box.left, box.bottom - 10, 0, 2, frameColor, 0, 0, 0, batcher);
+        frames->DrawFrame(box.right - 10, box.bottom - 10, 2, 2, frameColor, 0, 0, 0, batcher);
+        frames->DrawFrameScaled(box.left + 10, box.top, 1, 0, stretchX, 1, 0, frameColor, 0, 0, 0, false, false,
+                                batcher);
+        frames->DrawFrameScaled(box.left + 10, box.bottom - 10, 1, 2, stretchX, 1, 0, frameColor, 0, 0, 0, false,
+                                false, batcher);
+        frames->DrawFrameScaled(box.left, box.top + 10, 0, 1, 1, stretchY, 0, frameColor, 0, 0, 0, false, false,
+                                batcher);
+        frames->DrawFrameScaled(box.right - 10, box.top + 10, 2, 1, 1, stretchY, 0, frameColor, 0, 0, 0, false,
+                                false, batcher);
+        if (batcher)
+            batcher->Flush();
     }
     if (narrow)
         FillRect2D(fillColor, box.left + 7, box.top + 8, width - 15, height - 16);

@@ -4,6 +4,7 @@
 
 #include "vantor/core/MathTypes.h"
 
+class RenderBatcher;
 class SurfaceAnim;
 
 // The fixed-function GL 2D layer: y grows downwards, the view is the logical screen. Entering 2D flushes
@@ -29,8 +30,10 @@ void FillRect2DFromRect(const Rect& rect, uint32_t color);
 void DrawRectOutline2D(float x, float y, float width, float height, uint32_t color, float thickness);
 void DrawRectOutline2DFromPosSize(const Vector2& pos, const Vector2& size, uint32_t color, float thickness);
 void DrawRectOutline2DFromRect(const Rect& rect, uint32_t color, float thickness);
-// A box from a 3 x 3 grid of 10 x 10 pixel frames, filled in the middle.
-void DrawFramedBox2D(const Rect& box, uint32_t fillColor, uint32_t frameColor, SurfaceAnim* frames, bool narrow);
+// A box from a 3 x 3 grid of 10 x 10 pixel frames, filled in the middle. With a batcher the frames are queued
+// there and drawn before the fill.
+void DrawFramedBox2D(const Rect& box, uint32_t fillColor, uint32_t frameColor, SurfaceAnim* frames, bool narrow,
+                     RenderBatcher* batcher = nullptr);
 void DrawFramedBox2DFromIntRect(const RectInt& box, uint32_t fillColor, uint32_t frameColor, SurfaceAnim* frames,
                                 bool narrow);
 

@@ -37,7 +37,8 @@ TEST_F(ScreenPicturesTest, TitleScreenShowsSkyPlaqueAndItsBoxes)
     };
     for (const char* name : {"Online", "Options", "About"})
         checks.push_back({std::string("the box of ") + name, BoxMarginUnderText(menu->FindEntityByName(name)), kTitleBox});
-    CheckPicture("title", checks);
+    // The whole screen as it was drawn when its images were drawn one at a time, each with its own draw call.
+    EXPECT_EQ(Fingerprint(CheckPicture("title", checks)), 0xea7ecb8b3d3674ccull) << "the title screen changed";
 }
 
 TEST_F(ScreenPicturesTest, LogonScreenShowsStandardBoxes)
@@ -91,7 +92,7 @@ TEST_F(ScreenPicturesTest, AboutScreenAndItsPopUp)
     Entity* cancel = popUp->FindEntityByName("button1");
     ASSERT_NE(cancel, nullptr);
     Render();
-    CheckPicture("about_popup",
+    const ScreenPicture popUpPicture = CheckPicture("about_popup",
                  {
                      // The darkening at 0.7 over the screen leaves 30 % of the box.
                      {"the box of Back under the darkening", BoxMarginUnderText(back), ScreenRgb(41, 55, 61)},
@@ -101,4 +102,6 @@ TEST_F(ScreenPicturesTest, AboutScreenAndItsPopUp)
                      // The button's face runs from (46, 84, 150) at the top to (28, 52, 104) at the bottom.
                      {"the Cancel plate half way down", PointIn(cancel, 0.08f, 0.5f), ScreenRgb(37, 68, 127)},
                  });
+    // The whole screen as it was drawn when its images were drawn one at a time, each with its own draw call.
+    EXPECT_EQ(Fingerprint(popUpPicture), 0xad29d7140a0c22aaull) << "the pop-up screen changed";
 }

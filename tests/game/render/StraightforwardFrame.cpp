@@ -116,9 +116,22 @@ void StraightforwardFrame::CaptureFlush()
     const std::vector<BatchVertex>& vertices = shared.GetVertices();
     const std::vector<BatchRun>& runs = shared.GetRuns();
     const std::vector<int32_t>& quadRuns = shared.GetQuadRuns();
+    // A draw call per run, and one more wherever a run's quads change between byte and exact colours.
     int32_t draws = 0;
-    for (const BatchRun& run : runs)
-        draws += run.surface && run.count > 0 ? 1 : 0;
+    for (size_t r = 0; r < runs.size(); r++)
+    {
+        if (!runs[r].surface || runs[r].count <= 0)
+            continue;
+        int kind = -1;
+        for (size_t quad = 0; quad < quadRuns.size() && (quad + 1) * 6 <= vertices.size(); quad++)
+        {
+            if (quadRuns[quad] != int32_t(r))
+                continue;
+            const int exact = vertices[quad * 6].exactColor[0] >= 0 ? 1 : 0;
+            draws += exact != kind ? 1 : 0;
+            kind = exact;
+        }
+    }
     m_flushEnd = shared.GetDrawCallCount() + draws;
     Step step{true, m_batched.size(), 0};
     for (size_t quad = 0; quad < quadRuns.size() && (quad + 1) * 6 <= vertices.size(); quad++)
@@ -170,11 +183,17 @@ void StraightforwardFrame::DrawQuad(const BatchedQuad& quad) const
     glColor4f(1, 1, 1, 1);
     glVertexPointer(3, GL_FLOAT, stride, &quad.corners[0].x);
     glTexCoordPointer(2, GL_FLOAT, stride, &quad.corners[0].u);
-    glColorPointer(4, GL_UNSIGNED_BYTE, stride, &quad.corners[0].color[0]);
+    const bool exact = quad.corners[0].exactColor[0] >= 0;
+    if (exact)
+        glColorPointer(4, GL_FLOAT, stride, &quad.corners[0].exactColor[0]);
+    else
+        glColorPointer(4, GL_UNSIGNED_BYTE, stride, &quad.corners[0].color[0]);
     quad.surface->Bind();
     const uint32_t color = ColorWordOf(quad.corners[0]);
     quad.surface->BeginBlend(color);
-    const bool forcedBlend = !quad.surface->NeedsBlending(color) && quad.corners[0].color[3] != 255;
+    // A quad with the immediate draw's colour is blended wherever the immediate draw would blend it.
+    const bool forcedBlend =
+        !quad.surface->NeedsBlending(color) && (quad.corners[0].color[3] != 255 || (exact && color != 0xFFFFFFFF));
     if (forcedBlend)
     {
         glEnable(GL_BLEND);
