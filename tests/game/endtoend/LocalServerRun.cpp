@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,9 +42,13 @@ std::string ExchangeHttp(const std::string& address, int port, const std::string
 
 LocalServerRun::LocalServerRun(const std::string& dir, const std::string& address) : m_dir(dir)
 {
+    const pid_t parent = getpid();
     m_pid = fork();
     if (m_pid == 0)
     {
+        // A test run that is killed takes the child with it.
+        if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent)
+            _exit(125);
         if (chdir(dir.c_str()) != 0)
             _exit(126);
         const std::string program = std::string(VANTOR_BIN_DIR) + "/localserver";

@@ -4,6 +4,8 @@
 // program finds its art, sounds and fonts while its save file, log and cache stay the test's own. The real
 // program can be copied in and started there as a child process.
 
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,9 +48,13 @@ inline void CopyProgramInto(const std::string& dir)
 inline pid_t StartProgramIn(const std::string& dir, const std::vector<std::string>& args,
                             const std::string& display = std::string())
 {
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0)
     {
+        // A test run that is killed takes the child with it.
+        if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent)
+            _exit(125);
         if (chdir("/") != 0)
             _exit(126);
         if (!display.empty())
