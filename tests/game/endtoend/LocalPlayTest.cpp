@@ -82,12 +82,7 @@ public:
         clock = std::make_unique<ManualClock>();
         dir = scope->dir();
         // The game's fonts and images, so that its screens are laid out as the player sees them.
-        ASSERT_TRUE(LinkProgramFolders(dir));
-        ASSERT_TRUE(scope->app()->BeforeVideoInit());
-        ResetOrtho2DState();
-        SetScreenSizeAndOrientation(1024, 768, 3);
-        EnterOrtho2D();
-        ASSERT_TRUE(scope->app()->Initialize()) << "the game's fonts";
+        ASSERT_TRUE(StartOnWindow(*scope->app(), dir, 1024, 768));
         address = NextLoopbackAddress();
         port80 = std::make_unique<PortHolder>(address, 80);
         server = std::make_unique<LocalServerRun>(dir, address);

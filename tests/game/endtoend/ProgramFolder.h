@@ -16,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include "source/App.h"
 #include "tests/support/FileText.h"
+#include "vantor/platform/Ortho2D.h"
+#include "vantor/platform/ScreenScaling.h"
 
 extern "C" const char* __lsan_default_suppressions();
 
@@ -26,6 +29,23 @@ inline ::testing::AssertionResult LinkProgramFolders(const std::string& dir)
     for (const char* folder : {"interface", "audio", "game"})
         if (symlink((std::string(VANTOR_BIN_DIR) + "/" + folder).c_str(), (dir + folder).c_str()) != 0)
             return ::testing::AssertionFailure() << "cannot link " << folder << " into " << dir;
+    return ::testing::AssertionSuccess();
+}
+
+// The game's data linked into dir, then the app started as the program starts it on a window of this size whose
+// GL context is current: the desktop platform, the window's size, then the fonts and settings.
+inline ::testing::AssertionResult StartOnWindow(App& app, const std::string& dir, int32_t width, int32_t height)
+{
+    ::testing::AssertionResult linked = LinkProgramFolders(dir);
+    if (!linked)
+        return linked;
+    if (!app.BeforeVideoInit())
+        return ::testing::AssertionFailure() << "the platform set-up before the window failed";
+    ResetOrtho2DState();
+    SetScreenSizeAndOrientation(width, height, 3);
+    EnterOrtho2D();
+    if (!app.Initialize())
+        return ::testing::AssertionFailure() << "the app did not start (the game's fonts)";
     return ::testing::AssertionSuccess();
 }
 

@@ -59,13 +59,7 @@ protected:
         std::string error;
         ASSERT_TRUE(m_gl.Open("screen pictures", kWidth, kHeight, &error)) << error;
         m_scope = std::make_unique<GameAppScope>(&m_backend);
-        ASSERT_TRUE(LinkProgramFolders(Dir()));
-        // As the program starts: the desktop platform, the window's size, then the fonts and settings.
-        ASSERT_TRUE(App()->BeforeVideoInit());
-        ResetOrtho2DState();
-        SetScreenSizeAndOrientation(kWidth, kHeight, 3);
-        EnterOrtho2D();
-        ASSERT_TRUE(App()->Initialize()) << "the game's fonts";
+        ASSERT_TRUE(StartOnWindow(*App(), Dir(), kWidth, kHeight));
         // Clouds are placed at random: a fixed seed keeps every picture the same.
         SeedRandomGenerator(20261215);
         Frame(0);
