@@ -139,7 +139,6 @@ TEST_P(RenderBatcherColors, VertexColourBytes)
         EXPECT_EQ(v.color[1], GetParam().g);
         EXPECT_EQ(v.color[2], GetParam().b);
         EXPECT_EQ(v.color[3], GetParam().a);
-        EXPECT_EQ(v.z, 0.0f);
     }
     batcher.Flush();
 }

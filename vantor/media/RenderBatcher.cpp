@@ -87,8 +87,6 @@ private:
     uint32_t m_source = 0, m_destination = 0;
 };
 
-bool IsExact(const BatchVertex& v) { return v.exactColor[0] >= 0; }
-
 QuadOverlapGrid::Area AreaOf(const BatchVertex* quad)
 {
     // Vertices 0, 1, 2 and 5 are the four corners.
@@ -198,9 +196,15 @@ void RenderBatcher::AppendQuad(Surface* surface, const float (&x)[4], const floa
     uint8_t r = uint8_t((color >> 8) & 0xFF);
     uint8_t g = uint8_t((color >> 16) & 0xFF);
     uint8_t b = uint8_t((color >> 24) & 0xFF);
-    float exactColor[4] = {-1, 0, 0, 0};
+    int32_t exactIndex = -1;
     if (exact)
-        surface->GetImmediateColor(color, exactColor);  // the bytes keep the colour word for the run's blending
+    {
+        // The bytes keep the colour word for the run's blending.
+        ExactColor exactColor;
+        surface->GetImmediateColor(color, exactColor.rgba);
+        exactIndex = int32_t(m_exactColors.size());
+        m_exactColors.push_back(exactColor);
+    }
     else if (surface->GetBlendMode() == Surface::BlendPremultiplied)
     {
         const float factor = float(alpha / 255.0);
@@ -213,10 +217,10 @@ void RenderBatcher::AppendQuad(Surface* surface, const float (&x)[4], const floa
     for (int i = 0; i < kQuadVertices; i++)
     {
         const int corner = kTriangleCorners[i];
-        quad[i] = BatchVertex{x[corner], y[corner], 0, u[corner], v[corner], {r, g, b, alpha},
-                              {exactColor[0], exactColor[1], exactColor[2], exactColor[3]}};
+        quad[i] = BatchVertex{x[corner], y[corner], u[corner], v[corner], {r, g, b, alpha}};
     }
     m_vertices.insert(m_vertices.end(), quad, quad + kQuadVertices);
+    m_quadExact.push_back(exactIndex);
     Place(surface, AreaOf(quad));
 }
 
@@ -265,8 +269,16 @@ void RenderBatcher::Place(Surface* surface, const QuadOverlapGrid::Area& area)
     m_overlaps.Add(cells, run);
 }
 
-const BatchVertex* RenderBatcher::DrawOrder()
+const ExactColor* RenderBatcher::GetExactColor(size_t quad) const
 {
+    if (quad >= m_quadExact.size() || m_quadExact[quad] < 0)
+        return nullptr;
+    return &m_exactColors[size_t(m_quadExact[quad])];
+}
+
+const BatchVertex* RenderBatcher::DrawOrder(const int32_t*& exactOf)
+{
+    exactOf = m_quadExact.data();
     if (!m_reordered)
         return m_vertices.data();
     m_runStarts.assign(m_runs.size(), 0);
@@ -279,13 +291,17 @@ const BatchVertex* RenderBatcher::DrawOrder()
     // Grown only: shrinking and growing again would clear the vertices in between for nothing.
     if (m_drawVertices.size() < m_vertices.size())
         m_drawVertices.resize(m_vertices.size());
+    if (m_drawQuadExact.size() < m_quadExact.size())
+        m_drawQuadExact.resize(m_quadExact.size());
     for (size_t quad = 0; quad < m_quadRuns.size(); quad++)
     {
         int32_t& at = m_runStarts[size_t(m_quadRuns[quad])];
         std::memcpy(&m_drawVertices[size_t(at)], &m_vertices[quad * kQuadVertices],
                     sizeof(BatchVertex) * kQuadVertices);
+        m_drawQuadExact[size_t(at / kQuadVertices)] = m_quadExact[quad];
         at += kQuadVertices;
     }
+    exactOf = m_drawQuadExact.data();
     return m_drawVertices.data();
 }
 
@@ -293,6 +309,8 @@ void RenderBatcher::Clear()
 {
     m_runs.clear();
     m_quadRuns.clear();
+    m_quadExact.clear();
+    m_exactColors.clear();
     m_vertices.clear();  // keeps its capacity for the next frame
     m_reordered = false;
     m_lastRunIsFirstOfSurface = false;
@@ -321,17 +339,15 @@ void RenderBatcher::Flush(int32_t mode)
 
     if (draw && !m_vertices.empty())
     {
-        const BatchVertex* vertices = DrawOrder();
-        const GLsizei stride = sizeof(BatchVertex);
-        glVertexPointer(3, GL_FLOAT, stride, &vertices[0].x);
-        glTexCoordPointer(2, GL_FLOAT, stride, &vertices[0].u);
-        glColorPointer(4, GL_UNSIGNED_BYTE, stride, &vertices[0].color[0]);
+        const int32_t* exactOf = nullptr;
+        const BatchVertex* vertices = DrawOrder(exactOf);
+        m_pointedAt = -1;
+        PointAt(vertices, 0);
         // Each run draws with the blending a bind, BeginBlend, draw, EndBlend of its surface would give (the
         // colour comes from the vertices); only changes reach GL. After a blending run that sequence leaves
         // blending off with the normal factors, which a run that needs none then draws with.
         BlendSetter blend(setup);
         bool blendedBefore = false;
-        m_exactColorPointer = false;
         int32_t first = 0;
         for (const BatchRun& run : m_runs)
         {
@@ -357,7 +373,8 @@ void RenderBatcher::Flush(int32_t mode)
                     for (int32_t i = first; i < first + run.count && !forcedBlend; i++)
                     {
                         const BatchVertex& corner = vertices[i];
-                        forcedBlend = corner.color[3] != 255 || (IsExact(corner) && ColorWordOf(corner) != 0xFFFFFFFF);
+                        forcedBlend = corner.color[3] != 255 ||
+                                      (exactOf[i / kQuadVertices] >= 0 && ColorWordOf(corner) != 0xFFFFFFFF);
                     }
                     if (forcedBlend)
                     {
@@ -370,7 +387,7 @@ void RenderBatcher::Flush(int32_t mode)
                         blend.Enable(false);
                     }
                 }
-                DrawRunVertices(vertices, first, first + run.count);
+                DrawRunVertices(vertices, exactOf, first, first + run.count);
             }
             first += run.count;
         }
@@ -382,6 +399,7 @@ void RenderBatcher::Flush(int32_t mode)
         }
         m_runs.clear();
         m_quadRuns.clear();
+        m_quadExact.clear();
     }
 
     if (cleanup)
@@ -394,24 +412,41 @@ void RenderBatcher::Flush(int32_t mode)
     }
 }
 
-void RenderBatcher::DrawRunVertices(const BatchVertex* vertices, int32_t first, int32_t end)
+void RenderBatcher::PointAt(const BatchVertex* vertices, int32_t first)
 {
+    if (m_pointedAt == first)
+        return;
     const GLsizei stride = sizeof(BatchVertex);
+    glVertexPointer(2, GL_FLOAT, stride, &vertices[first].x);
+    glTexCoordPointer(2, GL_FLOAT, stride, &vertices[first].u);
+    glColorPointer(4, GL_UNSIGNED_BYTE, stride, &vertices[first].color[0]);
+    m_pointedAt = first;
+}
+
+void RenderBatcher::DrawRunVertices(const BatchVertex* vertices, const int32_t* exactOf, int32_t first, int32_t end)
+{
     for (int32_t start = first; start < end;)
     {
-        const bool exact = IsExact(vertices[start]);
+        const bool exact = exactOf[start / kQuadVertices] >= 0;
         int32_t stop = start + kQuadVertices;
-        while (stop < end && IsExact(vertices[stop]) == exact)
+        while (stop < end && (exactOf[stop / kQuadVertices] >= 0) == exact)
             stop += kQuadVertices;
-        if (exact != m_exactColorPointer)
+        if (!exact)
         {
-            if (exact)
-                glColorPointer(4, GL_FLOAT, stride, &vertices[0].exactColor[0]);
-            else
-                glColorPointer(4, GL_UNSIGNED_BYTE, stride, &vertices[0].color[0]);
-            m_exactColorPointer = exact;
+            PointAt(vertices, 0);
+            glDrawArrays(GL_TRIANGLES, start, stop - start);
         }
-        glDrawArrays(GL_TRIANGLES, start, stop - start);
+        else
+        {
+            // The stretch's corners with a float colour each, drawn from its first vertex on.
+            m_exactCorners.clear();
+            for (int32_t quad = start / kQuadVertices; quad < stop / kQuadVertices; quad++)
+                m_exactCorners.insert(m_exactCorners.end(), kQuadVertices, m_exactColors[size_t(exactOf[quad])]);
+            PointAt(vertices, start);
+            glColorPointer(4, GL_FLOAT, 0, m_exactCorners.data());
+            m_pointedAt = -1;
+            glDrawArrays(GL_TRIANGLES, 0, stop - start);
+        }
         m_drawCalls++;
         start = stop;
     }
@@ -430,6 +465,8 @@ void RenderBatcher::ForgetSurface(Surface* surface)
     // Queue the other quads again, as if the surface's had never been added.
     std::vector<BatchVertex> kept;
     std::vector<Surface*> surfaces;
+    std::vector<int32_t> keptExact;
+    std::vector<ExactColor> exactColors;
     kept.reserve(m_vertices.capacity());
     for (size_t quad = 0; quad < m_quadRuns.size(); quad++)
     {
@@ -439,11 +476,17 @@ void RenderBatcher::ForgetSurface(Surface* surface)
         kept.insert(kept.end(), m_vertices.begin() + std::ptrdiff_t(quad * kQuadVertices),
                     m_vertices.begin() + std::ptrdiff_t((quad + 1) * kQuadVertices));
         surfaces.push_back(owner);
+        keptExact.push_back(m_quadExact[quad]);
     }
+    exactColors.swap(m_exactColors);
     Clear();
     m_vertices.swap(kept);
+    m_exactColors.swap(exactColors);
     for (size_t quad = 0; quad < surfaces.size(); quad++)
+    {
+        m_quadExact.push_back(keptExact[quad]);
         Place(surfaces[quad], AreaOf(&m_vertices[quad * kQuadVertices]));
+    }
 }
 
 void RenderBatcher::ForgetSurfaceEverywhere(Surface* surface)

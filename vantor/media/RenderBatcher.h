@@ -8,15 +8,20 @@
 
 class Surface;
 
-// One corner of a batched quad: position (z always 0), texture coordinates, colour bytes R, G, B, A.
+// One corner of a batched quad: position, texture coordinates, colour bytes R, G, B, A. Kept small: the
+// driver copies every corner it draws.
 struct BatchVertex
 {
-    float x, y, z;
+    float x, y;
     float u, v;
     uint8_t color[4];
-    // The colour GL gets as floats, set exactly as an immediate draw of the same colour sets it, for quads queued
-    // by AddImmediateQuad; for the others the first value is negative and GL reads the bytes (each / 255).
-    float exactColor[4];
+};
+
+// The colour GL gets as floats for a quad queued by AddImmediateQuad, set exactly as an immediate draw of the
+// same colour sets it (GL reads the other quads' bytes, each / 255).
+struct ExactColor
+{
+    float rgba[4];
 };
 
 // The quads of one surface drawn with one bind and one draw call.
@@ -72,6 +77,8 @@ public:
     const std::vector<BatchRun>& GetRuns() const { return m_runs; }
     // For each queued quad, in the order they were added, the index of its run.
     const std::vector<int32_t>& GetQuadRuns() const { return m_quadRuns; }
+    // The exact colour of a queued quad (by the order they were added), null for a quad of colour bytes.
+    const ExactColor* GetExactColor(size_t quad) const;
     bool IsEmpty() const { return m_runs.empty(); }
     // Draw calls made by this batcher since it was built (for diagnostics and tests).
     int32_t GetDrawCallCount() const { return m_drawCalls; }
@@ -85,25 +92,32 @@ private:
     void AppendRect(Surface* surface, const Rect& dst, const Rect& src, uint32_t color, bool exact);
     void AppendQuad(Surface* surface, const float (&x)[4], const float (&y)[4], const float (&u)[4],
                     const float (&v)[4], uint32_t color, bool exact = false);
-    // Draws the vertices [first, end) of one run, each stretch of byte or exact colours with its own pointer.
-    void DrawRunVertices(const BatchVertex* vertices, int32_t first, int32_t end);
+    // Draws the vertices [first, end) of one run, each stretch of byte or exact colours with its own pointers;
+    // exactOf gives each quad's index into m_exactColors (or -1) in the same order as the vertices.
+    void DrawRunVertices(const BatchVertex* vertices, const int32_t* exactOf, int32_t first, int32_t end);
+    // Points GL's arrays at the vertices from `first` on, the colours at the bytes.
+    void PointAt(const BatchVertex* vertices, int32_t first);
     bool Accepts(Surface* surface, float top, float bottom, uint32_t color) const;
-    // The vertices grouped by run, in run order.
-    const BatchVertex* DrawOrder();
+    // The vertices grouped by run, in run order, and each quad's exact colour index in that order.
+    const BatchVertex* DrawOrder(const int32_t*& exactOf);
     void Clear();
 
     Surface* m_lastSurface = nullptr;
     std::vector<BatchVertex> m_vertices;
     std::vector<BatchRun> m_runs;
     std::vector<int32_t> m_quadRuns;  // the run of each queued quad
+    std::vector<int32_t> m_quadExact;  // each queued quad's index into m_exactColors, -1 for colour bytes
+    std::vector<ExactColor> m_exactColors;
     bool m_reordered = false;  // some quad went into a run before the last
     bool m_lastRunIsFirstOfSurface = false;  // no run before the last has its surface
     bool m_gridReady = false;
     QuadOverlapGrid m_overlaps;
     std::vector<BatchVertex> m_drawVertices;
+    std::vector<int32_t> m_drawQuadExact;
     std::vector<int32_t> m_runStarts;
+    std::vector<ExactColor> m_exactCorners;  // an exact stretch's colour per corner, while it is drawn
     int32_t m_drawCalls = 0;
-    bool m_exactColorPointer = false;  // the colour array GL reads is the exact floats
+    int32_t m_pointedAt = -1;  // the vertex GL's arrays start at, -1 when they point elsewhere
 };
 
 // The program-wide batcher; flushed before any immediate drawing and at the end of every frame.

@@ -127,7 +127,7 @@ void StraightforwardFrame::CaptureFlush()
         {
             if (quadRuns[quad] != int32_t(r))
                 continue;
-            const int exact = vertices[quad * 6].exactColor[0] >= 0 ? 1 : 0;
+            const int exact = shared.GetExactColor(quad) ? 1 : 0;
             draws += exact != kind ? 1 : 0;
             kind = exact;
         }
@@ -139,6 +139,9 @@ void StraightforwardFrame::CaptureFlush()
         BatchedQuad captured;
         captured.surface = runs[size_t(quadRuns[quad])].surface;
         std::memcpy(captured.corners, &vertices[quad * 6], sizeof(captured.corners));
+        const ExactColor* exact = shared.GetExactColor(quad);
+        captured.exact = exact != nullptr;
+        captured.exactColor = exact ? *exact : ExactColor{};
         m_batched.push_back(captured);
         step.count++;
     }
@@ -181,11 +184,13 @@ void StraightforwardFrame::DrawQuad(const BatchedQuad& quad) const
     glEnable(GL_BLEND);
     glEnableClientState(GL_COLOR_ARRAY);
     glColor4f(1, 1, 1, 1);
-    glVertexPointer(3, GL_FLOAT, stride, &quad.corners[0].x);
+    glVertexPointer(2, GL_FLOAT, stride, &quad.corners[0].x);
     glTexCoordPointer(2, GL_FLOAT, stride, &quad.corners[0].u);
-    const bool exact = quad.corners[0].exactColor[0] >= 0;
+    const bool exact = quad.exact;
+    const ExactColor corners[6] = {quad.exactColor, quad.exactColor, quad.exactColor,
+                                   quad.exactColor, quad.exactColor, quad.exactColor};
     if (exact)
-        glColorPointer(4, GL_FLOAT, stride, &quad.corners[0].exactColor[0]);
+        glColorPointer(4, GL_FLOAT, 0, corners);
     else
         glColorPointer(4, GL_UNSIGNED_BYTE, stride, &quad.corners[0].color[0]);
     quad.surface->Bind();

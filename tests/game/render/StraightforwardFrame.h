@@ -41,6 +41,8 @@ private:
     {
         Surface* surface;
         BatchVertex corners[6];
+        bool exact;
+        ExactColor exactColor;
     };
     // A draw that did not come from the shared batcher, with what it was drawn with.
     struct OtherDraw
