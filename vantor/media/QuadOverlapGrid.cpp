@@ -8,6 +8,13 @@ namespace
 constexpr float kCellSize = 32.0f;
 constexpr float kCellsPerUnit = 1.0f / kCellSize;  // exact: the cell size is a power of two
 
+// ceil of a value in (0, columns]: the edges of a clipped rectangle, in cells.
+int32_t CeilOfPositive(float value)
+{
+    const int32_t whole = int32_t(value);
+    return float(whole) < value ? whole + 1 : whole;
+}
+
 bool Shares(const QuadOverlapGrid::Area& a, const QuadOverlapGrid::Area& b)
 {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -75,8 +82,8 @@ QuadOverlapGrid::Cells QuadOverlapGrid::Locate(const Area& area) const
     cells.x0 = int32_t(clipped.left * kCellsPerUnit);
     cells.y0 = int32_t(clipped.top * kCellsPerUnit);
     // The right and bottom edges are open: a rectangle ending on a cell edge does not reach that cell.
-    cells.x1 = std::min(m_columns - 1, int32_t(std::ceil(clipped.right * kCellsPerUnit)) - 1);
-    cells.y1 = std::min(m_rows - 1, int32_t(std::ceil(clipped.bottom * kCellsPerUnit)) - 1);
+    cells.x1 = std::min(m_columns - 1, CeilOfPositive(clipped.right * kCellsPerUnit) - 1);
+    cells.y1 = std::min(m_rows - 1, CeilOfPositive(clipped.bottom * kCellsPerUnit) - 1);
     if (cells.y1 < cells.y0)
         cells.x1 = cells.x0 - 1;
     return cells;

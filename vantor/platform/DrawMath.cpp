@@ -117,4 +117,3 @@ Vector2 ComputeAlignmentOffset(const Vector2& size, int32_t alignment)
     }
 }
 
-float RoundUpCoordinate(float value) { return std::ceil(value); }

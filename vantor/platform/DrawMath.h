@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "vantor/core/ColorMath.h"
@@ -23,4 +24,5 @@ inline Vector2 ComputeAlignmentOffset(const Vector2& size, Alignment alignment)
 {
     return ComputeAlignmentOffset(size, static_cast<int32_t>(alignment));
 }
-float RoundUpCoordinate(float value);
+// Inline: called for every corner of every quad.
+inline float RoundUpCoordinate(float value) { return std::ceil(value); }
