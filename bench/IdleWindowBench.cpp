@@ -5,9 +5,10 @@
 //    is a clear and a swap; against a raw loop that clears and swaps at 60 fps, sleeping the same way.
 // 2. The title screen (its sky, sun, hills, clouds and menu): one frame is recorded as GL receives it and replayed
 //    by the raw loop from two texture atlases (bench/support/AtlasReference.h).
+// 3. A world with 30 avatars (bench/support/BenchWorld.h), entered from the title as a player does, likewise.
 // For each: CPU time of the whole process (the software renderer's threads included) and of the main thread, per
-// second of wall time, over 5 s each, and their ratios game / raw. Goals for the title screen: process at most 1.2
-// and main thread at most 1.5 times the raw program's. Also how evenly the title's frames come (each interval
+// second of wall time, over 5 s each, and their ratios game / raw. Goals for the title screen and the world:
+// process at most 1.2 and main thread at most 1.5 times the raw program's. Also how evenly the title's frames come (each interval
 // against the cap's 1/60 s).
 
 #include <GL/gl.h>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "bench/support/AtlasReference.h"
+#include "bench/support/BenchWorld.h"
 #include "bench/support/GLFrameRecorder.h"
 #include "bench/support/ProgramFolder.h"
 #include "vantor/audio/AudioManager.h"
@@ -42,6 +44,7 @@ namespace
 using Clock = std::chrono::steady_clock;
 constexpr double kSeconds = 5.0;
 constexpr double kFrameMs = 1000.0 / 60.0;
+constexpr int32_t kAvatars = 30;
 
 double CpuSeconds(clockid_t clock)
 {
@@ -94,6 +97,31 @@ private:
     Clock::time_point m_next = Clock::now();
 };
 
+// One frame of the game as GL receives it, replayed by the raw loop from atlases for kSeconds.
+Load MeasureRawReplay(BaseApp& app, PlatformBackend& backend, DrawCallCounts& counts, size_t& quads)
+{
+    GLFrameRecorder& recorder = GLFrameRecorder::Get();
+    recorder.ResetCounts();
+    recorder.StartRecording();
+    app.RenderFrame();
+    GetSharedBatcher().Flush();
+    recorder.StopRecording();
+    counts = recorder.Counts();
+    quads = recorder.Quads().size();
+    Load raw;
+    {
+        AtlasReference atlas(recorder.Quads());
+        RawLoop loop(backend, [&atlas] {
+            EnterOrtho2D();
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            atlas.Draw();
+        });
+        raw = Measure(loop);
+    }
+    Surface::ResetBoundTexture();
+    return raw;
+}
+
 void PrintRow(const char* name, const Load& game, const Load& raw)
 {
     std::printf("%-34s process %.3f (raw %.3f, ratio %.2f), main thread %.3f (raw %.3f, ratio %.2f)\n", name,
@@ -138,24 +166,9 @@ int main()
     const Load title = Measure([] { return RunIteration(); });
     timing.disconnect();
 
-    GLFrameRecorder& recorder = GLFrameRecorder::Get();
-    recorder.ResetCounts();
-    recorder.StartRecording();
-    app.RenderFrame();
-    GetSharedBatcher().Flush();
-    recorder.StopRecording();
-    const DrawCallCounts titleCounts = recorder.Counts();
-    Load titleRaw;
-    {
-        AtlasReference atlas(recorder.Quads());
-        RawLoop raw(backend, [&atlas] {
-            EnterOrtho2D();
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            atlas.Draw();
-        });
-        titleRaw = Measure(raw);
-    }
-    Surface::ResetBoundTexture();
+    DrawCallCounts titleCounts;
+    size_t titleQuads = 0;
+    const Load titleRaw = MeasureRawReplay(app, backend, titleCounts, titleQuads);
 
     // The loop's wait: nothing on the screen.
     if (Entity* gui = app.GetEntityRoot()->FindEntityByName("GUI"))
@@ -169,12 +182,29 @@ int main()
     });
     const Load emptyRaw = Measure(rawEmpty);
 
+    // A world, entered from the (now empty) title.
+    if (!AppInstance() || !GameLogicInstance() || !BenchWorld::Enter(*AppInstance(), *GameLogicInstance(), kAvatars))
+    {
+        std::fprintf(stderr, "IdleWindowBench: could not enter the world\n");
+        return 1;
+    }
+    for (int i = 0; i < 60; ++i)
+        RunIteration();
+    const Load world = Measure([] { return RunIteration(); });
+    DrawCallCounts worldCounts;
+    size_t worldQuads = 0;
+    const Load worldRaw = MeasureRawReplay(app, backend, worldCounts, worldQuads);
+
     std::printf("window 1024 x 768 at the 60 fps cap, CPU seconds per wall second over %.0f s each\n", kSeconds);
     PrintRow("loop's wait (nothing drawn)", empty, emptyRaw);
     PrintRow("title screen", title, titleRaw);
-    std::printf("  title frame: %lld quads, %lld draw calls, %lld immediate (goals: ratios 1.2 and 1.5 or less)\n",
-                static_cast<long long>(recorder.Quads().size()), static_cast<long long>(titleCounts.drawCalls),
+    std::printf("  title frame: %zu quads, %lld draw calls, %lld immediate (goals: ratios 1.2 and 1.5 or less)\n",
+                titleQuads, static_cast<long long>(titleCounts.drawCalls),
                 static_cast<long long>(titleCounts.immediateDraws));
+    PrintRow("world, 30 avatars", world, worldRaw);
+    std::printf("  world frame: %zu quads, %lld draw calls, %lld immediate (goals: ratios 1.2 and 1.5 or less)\n",
+                worldQuads, static_cast<long long>(worldCounts.drawCalls),
+                static_cast<long long>(worldCounts.immediateDraws));
 
     std::sort(intervals.begin(), intervals.end());
     double sum = 0;
