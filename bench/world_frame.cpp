@@ -29,6 +29,7 @@
 
 #include "bench/support/AllocationCounter.h"
 #include "bench/support/AtlasReference.h"
+#include "bench/support/BenchWorld.h"
 #include "bench/support/GLFrameRecorder.h"
 #include "bench/support/ProgramFolder.h"
 #include "source/App.h"
@@ -41,7 +42,6 @@
 #include "source/net/UpdatePacket.h"
 #include "source/render/ParticleSystem.h"
 #include "tests/support/server/TestItems.h"
-#include "tests/support/server/WorldBlobWriter.h"
 #include "vantor/audio/AudioManager.h"
 #include "vantor/core/Entity.h"
 #include "vantor/core/Logging.h"
@@ -57,8 +57,8 @@
 
 namespace
 {
-constexpr uint32_t kSceneWidth = 160;
-constexpr uint32_t kSceneHeight = 120;
+constexpr uint32_t kSceneWidth = BenchWorld::kWidth;
+constexpr uint32_t kSceneHeight = BenchWorld::kHeight;
 constexpr int32_t kFewAvatars = 30;
 constexpr int32_t kManyAvatars = 300;
 constexpr int32_t kBubbles = 5;
@@ -80,37 +80,6 @@ double ThreadCpuMs()
 }
 
 uint32_t BenchTick() { return 100000; }
-
-// Every tile with a background and a foreground over three sheets (render types 1, 2 and 3).
-std::vector<uint8_t> SceneBlob(uint32_t width, uint32_t height)
-{
-    std::vector<ServerTile> tiles(width * height);
-    const uint16_t foregrounds[3] = {static_cast<uint16_t>(TestItem::Dirt), static_cast<uint16_t>(TestItem::Rail),
-                                     static_cast<uint16_t>(TestItem::Crate)};
-    for (uint32_t i = 0; i < tiles.size(); i++)
-    {
-        uint32_t x = i % width, y = i / width;
-        tiles[i].background = static_cast<uint16_t>(TestItem::Wall);
-        tiles[i].foreground = foregrounds[((x / 3) + (y / 2)) % 3];
-    }
-    std::vector<ServerObject> objects(100);
-    for (uint32_t i = 0; i < objects.size(); i++)
-    {
-        objects[i].itemId = static_cast<uint16_t>(i % 2 ? TestItem::Crate : TestItem::Wall);
-        objects[i].x = float(40 + (i % 10) * 96);
-        objects[i].y = float(40 + (i / 10) * 70);
-        objects[i].amount = i < 20 ? 5 : 1;
-        objects[i].id = i + 1;
-    }
-    return WorldBlobWriter::Write("BENCH", width, height, tiles, objects, 100);
-}
-
-std::string SpawnText(int32_t netId, float x, float y)
-{
-    return "spawn|avatar\nnetID|" + std::to_string(netId) + "\nuserID|" + std::to_string(netId) +
-           "\ncolrect|0|0|20|30\nposXY|" + std::to_string(int(x)) + "|" + std::to_string(int(y)) + "\nname|`wPlayer " +
-           std::to_string(netId) + "``\ncountry|us\n" + (netId == 1 ? "type|local\n" : "");
-}
 
 void CallGameLogic(GameLogicComponent& logic, const std::string& function, VariantList list)
 {
@@ -143,7 +112,7 @@ public:
     {
         KrellUpdatePacket world;
         world.packetType = static_cast<uint8_t>(UpdatePacketType::WorldData);
-        world.extraData = SceneBlob(kSceneWidth, kSceneHeight);
+        world.extraData = BenchWorld::Blob("BENCH", kSceneWidth, kSceneHeight, 20);
         world.extraDataLength = static_cast<uint32_t>(world.extraData.size());
         m_logic.HandleUpdatePacket(world);
         if (!m_logic.HasWorld())
@@ -168,7 +137,8 @@ public:
                 x = float(30 + (j % 20) * 50);
                 y = float(40 + (j / 20) * 52);
             }
-            CallGameLogic(m_logic, "OnSpawn", VariantList(Variant(SpawnText(netId, x, y))));
+            const std::string name = "`wPlayer " + std::to_string(netId) + "``";
+            CallGameLogic(m_logic, "OnSpawn", VariantList(Variant(BenchWorld::SpawnText(netId, x, y, name))));
             NetAvatar* avatar = static_cast<NetAvatar*>(m_logic.GetNetObjects().Get(netId));
             if (!avatar)
                 return false;
@@ -410,7 +380,7 @@ private:
 // The blob read of a 256 x 256 world against memcpy of its bytes.
 void MeasureBlobRead(ItemInfoManager& items)
 {
-    std::vector<uint8_t> big = SceneBlob(256, 256);
+    std::vector<uint8_t> big = BenchWorld::Blob("BENCH", 256, 256, 20);
     std::vector<uint8_t> copy(big.size());
     const int reads = 10;
     Clock::time_point start = Clock::now();
