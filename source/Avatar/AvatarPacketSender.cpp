@@ -31,8 +31,9 @@ void AvatarPacketSender::SendState()
     }
     m_forceReliable = false;
 
-    const std::vector<uint8_t> bytes = WriteUpdateRecord(packet);
-    if (bytes == m_lastSent)
+    m_record.clear();
+    AppendUpdateRecord(m_record, packet);
+    if (m_record == m_lastSent)
     {
         if (m_repeated)
             return;
@@ -40,7 +41,7 @@ void AvatarPacketSender::SendState()
         env.SendState(packet, true);
         return;
     }
-    m_lastSent = bytes;
+    m_lastSent = m_record;
     m_repeated = false;
     env.SendState(packet, reliable);
 }

@@ -26,6 +26,7 @@ public:
 private:
     NetAvatar& m_avatar;
     std::vector<uint8_t> m_lastSent;
+    std::vector<uint8_t> m_record;  // this send's bytes, kept for the next
     uint32_t m_nextSendTime = 0;
     bool m_due = true;  // nothing holds the next state back
     bool m_repeated = false;

@@ -70,6 +70,12 @@ std::vector<uint8_t> WriteUpdateRecord(const KrellUpdatePacket& record)
 {
     std::vector<uint8_t> out;
     out.reserve(kUpdateRecordSize);
+    AppendUpdateRecord(out, record);
+    return out;
+}
+
+void AppendUpdateRecord(std::vector<uint8_t>& out, const KrellUpdatePacket& record)
+{
     out.push_back(record.packetType);
     out.push_back(record.objectFlags);
     out.push_back(record.count);
@@ -87,7 +93,6 @@ std::vector<uint8_t> WriteUpdateRecord(const KrellUpdatePacket& record)
     PutI32(out, record.tileX);
     PutI32(out, record.tileY);
     PutU32(out, record.extraDataLength);
-    return out;
 }
 
 void SendUpdatePacket(NetMessageKind kind, const KrellUpdatePacket& record, const uint8_t* extra, ENetPeer* peer,
@@ -99,11 +104,12 @@ void SendUpdatePacket(NetMessageKind kind, const KrellUpdatePacket& record, cons
     const size_t extraSize = hasExtra ? record.extraDataLength : 0;
     if (extraSize > 0 && !extra)
         return;
-    std::vector<uint8_t> bytes;
+    // Kept between calls: the avatar's state goes out several times a second.
+    static thread_local std::vector<uint8_t> bytes;
+    bytes.clear();
     bytes.reserve(4 + kUpdateRecordSize + extraSize + 1);
     PutU32(bytes, static_cast<uint32_t>(kind));
-    const std::vector<uint8_t> body = WriteUpdateRecord(record);
-    bytes.insert(bytes.end(), body.begin(), body.end());
+    AppendUpdateRecord(bytes, record);
     if (extraSize > 0)
         bytes.insert(bytes.end(), extra, extra + extraSize);
     bytes.push_back(0);

@@ -83,6 +83,8 @@ bool GetUpdatePacket(const uint8_t* data, size_t size, KrellUpdatePacket& record
 
 // The 56 record bytes, little-endian, in wire order.
 std::vector<uint8_t> WriteUpdateRecord(const KrellUpdatePacket& record);
+// The same bytes added to the end of out (no allocation once out has room).
+void AppendUpdateRecord(std::vector<uint8_t>& out, const KrellUpdatePacket& record);
 // One packet on the game channel: kind, the record, extraDataLength bytes of extra data when the flags hold
 // ExtraData, one 0 byte. Nothing without a peer, or when the extra data is shorter than announced.
 void SendUpdatePacket(NetMessageKind kind, const KrellUpdatePacket& record, const uint8_t* extra, ENetPeer* peer,
