@@ -609,11 +609,7 @@ void Surface::DrawScaledAt(float x, float y, float scaleX, float scaleY, int32_t
     Rect dst(0, 0, size.x, size.y);
     dst.Offset(x - offset.x, y - offset.y);
     dst.ScaleAboutAnchor(alignment, scaleX, scaleY);
-    const Rect src(0, 0, size.x, size.y);
-    if (batcher)
-        batcher->AddQuad(this, dst, src, color);
-    else
-        DrawRegion(dst, src, color, rotation, centerX, centerY);
+    DrawRegion(dst, Rect(0, 0, size.x, size.y), color, rotation, centerX, centerY, batcher);
 }
 
 void Surface::DrawScaledAtSelfPivot(float x, float y, float scaleX, float scaleY, int32_t alignment, uint32_t color,

@@ -76,8 +76,8 @@ public:
     bool GetLinearFiltering() const { return m_linearFiltering; }
     void SetGenerateMipMaps(bool generate) { m_generateMipMaps = generate; }
 
-    // Whole image with its alignment anchor at (x, y), scaled about that anchor. With a batcher the quad is
-    // queued there (no rotation); without, it is drawn at once.
+    // Whole image with its alignment anchor at (x, y), scaled about that anchor. With a batcher an unturned image
+    // is queued there as what the immediate draw would show (as DrawRegion does); otherwise it is drawn at once.
     void DrawScaledAt(float x, float y, float scaleX, float scaleY, int32_t alignment, uint32_t color = 0xFFFFFFFF,
                       float rotation = 0, float centerX = 0, float centerY = 0, RenderBatcher* batcher = nullptr);
     void DrawScaledAtSelfPivot(float x, float y, float scaleX, float scaleY, int32_t alignment,
