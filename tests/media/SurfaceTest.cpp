@@ -558,6 +558,40 @@ TEST_F(SurfaceTest, FileSurfaceSurvivesAContextReload)
     EXPECT_EQ(BoundTexParameter(GL_TEXTURE_MAG_FILTER), GL_NEAREST);
 }
 
+TEST_F(SurfaceTest, ImageToUploadOnFirstDrawCostsNoTextureUntilDrawn)
+{
+    std::filesystem::create_directory(m_dir.Path("game"));
+    m_dir.Write("game/sheet.qvtex", MakeQVTex(MakeImage(8, 4, 3, Quadrants)));
+    SurfaceAnim s;
+    s.SetTextureMode(Surface::TextureLinearRepeat);
+    s.SetUploadOnFirstDraw();
+    ASSERT_TRUE(s.LoadFromFile("game/sheet.qvtex"));
+    s.SetupFrameGrid(2, 1);
+    s.SetLinearFiltering(false);
+    // Its sizes are known, but GL holds nothing of it.
+    EXPECT_EQ(s.GetWidth(), 8);
+    EXPECT_EQ(s.GetTextureHeight(), 4);
+    EXPECT_EQ(s.GetFrameWidth(), 4.0f);
+    EXPECT_TRUE(s.IsDrawable());
+    EXPECT_FALSE(s.HasTexture());
+    EXPECT_EQ(AppTextureBytes(), 0);
+
+    // The first draw uploads it, with its frame grid and its filtering choice kept.
+    s.DrawFrameScaled(0, 0, 1, 0, 8, 8, 0, 0xFFFFFFFF);
+    EXPECT_TRUE(s.HasTexture());
+    EXPECT_EQ(AppTextureBytes(), 8 * 4 * 3);
+    EXPECT_EQ(s.GetFrameWidth(), 4.0f);
+    EXPECT_TRUE(NearColor(ReadPixel(5, 10), Rgba(128, 0, 0, 255)));
+    EXPECT_TRUE(NearColor(ReadPixel(27, 10), Rgba(0, 128, 0, 255)));
+    s.Bind();
+    EXPECT_EQ(BoundTexParameter(GL_TEXTURE_MAG_FILTER), GL_NEAREST);
+    EXPECT_EQ(BoundTexParameter(GL_TEXTURE_WRAP_S), GL_REPEAT);
+
+    // Once: a later load of the same surface uploads at once.
+    ASSERT_TRUE(s.LoadFromFile("game/sheet.qvtex"));
+    EXPECT_TRUE(s.HasTexture());
+}
+
 TEST_F(SurfaceTest, ImageDrawnAgainAfterASolidFillShowsItsOwnPixels)
 {
     // The fill binds a texture of its own; the image must not be drawn with it.
