@@ -33,7 +33,8 @@ SceneDrawTarget& GameAvatarRenderEnvironment::GetTarget() { return *m_target; }
 SurfaceAnim* GameAvatarRenderEnvironment::LoadImage(const std::string& name)
 {
     ResourceManager* resources = GetResourceManager();
-    return resources ? resources->GetSurfaceResource(name, Surface::TextureNearestClamp) : nullptr;
+    // Most clothing sheets are drawn by no avatar in sight: each is uploaded when something is first drawn from it.
+    return resources ? resources->GetSurfaceResource(name, Surface::TextureNearestClamp, true, true) : nullptr;
 }
 
 uint32_t GameAvatarRenderEnvironment::GetSystemMs() { return GetTickMs(TimingSystem::System); }

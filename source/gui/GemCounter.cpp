@@ -11,6 +11,7 @@
 #include "vantor/core/Variant.h"
 #include "vantor/gui/EntityLayout.h"
 #include "vantor/media/QVFont.h"
+#include "vantor/media/RenderBatcher.h"
 #include "vantor/media/ResourceManager.h"
 #include "vantor/media/SurfaceAnim.h"
 #include "vantor/platform/DrawMath.h"
@@ -126,7 +127,8 @@ void RenderBuxComponent::OnRender(VariantList* list)
     float iconWidth = 0;
     if (m_icon && m_icon->IsDrawable())
     {
-        m_icon->DrawScaledAtSelfPivot(pos.x, pos.y, m_iconScale, m_iconScale, 3, color);
+        // Queued with the text that follows: a draw of its own would cost the GL driver a pipeline of its own.
+        m_icon->DrawScaledAtSelfPivot(pos.x, pos.y, m_iconScale, m_iconScale, 3, color, 0, &GetSharedBatcher());
         iconWidth = static_cast<float>(m_icon->GetWidth());
     }
     QVFont* font = BaseAppInstance()->GetFont(m_font);

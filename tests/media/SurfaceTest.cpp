@@ -10,8 +10,10 @@
 #include "tools/common/QVTexWriter.h"
 #include "vantor/core/BaseApp.h"
 #include "tests/media/MediaTestSupport.h"
+#include "vantor/media/RenderBatcher.h"
 #include "vantor/media/Surface.h"
 #include "vantor/media/SurfaceAnim.h"
+#include "vantor/platform/Ortho2D.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/services/TestApp.h"
 
@@ -554,6 +556,87 @@ TEST_F(SurfaceTest, FileSurfaceSurvivesAContextReload)
     EXPECT_TRUE(NearColor(ReadPixel(5, 10), Rgba(128, 0, 0, 255)));
     s.Bind();
     EXPECT_EQ(BoundTexParameter(GL_TEXTURE_MAG_FILTER), GL_NEAREST);
+}
+
+TEST_F(SurfaceTest, ImageToUploadOnFirstDrawCostsNoTextureUntilDrawn)
+{
+    std::filesystem::create_directory(m_dir.Path("game"));
+    m_dir.Write("game/sheet.qvtex", MakeQVTex(MakeImage(8, 4, 3, Quadrants)));
+    SurfaceAnim s;
+    s.SetTextureMode(Surface::TextureLinearRepeat);
+    s.SetUploadOnFirstDraw();
+    ASSERT_TRUE(s.LoadFromFile("game/sheet.qvtex"));
+    s.SetupFrameGrid(2, 1);
+    s.SetLinearFiltering(false);
+    // Its sizes are known, but GL holds nothing of it.
+    EXPECT_EQ(s.GetWidth(), 8);
+    EXPECT_EQ(s.GetTextureHeight(), 4);
+    EXPECT_EQ(s.GetFrameWidth(), 4.0f);
+    EXPECT_TRUE(s.IsDrawable());
+    EXPECT_FALSE(s.HasTexture());
+    EXPECT_EQ(AppTextureBytes(), 0);
+
+    // The first draw uploads it, with its frame grid and its filtering choice kept.
+    s.DrawFrameScaled(0, 0, 1, 0, 8, 8, 0, 0xFFFFFFFF);
+    EXPECT_TRUE(s.HasTexture());
+    EXPECT_EQ(AppTextureBytes(), 8 * 4 * 3);
+    EXPECT_EQ(s.GetFrameWidth(), 4.0f);
+    EXPECT_TRUE(NearColor(ReadPixel(5, 10), Rgba(128, 0, 0, 255)));
+    EXPECT_TRUE(NearColor(ReadPixel(27, 10), Rgba(0, 128, 0, 255)));
+    s.Bind();
+    EXPECT_EQ(BoundTexParameter(GL_TEXTURE_MAG_FILTER), GL_NEAREST);
+    EXPECT_EQ(BoundTexParameter(GL_TEXTURE_WRAP_S), GL_REPEAT);
+
+    // Once: a later load of the same surface uploads at once.
+    ASSERT_TRUE(s.LoadFromFile("game/sheet.qvtex"));
+    EXPECT_TRUE(s.HasTexture());
+}
+
+TEST_F(SurfaceTest, ImageDrawnAgainAfterASolidFillShowsItsOwnPixels)
+{
+    // The fill binds a texture of its own; the image must not be drawn with it.
+    Surface s;
+    s.SetTextureMode(Surface::TextureNearestClamp);
+    ASSERT_TRUE(Load(s, MakeQVTex(MakeImage(8, 4, 3, Quadrants))));
+    s.DrawRegion(Rect(0, 0, 40, 40), Rect(0, 0, 2, 4));
+    FillRect2D(ColorWord(0, 0, 255, 255), 50, 0, 20, 20);
+    s.DrawRegion(Rect(80, 0, 120, 40), Rect(0, 0, 2, 4));
+    EXPECT_EQ(ReadPixel(20, 20), Rgba(255, 0, 0, 255));
+    EXPECT_TRUE(NearColor(ReadPixel(60, 10), Rgba(0, 0, 255, 255)));
+    EXPECT_EQ(ReadPixel(100, 20), Rgba(255, 0, 0, 255));
+}
+
+TEST_F(SurfaceTest, ScaledImageQueuedInABatcherLooksLikeItsImmediateDraw)
+{
+    // A translucent colour over a premultiplied image at a fractional position and scale: the queued quad must
+    // get the immediate draw's colour and pixel snapping, not the batcher's own.
+    Surface image;
+    image.SetTextureMode(Surface::TextureLinearClamp);
+    ASSERT_TRUE(Load(image, MakeQVTex(MakeImage(8, 8, 4, Distinct))));
+    const uint32_t color = ColorWord(90, 180, 250, 160);
+    GetTestApp()->SetSnapToPixels(true);
+    ClearScreen();
+    image.DrawScaledAt(40.3f, 50.6f, 5.3f, 4.7f, 1, color);
+    std::vector<uint32_t> immediate;
+    for (int y = 0; y < kSize; y += 1)
+        for (int x = 0; x < kSize; x += 1)
+            immediate.push_back(ReadPixel(x, y));
+
+    ClearScreen();
+    RenderBatcher batcher;
+    image.DrawScaledAt(40.3f, 50.6f, 5.3f, 4.7f, 1, color, 0, 0, 0, &batcher);
+    ASSERT_EQ(batcher.GetVertices().size(), 6u) << "the image was drawn at once";
+    batcher.Flush();
+    GetTestApp()->SetSnapToPixels(false);
+    int differing = 0;
+    for (int y = 0; y < kSize; y++)
+        for (int x = 0; x < kSize; x++)
+            differing += ReadPixel(x, y) != immediate[size_t(y) * kSize + size_t(x)] ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+
+    // Turned, it cannot join the batch: it is drawn at once.
+    image.DrawScaledAt(40, 50, 2, 2, 1, color, 30, 40, 50, &batcher);
+    EXPECT_TRUE(batcher.GetVertices().empty());
 }
 
 TEST_F(SurfaceTest, BlankSurfaceIsRebuiltOnReload)

@@ -17,15 +17,21 @@ void CoverMask::Add(float left, float top, float right, float bottom)
     // A quad right under the last one, as wide: the last one grows down over it. Half-open rectangles that share
     // an edge cover exactly the pixels of their union.
     const size_t n = m_corners.size();
-    if (n >= 12 && m_corners[n - 12] == left && m_corners[n - 10] == right && m_corners[n - 7] == top)
+    if (n >= 6 && m_corners[n - 6].x == left && m_corners[n - 5].x == right && m_corners[n - 4].y == top)
     {
-        m_corners[n - 7] = m_corners[n - 3] = m_corners[n - 1] = bottom;
+        m_corners[n - 4].y = m_corners[n - 2].y = m_corners[n - 1].y = bottom;
         return;
     }
     // Corners left-top, right-top, right-bottom and left-top, right-bottom, left-bottom: the batcher's triangles,
     // so the same pixels are covered.
-    const float corners[12] = {left, top, right, top, right, bottom, left, top, right, bottom, left, bottom};
-    m_corners.insert(m_corners.end(), corners, corners + 12);
+    const float xy[6][2] = {{left, top}, {right, top}, {right, bottom}, {left, top}, {right, bottom}, {left, bottom}};
+    for (const float* corner : xy)
+    {
+        BatchVertex vertex = {};
+        vertex.x = corner[0];
+        vertex.y = corner[1];
+        m_corners.push_back(vertex);
+    }
 }
 
 void CoverMask::Begin()
@@ -40,12 +46,7 @@ void CoverMask::Begin()
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_ALWAYS);
-    glDisable(GL_TEXTURE_2D);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glVertexPointer(2, GL_FLOAT, 0, m_corners.data());
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(m_corners.size() / 2));
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnable(GL_TEXTURE_2D);
+    DrawSolidTriangles2D(m_corners.data(), int32_t(m_corners.size()), ExactColor{});
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_FALSE);
     glDepthFunc(GL_LESS);

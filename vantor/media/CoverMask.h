@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "vantor/media/RenderBatcher.h"
+
 // Pixels that opaque quads queued later in the frame will paint over completely: marked in the depth buffer, so
 // that what is drawn before them underneath (the sky behind a world's tiles) skips those pixels and the picture
 // stays the same. A marked pixel gets its final colour from the opaque quad whatever lay under it.
@@ -20,6 +22,6 @@ public:
     void End();
 
 private:
-    std::vector<float> m_corners;  // two triangles of x, y pairs per quad, as the batcher splits a quad
+    std::vector<BatchVertex> m_corners;  // two triangles per quad, as the batcher splits a quad
     bool m_active = false;
 };

@@ -7,7 +7,8 @@ ResourceManager::ResourceManager() = default;
 
 ResourceManager::~ResourceManager() { RemoveAllResources(); }
 
-SurfaceAnim* ResourceManager::GetSurfaceResource(const std::string& fileName, int32_t textureMode, bool addBasePath)
+SurfaceAnim* ResourceManager::GetSurfaceResource(const std::string& fileName, int32_t textureMode, bool addBasePath,
+                                                 bool uploadOnFirstDraw)
 {
     if (fileName.empty())
         return nullptr;
@@ -17,6 +18,8 @@ SurfaceAnim* ResourceManager::GetSurfaceResource(const std::string& fileName, in
     {
         SurfaceAnim* surface = new SurfaceAnim();
         surface->SetTextureMode(textureMode);
+        if (uploadOnFirstDraw)
+            surface->SetUploadOnFirstDraw();
         if (!surface->LoadFromFile(fileName, addBasePath))
         {
             delete surface;

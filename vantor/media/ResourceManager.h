@@ -25,7 +25,9 @@ public:
     ResourceManager();
     virtual ~ResourceManager();
 
-    SurfaceAnim* GetSurfaceResource(const std::string& fileName, int32_t textureMode, bool addBasePath = true);
+    // With uploadOnFirstDraw a newly loaded image gets its texture when it is first drawn (SetUploadOnFirstDraw).
+    SurfaceAnim* GetSurfaceResource(const std::string& fileName, int32_t textureMode, bool addBasePath = true,
+                                    bool uploadOnFirstDraw = false);
     // GetSurfaceResource with linear, clamped sampling.
     SurfaceAnim* GetCachedSurfaceAnim(const std::string& fileName, bool addBasePath = true);
     ResourceEntry* FindResource(const std::string& fileName);

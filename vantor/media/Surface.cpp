@@ -232,12 +232,18 @@ bool Surface::LoadQVTexData(const uint8_t* data, int32_t size)
     if (!ownTexture)
         return true;  // nothing of its own to upload into
 
+    if (m_textureMode == TextureLinearClamp && m_hasAlpha)
+        m_blendMode = BlendPremultiplied;
+    if (m_deferUpload && m_origin == OriginFile)
+    {
+        // Sizes and blending are known; the first Bind reads the file again and uploads it.
+        m_deferUpload = false;
+        return true;
+    }
+
     GenerateTexture();
     glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, generateMips ? GL_TRUE : GL_FALSE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-
-    if (m_textureMode == TextureLinearClamp && m_hasAlpha)
-        m_blendMode = BlendPremultiplied;
 
     const GLenum glFormat = m_hasAlpha ? GL_RGBA : GL_RGB;
     const GLint internal = m_hasAlpha ? GL_RGBA8 : GL_RGB8;
@@ -426,7 +432,8 @@ void Surface::SetLinearFiltering(bool linear)
 {
     m_linearFiltering = linear;
     m_filteringChosen = true;
-    if (!IsDrawable() || m_textureMode == TextureNoOwnTexture)
+    // A surface without its texture takes the filtering when it is uploaded.
+    if (m_texture == kNoTexture || m_textureMode == TextureNoOwnTexture)
         return;
     Bind();
     if (m_texture == kNoTexture)
@@ -609,11 +616,7 @@ void Surface::DrawScaledAt(float x, float y, float scaleX, float scaleY, int32_t
     Rect dst(0, 0, size.x, size.y);
     dst.Offset(x - offset.x, y - offset.y);
     dst.ScaleAboutAnchor(alignment, scaleX, scaleY);
-    const Rect src(0, 0, size.x, size.y);
-    if (batcher)
-        batcher->AddQuad(this, dst, src, color);
-    else
-        DrawRegion(dst, src, color, rotation, centerX, centerY);
+    DrawRegion(dst, Rect(0, 0, size.x, size.y), color, rotation, centerX, centerY, batcher);
 }
 
 void Surface::DrawScaledAtSelfPivot(float x, float y, float scaleX, float scaleY, int32_t alignment, uint32_t color,

@@ -75,9 +75,12 @@ public:
     void SetLinearFiltering(bool linear);
     bool GetLinearFiltering() const { return m_linearFiltering; }
     void SetGenerateMipMaps(bool generate) { m_generateMipMaps = generate; }
+    // The next LoadFromFile of a texture container reads only its sizes: the texture is uploaded when the surface
+    // is first bound to draw, so an image that is never drawn costs the GL driver nothing.
+    void SetUploadOnFirstDraw() { m_deferUpload = true; }
 
-    // Whole image with its alignment anchor at (x, y), scaled about that anchor. With a batcher the quad is
-    // queued there (no rotation); without, it is drawn at once.
+    // Whole image with its alignment anchor at (x, y), scaled about that anchor. With a batcher an unturned image
+    // is queued there as what the immediate draw would show (as DrawRegion does); otherwise it is drawn at once.
     void DrawScaledAt(float x, float y, float scaleX, float scaleY, int32_t alignment, uint32_t color = 0xFFFFFFFF,
                       float rotation = 0, float centerX = 0, float centerY = 0, RenderBatcher* batcher = nullptr);
     void DrawScaledAtSelfPivot(float x, float y, float scaleX, float scaleY, int32_t alignment,
@@ -154,6 +157,7 @@ protected:
     bool m_linearFiltering = true;
     bool m_filteringChosen = false;  // SetLinearFiltering was called by a user of the surface
     bool m_writableSource = false;  // the bytes being loaded belong to LoadFromFile's own buffer
+    bool m_deferUpload = false;     // set by SetUploadOnFirstDraw until a file load consumes it
 
 private:
     boost::signals2::scoped_connection m_unloadConnection;

@@ -3,8 +3,10 @@
 #include <GL/gl.h>
 
 #include <cmath>
+#include <vector>
 
 #include "vantor/media/RenderBatcher.h"
+#include "vantor/media/Surface.h"
 #include "vantor/media/SurfaceAnim.h"
 #include "vantor/platform/DrawMath.h"
 #include "vantor/platform/PlatformApp.h"
@@ -18,6 +20,7 @@ struct Ortho2DState
     float viewWidth = 0;
     float viewHeight = 0;
     void (*enterHook)() = nullptr;
+    GLuint whiteTexel = 0;  // of the current context; 0 until a solid fill needs it
 };
 
 Ortho2DState& State()
@@ -27,10 +30,43 @@ Ortho2DState& State()
 }
 
 // Colour words reach GL as each byte / 256.
+void ColorOf(uint32_t color, float rgba[4])
+{
+    rgba[0] = static_cast<float>((color >> 8) & 0xFF) / 256.0f;
+    rgba[1] = static_cast<float>((color >> 16) & 0xFF) / 256.0f;
+    rgba[2] = static_cast<float>((color >> 24) & 0xFF) / 256.0f;
+    rgba[3] = static_cast<float>(color & 0xFF) / 256.0f;
+}
+
 void SetGLColor(uint32_t color)
 {
-    glColor4f(static_cast<float>((color >> 8) & 0xFF) / 256.0f, static_cast<float>((color >> 16) & 0xFF) / 256.0f,
-              static_cast<float>((color >> 24) & 0xFF) / 256.0f, static_cast<float>(color & 0xFF) / 256.0f);
+    float rgba[4];
+    ColorOf(color, rgba);
+    glColor4fv(rgba);
+}
+
+// Binds a 1 x 1 opaque white texture, filtered and clamped as the tile sheets are, made on first use.
+void BindWhiteTexel()
+{
+    Ortho2DState& s = State();
+    if (s.whiteTexel == 0)
+    {
+        glGenTextures(1, &s.whiteTexel);
+        glBindTexture(GL_TEXTURE_2D, s.whiteTexel);
+        const uint8_t white[4] = {255, 255, 255, 255};
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    else
+    {
+        glBindTexture(GL_TEXTURE_2D, s.whiteTexel);
+    }
+    // The next surface drawn binds its own texture again.
+    Surface::ResetBoundTexture();
 }
 }  // namespace
 
@@ -92,6 +128,23 @@ void ResetOrtho2DState()
 {
     Ortho2DState& s = State();
     s.in3D = true;
+    s.whiteTexel = 0;  // went with the old context
+}
+
+void DrawSolidTriangles2D(const BatchVertex* corners, int32_t count, const ExactColor& color)
+{
+    // A colour per corner, as the batcher gives its exact colours; kept between calls.
+    static thread_local std::vector<ExactColor> colors;
+    colors.assign(size_t(count > 0 ? count : 0), color);
+    BindWhiteTexel();
+    const GLsizei stride = sizeof(BatchVertex);
+    glVertexPointer(2, GL_FLOAT, stride, &corners[0].x);
+    glTexCoordPointer(2, GL_FLOAT, stride, &corners[0].u);
+    glColorPointer(4, GL_FLOAT, 0, colors.data());
+    glEnableClientState(GL_COLOR_ARRAY);
+    glDrawArrays(GL_TRIANGLES, 0, count);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glColor4f(1, 1, 1, 1);
 }
 
 float GetOrtho2DWidth() { return State().viewWidth; }
@@ -163,9 +216,6 @@ void DrawLine2D(uint32_t color, float x1, float y1, float x2, float y2, float li
 void FillRect2D(uint32_t color, float x, float y, float width, float height)
 {
     EnterOrtho2D();
-    glDisable(GL_TEXTURE_2D);
-    // The texture-coordinate array may still point at a batch that no longer exists.
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     PlatformApp& app = GetPlatformApp();
     if (app.IsAlive() && app.SnapToPixels())
     {
@@ -174,17 +224,20 @@ void FillRect2D(uint32_t color, float x, float y, float width, float height)
         width = RoundUpCoordinate(width);
         height = RoundUpCoordinate(height);
     }
-    const GLfloat corners[8] = {x, y, x + width, y, x + width, y + height, x, y + height};
+    // The two triangles a fan of the four corners makes, so the same pixels are covered.
+    const float xy[6][2] = {{x, y}, {x + width, y}, {x + width, y + height},
+                            {x, y}, {x + width, y + height}, {x, y + height}};
+    BatchVertex corners[6] = {};
+    for (int i = 0; i < 6; i++)
+    {
+        corners[i].x = xy[i][0];
+        corners[i].y = xy[i][1];
+    }
+    ExactColor exact;
+    ColorOf(color, exact.rgba);
     glEnable(GL_BLEND);
-    glEnable(GL_ALPHA_TEST);
-    SetGLColor(color);
-    glVertexPointer(2, GL_FLOAT, 0, corners);
-    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-    glColor4f(1, 1, 1, 1);
+    DrawSolidTriangles2D(corners, 6, exact);
     glDisable(GL_BLEND);
-    glEnable(GL_TEXTURE_2D);
-    glDisable(GL_ALPHA_TEST);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
 }
 
 void FillRect2DFromRect(const Rect& rect, uint32_t color)

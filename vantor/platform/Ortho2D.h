@@ -6,6 +6,8 @@
 
 class RenderBatcher;
 class SurfaceAnim;
+struct BatchVertex;
+struct ExactColor;
 
 // The fixed-function GL 2D layer: y grows downwards, the view is the logical screen. Entering 2D flushes
 // the shared render batcher so drawing keeps the order of the calls.
@@ -24,6 +26,10 @@ void PushRotationAbout(float angleDegrees, float x, float y);
 // Pops the matrix PushRotationAbout pushed.
 void PopRotation();
 
+// Draws the triangles of the corners (their positions) in one solid colour: textured with one white texel in the
+// batcher's vertex layout with exact colours, so to the GL driver it is the pipeline a batched GUI image already
+// uses, not one of its own (a software renderer builds and keeps one per combination of state). Blending as set.
+void DrawSolidTriangles2D(const BatchVertex* corners, int32_t count, const ExactColor& color);
 void DrawLine2D(uint32_t color, float x1, float y1, float x2, float y2, float lineWidth);
 void FillRect2D(uint32_t color, float x, float y, float width, float height);
 void FillRect2DFromRect(const Rect& rect, uint32_t color);

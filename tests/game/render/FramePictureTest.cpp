@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "source/Avatar/AvatarRenderEnvironment.h"
 #include "source/Avatar/NetAvatar.h"
 #include "source/Component/GameWorld.h"
 #include "source/Server/NetObjectManager.h"
@@ -27,6 +28,9 @@
 #include "tests/support/server/ItemDataWriter.h"
 #include "tests/support/server/TestItems.h"
 #include "tests/support/server/WorldBlobWriter.h"
+#include "vantor/core/BaseApp.h"
+#include "vantor/media/ResourceManager.h"
+#include "vantor/media/SurfaceAnim.h"
 
 namespace
 {
@@ -240,6 +244,32 @@ INSTANTIATE_TEST_SUITE_P(Table, FramePictureScenes,
                                            SceneCase{"zoom1_detail1", 1.0f, 1.0f},
                                            SceneCase{"zoom07_detail03", 0.7f, 0.3f}),
                          [](const ::testing::TestParamInfo<SceneCase>& info) { return std::string(info.param.name); });
+
+// No avatar of the scene wears anything: the clothing sheets are loaded (their frame grids are known) but cost
+// the GL driver no texture, while the sheets drawn from are uploaded.
+TEST_F(FramePictureTest, SheetsNoAvatarDrawsFromHoldNoTexture)
+{
+    EnterScene(1.0f, 1.0f);
+    if (HasFatalFailure())
+        return;
+    RenderWorld();
+    auto sheet = [](const char* name) {
+        return GetResourceManager()->GetSurfaceResource(name, Surface::TextureNearestClamp);
+    };
+    for (const char* unworn : {kAvatarShirtSheet, kAvatarPantsSheet, kAvatarHairSheet, kAvatarHandItemSheet})
+    {
+        SurfaceAnim* image = sheet(unworn);
+        ASSERT_NE(image, nullptr) << unworn;
+        EXPECT_GT(image->GetFramesAcross(), 1) << unworn;
+        EXPECT_FALSE(image->HasTexture()) << unworn;
+    }
+    for (const char* drawn : {kAvatarBodySheet, kAvatarArmImage})
+    {
+        SurfaceAnim* image = sheet(drawn);
+        ASSERT_NE(image, nullptr) << drawn;
+        EXPECT_TRUE(image->HasTexture()) << drawn;
+    }
+}
 
 TEST_F(FramePictureTest, TitleScreenIsTheOneDrawnQuadByQuad)
 {

@@ -159,7 +159,13 @@ void StraightforwardFrame::CaptureOther(GLenum mode, GLint first, GLsizei count)
     if (glIsEnabled(GL_TEXTURE_COORD_ARRAY))
         draw.uv = ReadArray<float>(GL_TEXTURE_COORD_ARRAY_POINTER, GL_TEXTURE_COORD_ARRAY_STRIDE, first, count, 2);
     if (glIsEnabled(GL_COLOR_ARRAY))
-        draw.colors = ReadArray<uint8_t>(GL_COLOR_ARRAY_POINTER, GL_COLOR_ARRAY_STRIDE, first, count, 4);
+    {
+        GLint type = GL_UNSIGNED_BYTE;
+        glGetIntegerv(GL_COLOR_ARRAY_TYPE, &type);
+        draw.colorType = GLenum(type);
+        const GLint bytes = type == GL_FLOAT ? GLint(4 * sizeof(float)) : 4;
+        draw.colors = ReadArray<uint8_t>(GL_COLOR_ARRAY_POINTER, GL_COLOR_ARRAY_STRIDE, first, count, bytes);
+    }
     glGetFloatv(GL_CURRENT_COLOR, draw.color);
     draw.textured = glIsEnabled(GL_TEXTURE_2D);
     GLint texture = 0;
@@ -220,6 +226,8 @@ void StraightforwardFrame::DrawOther(const OtherDraw& draw) const
     {
         glEnable(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, draw.texture);
+        // Behind the surfaces' back: the next batched quad binds its own again.
+        Surface::ResetBoundTexture();
     }
     else
     {
@@ -253,7 +261,7 @@ void StraightforwardFrame::DrawOther(const OtherDraw& draw) const
     else
     {
         glEnableClientState(GL_COLOR_ARRAY);
-        glColorPointer(4, GL_UNSIGNED_BYTE, 0, draw.colors.data());
+        glColorPointer(4, draw.colorType, 0, draw.colors.data());
     }
     Driver()(draw.mode, 0, draw.count);
     glPopMatrix();

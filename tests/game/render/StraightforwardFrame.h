@@ -52,7 +52,8 @@ private:
         GLint positionSize = 2;
         std::vector<float> positions;
         std::vector<float> uv;  // empty: no texture coordinate array
-        std::vector<uint8_t> colors;  // empty: no colour array
+        std::vector<uint8_t> colors;  // the colour array's elements as they lay; empty: no colour array
+        GLenum colorType = GL_UNSIGNED_BYTE;
         float color[4] = {1, 1, 1, 1};
         bool textured = false;
         GLuint texture = 0;
