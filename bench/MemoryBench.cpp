@@ -23,14 +23,11 @@
 
 #include <malloc.h>
 
+#include "bench/support/BenchWorld.h"
 #include "bench/support/ChildProcess.h"
 #include "bench/support/ProgramFolder.h"
 #include "source/App.h"
 #include "source/Component/GameLogicComponent.h"
-#include "source/Server/ItemInfoManager.h"
-#include "source/net/UpdatePacket.h"
-#include "tests/support/server/TestItems.h"
-#include "tests/support/server/WorldBlobWriter.h"
 #include "vantor/core/Entity.h"
 #include "vantor/core/Logging.h"
 #include "vantor/core/Services.h"
@@ -42,8 +39,6 @@ namespace
 {
 const int kRounds = 3;
 const double kSettleMs = 1000;
-constexpr uint32_t kWorldWidth = 160;
-constexpr uint32_t kWorldHeight = 120;
 constexpr int kAvatars = 30;
 
 struct Memory
@@ -122,56 +117,6 @@ bool RunIterationsFor(double ms)
     return true;
 }
 
-std::vector<uint8_t> WorldBlob()
-{
-    std::vector<ServerTile> tiles(kWorldWidth * kWorldHeight);
-    const uint16_t foregrounds[3] = {static_cast<uint16_t>(TestItem::Dirt), static_cast<uint16_t>(TestItem::Rail),
-                                     static_cast<uint16_t>(TestItem::Crate)};
-    for (uint32_t i = 0; i < tiles.size(); i++)
-    {
-        tiles[i].background = static_cast<uint16_t>(TestItem::Wall);
-        tiles[i].foreground = foregrounds[((i % kWorldWidth / 3) + (i / kWorldWidth / 2)) % 3];
-    }
-    std::vector<ServerObject> objects(100);
-    for (uint32_t i = 0; i < objects.size(); i++)
-    {
-        objects[i].itemId = static_cast<uint16_t>(i % 2 ? TestItem::Crate : TestItem::Wall);
-        objects[i].x = float(40 + (i % 10) * 96);
-        objects[i].y = float(40 + (i / 10) * 70);
-        objects[i].amount = 1;
-        objects[i].id = i + 1;
-    }
-    return WorldBlobWriter::Write("MEMORY", kWorldWidth, kWorldHeight, tiles, objects, 100);
-}
-
-bool EnterWorld(App& app, GameLogicComponent& logic)
-{
-    // A player reaches a world through the menus, which are gone by then (their images stay cached).
-    if (Entity* menu = app.GetEntityRoot()->FindEntityByName("MainMenu"))
-        menu->MarkForDeletion();
-    const std::vector<uint8_t> items = ItemDataWriter::Write(TestItemRecords());
-    if (!app.GetItemInfoManager().Load(items.data(), items.size()))
-        return false;
-    KrellUpdatePacket world;
-    world.packetType = static_cast<uint8_t>(UpdatePacketType::WorldData);
-    world.extraData = WorldBlob();
-    world.extraDataLength = static_cast<uint32_t>(world.extraData.size());
-    logic.HandleUpdatePacket(world);
-    if (!logic.HasWorld())
-        return false;
-    for (int netId = 1; netId <= kAvatars; netId++)
-    {
-        const int i = netId - 1;
-        VariantList spawn(Variant("spawn|avatar\nnetID|" + std::to_string(netId) + "\nuserID|" +
-                                  std::to_string(netId) + "\ncolrect|0|0|20|30\nposXY|" +
-                                  std::to_string(60 + (i % 10) * 96) + "|" + std::to_string(100 + (i / 10) * 220) +
-                                  "\nname|Player " + std::to_string(netId) + "\ncountry|us\n" +
-                                  (netId == 1 ? "type|local\n" : "")));
-        (*logic.GetFunction("OnSpawn"))(&spawn);
-    }
-    return true;
-}
-
 int RunProgram(int fd, bool inWorld)
 {
     ProgramFolder folder;
@@ -183,7 +128,7 @@ int RunProgram(int fd, bool inWorld)
     InstallPlatformBackend(&backend);
     if (!StartUp("") || !RunIteration() || !AppInstance() || !GameLogicInstance())
         return 1;
-    if (inWorld && !EnterWorld(*AppInstance(), *GameLogicInstance()))
+    if (inWorld && !BenchWorld::Enter(*AppInstance(), *GameLogicInstance(), kAvatars))
         return 1;
     if (!RunIterationsFor(kSettleMs))
         return 1;
