@@ -99,6 +99,7 @@ private:
         size_t step = 0;
     };
 
+    // elementSize: bytes of one component when the array is not of floats (floats are 4).
     static Array ReadArray(GLenum enabled, GLenum pointer, GLenum size, GLenum type, GLenum stride, size_t elementSize)
     {
         Array a;
@@ -111,7 +112,7 @@ private:
         glGetIntegerv(type, &a.type);
         glGetIntegerv(stride, &s);
         a.data = static_cast<const uint8_t*>(p);
-        a.step = s > 0 ? size_t(s) : size_t(a.size) * elementSize;
+        a.step = s > 0 ? size_t(s) : size_t(a.size) * (a.type == GL_FLOAT ? sizeof(float) : elementSize);
         return a;
     }
 
