@@ -436,8 +436,6 @@ void Surface::SetLinearFiltering(bool linear)
     if (m_texture == kNoTexture || m_textureMode == TextureNoOwnTexture)
         return;
     Bind();
-    if (m_texture == kNoTexture)
-        return;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
     // A texture with mip levels keeps a mipmap minification filter.
     GLint minFilter = linear ? GL_LINEAR : GL_NEAREST;
