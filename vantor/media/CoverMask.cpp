@@ -22,16 +22,11 @@ void CoverMask::Add(float left, float top, float right, float bottom)
         m_corners[n - 4].y = m_corners[n - 2].y = m_corners[n - 1].y = bottom;
         return;
     }
-    // Corners left-top, right-top, right-bottom and left-top, right-bottom, left-bottom: the batcher's triangles,
-    // so the same pixels are covered.
-    const float xy[6][2] = {{left, top}, {right, top}, {right, bottom}, {left, top}, {right, bottom}, {left, bottom}};
-    for (const float* corner : xy)
-    {
-        BatchVertex vertex = {};
-        vertex.x = corner[0];
-        vertex.y = corner[1];
-        m_corners.push_back(vertex);
-    }
+    // The batcher's triangles, so the same pixels are covered: corners left-top, right-top, right-bottom and
+    // left-top, right-bottom, left-bottom.
+    BatchVertex corners[6];
+    RectTriangleCorners(left, top, right, bottom, corners);
+    m_corners.insert(m_corners.end(), corners, corners + 6);
 }
 
 void CoverMask::Begin()

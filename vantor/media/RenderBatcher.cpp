@@ -100,6 +100,14 @@ QuadOverlapGrid::Area AreaOf(const BatchVertex* quad)
 
 }  // namespace
 
+void RectTriangleCorners(float left, float top, float right, float bottom, BatchVertex (&corners)[kQuadVertices])
+{
+    const float x[4] = {left, right, right, left};
+    const float y[4] = {top, top, bottom, bottom};
+    for (int i = 0; i < kQuadVertices; i++)
+        corners[i] = BatchVertex{x[kTriangleCorners[i]], y[kTriangleCorners[i]], 0, 0, {0, 0, 0, 0}};
+}
+
 RenderBatcher::RenderBatcher() { RegisterBatcher(this); }
 
 RenderBatcher::~RenderBatcher() { UnregisterBatcher(this); }

@@ -24,6 +24,10 @@ struct ExactColor
     float rgba[4];
 };
 
+// The six corners (positions only) of a rectangle's two triangles, split and ordered as the batcher splits a
+// quad, so something drawn from them covers exactly the pixels the batched quad covers.
+void RectTriangleCorners(float left, float top, float right, float bottom, BatchVertex (&corners)[6]);
+
 // The quads of one surface drawn with one bind and one draw call.
 struct BatchRun
 {

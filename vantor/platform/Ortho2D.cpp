@@ -225,14 +225,8 @@ void FillRect2D(uint32_t color, float x, float y, float width, float height)
         height = RoundUpCoordinate(height);
     }
     // The two triangles a fan of the four corners makes, so the same pixels are covered.
-    const float xy[6][2] = {{x, y}, {x + width, y}, {x + width, y + height},
-                            {x, y}, {x + width, y + height}, {x, y + height}};
-    BatchVertex corners[6] = {};
-    for (int i = 0; i < 6; i++)
-    {
-        corners[i].x = xy[i][0];
-        corners[i].y = xy[i][1];
-    }
+    BatchVertex corners[6];
+    RectTriangleCorners(x, y, x + width, y + height, corners);
     ExactColor exact;
     ColorOf(color, exact.rgba);
     glEnable(GL_BLEND);
