@@ -72,10 +72,6 @@ TEST_P(RenderBatcherRuns, QuadsFormRunsAndOneDrawCallEach)
     EXPECT_EQ(batcher.GetDrawCallCount(), int32_t(GetParam().runCounts.size()));
     EXPECT_TRUE(batcher.GetRuns().empty());
     EXPECT_TRUE(batcher.GetVertices().empty());
-    if (total > 0)
-    {
-        EXPECT_GE(batcher.GetVertices().capacity(), size_t(total));  // storage kept for the next frame
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

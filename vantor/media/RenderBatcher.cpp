@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstring>
 
 #include "vantor/media/MediaAppLink.h"
 #include "vantor/media/Surface.h"
@@ -87,15 +86,21 @@ private:
     uint32_t m_source = 0, m_destination = 0;
 };
 
-QuadOverlapGrid::Area AreaOf(const BatchVertex* quad)
+QuadOverlapGrid::Area AreaOf(const BatchVertex (&corner)[4])
 {
-    // Vertices 0, 1, 2 and 5 are the four corners.
-    const BatchVertex& a = quad[0];
-    const BatchVertex& b = quad[1];
-    const BatchVertex& c = quad[2];
-    const BatchVertex& d = quad[5];
+    const BatchVertex& a = corner[0];
+    const BatchVertex& b = corner[1];
+    const BatchVertex& c = corner[2];
+    const BatchVertex& d = corner[3];
     return {std::min(std::min(a.x, b.x), std::min(c.x, d.x)), std::min(std::min(a.y, b.y), std::min(c.y, d.y)),
             std::max(std::max(a.x, b.x), std::max(c.x, d.x)), std::max(std::max(a.y, b.y), std::max(c.y, d.y))};
+}
+
+// The two triangles of a quad's four corners, as every batched quad is split.
+void WriteTriangles(const BatchVertex (&corner)[4], BatchVertex* out)
+{
+    for (int i = 0; i < kQuadVertices; i++)
+        out[i] = corner[kTriangleCorners[i]];
 }
 
 }  // namespace
@@ -221,15 +226,23 @@ void RenderBatcher::AppendQuad(Surface* surface, const float (&x)[4], const floa
         b = uint8_t(b * factor);
     }
     m_lastSurface = surface;
-    BatchVertex quad[kQuadVertices];
-    for (int i = 0; i < kQuadVertices; i++)
+    m_quads.emplace_back();
+    BatchVertex (&corners)[4] = m_quads.back().corner;
+    // Field by field: the corners go straight to the queue, nothing is staged and copied.
+    for (int i = 0; i < 4; i++)
     {
-        const int corner = kTriangleCorners[i];
-        quad[i] = BatchVertex{x[corner], y[corner], u[corner], v[corner], {r, g, b, alpha}};
+        BatchVertex& corner = corners[i];
+        corner.x = x[i];
+        corner.y = y[i];
+        corner.u = u[i];
+        corner.v = v[i];
+        corner.color[0] = r;
+        corner.color[1] = g;
+        corner.color[2] = b;
+        corner.color[3] = alpha;
     }
-    m_vertices.insert(m_vertices.end(), quad, quad + kQuadVertices);
     m_quadExact.push_back(exactIndex);
-    Place(surface, AreaOf(quad));
+    Place(surface, AreaOf(corners));
 }
 
 void RenderBatcher::Place(Surface* surface, const QuadOverlapGrid::Area& area)
@@ -284,11 +297,28 @@ const ExactColor* RenderBatcher::GetExactColor(size_t quad) const
     return &m_exactColors[size_t(m_quadExact[quad])];
 }
 
+const std::vector<BatchVertex>& RenderBatcher::GetVertices() const
+{
+    m_addedVertices.resize(m_quads.size() * kQuadVertices);
+    for (size_t quad = 0; quad < m_quads.size(); quad++)
+        WriteTriangles(m_quads[quad].corner, &m_addedVertices[quad * kQuadVertices]);
+    return m_addedVertices;
+}
+
 const BatchVertex* RenderBatcher::DrawOrder(const int32_t*& exactOf)
 {
+    // Grown only: shrinking and growing again would clear the vertices in between for nothing.
+    const size_t vertices = m_quads.size() * kQuadVertices;
+    if (m_drawVertices.size() < vertices)
+        m_drawVertices.resize(vertices);
+    BatchVertex* out = m_drawVertices.data();
     exactOf = m_quadExact.data();
     if (!m_reordered)
-        return m_vertices.data();
+    {
+        for (size_t quad = 0; quad < m_quads.size(); quad++)
+            WriteTriangles(m_quads[quad].corner, out + quad * kQuadVertices);
+        return out;
+    }
     m_runStarts.assign(m_runs.size(), 0);
     int32_t start = 0;
     for (size_t i = 0; i < m_runs.size(); i++)
@@ -296,21 +326,17 @@ const BatchVertex* RenderBatcher::DrawOrder(const int32_t*& exactOf)
         m_runStarts[i] = start;
         start += m_runs[i].count;
     }
-    // Grown only: shrinking and growing again would clear the vertices in between for nothing.
-    if (m_drawVertices.size() < m_vertices.size())
-        m_drawVertices.resize(m_vertices.size());
     if (m_drawQuadExact.size() < m_quadExact.size())
         m_drawQuadExact.resize(m_quadExact.size());
     for (size_t quad = 0; quad < m_quadRuns.size(); quad++)
     {
         int32_t& at = m_runStarts[size_t(m_quadRuns[quad])];
-        std::memcpy(&m_drawVertices[size_t(at)], &m_vertices[quad * kQuadVertices],
-                    sizeof(BatchVertex) * kQuadVertices);
+        WriteTriangles(m_quads[quad].corner, out + at);
         m_drawQuadExact[size_t(at / kQuadVertices)] = m_quadExact[quad];
         at += kQuadVertices;
     }
     exactOf = m_drawQuadExact.data();
-    return m_drawVertices.data();
+    return out;
 }
 
 void RenderBatcher::Clear()
@@ -319,7 +345,7 @@ void RenderBatcher::Clear()
     m_quadRuns.clear();
     m_quadExact.clear();
     m_exactColors.clear();
-    m_vertices.clear();  // keeps its capacity for the next frame
+    m_quads.clear();  // keeps its capacity for the next frame
     m_reordered = false;
     m_lastRunIsFirstOfSurface = false;
     m_gridReady = false;
@@ -335,7 +361,7 @@ void RenderBatcher::Flush(int32_t mode)
     {
         if (m_runs.empty())
             return;
-        if (m_vertices.empty())
+        if (m_quads.empty())
         {
             Clear();
             return;
@@ -345,7 +371,7 @@ void RenderBatcher::Flush(int32_t mode)
         glColor4f(1, 1, 1, 1);
     }
 
-    if (draw && !m_vertices.empty())
+    if (draw && !m_quads.empty())
     {
         const int32_t* exactOf = nullptr;
         const BatchVertex* vertices = DrawOrder(exactOf);
@@ -359,7 +385,7 @@ void RenderBatcher::Flush(int32_t mode)
         int32_t first = 0;
         for (const BatchRun& run : m_runs)
         {
-            if (first + run.count > int32_t(m_vertices.size()))
+            if (first + run.count > int32_t(m_quads.size()) * kQuadVertices)
                 break;
             if (run.surface && run.count > 0)
             {
@@ -471,29 +497,28 @@ void RenderBatcher::ForgetSurface(Surface* surface)
         return;
 
     // Queue the other quads again, as if the surface's had never been added.
-    std::vector<BatchVertex> kept;
+    std::vector<QuadCorners> kept;
     std::vector<Surface*> surfaces;
     std::vector<int32_t> keptExact;
     std::vector<ExactColor> exactColors;
-    kept.reserve(m_vertices.capacity());
+    kept.reserve(m_quads.capacity());
     for (size_t quad = 0; quad < m_quadRuns.size(); quad++)
     {
         Surface* owner = m_runs[size_t(m_quadRuns[quad])].surface;
         if (owner == surface)
             continue;
-        kept.insert(kept.end(), m_vertices.begin() + std::ptrdiff_t(quad * kQuadVertices),
-                    m_vertices.begin() + std::ptrdiff_t((quad + 1) * kQuadVertices));
+        kept.push_back(m_quads[quad]);
         surfaces.push_back(owner);
         keptExact.push_back(m_quadExact[quad]);
     }
     exactColors.swap(m_exactColors);
     Clear();
-    m_vertices.swap(kept);
+    m_quads.swap(kept);
     m_exactColors.swap(exactColors);
     for (size_t quad = 0; quad < surfaces.size(); quad++)
     {
         m_quadExact.push_back(keptExact[quad]);
-        Place(surfaces[quad], AreaOf(&m_vertices[quad * kQuadVertices]));
+        Place(surfaces[quad], AreaOf(m_quads[quad].corner));
     }
 }
 

@@ -75,8 +75,8 @@ public:
     // ForgetSurface on every batcher alive.
     static void ForgetSurfaceEverywhere(Surface* surface);
 
-    // Queued vertices in the order their quads were added.
-    const std::vector<BatchVertex>& GetVertices() const { return m_vertices; }
+    // Queued vertices, six a quad, in the order their quads were added (written out on each call).
+    const std::vector<BatchVertex>& GetVertices() const;
     // The runs in drawing order.
     const std::vector<BatchRun>& GetRuns() const { return m_runs; }
     // For each queued quad, in the order they were added, the index of its run.
@@ -84,6 +84,8 @@ public:
     // The exact colour of a queued quad (by the order they were added), null for a quad of colour bytes.
     const ExactColor* GetExactColor(size_t quad) const;
     bool IsEmpty() const { return m_runs.empty(); }
+    // The corners of queued quads (for diagnostics and tests); what a frame would draw is six per quad.
+    size_t GetQuadCount() const { return m_quads.size(); }
     // Draw calls made by this batcher since it was built (for diagnostics and tests).
     int32_t GetDrawCallCount() const { return m_drawCalls; }
 
@@ -91,7 +93,15 @@ public:
     RenderBatcher& operator=(const RenderBatcher&) = delete;
 
 private:
-    // Queues the six vertices of a quad (already in m_vertices) into a run; the area is what it covers.
+    // A queued quad's corners left-top, right-top, right-bottom, left-bottom; drawn as two triangles. Left
+    // uninitialised when made: every corner is written at once.
+    struct QuadCorners
+    {
+        QuadCorners() {}
+        BatchVertex corner[4];
+    };
+
+    // Queues a quad (already the last of m_quads) into a run; the area is what it covers.
     void Place(Surface* surface, const QuadOverlapGrid::Area& area);
     void AppendRect(Surface* surface, const Rect& dst, const Rect& src, uint32_t color, bool exact);
     void AppendQuad(Surface* surface, const float (&x)[4], const float (&y)[4], const float (&u)[4],
@@ -102,12 +112,14 @@ private:
     // Points GL's arrays at the vertices from `first` on, the colours at the bytes.
     void PointAt(const BatchVertex* vertices, int32_t first);
     bool Accepts(Surface* surface, float top, float bottom, uint32_t color) const;
-    // The vertices grouped by run, in run order, and each quad's exact colour index in that order.
+    // The vertices, six a quad, grouped by run in run order, and each quad's exact colour index in that order.
     const BatchVertex* DrawOrder(const int32_t*& exactOf);
     void Clear();
 
     Surface* m_lastSurface = nullptr;
-    std::vector<BatchVertex> m_vertices;
+    // Four corners a quad while queued: the six vertices of its triangles are written once, in drawing order.
+    std::vector<QuadCorners> m_quads;
+    mutable std::vector<BatchVertex> m_addedVertices;  // what GetVertices last wrote out
     std::vector<BatchRun> m_runs;
     std::vector<int32_t> m_quadRuns;  // the run of each queued quad
     std::vector<int32_t> m_quadExact;  // each queued quad's index into m_exactColors, -1 for colour bytes
