@@ -10,6 +10,7 @@
 #include "source/render/TileSheetManager.h"
 #include "source/render/WorldDrawTarget.h"
 #include "source/render/WorldRenderEnvironment.h"
+#include "vantor/media/MediaAppLink.h"
 #include "vantor/media/SurfaceAnim.h"
 #include "vantor/platform/DrawMath.h"
 #include "vantor/platform/PlatformServices.h"
@@ -77,14 +78,21 @@ void WorldRenderer::InitBackground()
     m_environment.InitSky(Rect(0, 0, float(map.GetWidth() * kTileSize), float(map.GetHeight() * kTileSize)));
 }
 
-template <typename Visit> void WorldRenderer::ForVisibleTiles(Visit visit)
+void WorldRenderer::VisibleTileRange(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom)
 {
     WorldTileMap& map = m_world.GetTileMap();
     Rect view = m_camera.GetViewRect();
-    int32_t left = std::max(0, static_cast<int32_t>(std::floor(view.left / kTileSize)));
-    int32_t top = std::max(0, static_cast<int32_t>(std::floor(view.top / kTileSize)));
-    int32_t right = std::min(map.GetWidth() - 1, static_cast<int32_t>(std::ceil(view.right / kTileSize)) - 1);
-    int32_t bottom = std::min(map.GetHeight() - 1, static_cast<int32_t>(std::ceil(view.bottom / kTileSize)) - 1);
+    left = std::max(0, static_cast<int32_t>(std::floor(view.left / kTileSize)));
+    top = std::max(0, static_cast<int32_t>(std::floor(view.top / kTileSize)));
+    right = std::min(map.GetWidth() - 1, static_cast<int32_t>(std::ceil(view.right / kTileSize)) - 1);
+    bottom = std::min(map.GetHeight() - 1, static_cast<int32_t>(std::ceil(view.bottom / kTileSize)) - 1);
+}
+
+template <typename Visit> void WorldRenderer::ForVisibleTiles(Visit visit)
+{
+    WorldTileMap& map = m_world.GetTileMap();
+    int32_t left, top, right, bottom;
+    VisibleTileRange(left, top, right, bottom);
     for (int32_t x = left; x <= right; x++)
         for (int32_t y = top; y <= bottom; y++)
             visit(*map.GetTile(x, y));
@@ -155,12 +163,73 @@ bool WorldRenderer::Covers(const LayerDraw& layer)
     return layer.sheet->IsFrameOpaque(layer.frameX, layer.frameY);
 }
 
+Rect WorldRenderer::DrawnRect(const Rect& rect) const
+{
+    if (!m_snapToPixels)
+        return rect;
+    return Rect(rect.left, rect.top, RoundUpCoordinate(rect.right), RoundUpCoordinate(rect.bottom));
+}
+
+namespace
+{
+// Whether the part of `area` inside [left, right) x [top, bottom) lies inside `cover`; true when there is no such
+// part, false for a part and no cover.
+bool PartCovered(const Rect& area, float left, float top, float right, float bottom, const Rect* cover)
+{
+    const Rect part(std::max(area.left, left), std::max(area.top, top), std::min(area.right, right),
+                    std::min(area.bottom, bottom));
+    if (!(part.left < part.right) || !(part.top < part.bottom))
+        return true;
+    return cover && cover->left < cover->right && cover->left <= part.left && cover->top <= part.top &&
+           cover->right >= part.right && cover->bottom >= part.bottom;
+}
+
+constexpr float kFar = 1e30f;
+}  // namespace
+
+bool WorldRenderer::BackgroundHidden(size_t i) const
+{
+    const LayerDraw& back = m_backgrounds[i];
+    if (!back.sheet)
+        return false;
+    const Rect drawn = DrawnRect(SpriteRect(back.sheet, m_visibleTiles[i]->GetPosition(), 1, 1,
+                                            ToInt(Alignment::TopLeft)));
+    return PartCovered(drawn, -kFar, -kFar, kFar, kFar, &m_opaqueFronts[i]);
+}
+
+bool WorldRenderer::ShadowHidden(size_t i) const
+{
+    const LayerDraw& front = m_foregrounds[i];
+    const Rect& own = m_opaqueFronts[i];
+    if (!front.sheet || !(own.left < own.right))
+        return false;
+    const Rect shadow = DrawnRect(SpriteRect(front.sheet, m_visibleTiles[i]->GetPosition() + Vector2(4, 4), 1, 1,
+                                             ToInt(Alignment::TopLeft)));
+    // The neighbours that are drawn: tiles go column by column.
+    const size_t rows = size_t(m_visibleRows);
+    const bool lastRow = (i + 1) % rows == 0;
+    const bool lastColumn = i + rows >= m_visibleTiles.size();
+    const Rect* right = lastColumn ? nullptr : &m_opaqueFronts[i + rows];
+    const Rect* below = lastRow ? nullptr : &m_opaqueFronts[i + 1];
+    const Rect* belowRight = lastRow || lastColumn ? nullptr : &m_opaqueFronts[i + rows + 1];
+    // The shadow cut at the own foreground's right and bottom edges; each quarter under its own cover.
+    return PartCovered(shadow, -kFar, -kFar, own.right, own.bottom, &own) &&
+           PartCovered(shadow, own.right, -kFar, kFar, own.bottom, right) &&
+           PartCovered(shadow, -kFar, own.bottom, own.right, kFar, below) &&
+           PartCovered(shadow, own.right, own.bottom, kFar, kFar, belowRight);
+}
+
 void WorldRenderer::CollectVisibleTiles()
 {
     m_visibleTiles.clear();
     m_backgrounds.clear();
     m_foregrounds.clear();
     m_covers.clear();
+    m_opaqueFronts.clear();
+    m_snapToPixels = MediaSnapToPixels();
+    int32_t left, top, right, bottom;
+    VisibleTileRange(left, top, right, bottom);
+    m_visibleRows = std::max(0, bottom - top + 1);
     ForVisibleTiles([&](Tile& tile) {
         m_visibleTiles.push_back(&tile);
         m_backgrounds.push_back(tile.background != 0 ? ChooseLayer(tile, true) : LayerDraw());
@@ -178,6 +247,11 @@ void WorldRenderer::CollectVisibleTiles()
             const Rect rect = SpriteRect(front.sheet, tile.GetPosition(), 1, 1, ToInt(Alignment::TopLeft));
             if (!backCovers || !(rect == m_covers.back()))
                 m_covers.push_back(rect);
+            m_opaqueFronts.push_back(DrawnRect(rect));
+        }
+        else
+        {
+            m_opaqueFronts.push_back(Rect(0, 0, 0, 0));
         }
     });
 }
@@ -359,8 +433,10 @@ void WorldRenderer::Render(float offsetX, float offsetY)
     m_environment.DrawSky(m_camera.GetPosition(), detail);
     m_target.EndUnderCover();
     const size_t visible = m_visibleTiles.size();
+    // What opaque foregrounds will cover is left out: backgrounds behind them and shadows falling on them.
     for (size_t i = 0; i < visible; i++)
-        DrawLayer(m_backgrounds[i], m_visibleTiles[i]->GetPosition(), 0);
+        if (!BackgroundHidden(i))
+            DrawLayer(m_backgrounds[i], m_visibleTiles[i]->GetPosition(), 0);
     if (detail > 0.5f)
     {
         for (size_t i = 0; i < visible; i++)
@@ -368,7 +444,7 @@ void WorldRenderer::Render(float offsetX, float offsetY)
             Tile& tile = *m_visibleTiles[i];
             if (tile.IsTree())
                 DrawTree(tile, true);
-            else
+            else if (!ShadowHidden(i))
                 DrawLayer(m_foregrounds[i], tile.GetPosition() + Vector2(4, 4), kColorShadow);
         }
         DrawObjects(true);

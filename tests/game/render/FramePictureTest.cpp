@@ -233,7 +233,7 @@ TEST_P(FramePictureScenes, WorldFrameIsTheOneDrawnQuadByQuad)
                                             capture);
     // The capture saw the whole scene, drawn with far fewer draw calls than quads.
     EXPECT_GT(capture.QuadCount(), 400);
-    EXPECT_LT(capture.DrawCallCount() * 8, capture.QuadCount())
+    EXPECT_LT(capture.DrawCallCount() * 6, capture.QuadCount())
         << capture.DrawCallCount() << " draw calls for " << capture.QuadCount() << " quads";
 }
 
@@ -269,6 +269,53 @@ TEST_F(FramePictureTest, SheetsNoAvatarDrawsFromHoldNoTexture)
         ASSERT_NE(image, nullptr) << drawn;
         EXPECT_TRUE(image->HasTexture()) << drawn;
     }
+}
+
+// Backgrounds behind opaque foregrounds and shadows falling wholly on them are left out of the frame. Sampled
+// linearly, the tile sheets show the same texels at zoom 1 but no layer counts as opaque, so every layer is drawn:
+// the same picture, from more quads. (Drops and fruit, drawn scaled from the same sheets, would look different:
+// they go.)
+TEST_F(FramePictureTest, LayersUnderOpaqueTilesAreLeftOutUnseen)
+{
+    EnterScene(1.0f, 1.0f);
+    if (HasFatalFailure())
+        return;
+    World& world = Logic().GetWorld()->GetWorld();
+    world.GetObjects().Clear();
+    Tile* tree = world.GetTileMap().GetTile(10, int32_t(kGroundRow) - 1);
+    ASSERT_TRUE(tree && tree->extra);
+    tree->extra->fruit = 0;
+    auto frame = [this](int32_t& quads) {
+        StraightforwardFrame capture;
+        capture.Start();
+        RenderWorld();
+        capture.Stop();
+        glFinish();
+        quads = capture.QuadCount();
+        return ScreenPicture::Read(kWidth, kHeight);
+    };
+    int32_t leftOut = 0, everything = 0;
+    const ScreenPicture game = frame(leftOut);
+    for (TestItem item : {TestItem::Dirt, TestItem::Rail, TestItem::Crate, TestItem::Wall})
+    {
+        const ItemInfo* info = App()->GetItemInfoManager().GetItemSafe(Id(item));
+        ASSERT_NE(info, nullptr);
+        SurfaceAnim* sheet = GetResourceManager()->GetSurfaceResource(
+            App()->GetCachedOrBasePath("game/" + info->textureFile), Surface::TextureNearestClamp, false);
+        ASSERT_NE(sheet, nullptr) << info->textureFile;
+        sheet->SetLinearFiltering(true);
+    }
+    const ScreenPicture drawn = frame(everything);
+    std::string error;
+    EXPECT_TRUE(game.SavePng(TestPicturePath("frame_hidden_left_out"), &error)) << error;
+    EXPECT_TRUE(drawn.SavePng(TestPicturePath("frame_hidden_drawn"), &error)) << error;
+    int32_t differing = 0;
+    for (int y = 0; y < kHeight; y++)
+        for (int x = 0; x < kWidth; x++)
+            differing += game.At(x, y) != drawn.At(x, y);
+    EXPECT_EQ(differing, 0) << "see " << TestPicturePath("frame_hidden_left_out") << " and "
+                            << TestPicturePath("frame_hidden_drawn");
+    EXPECT_GT(everything, leftOut + 100) << "hidden layers were drawn";
 }
 
 TEST_F(FramePictureTest, TitleScreenIsTheOneDrawnQuadByQuad)

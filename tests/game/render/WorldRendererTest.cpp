@@ -217,6 +217,54 @@ TEST_F(RendererTest, SkyUnderCoverOfOpaqueTileLayers)
     EXPECT_EQ(m_target.m_covers, std::vector<Rect>({Rect(32, 32, 64, 64), Rect(96, 64, 128, 96)}));
 }
 
+// What an opaque foreground will cover is not drawn: the background behind it, and its shadow where the
+// foregrounds of the tile and its right, lower and lower-right neighbours are all opaque. A translucent
+// foreground hides nothing.
+TEST_F(RendererTest, BackgroundsAndShadowsUnderOpaqueForegroundsAreLeftOut)
+{
+    WorldTileMap& map = m_world.GetTileMap();
+    // Crates over walls in two rows, the lower one shorter.
+    for (const auto& at : {std::make_pair(1, 1), std::make_pair(2, 1), std::make_pair(3, 1), std::make_pair(1, 2),
+                           std::make_pair(2, 2)})
+    {
+        map.SetTile(at.first, at.second, Id(TestItem::Wall));
+        map.SetTile(at.first, at.second, Id(TestItem::Crate));
+    }
+    map.SetTile(5, 1, Id(TestItem::Wall));
+    map.SetTile(5, 1, Id(TestItem::Dirt));
+    map.SetTile(6, 1, Id(TestItem::Dirt));
+    m_items.GetItem(Id(TestItem::Dirt)).color = 0xFFFFFF80;
+    Frame();
+    const struct
+    {
+        const char* sheet;
+        Rect dst;
+        uint32_t color;
+    } expected[] = {
+        {"game/tiles_wall.qvtex", Rect(160, 32, 192, 64), 0xFFFFFFFF},  // behind the translucent dirt
+        {"game/tiles_page1.qvtex", Rect(36, 68, 68, 100), kColorShadow},    // nothing opaque below
+        {"game/tiles_page1.qvtex", Rect(68, 36, 100, 68), kColorShadow},    // nothing opaque below right
+        {"game/tiles_page1.qvtex", Rect(68, 68, 100, 100), kColorShadow},
+        {"game/tiles_page1.qvtex", Rect(100, 36, 132, 68), kColorShadow},   // nothing opaque to the right
+        {"game/tiles_dirt.qvtex", Rect(164, 36, 196, 68), kColorShadow},
+        {"game/tiles_dirt.qvtex", Rect(196, 36, 228, 68), kColorShadow},
+        {"game/tiles_page1.qvtex", Rect(32, 32, 64, 64), 0xFFFFFFFF},
+        {"game/tiles_page1.qvtex", Rect(32, 64, 64, 96), 0xFFFFFFFF},
+        {"game/tiles_page1.qvtex", Rect(64, 32, 96, 64), 0xFFFFFFFF},
+        {"game/tiles_page1.qvtex", Rect(64, 64, 96, 96), 0xFFFFFFFF},
+        {"game/tiles_page1.qvtex", Rect(96, 32, 128, 64), 0xFFFFFFFF},
+        {"game/tiles_dirt.qvtex", Rect(160, 32, 192, 64), 0xFFFFFF80},
+        {"game/tiles_dirt.qvtex", Rect(192, 32, 224, 64), 0xFFFFFF80},
+    };
+    ASSERT_EQ(m_target.m_calls.size(), sizeof(expected) / sizeof(expected[0]));
+    for (size_t i = 0; i < m_target.m_calls.size(); i++)
+    {
+        EXPECT_EQ(m_target.m_calls[i].sheet, expected[i].sheet) << i;
+        EXPECT_EQ(m_target.m_calls[i].dst, expected[i].dst) << i;
+        EXPECT_EQ(m_target.m_calls[i].color, expected[i].color) << i;
+    }
+}
+
 TEST_F(RendererTest, LayersInOrderWithCracksAndMirroring)
 {
     m_environment.m_detail = 0;
@@ -341,11 +389,10 @@ TEST_F(RendererTest, UnknownItemAndRenderTypeAboveThree)
 TEST_F(RendererTest, AnIdTheItemDataDoesNotHoldShowsTheFallbackFrameAndIsLoggedOnce)
 {
     m_environment.m_detail = 0;
-    ServerTile unknown;
-    unknown.foreground = 999;
-    unknown.background = 998;
+    // Side by side: an opaque foreground would hide the background of its own tile.
     std::vector<ServerTile> tiles(8 * 4);
-    tiles[0] = unknown;
+    tiles[0].foreground = 999;
+    tiles[1].background = 998;
     LogCapture log;
     LoadTiles(8, 4, tiles);
     for (int i = 0; i < 3; i++)
@@ -357,8 +404,9 @@ TEST_F(RendererTest, AnIdTheItemDataDoesNotHoldShowsTheFallbackFrameAndIsLoggedO
             EXPECT_EQ(call.sheet, "game/tileset_1.qvtex");
             EXPECT_EQ(call.frameX, 0);
             EXPECT_EQ(call.frameY, 3);
-            EXPECT_EQ(call.dst, Rect(0, 0, 32, 32));
         }
+        EXPECT_EQ(m_target.m_calls[0].dst, Rect(32, 0, 64, 32)) << "the background";
+        EXPECT_EQ(m_target.m_calls[1].dst, Rect(0, 0, 32, 32)) << "the foreground";
     }
     EXPECT_EQ(log.Count("World names item 999, which the item data does not hold"), 1u) << log.Output();
     EXPECT_EQ(log.Count("World names item 998, which the item data does not hold"), 1u) << log.Output();
