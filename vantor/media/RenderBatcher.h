@@ -84,8 +84,6 @@ public:
     // The exact colour of a queued quad (by the order they were added), null for a quad of colour bytes.
     const ExactColor* GetExactColor(size_t quad) const;
     bool IsEmpty() const { return m_runs.empty(); }
-    // The corners of queued quads (for diagnostics and tests); what a frame would draw is six per quad.
-    size_t GetQuadCount() const { return m_quads.size(); }
     // Draw calls made by this batcher since it was built (for diagnostics and tests).
     int32_t GetDrawCallCount() const { return m_drawCalls; }
 
