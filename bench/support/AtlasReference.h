@@ -15,9 +15,9 @@
 
 #include "bench/support/GLFrameRecorder.h"
 
-// Wide: atlases 4096 texels wide and a power of two tall, images on shelves. Compact: images on a skyline, each
-// atlas of the power-of-two width that holds them in the fewest texels and exactly as tall as they reach, so that
-// it holds about what its images need. (With this GL driver a width of any other size costs more compiled code
+// Wide: atlases 4096 texels wide and a power of two tall, images on shelves. Compact: images on a skyline (tallest,
+// widest or largest first), each atlas of the power-of-two width and order that hold them in the fewest texels and
+// exactly as tall as they reach, so that it holds about what its images need. (With this GL driver a width of any other size costs more compiled code
 // than the texels it saves.)
 enum class AtlasLayout
 {
@@ -165,35 +165,52 @@ private:
         for (size_t i = 0; i < order.size(); i++)
             order[i] = i;
         std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return images[a]->height > images[b]->height; });
+        // Compact layouts also try the widest and the largest first.
+        std::vector<size_t> byWidth = order, byArea = order;
+        std::stable_sort(byWidth.begin(), byWidth.end(),
+                         [&](size_t a, size_t b) { return images[a]->width > images[b]->width; });
+        std::stable_sort(byArea.begin(), byArea.end(), [&](size_t a, size_t b) {
+            return int64_t(images[a]->width) * images[a]->height > int64_t(images[b]->width) * images[b]->height;
+        });
         m_atlases.resize(2);
         std::vector<Placement> placements(images.size());
         for (int32_t a = 0; a < 2; a++)
         {
             Atlas& atlas = m_atlases[size_t(a)];
-            int32_t used = PackShelves(images, order, a, kAtlasWidth, placements);
-            if (used < 0)
+            int32_t widest = 1;
+            for (const RecordedImage* image : images)
             {
-                std::fprintf(stderr, "atlas: an image is too wide\n");
+                int32_t w = 0, h = 0;
+                if (BorderedSize(*image, a, w, h))
+                    widest = std::max(widest, w);
+            }
+            if (widest > kAtlasWidth)
+            {
+                std::fprintf(stderr, "atlas: an image of %d texels is too wide\n", widest - 2 * kBorder);
                 return;
             }
-            if (layout == AtlasLayout::Compact)
+            const bool compact = layout == AtlasLayout::Compact;
+            int32_t used = compact ? PackSkyline(images, order, a, kAtlasWidth, placements)
+                                   : PackShelves(images, order, a, kAtlasWidth, placements);
+            if (compact)
             {
-                // The narrowest of the widths that hold the images in the fewest texels.
-                used = PackSkyline(images, order, a, kAtlasWidth, placements);
+                // Of the widths and orders, the one that holds the images in the fewest texels (the narrowest of
+                // equals).
                 int64_t best = int64_t(atlas.width) * used;
-                for (int32_t width = kAtlasWidth / 2; width >= 1; width /= 2)
-                {
-                    const int32_t height = PackSkyline(images, order, a, width, placements);
-                    if (height < 0)
-                        break;
-                    if (int64_t(width) * height <= best)
+                const std::vector<size_t>* bestOrder = &order;
+                for (const std::vector<size_t>* tried : {&order, &byWidth, &byArea})
+                    for (int32_t width = kAtlasWidth; width >= widest; width /= 2)
                     {
-                        best = int64_t(width) * height;
-                        atlas.width = width;
-                        used = height;
+                        const int32_t height = PackSkyline(images, *tried, a, width, placements);
+                        if (int64_t(width) * height < best || (int64_t(width) * height == best && width < atlas.width))
+                        {
+                            best = int64_t(width) * height;
+                            atlas.width = width;
+                            bestOrder = tried;
+                            used = height;
+                        }
                     }
-                }
-                PackSkyline(images, order, a, atlas.width, placements);
+                PackSkyline(images, *bestOrder, a, atlas.width, placements);
                 atlas.height = used;
             }
             else
@@ -228,8 +245,16 @@ private:
         m_valid = true;
     }
 
+    // The image's size with its border, when it belongs in the atlas.
+    static bool BorderedSize(const RecordedImage& image, int32_t atlas, int32_t& w, int32_t& h)
+    {
+        w = image.width + 2 * kBorder;
+        h = image.height + 2 * kBorder;
+        return (image.linear ? 1 : 0) == atlas;
+    }
+
     // Shelves of the atlas's images in the order given (tallest first) into the width: their placements, and the
-    // rows the shelves take (at least 1); -1 when an image is wider than the atlas.
+    // rows the shelves take (at least 1). Every image fits the width.
     static int32_t PackShelves(const std::vector<const RecordedImage*>& images, const std::vector<size_t>& order,
                                int32_t atlas, int32_t width, std::vector<Placement>& placements)
     {
@@ -237,11 +262,9 @@ private:
         for (size_t i : order)
         {
             const RecordedImage& image = *images[i];
-            if ((image.linear ? 1 : 0) != atlas)
+            int32_t w = 0, h = 0;
+            if (!BorderedSize(image, atlas, w, h))
                 continue;
-            const int32_t w = image.width + 2 * kBorder, h = image.height + 2 * kBorder;
-            if (w > width)
-                return -1;
             if (shelfX + w > width)
             {
                 shelfY += shelfHeight;
@@ -270,11 +293,9 @@ private:
         for (size_t i : order)
         {
             const RecordedImage& image = *images[i];
-            if ((image.linear ? 1 : 0) != atlas)
+            int32_t w = 0, h = 0;
+            if (!BorderedSize(image, atlas, w, h))
                 continue;
-            const int32_t w = image.width + 2 * kBorder, h = image.height + 2 * kBorder;
-            if (w > width)
-                return -1;
             int32_t bestX = -1, bestY = 0;
             for (const Span& start : skyline)
             {
