@@ -5,13 +5,14 @@
 // - the program at the title screen, after a second of main-loop iterations;
 // - the program in a world: its game logic given the local test items and a 160 x 120 world (a background and
 //   a foreground on every tile over three sheets, 100 drops) with the local avatar and 29 others, the title
-//   screen's menu removed (its images stay cached, as after the way through the menus), then a second of
-//   main-loop iterations drawing it;
+//   screen's menu removed (its images stay cached, as after the way through the menus, the logo's without its
+//   texture), then a second of main-loop iterations drawing it;
 // - the floor of that: a raw GL program drawing the same world frame. Before the rounds one child enters the world
 //   as above, records one main-loop frame as GL receives it (bench/support/GLFrameRecorder.h) and writes its quads
 //   and the pixels of the textures they sample to a temporary file; each raw child then opens the reference's
-//   window, reads the file, builds the atlas replay of it (bench/support/AtlasReference.h), frees what it read and
-//   draws the replay for the same second. Also printed: how much of its first picture matches the game's.
+//   window, reads the file, builds the compact atlas replay of it (bench/support/AtlasReference.h; its texture
+//   count is the atlases'), frees what it read and draws the replay for the same second. Also printed: how much of
+//   its first picture matches the game's.
 // Rounds are interleaved and the median of each is printed. Goal: the world at most 1.25 times the reference.
 // Under AddressSanitizer the figures measure its shadow memory, not the program.
 #include <GL/gl.h>
