@@ -5,11 +5,20 @@
 // - the program at the title screen, after a second of main-loop iterations;
 // - the program in a world: its game logic given the local test items and a 160 x 120 world (a background and
 //   a foreground on every tile over three sheets, 100 drops) with the local avatar and 29 others, the title
-//   screen's menu removed (its images stay cached, as after the way through the menus), then a second of
-//   main-loop iterations drawing it.
+//   screen's menu removed (its images stay cached, as after the way through the menus, the logo's without its
+//   texture), then a second of main-loop iterations drawing it;
+// - the floor of that: a raw GL program drawing the same world frame. Before the rounds one child enters the world
+//   as above, records one main-loop frame as GL receives it (bench/support/GLFrameRecorder.h) and writes its quads
+//   and the pixels of the textures they sample to a temporary file; each raw child then opens the reference's
+//   window, reads the file, builds the compact atlas replay of it (bench/support/AtlasReference.h; its texture
+//   count is the atlases'), frees what it read and draws the replay for the same second. Also printed: how much of
+//   its first picture matches the game's.
 // Rounds are interleaved and the median of each is printed. Goal: the world at most 1.25 times the reference.
 // Under AddressSanitizer the figures measure its shadow memory, not the program.
 #include <GL/gl.h>
+#include <SDL.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -18,14 +27,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <malloc.h>
 
+#include "bench/support/AtlasReference.h"
 #include "bench/support/BenchWorld.h"
 #include "bench/support/ChildProcess.h"
+#include "bench/support/FrameFile.h"
+#include "bench/support/GLFrameRecorder.h"
 #include "bench/support/ProgramFolder.h"
+#include "bench/support/ScreenPicture.h"
 #include "source/App.h"
 #include "source/Component/GameLogicComponent.h"
 #include "vantor/core/Entity.h"
@@ -33,6 +47,7 @@
 #include "vantor/core/Services.h"
 #include "vantor/platform/MainLoop.h"
 #include "vantor/platform/ProgramPaths.h"
+#include "vantor/platform/ScreenScaling.h"
 #include "vantor/platform/SdlBackend.h"
 
 namespace
@@ -40,6 +55,8 @@ namespace
 const int kRounds = 3;
 const double kSettleMs = 1000;
 constexpr int kAvatars = 30;
+// Names the frame file to the children that write and read it.
+const char* const kFrameFileVariable = "VANTOR_MEMORY_BENCH_FRAME";
 
 struct Memory
 {
@@ -51,6 +68,7 @@ struct Memory
     long driverTextKb = -1;   // resident pages of the GL driver and its compiler library
     long textureKb = -1;      // the program's own count of texture bytes it uploaded (none for the reference)
     long threads = -1;
+    long pictureMatchPermille = -1;  // the raw replay's first picture against the game's
 };
 
 long StatusFieldKb(const std::string& name)
@@ -86,7 +104,7 @@ long DriverResidentKb()
     return kb;
 }
 
-[[noreturn]] void Report(int fd, long textureBytes = -1)
+[[noreturn]] void Report(int fd, long textureBytes = -1, long pictureMatchPermille = -1)
 {
     Memory memory;
     memory.rssKb = StatusFieldKb("VmRSS:");
@@ -97,6 +115,7 @@ long DriverResidentKb()
     memory.driverTextKb = DriverResidentKb();
     memory.textureKb = textureBytes < 0 ? -1 : textureBytes / 1024;
     memory.threads = StatusFieldKb("Threads:");
+    memory.pictureMatchPermille = pictureMatchPermille;
     ReportToParent(fd, memory);
 }
 
@@ -117,7 +136,76 @@ bool RunIterationsFor(double ms)
     return true;
 }
 
-int RunProgram(int fd, bool inWorld)
+// One main-loop frame as GL receives it, the textures it samples and the picture it left, into the frame file.
+bool RecordWorldFrame()
+{
+    const char* path = std::getenv(kFrameFileVariable);
+    GLFrameRecorder& recorder = GLFrameRecorder::Get();
+    recorder.StartRecording();
+    const bool ran = RunIteration();
+    recorder.StopRecording();
+    if (path == nullptr || !ran || recorder.Quads().empty())
+        return false;
+    RecordedFrame frame;
+    frame.width = GetScreenWidth();
+    frame.height = GetScreenHeight();
+    frame.quads = recorder.Quads();
+    frame.images = ReadTexturesOf(frame.quads);
+    frame.picture = ReadScreen(frame.width, frame.height);
+    return FrameFile::Write(path, frame);
+}
+
+enum class ProgramMode
+{
+    Title,
+    World,
+    RecordWorld,
+};
+
+// The replay into a 2D projection of the frame's size, as the program's frames are drawn.
+void DrawReplay(const AtlasReference& replay, int width, int height)
+{
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, width, height, 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    replay.Draw();
+}
+
+int RunRawFrame(int fd)
+{
+    const char* path = std::getenv(kFrameFileVariable);
+    if (path == nullptr || !OpenBareWindowAndDrawOneFrame())
+        return 1;
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    auto frame = std::make_unique<RecordedFrame>();
+    if (!FrameFile::Read(path, *frame))
+        return 1;
+    const AtlasReference replay(frame->quads, frame->images, AtlasLayout::Compact);
+    if (!replay.IsValid())
+        return 1;
+    const int width = frame->width, height = frame->height;
+    DrawReplay(replay, width, height);
+    glFinish();
+    const long match = long(1000.0 * MatchingShare(ReadScreen(width, height), frame->picture) + 0.5);
+    // What it read goes back to the system, as the program's main loop returns its freed heap.
+    frame.reset();
+    malloc_trim(0);
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() < kSettleMs)
+    {
+        DrawReplay(replay, width, height);
+        SDL_GL_SwapWindow(window);
+        SDL_Delay(16);
+    }
+    glFinish();
+    Report(fd, long(replay.TextureBytes()), match);
+}
+
+int RunProgram(int fd, ProgramMode mode)
 {
     ProgramFolder folder;
     if (folder.Path().empty())
@@ -128,9 +216,11 @@ int RunProgram(int fd, bool inWorld)
     InstallPlatformBackend(&backend);
     if (!StartUp("") || !RunIteration() || !AppInstance() || !GameLogicInstance())
         return 1;
-    if (inWorld && !BenchWorld::Enter(*AppInstance(), *GameLogicInstance(), kAvatars))
+    if (mode != ProgramMode::Title && !BenchWorld::Enter(*AppInstance(), *GameLogicInstance(), kAvatars))
         return 1;
     if (!RunIterationsFor(kSettleMs))
+        return 1;
+    if (mode == ProgramMode::RecordWorld && !RecordWorldFrame())
         return 1;
     Report(fd, AppInstance()->GetTextureBytes());
     return 0;
@@ -142,12 +232,41 @@ struct Case
     const char* mode;
 };
 
-// What the child reported; negative fields when it failed.
-Memory MeasureOne(const Case& variant)
+// What the child reported; negative fields when it failed. Children see the frame file's path.
+Memory MeasureOne(const char* mode, const std::string& frameFile)
 {
     Memory memory;
-    return RunChild(variant.mode, memory) ? memory : Memory{};
+    auto prepare = [&frameFile] { setenv(kFrameFileVariable, frameFile.c_str(), 1); };
+    return RunChild(mode, memory, prepare) ? memory : Memory{};
 }
+
+// A temporary file's name for the recorded frame; the file goes again with the object.
+class TemporaryFile
+{
+public:
+    TemporaryFile()
+    {
+        char pattern[] = "/tmp/vantor_frame.XXXXXX";
+        const int fd = mkstemp(pattern);
+        if (fd < 0)
+            return;
+        close(fd);
+        m_path = pattern;
+    }
+    ~TemporaryFile()
+    {
+        if (!m_path.empty())
+            unlink(m_path.c_str());
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    // Empty when no file could be made.
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
 
 long Median(std::vector<long> values)
 {
@@ -163,13 +282,26 @@ int main(int argc, char** argv)
         const int fd = std::atoi(argv[2]);
         if (std::strcmp(argv[1], "bare") == 0)
             return RunBareWindow(fd);
-        if (std::strcmp(argv[1], "title") == 0 || std::strcmp(argv[1], "world") == 0)
-            return RunProgram(fd, std::strcmp(argv[1], "world") == 0);
+        if (std::strcmp(argv[1], "raw") == 0)
+            return RunRawFrame(fd);
+        if (std::strcmp(argv[1], "title") == 0)
+            return RunProgram(fd, ProgramMode::Title);
+        if (std::strcmp(argv[1], "world") == 0)
+            return RunProgram(fd, ProgramMode::World);
+        if (std::strcmp(argv[1], "record") == 0)
+            return RunProgram(fd, ProgramMode::RecordWorld);
         return 2;
     }
 
+    const TemporaryFile frameFile;
+    if (frameFile.Path().empty() || MeasureOne("record", frameFile.Path()).rssKb <= 0)
+    {
+        std::fprintf(stderr, "the world frame could not be recorded\n");
+        return 1;
+    }
     const Case variants[] = {
         {"bare SDL window with a GL context (reference)", "bare"},
+        {"raw GL program drawing the world frame", "raw"},
         {"program at the title screen", "title"},
         {"program in a world (30 avatars)", "world"},
     };
@@ -180,7 +312,7 @@ int main(int argc, char** argv)
     {
         for (int v = 0; v < count; v++)
         {
-            const Memory memory = MeasureOne(variants[v]);
+            const Memory memory = MeasureOne(variants[v].mode, frameFile.Path());
             if (memory.rssKb <= 0 || memory.hwmKb <= 0)
             {
                 std::fprintf(stderr, "%s: the child failed\n", variants[v].label);
@@ -217,6 +349,8 @@ int main(int argc, char** argv)
                     texture < 0 ? "-" : std::to_string(texture / 1024.0).substr(0, 4).c_str(),
                     median(v, &Memory::threads));
     }
+    std::printf("  the raw replay's first picture matches the game's world frame in %.1f%% of pixels\n",
+                double(median(1, &Memory::pictureMatchPermille)) / 10.0);
     std::printf("  target: the program in a world <= 1.25x the reference\n");
     return 0;
 }

@@ -32,6 +32,7 @@
 #include "bench/support/BenchWorld.h"
 #include "bench/support/GLFrameRecorder.h"
 #include "bench/support/ProgramFolder.h"
+#include "bench/support/ScreenPicture.h"
 #include "source/App.h"
 #include "source/Avatar/NetAvatar.h"
 #include "source/Component/GameLogicComponent.h"
@@ -236,28 +237,6 @@ void TimeRound(const std::function<void()>& frame, int frames, Timing& best)
         frame();
     best.wallMs = std::min(best.wallMs, MsSince(start) / frames);
     best.cpuMs = std::min(best.cpuMs, (ThreadCpuMs() - cpuStart) / frames);
-}
-
-std::vector<uint8_t> ReadScreen(int width, int height)
-{
-    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
-}
-
-// The share of pixels whose colour channels all lie within 2 of the other picture's.
-double MatchingShare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
-{
-    size_t same = 0;
-    for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
-    {
-        bool near = true;
-        for (size_t c = 0; c < 3; c++)
-            near = near && std::abs(int(a[i + c]) - int(b[i + c])) <= 2;
-        same += near ? 1 : 0;
-    }
-    return a.empty() ? 0.0 : double(same) / double(a.size() / 4);
 }
 
 class Bench

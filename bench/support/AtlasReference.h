@@ -15,12 +15,27 @@
 
 #include "bench/support/GLFrameRecorder.h"
 
+// Wide: atlases 4096 texels wide and a power of two tall, images on shelves. Compact: images on a skyline (tallest,
+// widest or largest first), each atlas of the power-of-two width and order that hold them in the fewest texels and
+// exactly as tall as they reach, so that it holds about what its images need. (With this GL driver a width of any other size costs more compiled code
+// than the texels it saves.)
+enum class AtlasLayout
+{
+    Wide,
+    Compact,
+};
+
 class AtlasReference
 {
 public:
-    explicit AtlasReference(const std::vector<RecordedQuad>& quads)
+    // The textures read back from the current GL context.
+    explicit AtlasReference(const std::vector<RecordedQuad>& quads) : AtlasReference(quads, ReadTexturesOf(quads)) {}
+
+    // The textures as given (every one the quads sample, say from a frame recorded in another process).
+    AtlasReference(const std::vector<RecordedQuad>& quads, const std::vector<RecordedImage>& images,
+                   AtlasLayout layout = AtlasLayout::Wide)
     {
-        BuildAtlases(quads);
+        BuildAtlases(quads, images, layout);
         BuildVertices(quads);
     }
 
@@ -36,6 +51,14 @@ public:
 
     bool IsValid() const { return m_valid; }
     int32_t DrawCalls() const { return int32_t(m_draws.size()); }
+    // Bytes of the atlases handed to GL.
+    int64_t TextureBytes() const
+    {
+        int64_t bytes = 0;
+        for (const Atlas& atlas : m_atlases)
+            bytes += int64_t(atlas.width) * atlas.height * 4;
+        return bytes;
+    }
     // Texture coordinates outside 0..1 (wrapping) cannot come from an atlas; they are clamped.
     int32_t WrappedCorners() const { return m_wrapped; }
 
@@ -103,13 +126,6 @@ private:
         int32_t atlas = 0;
         int32_t x = 0, y = 0, width = 1, height = 1;  // the image inside its border, in atlas texels
     };
-    struct Image
-    {
-        GLuint texture = 0;
-        int32_t width = 0, height = 0;
-        bool linear = false;
-        std::vector<uint8_t> pixels;  // RGBA, row 0 at v = 0
-    };
     struct Atlas
     {
         GLuint name = 0;
@@ -124,78 +140,91 @@ private:
         GLsizei count;
     };
 
-    static Image ReadTexture(GLuint texture)
-    {
-        Image image;
-        image.texture = texture;
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &image.width);
-        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &image.height);
-        GLint mag = GL_LINEAR;
-        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &mag);
-        image.linear = mag == GL_LINEAR;
-        image.pixels.resize(size_t(std::max(image.width, 1)) * size_t(std::max(image.height, 1)) * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
-        return image;
-    }
-
     // Shelf packing, tallest first; each image gets its border of replicated edge texels.
-    void BuildAtlases(const std::vector<RecordedQuad>& quads)
+    void BuildAtlases(const std::vector<RecordedQuad>& quads, const std::vector<RecordedImage>& given,
+                      AtlasLayout layout)
     {
-        std::vector<GLuint> textures;
         for (const RecordedQuad& quad : quads)
             if (quad.state.texture != 0 &&
-                std::find(textures.begin(), textures.end(), quad.state.texture) == textures.end())
-                textures.push_back(quad.state.texture);
-        std::vector<Image> images;
-        for (GLuint texture : textures)
-            images.push_back(ReadTexture(texture));
-        // The white block for untextured quads, nearest-filtered.
-        Image white;
+                std::none_of(given.begin(), given.end(),
+                             [&quad](const RecordedImage& i) { return i.texture == quad.state.texture; }))
+            {
+                std::fprintf(stderr, "atlas: no pixels for texture %u\n", quad.state.texture);
+                return;
+            }
+        // The given images, then the white block for untextured quads, nearest-filtered.
+        RecordedImage white;
         white.width = white.height = 4;
         white.pixels.assign(4 * 4 * 4, 255);
-        images.push_back(white);
+        std::vector<const RecordedImage*> images;
+        for (const RecordedImage& image : given)
+            images.push_back(&image);
+        images.push_back(&white);
 
         std::vector<size_t> order(images.size());
         for (size_t i = 0; i < order.size(); i++)
             order[i] = i;
-        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return images[a].height > images[b].height; });
+        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return images[a]->height > images[b]->height; });
+        // Compact layouts also try the widest and the largest first.
+        std::vector<size_t> byWidth = order, byArea = order;
+        std::stable_sort(byWidth.begin(), byWidth.end(),
+                         [&](size_t a, size_t b) { return images[a]->width > images[b]->width; });
+        std::stable_sort(byArea.begin(), byArea.end(), [&](size_t a, size_t b) {
+            return int64_t(images[a]->width) * images[a]->height > int64_t(images[b]->width) * images[b]->height;
+        });
         m_atlases.resize(2);
-        int32_t shelfX[2] = {0, 0}, shelfY[2] = {0, 0}, shelfHeight[2] = {0, 0};
         std::vector<Placement> placements(images.size());
-        for (size_t i : order)
-        {
-            const Image& image = images[i];
-            const int32_t a = image.linear ? 1 : 0;
-            const int32_t w = image.width + 2 * kBorder, h = image.height + 2 * kBorder;
-            if (w > kAtlasWidth)
-            {
-                std::fprintf(stderr, "atlas: an image of %d texels is too wide\n", image.width);
-                return;
-            }
-            if (shelfX[a] + w > kAtlasWidth)
-            {
-                shelfY[a] += shelfHeight[a];
-                shelfX[a] = 0;
-                shelfHeight[a] = 0;
-            }
-            placements[i] = {a, shelfX[a] + kBorder, shelfY[a] + kBorder, image.width, image.height};
-            shelfX[a] += w;
-            shelfHeight[a] = std::max(shelfHeight[a], h);
-        }
         for (int32_t a = 0; a < 2; a++)
         {
-            int32_t height = 1;
-            while (height < shelfY[a] + shelfHeight[a])
-                height *= 2;
-            m_atlases[size_t(a)].height = height;
-            m_atlases[size_t(a)].pixels.assign(size_t(kAtlasWidth) * size_t(height) * 4, 0);
+            Atlas& atlas = m_atlases[size_t(a)];
+            int32_t widest = 1;
+            for (const RecordedImage* image : images)
+            {
+                int32_t w = 0, h = 0;
+                if (BorderedSize(*image, a, w, h))
+                    widest = std::max(widest, w);
+            }
+            if (widest > kAtlasWidth)
+            {
+                std::fprintf(stderr, "atlas: an image of %d texels is too wide\n", widest - 2 * kBorder);
+                return;
+            }
+            const bool compact = layout == AtlasLayout::Compact;
+            int32_t used = compact ? PackSkyline(images, order, a, kAtlasWidth, placements)
+                                   : PackShelves(images, order, a, kAtlasWidth, placements);
+            if (compact)
+            {
+                // Of the widths and orders, the one that holds the images in the fewest texels (the narrowest of
+                // equals).
+                int64_t best = int64_t(atlas.width) * used;
+                const std::vector<size_t>* bestOrder = &order;
+                for (const std::vector<size_t>* tried : {&order, &byWidth, &byArea})
+                    for (int32_t width = kAtlasWidth; width >= widest; width /= 2)
+                    {
+                        const int32_t height = PackSkyline(images, *tried, a, width, placements);
+                        if (int64_t(width) * height < best || (int64_t(width) * height == best && width < atlas.width))
+                        {
+                            best = int64_t(width) * height;
+                            atlas.width = width;
+                            bestOrder = tried;
+                            used = height;
+                        }
+                    }
+                PackSkyline(images, *bestOrder, a, atlas.width, placements);
+                atlas.height = used;
+            }
+            else
+            {
+                atlas.height = 1;
+                while (atlas.height < used)
+                    atlas.height *= 2;
+            }
+            atlas.pixels.assign(size_t(atlas.width) * size_t(atlas.height) * 4, 0);
         }
         for (size_t i = 0; i < images.size(); i++)
-            Blit(images[i], placements[i]);
-        for (size_t i = 0; i < textures.size(); i++)
-            m_placements[textures[i]] = placements[i];
+            Blit(*images[i], placements[i]);
+        for (size_t i = 0; i + 1 < images.size(); i++)
+            m_placements[images[i]->texture] = placements[i];
         m_whitePlacement = placements.back();
         for (int32_t a = 0; a < 2; a++)
         {
@@ -216,7 +245,95 @@ private:
         m_valid = true;
     }
 
-    void Blit(const Image& image, const Placement& at)
+    // The image's size with its border, when it belongs in the atlas.
+    static bool BorderedSize(const RecordedImage& image, int32_t atlas, int32_t& w, int32_t& h)
+    {
+        w = image.width + 2 * kBorder;
+        h = image.height + 2 * kBorder;
+        return (image.linear ? 1 : 0) == atlas;
+    }
+
+    // Shelves of the atlas's images in the order given (tallest first) into the width: their placements, and the
+    // rows the shelves take (at least 1). Every image fits the width.
+    static int32_t PackShelves(const std::vector<const RecordedImage*>& images, const std::vector<size_t>& order,
+                               int32_t atlas, int32_t width, std::vector<Placement>& placements)
+    {
+        int32_t shelfX = 0, shelfY = 0, shelfHeight = 0;
+        for (size_t i : order)
+        {
+            const RecordedImage& image = *images[i];
+            int32_t w = 0, h = 0;
+            if (!BorderedSize(image, atlas, w, h))
+                continue;
+            if (shelfX + w > width)
+            {
+                shelfY += shelfHeight;
+                shelfX = 0;
+                shelfHeight = 0;
+            }
+            placements[i] = {atlas, shelfX + kBorder, shelfY + kBorder, image.width, image.height};
+            shelfX += w;
+            shelfHeight = std::max(shelfHeight, h);
+        }
+        return std::max(shelfY + shelfHeight, 1);
+    }
+
+    // As PackShelves, each image where its top lands lowest on the skyline of those before it (leftmost of equals),
+    // so short images fill the gaps beside tall ones.
+    static int32_t PackSkyline(const std::vector<const RecordedImage*>& images, const std::vector<size_t>& order,
+                               int32_t atlas, int32_t width, std::vector<Placement>& placements)
+    {
+        // The lowest free row of each column run, left to right, covering the whole width.
+        struct Span
+        {
+            int32_t x, y, width;
+        };
+        std::vector<Span> skyline{{0, 0, width}};
+        int32_t used = 1;
+        for (size_t i : order)
+        {
+            const RecordedImage& image = *images[i];
+            int32_t w = 0, h = 0;
+            if (!BorderedSize(image, atlas, w, h))
+                continue;
+            int32_t bestX = -1, bestY = 0;
+            for (const Span& start : skyline)
+            {
+                if (start.x + w > width)
+                    break;
+                int32_t y = 0;
+                for (const Span& under : skyline)
+                    if (under.x < start.x + w && under.x + under.width > start.x)
+                        y = std::max(y, under.y);
+                if (bestX < 0 || y < bestY)
+                {
+                    bestX = start.x;
+                    bestY = y;
+                }
+            }
+            placements[i] = {atlas, bestX + kBorder, bestY + kBorder, image.width, image.height};
+            used = std::max(used, bestY + h);
+            // The image's top replaces the skyline under it.
+            std::vector<Span> next;
+            for (const Span& span : skyline)
+            {
+                const int32_t end = span.x + span.width;
+                if (span.x < bestX)
+                    next.push_back({span.x, span.y, std::min(end, bestX) - span.x});
+                if (span.x <= bestX && end > bestX)
+                    next.push_back({bestX, bestY + h, w});
+                if (end > bestX + w)
+                {
+                    const int32_t from = std::max(span.x, bestX + w);
+                    next.push_back({from, span.y, end - from});
+                }
+            }
+            skyline.swap(next);
+        }
+        return used;
+    }
+
+    void Blit(const RecordedImage& image, const Placement& at)
     {
         Atlas& atlas = m_atlases[size_t(at.atlas)];
         for (int32_t y = -kBorder; y < image.height + kBorder; y++)

@@ -9,6 +9,7 @@
 #include <GL/gl.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -45,6 +46,43 @@ struct RecordedQuad
     RecordedCorner corners[4];
     RecordedState state;
 };
+
+// A texture's level 0 as RGBA, row 0 at v = 0, and whether it is sampled with linear filtering.
+struct RecordedImage
+{
+    GLuint texture = 0;
+    int32_t width = 0, height = 0;
+    bool linear = false;
+    std::vector<uint8_t> pixels;
+};
+
+// Every texture the quads sample, read back from GL once each, in the order the quads first use them.
+inline std::vector<RecordedImage> ReadTexturesOf(const std::vector<RecordedQuad>& quads)
+{
+    std::vector<RecordedImage> images;
+    for (const RecordedQuad& quad : quads)
+    {
+        const GLuint texture = quad.state.texture;
+        if (texture == 0 || std::any_of(images.begin(), images.end(),
+                                        [texture](const RecordedImage& i) { return i.texture == texture; }))
+            continue;
+        RecordedImage image;
+        image.texture = texture;
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &image.width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &image.height);
+        GLint mag = GL_LINEAR;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &mag);
+        image.linear = mag == GL_LINEAR;
+        image.width = std::max(image.width, 1);
+        image.height = std::max(image.height, 1);
+        image.pixels.resize(size_t(image.width) * size_t(image.height) * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+        images.push_back(std::move(image));
+    }
+    return images;
+}
 
 struct DrawCallCounts
 {

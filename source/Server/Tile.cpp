@@ -145,7 +145,7 @@ void Tile::SetForeground(uint16_t itemId, uint16_t variant, World& world)
     foreground = itemId;
     foregroundVariant = variant;
     // Item 0 is always empty, and an unknown item never blocks.
-    collisionType = item ? item->collisionType : 0;
+    collisionType = item ? static_cast<uint8_t>(item->collisionType) : 0;
     solid = collisionType != 0 ? 1 : 0;
     if (itemId == 0)
     {
@@ -230,6 +230,7 @@ bool Tile::IsPunchable(World& world) const
 
 bool Tile::Overlaps(const Rect& other) const
 {
+    const Rect rect = GetRect();
     return other.left < rect.right && other.right > rect.left && other.top < rect.bottom && other.bottom > rect.top;
 }
 

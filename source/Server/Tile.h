@@ -101,7 +101,13 @@ struct Tile
     bool IsWrenchable(World& world) const;
     bool IsPunchable(World& world) const;
     Vector2 GetPosition() const { return Vector2(float(x) * kTileSize, float(y) * kTileSize); }
-    // Strict overlap.
+    // The tile's square in world units.
+    Rect GetRect() const
+    {
+        const float left = float(x) * kTileSize, top = float(y) * kTileSize;
+        return Rect(left, top, left + kTileSize, top + kTileSize);
+    }
+    // Strict overlap with the tile's square.
     bool Overlaps(const Rect& other) const;
     void SetLockParent(uint16_t parentIndex);
     bool HasFlag(TileFlag flag) const { return (flags & static_cast<uint16_t>(flag)) != 0; }
@@ -120,6 +126,7 @@ struct Tile
     // sound and offer the loop sound.
     int32_t GetFrame(bool isBackground, World& world, uint32_t now, int32_t framesPerRow, TileFrameContext& context);
 
+    // A map holds up to 65536 of these: fields are ordered so that no padding falls between them.
     uint16_t foreground = 0;
     uint16_t background = 0;
     uint16_t flags = 0;
@@ -129,13 +136,12 @@ struct Tile
     uint16_t foregroundVariant = 0;
     uint16_t backgroundVariant = 0;
     uint8_t solid = 0;
-    int32_t collisionType = 0;
-    Rect rect;
+    uint8_t collisionType = 0;  // the foreground item's (which the item data gives in one byte)
     std::unique_ptr<TileExtra> extra;
-    uint8_t hits = 0;
     uint32_t healTime = 0;
     uint32_t toggleTime = 0;
     uint16_t lockParent = 0;
+    uint8_t hits = 0;
 
 private:
     bool IsKind(TileExtraKind kind) const { return extra && extra->kind == static_cast<uint8_t>(kind); }

@@ -158,8 +158,6 @@ void WorldTileMap::PrepareTiles()
             tile.x = static_cast<uint8_t>(x);
             tile.y = static_cast<uint8_t>(y);
             tile.index = static_cast<uint16_t>(x + y * m_width);
-            tile.rect = Rect(float(x * kTileSize), float(y * kTileSize), float(x * kTileSize + kTileSize),
-                             float(y * kTileSize + kTileSize));
             UpdateVariants(x, y);
         }
     }

@@ -19,11 +19,22 @@
 #include "vantor/gui/EntityLayout.h"
 #include "vantor/gui/EntityUtils.h"
 #include "vantor/media/QVFont.h"
+#include "vantor/media/ResourceManager.h"
+#include "vantor/media/Surface.h"
 #include "vantor/platform/ScreenScaling.h"
 
 namespace
 {
 const char* const kButtonNames[] = {"Online", "Options", "About"};
+const char* const kLogoFile = "interface/large/game_title.qvtex";
+
+// The logo is the largest image of the title screen and no other screen shows it, so its texture goes with the
+// title screen; the image stays cached, and a title screen that draws it again has the file read once more.
+void ReleaseLogoTexture(Entity*)
+{
+    if (ResourceEntry* logo = GetResourceManager()->FindResource(kLogoFile))
+        logo->surface->ReleaseTexture();
+}
 
 float ButtonLineHeight(uint32_t font, float scale)
 {
@@ -61,10 +72,10 @@ Entity* CreateMainMenu(Entity* parent, bool slideIn)
     AddMainMenuButton(menu, &x, &y, "Options", "Options", 1);
     AddMainMenuButton(menu, &x, &y, "About", "About", 2);
 
-    Entity* logo =
-        AddImageEntity(menu, "MainLogo", "interface/large/game_title.qvtex", 0.5f * GetScreenWidthF(), MapYFrom768(20));
+    Entity* logo = AddImageEntity(menu, "MainLogo", kLogoFile, 0.5f * GetScreenWidthF(), MapYFrom768(20));
     if (logo)
     {
+        logo->GetDestroyedSignal().Connect(&ReleaseLogoTexture);
         SetEntityAlignment(logo, static_cast<uint32_t>(Alignment::TopCenter));
         ScaleEntityToSize(logo, 0.7f * GetScreenWidthF(), 0.4f * GetScreenHeightF(), true, false);
         MoveEntityInFromOffset(logo, 0, -(GetEntitySize(logo).y + MapYFrom768(20)), 1000,

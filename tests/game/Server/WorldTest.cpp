@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
@@ -90,7 +91,7 @@ TEST_F(WorldLoad, FixtureLoadsFieldByField)
     EXPECT_EQ(door.x, 2);
     EXPECT_EQ(door.y, 0);
     EXPECT_EQ(door.index, 2);
-    EXPECT_EQ(door.rect, Rect(64, 0, 96, 32));
+    EXPECT_EQ(door.GetRect(), Rect(64, 0, 96, 32));
 
     std::list<WorldObject>& objects = m_world.GetObjects().GetObjects();
     ASSERT_EQ(objects.size(), 1u);
@@ -259,6 +260,40 @@ TEST_F(WorldLoad, ItemZeroIsNeverSolid)
 {
     LoadEmpty(1, 1);
     EXPECT_EQ(At(0, 0).solid, 0);
+}
+
+// A map may hold 256 x 256 tiles; what the load reports they take stays within 40 bytes a tile.
+TEST_F(WorldLoad, ReportedMemoryOfTheTilesIsAtMost40BytesEach)
+{
+    const uint32_t side = 100;
+    std::vector<uint8_t> blob = WorldBlobWriter::Write("BIG", side, side, std::vector<ServerTile>(side * side), {}, 0);
+    LogCapture log;
+    ASSERT_TRUE(m_world.Load(blob.data(), blob.size(), true));
+    const std::string before = "It's still taking ";
+    const size_t at = log.Output().find(before);
+    ASSERT_NE(at, std::string::npos) << log.Output();
+    const long bytes = std::atol(log.Output().c_str() + at + before.size());
+    EXPECT_GT(bytes, 0);
+    EXPECT_LE(bytes, long(side * side * 40));
+}
+
+// Overlap with a tile's square is strict: touching edges do not count.
+TEST_F(WorldLoad, TileOverlapsOnlyRectsReachingIntoItsSquare)
+{
+    LoadEmpty(3, 3);
+    const Tile& tile = At(1, 2);  // the square 32..64 across, 64..96 down
+    const struct
+    {
+        Rect other;
+        bool overlaps;
+    } cases[] = {
+        {Rect(0, 0, 33, 65), true},     {Rect(63, 95, 70, 100), true}, {Rect(40, 70, 50, 80), true},
+        {Rect(0, 0, 32, 96), false},    {Rect(64, 64, 80, 96), false}, {Rect(32, 40, 64, 64), false},
+        {Rect(32, 96, 64, 120), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tile.Overlaps(c.other), c.overlaps)
+            << c.other.left << ", " << c.other.top << ", " << c.other.right << ", " << c.other.bottom;
 }
 
 TEST_F(WorldLoad, TileAtPoint)

@@ -4,6 +4,8 @@
 
 #include "source/gui/WorldSelectMenu.h"
 #include "tests/game/gui/ScreenPicturesTest.h"
+#include "vantor/media/ResourceManager.h"
+#include "vantor/media/Surface.h"
 
 namespace
 {
@@ -104,4 +106,36 @@ TEST_F(ScreenPicturesTest, AboutScreenAndItsPopUp)
                  });
     // The whole screen as it was drawn when its images were drawn one at a time, each with its own draw call.
     EXPECT_EQ(Fingerprint(popUpPicture), 0xad29d7140a0c22aaull) << "the pop-up screen changed";
+}
+
+TEST_F(ScreenPicturesTest, TitleLogoTextureGoesWithTheTitleScreenAndComesBackWhenDrawnAgain)
+{
+    // The logo's 512 x 192 image in its 512 x 256 texture, four bytes a texel.
+    const int32_t logoBytes = 512 * 256 * 4;
+    ResourceManager& cache = App()->GetResourceManager();
+    ResourceEntry* logo = cache.FindResource("interface/large/game_title.qvtex");
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->surface->GetTextureBytes(), logoBytes);
+
+    Press(Find("MainMenu")->FindEntityByName("About"));
+    Frames(1000);
+    ASSERT_EQ(Find("MainMenu"), nullptr);
+    Render();
+    // The image stays cached; its texture went with the title screen.
+    EXPECT_EQ(cache.FindResource("interface/large/game_title.qvtex"), logo);
+    EXPECT_EQ(logo->surface->GetTextureBytes(), 0);
+
+    Press(Find("AboutMenu")->FindEntityByName("Back"));
+    Frames(2000);
+    Entity* menu = Find("MainMenu");
+    ASSERT_NE(menu, nullptr);
+    Render();
+    EXPECT_EQ(logo->surface->GetTextureBytes(), logoBytes);
+    Entity* logoEntity = menu->FindEntityByName("MainLogo");
+    ASSERT_NE(logoEntity, nullptr);
+    CheckPicture("title_again", {
+                                    {"the plaque above the Q", PointIn(logoEntity, 32.0f / 512, 25.0f / 192), kPlaque},
+                                    {"the plaque below the last r", PointIn(logoEntity, 480.0f / 512, 167.0f / 192),
+                                     kPlaque},
+                                });
 }
