@@ -10,6 +10,7 @@
 
 #include "source/App.h"
 #include "source/Component/GameLogicComponent.h"
+#include "source/gui/ConsoleWindow.h"
 #include "source/Server/ItemInfoManager.h"
 #include "source/net/UpdatePacket.h"
 #include "tests/support/server/TestItems.h"
@@ -54,12 +55,14 @@ inline std::string SpawnText(int32_t netId, float x, float y, const std::string&
            name + "\ncountry|us\n" + (netId == 1 ? "type|local\n" : "");
 }
 
-// Into the world from the title screen as a player gets there: the menu goes (its images stay cached), the item
-// data and the world arrive, then the avatars.
+// Into the world from the title screen as a player gets there: the menu goes (its images stay cached), the
+// console window comes as connecting brings it (the buttons of the world's HUD sit beside it), the item data and
+// the world arrive, then the avatars.
 inline bool Enter(App& app, GameLogicComponent& logic, int32_t avatars)
 {
     if (Entity* menu = app.GetEntityRoot()->FindEntityByName("MainMenu"))
         menu->MarkForDeletion();
+    CreateConsoleLog();
     const std::vector<uint8_t> items = ItemDataWriter::Write(TestItemRecords());
     if (!app.GetItemInfoManager().Load(items.data(), items.size()))
         return false;
