@@ -10,7 +10,7 @@
 #include "source/render/TileSheetManager.h"
 #include "source/render/WorldDrawTarget.h"
 #include "source/render/WorldRenderEnvironment.h"
-#include "vantor/media/MediaAppLink.h"
+#include "vantor/media/RenderBatcher.h"
 #include "vantor/media/SurfaceAnim.h"
 #include "vantor/platform/DrawMath.h"
 #include "vantor/platform/PlatformServices.h"
@@ -88,16 +88,6 @@ void WorldRenderer::VisibleTileRange(int32_t& left, int32_t& top, int32_t& right
     bottom = std::min(map.GetHeight() - 1, static_cast<int32_t>(std::ceil(view.bottom / kTileSize)) - 1);
 }
 
-template <typename Visit> void WorldRenderer::ForVisibleTiles(Visit visit)
-{
-    WorldTileMap& map = m_world.GetTileMap();
-    int32_t left, top, right, bottom;
-    VisibleTileRange(left, top, right, bottom);
-    for (int32_t x = left; x <= right; x++)
-        for (int32_t y = top; y <= bottom; y++)
-            visit(*map.GetTile(x, y));
-}
-
 Rect WorldRenderer::SpriteRect(SurfaceAnim* sheet, const Vector2& worldPoint, float scaleX, float scaleY,
                               int32_t alignment) const
 {
@@ -163,13 +153,6 @@ bool WorldRenderer::Covers(const LayerDraw& layer)
     return layer.sheet->IsFrameOpaque(layer.frameX, layer.frameY);
 }
 
-Rect WorldRenderer::DrawnRect(const Rect& rect) const
-{
-    if (!m_snapToPixels)
-        return rect;
-    return Rect(rect.left, rect.top, RoundUpCoordinate(rect.right), RoundUpCoordinate(rect.bottom));
-}
-
 namespace
 {
 // Whether the part of `area` inside [left, right) x [top, bottom) lies inside `cover`; true when there is no such
@@ -192,8 +175,8 @@ bool WorldRenderer::BackgroundHidden(size_t i) const
     const LayerDraw& back = m_backgrounds[i];
     if (!back.sheet)
         return false;
-    const Rect drawn = DrawnRect(SpriteRect(back.sheet, m_visibleTiles[i]->GetPosition(), 1, 1,
-                                            ToInt(Alignment::TopLeft)));
+    const Rect drawn = QueuedQuadRect(SpriteRect(back.sheet, m_visibleTiles[i]->GetPosition(), 1, 1,
+                                                 ToInt(Alignment::TopLeft)));
     return PartCovered(drawn, -kFar, -kFar, kFar, kFar, &m_opaqueFronts[i]);
 }
 
@@ -203,8 +186,8 @@ bool WorldRenderer::ShadowHidden(size_t i) const
     const Rect& own = m_opaqueFronts[i];
     if (!front.sheet || !(own.left < own.right))
         return false;
-    const Rect shadow = DrawnRect(SpriteRect(front.sheet, m_visibleTiles[i]->GetPosition() + Vector2(4, 4), 1, 1,
-                                             ToInt(Alignment::TopLeft)));
+    const Rect shadow = QueuedQuadRect(SpriteRect(front.sheet, m_visibleTiles[i]->GetPosition() + Vector2(4, 4), 1,
+                                                  1, ToInt(Alignment::TopLeft)));
     // The neighbours that are drawn: tiles go column by column.
     const size_t rows = size_t(m_visibleRows);
     const bool lastRow = (i + 1) % rows == 0;
@@ -226,34 +209,37 @@ void WorldRenderer::CollectVisibleTiles()
     m_foregrounds.clear();
     m_covers.clear();
     m_opaqueFronts.clear();
-    m_snapToPixels = MediaSnapToPixels();
+    WorldTileMap& map = m_world.GetTileMap();
     int32_t left, top, right, bottom;
     VisibleTileRange(left, top, right, bottom);
     m_visibleRows = std::max(0, bottom - top + 1);
-    ForVisibleTiles([&](Tile& tile) {
-        m_visibleTiles.push_back(&tile);
-        m_backgrounds.push_back(tile.background != 0 ? ChooseLayer(tile, true) : LayerDraw());
-        m_foregrounds.push_back(!tile.IsTree() && tile.foreground != 0 ? ChooseLayer(tile, false) : LayerDraw());
-        // One cover for the tile; its background and foreground frames lie in the same rectangle when they are
-        // the same size.
-        const LayerDraw& back = m_backgrounds.back();
-        const LayerDraw& front = m_foregrounds.back();
-        const bool backCovers = Covers(back);
-        const bool frontCovers = Covers(front);
-        if (backCovers)
-            m_covers.push_back(SpriteRect(back.sheet, tile.GetPosition(), 1, 1, ToInt(Alignment::TopLeft)));
-        if (frontCovers)
+    for (int32_t x = left; x <= right; x++)
+        for (int32_t y = top; y <= bottom; y++)
         {
-            const Rect rect = SpriteRect(front.sheet, tile.GetPosition(), 1, 1, ToInt(Alignment::TopLeft));
-            if (!backCovers || !(rect == m_covers.back()))
-                m_covers.push_back(rect);
-            m_opaqueFronts.push_back(DrawnRect(rect));
+            Tile& tile = *map.GetTile(x, y);
+            m_visibleTiles.push_back(&tile);
+            m_backgrounds.push_back(tile.background != 0 ? ChooseLayer(tile, true) : LayerDraw());
+            m_foregrounds.push_back(!tile.IsTree() && tile.foreground != 0 ? ChooseLayer(tile, false) : LayerDraw());
+            // One cover for the tile; its background and foreground frames lie in the same rectangle when they are
+            // the same size.
+            const LayerDraw& back = m_backgrounds.back();
+            const LayerDraw& front = m_foregrounds.back();
+            const bool backCovers = Covers(back);
+            const bool frontCovers = Covers(front);
+            if (backCovers)
+                m_covers.push_back(SpriteRect(back.sheet, tile.GetPosition(), 1, 1, ToInt(Alignment::TopLeft)));
+            if (frontCovers)
+            {
+                const Rect rect = SpriteRect(front.sheet, tile.GetPosition(), 1, 1, ToInt(Alignment::TopLeft));
+                if (!backCovers || !(rect == m_covers.back()))
+                    m_covers.push_back(rect);
+                m_opaqueFronts.push_back(QueuedQuadRect(rect));
+            }
+            else
+            {
+                m_opaqueFronts.push_back(Rect(0, 0, 0, 0));
+            }
         }
-        else
-        {
-            m_opaqueFronts.push_back(Rect(0, 0, 0, 0));
-        }
-    });
 }
 
 void WorldRenderer::DrawTree(Tile& tile, bool shadow)

@@ -76,8 +76,6 @@ private:
     void CollectVisibleTiles();
     bool Covers(const LayerDraw& layer);
     void DrawLayer(const LayerDraw& layer, const Vector2& worldPos, uint32_t color);
-    // The pixels a sprite rectangle fills once queued (right and bottom rounded up when snapping to pixels).
-    Rect DrawnRect(const Rect& rect) const;
     // Whether visible tile i's background or foreground shadow lies wholly under opaque foregrounds drawn after
     // it (its own; for the shadow also the right, lower and lower-right neighbours'), so drawing it changes no
     // pixel.
@@ -87,7 +85,6 @@ private:
     void DrawObjects(bool shadow);
     void DrawLockOutline(Tile& tile);
     void PlayLoopSound(const std::string& previous);
-    template <typename Visit> void ForVisibleTiles(Visit visit);
     // The first and last visible tile columns and rows (none when right < left or bottom < top).
     void VisibleTileRange(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom);
 
@@ -108,6 +105,5 @@ private:
     // Per visible tile, the pixels its foreground fills opaquely; empty where it is not opaque.
     std::vector<Rect> m_opaqueFronts;
     int32_t m_visibleRows = 0;  // visible tiles go column by column, this many to a column
-    bool m_snapToPixels = false;
     std::vector<WorldObject*> m_visibleObjects;
 };

@@ -2,18 +2,14 @@
 
 #include <GL/gl.h>
 
-#include "vantor/media/MediaAppLink.h"
 #include "vantor/media/RenderBatcher.h"
-#include "vantor/platform/DrawMath.h"
 #include "vantor/platform/Ortho2D.h"
 
-void CoverMask::Add(float left, float top, float right, float bottom)
+void CoverMask::Add(float left, float top, float rightIn, float bottomIn)
 {
-    if (MediaSnapToPixels())
-    {
-        right = RoundUpCoordinate(right);
-        bottom = RoundUpCoordinate(bottom);
-    }
+    // The pixels the opaque quad will fill once queued.
+    const Rect queued = QueuedQuadRect(Rect(left, top, rightIn, bottomIn));
+    const float right = queued.right, bottom = queued.bottom;
     // A quad right under the last one, as wide: the last one grows down over it. Half-open rectangles that share
     // an edge cover exactly the pixels of their union.
     const size_t n = m_corners.size();

@@ -113,6 +113,13 @@ void RectTriangleCorners(float left, float top, float right, float bottom, Batch
         corners[i] = BatchVertex{x[kTriangleCorners[i]], y[kTriangleCorners[i]], 0, 0, {0, 0, 0, 0}};
 }
 
+Rect QueuedQuadRect(const Rect& dst)
+{
+    if (!MediaSnapToPixels())
+        return dst;
+    return Rect(dst.left, dst.top, RoundUpCoordinate(dst.right), RoundUpCoordinate(dst.bottom));
+}
+
 RenderBatcher::RenderBatcher() { RegisterBatcher(this); }
 
 RenderBatcher::~RenderBatcher() { UnregisterBatcher(this); }
@@ -134,13 +141,8 @@ void RenderBatcher::AddQuad(Surface* surface, float dstLeft, float dstTop, float
 {
     if (!Accepts(surface, dstTop, dstBottom, color))
         return;
-    if (MediaSnapToPixels())
-    {
-        dstRight = RoundUpCoordinate(dstRight);
-        dstBottom = RoundUpCoordinate(dstBottom);
-    }
-    AppendRect(surface, Rect(dstLeft, dstTop, dstRight, dstBottom), Rect(srcLeft, srcTop, srcRight, srcBottom),
-               color, false);
+    AppendRect(surface, QueuedQuadRect(Rect(dstLeft, dstTop, dstRight, dstBottom)),
+               Rect(srcLeft, srcTop, srcRight, srcBottom), color, false);
 }
 
 void RenderBatcher::AddImmediateQuad(Surface* surface, const Rect& dst, const Rect& src, uint32_t color)

@@ -28,6 +28,10 @@ struct ExactColor
 // quad, so something drawn from them covers exactly the pixels the batched quad covers.
 void RectTriangleCorners(float left, float top, float right, float bottom, BatchVertex (&corners)[6]);
 
+// The rectangle AddQuad queues for a destination: its right and bottom edges rounded up when snapping to pixels.
+// What must cover exactly the pixels of a batched quad starts from this.
+Rect QueuedQuadRect(const Rect& dst);
+
 // The quads of one surface drawn with one bind and one draw call.
 struct BatchRun
 {
