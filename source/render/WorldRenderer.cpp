@@ -106,10 +106,17 @@ void WorldRenderer::DrawWorldSprite(SurfaceAnim* sheet, int32_t frameX, int32_t 
                        mirrored);
 }
 
-WorldRenderer::LayerDraw WorldRenderer::ChooseLayer(Tile& tile, bool isBackground)
+void WorldRenderer::ChooseLayer(Tile& tile, bool isBackground, LayerDraw& layer)
 {
-    LayerDraw layer;
+    // Written field by field into its place: a layer built aside and copied costs a stall per tile.
+    layer.sheet = nullptr;
+    layer.frameX = 0;
+    layer.frameY = 0;
+    layer.color = 0;
+    layer.mirrored = false;
     uint16_t itemId = isBackground ? tile.background : tile.foreground;
+    if (itemId == 0 || (!isBackground && tile.IsTree()))
+        return;
     ItemInfo* item = m_world.GetItem(itemId);
     if (!item)
     {
@@ -118,27 +125,36 @@ WorldRenderer::LayerDraw WorldRenderer::ChooseLayer(Tile& tile, bool isBackgroun
         layer.frameX = kFallbackFrameX;
         layer.frameY = kFallbackFrameY;
         layer.color = kColorWhite;
-        return layer;
     }
-    SurfaceAnim* sheet = m_sheets.GetSheet(itemId);
-    if (!sheet)
-        return layer;
-    int32_t perRow = std::max(1, sheet->GetFramesAcross());
-    int32_t frame = tile.GetFrame(isBackground, m_world, m_world.Now(), perRow, *this);
-    layer.sheet = sheet;
-    layer.frameX = frame % perRow;
-    layer.frameY = frame / perRow;
-    layer.color = item->color;
-    layer.mirrored =
-        !isBackground && tile.HasFlag(TileFlag::FacingLeft) &&
-        (IsType(item, ItemType::Sign) || IsType(item, ItemType::Momentary) || IsType(item, ItemType::Toggling));
-    return layer;
+    else
+    {
+        SurfaceAnim* sheet = m_sheets.GetSheet(itemId);
+        if (!sheet)
+            return;
+        int32_t perRow = std::max(1, sheet->GetFramesAcross());
+        int32_t frame = tile.GetFrame(isBackground, m_world, m_world.Now(), perRow, *this);
+        layer.sheet = sheet;
+        layer.frameX = frame % perRow;
+        layer.frameY = frame / perRow;
+        layer.color = item->color;
+        layer.mirrored =
+            !isBackground && tile.HasFlag(TileFlag::FacingLeft) &&
+            (IsType(item, ItemType::Sign) || IsType(item, ItemType::Momentary) || IsType(item, ItemType::Toggling));
+    }
+    if (layer.sheet)
+        layer.rect = SpriteRect(layer.sheet, tile.GetPosition(), 1, 1, ToInt(Alignment::TopLeft));
 }
 
-void WorldRenderer::DrawLayer(const LayerDraw& layer, const Vector2& worldPos, uint32_t color)
+void WorldRenderer::DrawLayer(const LayerDraw& layer)
 {
-    DrawWorldSprite(layer.sheet, layer.frameX, layer.frameY, worldPos, 1, 1, ToInt(Alignment::TopLeft),
-                    color != 0 ? color : layer.color, layer.mirrored);
+    if (layer.sheet)
+        m_target.DrawFrame(layer.sheet, layer.frameX, layer.frameY, layer.rect, layer.color, layer.mirrored);
+}
+
+void WorldRenderer::DrawLayerShadow(const LayerDraw& layer, const Vector2& tilePos)
+{
+    DrawWorldSprite(layer.sheet, layer.frameX, layer.frameY, tilePos + Vector2(4, 4), 1, 1, ToInt(Alignment::TopLeft),
+                    kColorShadow, layer.mirrored);
 }
 
 // Opaque: an opaque colour, a blend that then replaces what lies under, nearest sampling inside the frame, and a
@@ -175,8 +191,7 @@ bool WorldRenderer::BackgroundHidden(size_t i) const
     const LayerDraw& back = m_backgrounds[i];
     if (!back.sheet)
         return false;
-    const Rect drawn = QueuedQuadRect(SpriteRect(back.sheet, m_visibleTiles[i]->GetPosition(), 1, 1,
-                                                 ToInt(Alignment::TopLeft)));
+    const Rect drawn = QueuedQuadRect(back.rect);
     return PartCovered(drawn, -kFar, -kFar, kFar, kFar, &m_opaqueFronts[i]);
 }
 
@@ -204,40 +219,43 @@ bool WorldRenderer::ShadowHidden(size_t i) const
 
 void WorldRenderer::CollectVisibleTiles()
 {
-    m_visibleTiles.clear();
-    m_backgrounds.clear();
-    m_foregrounds.clear();
     m_covers.clear();
-    m_opaqueFronts.clear();
     WorldTileMap& map = m_world.GetTileMap();
     int32_t left, top, right, bottom;
     VisibleTileRange(left, top, right, bottom);
     m_visibleRows = std::max(0, bottom - top + 1);
+    const size_t count = size_t(std::max(0, right - left + 1)) * size_t(m_visibleRows);
+    // Sized once (capacity kept between frames) and filled in place.
+    m_visibleTiles.resize(count);
+    m_backgrounds.resize(count);
+    m_foregrounds.resize(count);
+    m_opaqueFronts.resize(count);
+    size_t i = 0;
     for (int32_t x = left; x <= right; x++)
-        for (int32_t y = top; y <= bottom; y++)
+        for (int32_t y = top; y <= bottom; y++, i++)
         {
             Tile& tile = *map.GetTile(x, y);
-            m_visibleTiles.push_back(&tile);
-            m_backgrounds.push_back(tile.background != 0 ? ChooseLayer(tile, true) : LayerDraw());
-            m_foregrounds.push_back(!tile.IsTree() && tile.foreground != 0 ? ChooseLayer(tile, false) : LayerDraw());
+            m_visibleTiles[i] = &tile;
+            LayerDraw& back = m_backgrounds[i];
+            LayerDraw& front = m_foregrounds[i];
+            ChooseLayer(tile, true, back);
+            ChooseLayer(tile, false, front);
             // One cover for the tile; its background and foreground frames lie in the same rectangle when they are
             // the same size.
-            const LayerDraw& back = m_backgrounds.back();
-            const LayerDraw& front = m_foregrounds.back();
             const bool backCovers = Covers(back);
             const bool frontCovers = Covers(front);
             if (backCovers)
-                m_covers.push_back(SpriteRect(back.sheet, tile.GetPosition(), 1, 1, ToInt(Alignment::TopLeft)));
+                m_covers.push_back(back.rect);
+            Rect& opaqueFront = m_opaqueFronts[i];
             if (frontCovers)
             {
-                const Rect rect = SpriteRect(front.sheet, tile.GetPosition(), 1, 1, ToInt(Alignment::TopLeft));
-                if (!backCovers || !(rect == m_covers.back()))
-                    m_covers.push_back(rect);
-                m_opaqueFronts.push_back(QueuedQuadRect(rect));
+                if (!backCovers || !(front.rect == m_covers.back()))
+                    m_covers.push_back(front.rect);
+                opaqueFront = QueuedQuadRect(front.rect);
             }
             else
             {
-                m_opaqueFronts.push_back(Rect(0, 0, 0, 0));
+                opaqueFront.left = opaqueFront.top = opaqueFront.right = opaqueFront.bottom = 0;
             }
         }
 }
@@ -422,7 +440,7 @@ void WorldRenderer::Render(float offsetX, float offsetY)
     // What opaque foregrounds will cover is left out: backgrounds behind them and shadows falling on them.
     for (size_t i = 0; i < visible; i++)
         if (!BackgroundHidden(i))
-            DrawLayer(m_backgrounds[i], m_visibleTiles[i]->GetPosition(), 0);
+            DrawLayer(m_backgrounds[i]);
     if (detail > 0.5f)
     {
         for (size_t i = 0; i < visible; i++)
@@ -431,7 +449,7 @@ void WorldRenderer::Render(float offsetX, float offsetY)
             if (tile.IsTree())
                 DrawTree(tile, true);
             else if (!ShadowHidden(i))
-                DrawLayer(m_foregrounds[i], tile.GetPosition() + Vector2(4, 4), kColorShadow);
+                DrawLayerShadow(m_foregrounds[i], tile.GetPosition());
         }
         DrawObjects(true);
         m_environment.DrawNetObjectShadows();
@@ -446,7 +464,7 @@ void WorldRenderer::Render(float offsetX, float offsetY)
         if (tile.IsTree())
             DrawTree(tile, false);
         else
-            DrawLayer(m_foregrounds[i], tile.GetPosition(), 0);
+            DrawLayer(m_foregrounds[i]);
         float health = tile.GetHealth(m_world, now);
         if (health < 1.0f)
             DrawWorldSprite(cracks, Tile::GetCrackColumn(health), 0, tile.GetPosition(), 1, 1,

@@ -64,6 +64,7 @@ private:
         int32_t frameX = 0, frameY = 0;
         uint32_t color = 0;
         bool mirrored = false;
+        Rect rect;  // on the screen, at the tile's position
     };
 
     // Where frame (frameX, frameY) scaled by the zoom times scale goes on the screen, its alignment anchor at
@@ -71,11 +72,13 @@ private:
     Rect SpriteRect(SurfaceAnim* sheet, const Vector2& worldPoint, float scaleX, float scaleY, int32_t alignment) const;
     void DrawWorldSprite(SurfaceAnim* sheet, int32_t frameX, int32_t frameY, const Vector2& worldPoint, float scaleX,
                          float scaleY, int32_t alignment, uint32_t color, bool mirrored = false);
-    LayerDraw ChooseLayer(Tile& tile, bool isBackground);
+    // The layer of the tile drawn this frame; no sheet where it has none (a tree has no foreground layer).
+    void ChooseLayer(Tile& tile, bool isBackground, LayerDraw& layer);
     // The visible tiles and the frames of their layers, once per frame; the opaque ones cover the sky.
     void CollectVisibleTiles();
     bool Covers(const LayerDraw& layer);
-    void DrawLayer(const LayerDraw& layer, const Vector2& worldPos, uint32_t color);
+    void DrawLayer(const LayerDraw& layer);
+    void DrawLayerShadow(const LayerDraw& layer, const Vector2& tilePos);
     // Whether visible tile i's background or foreground shadow lies wholly under opaque foregrounds drawn after
     // it (its own; for the shadow also the right, lower and lower-right neighbours'), so drawing it changes no
     // pixel.

@@ -256,17 +256,19 @@ void RenderBatcher::Place(Surface* surface, const QuadOverlapGrid::Area& area)
     }
     const QuadOverlapGrid::Cells cells = m_overlaps.Locate(area);
     const int32_t last = int32_t(m_runs.size()) - 1;
+    int32_t& latest = LatestRunOf(surface);
     int32_t run = -1;
-    if (last >= 0 && m_runs[size_t(last)].surface == surface && m_lastRunIsFirstOfSurface)
+    if (latest == last && latest >= 0 && m_lastRunIsFirstOfSurface)
     {
         // The only run of the surface is the last one: the earliest the quad may join, whatever it overlaps.
         run = last;
     }
-    else
+    else if (latest >= 0)
     {
-        // The last run of the surface bounds the search: overlaps below the earliest run of it do not matter.
-        const int32_t floor = std::max(0, m_overlaps.HighestOverlap(cells, last));
-        for (int32_t i = floor; i <= last; i++)
+        // An overlap above the surface's latest run rules out all its runs (and one in the last run leaves only
+        // the last), so the search may stop at the first such.
+        const int32_t floor = std::max(0, m_overlaps.HighestOverlap(cells, std::min(latest + 1, last)));
+        for (int32_t i = floor; i <= latest; i++)
         {
             if (m_runs[size_t(i)].surface == surface)
             {
@@ -274,22 +276,52 @@ void RenderBatcher::Place(Surface* surface, const QuadOverlapGrid::Area& area)
                 break;
             }
         }
-        if (run < 0)
-        {
-            run = int32_t(m_runs.size());
-            m_runs.push_back(BatchRun{surface, 0});
-            m_lastRunIsFirstOfSurface = true;
-            for (int32_t i = 0; i < floor && m_lastRunIsFirstOfSurface; i++)
-                m_lastRunIsFirstOfSurface = m_runs[size_t(i)].surface != surface;
-        }
-        else if (run != last)
-        {
+        if (run >= 0 && run != last)
             m_reordered = true;
-        }
+    }
+    if (run < 0)
+    {
+        run = int32_t(m_runs.size());
+        m_runs.push_back(BatchRun{surface, 0});
+        m_lastRunIsFirstOfSurface = latest < 0;
+        latest = run;
     }
     m_runs[size_t(run)].count += kQuadVertices;
     m_quadRuns.push_back(run);
     m_overlaps.Add(cells, run);
+}
+
+int32_t& RenderBatcher::LatestRunOf(Surface* surface)
+{
+    if ((m_latestUsed.size() + 1) * 2 > m_latestRuns.size())
+    {
+        // Grown to twice the size and filled again: kept between frames, so a steady frame allocates nothing.
+        std::vector<LatestRun> old;
+        old.swap(m_latestRuns);
+        m_latestRuns.assign(std::max<size_t>(64, old.size() * 2), LatestRun{nullptr, -1});
+        m_latestUsed.clear();
+        for (const LatestRun& entry : old)
+            if (entry.surface)
+                LatestRunOf(entry.surface) = entry.run;
+    }
+    const size_t mask = m_latestRuns.size() - 1;
+    size_t slot = size_t(((uint64_t(uintptr_t(surface)) >> 4) * 0x9E3779B97F4A7C15ull) >> 40) & mask;
+    while (m_latestRuns[slot].surface && m_latestRuns[slot].surface != surface)
+        slot = (slot + 1) & mask;
+    LatestRun& entry = m_latestRuns[slot];
+    if (!entry.surface)
+    {
+        entry.surface = surface;
+        m_latestUsed.push_back(int32_t(slot));
+    }
+    return entry.run;
+}
+
+void RenderBatcher::ForgetLatestRuns()
+{
+    for (int32_t slot : m_latestUsed)
+        m_latestRuns[size_t(slot)] = LatestRun{nullptr, -1};
+    m_latestUsed.clear();
 }
 
 const ExactColor* RenderBatcher::GetExactColor(size_t quad) const
@@ -351,6 +383,7 @@ void RenderBatcher::Clear()
     m_reordered = false;
     m_lastRunIsFirstOfSurface = false;
     m_gridReady = false;
+    ForgetLatestRuns();
 }
 
 void RenderBatcher::Flush(int32_t mode)
@@ -436,6 +469,7 @@ void RenderBatcher::Flush(int32_t mode)
         m_runs.clear();
         m_quadRuns.clear();
         m_quadExact.clear();
+        ForgetLatestRuns();
     }
 
     if (cleanup)

@@ -113,6 +113,9 @@ private:
     void DrawRunVertices(const BatchVertex* vertices, const int32_t* exactOf, int32_t first, int32_t end);
     // Points GL's arrays at the vertices from `first` on, the colours at the bytes.
     void PointAt(const BatchVertex* vertices, int32_t first);
+    // The latest run of the surface, -1 until it has one; written by Place when it opens one.
+    int32_t& LatestRunOf(Surface* surface);
+    void ForgetLatestRuns();
     bool Accepts(Surface* surface, float top, float bottom, uint32_t color) const;
     // The vertices, six a quad, grouped by run in run order, and each quad's exact colour index in that order.
     const BatchVertex* DrawOrder(const int32_t*& exactOf);
@@ -129,6 +132,15 @@ private:
     bool m_reordered = false;  // some quad went into a run before the last
     bool m_lastRunIsFirstOfSurface = false;  // no run before the last has its surface
     bool m_gridReady = false;
+    // Each queued surface's latest run, open-addressed by the surface's address (null: a free slot), and the
+    // slots in use; kept between frames.
+    struct LatestRun
+    {
+        Surface* surface;
+        int32_t run;
+    };
+    std::vector<LatestRun> m_latestRuns;
+    std::vector<int32_t> m_latestUsed;
     QuadOverlapGrid m_overlaps;
     std::vector<BatchVertex> m_drawVertices;
     std::vector<int32_t> m_drawQuadExact;
