@@ -304,6 +304,33 @@ INSTANTIATE_TEST_SUITE_P(
                     {12, 6}}),
     [](const ::testing::TestParamInfo<ReorderCase>& info) { return std::string(info.param.name); });
 
+// More surfaces than a frame usually has: each keeps finding its one run when it comes back later, apart from
+// everything queued in between.
+TEST_F(RenderBatcherTest, ManySurfacesComingBackJoinTheirOwnRuns)
+{
+    constexpr int kSurfaces = 100;
+    std::vector<std::unique_ptr<Surface>> images;
+    for (int i = 0; i < kSurfaces; i++)
+    {
+        images.push_back(std::make_unique<Surface>());
+        ASSERT_TRUE(images.back()->CreateBlank(8, 8));
+    }
+    RenderBatcher batcher;
+    for (int pass = 0; pass < 2; pass++)
+        for (int i = 0; i < kSurfaces; i++)
+        {
+            // Sixteen to a row 8 apart, rows 16 apart, the second pass 8 lower: at most 16 quads share a cell of
+            // the overlap grid, so it keeps each of them.
+            const float left = float(i % 16) * 8, top = float(i / 16) * 16 + float(pass) * 8;
+            batcher.AddQuad(images[size_t(i)].get(), left, top, left + 2, top + 2, 0, 0, 8, 8, 0xFFFFFFFF);
+        }
+    ASSERT_EQ(batcher.GetRuns().size(), size_t(kSurfaces));
+    for (const BatchRun& run : batcher.GetRuns())
+        EXPECT_EQ(run.count, 12);
+    batcher.Flush();
+    EXPECT_EQ(batcher.GetDrawCallCount(), kSurfaces);
+}
+
 // Translucent quads of three images, many of them overlapping, drawn through the batcher in one flush and then
 // each in a flush of its own (the order of the calls): the same picture, bit for bit.
 uint32_t RedRamp(int x, int y) { return Rgba(uint8_t(60 + x * 40), 20, uint8_t(30 * y), uint8_t(100 + 30 * y)); }
