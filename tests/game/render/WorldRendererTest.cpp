@@ -265,6 +265,25 @@ TEST_F(RendererTest, BackgroundsAndShadowsUnderOpaqueForegroundsAreLeftOut)
     }
 }
 
+// What a tile showed in the frame before is gone with it: an emptied foreground is not drawn again, and the
+// background it covered shows.
+TEST_F(RendererTest, ATileEmptiedSinceTheFrameBeforeShowsOnlyWhatIsLeft)
+{
+    m_environment.m_detail = 0;
+    WorldTileMap& map = m_world.GetTileMap();
+    map.SetTile(1, 1, Id(TestItem::Wall));
+    map.SetTile(1, 1, Id(TestItem::Crate));
+    Frame();
+    ASSERT_EQ(m_target.m_calls.size(), 1u) << "the wall lies under the crate";
+    EXPECT_EQ(m_target.m_calls[0].sheet, "game/tiles_page1.qvtex");
+
+    map.SetTile(1, 1, 0);
+    Frame();
+    ASSERT_EQ(m_target.m_calls.size(), 1u);
+    EXPECT_EQ(m_target.m_calls[0].sheet, "game/tiles_wall.qvtex");
+    EXPECT_EQ(m_target.m_calls[0].dst, Rect(32, 32, 64, 64));
+}
+
 TEST_F(RendererTest, LayersInOrderWithCracksAndMirroring)
 {
     m_environment.m_detail = 0;
