@@ -637,6 +637,14 @@ void Surface::PremultiplyAlpha(uint8_t* pixels, int32_t width, int32_t height, i
         {
             uint8_t* p = pixels + i * 4;
             const uint32_t a = p[3];
+            // Most pixels of art and glyphs are opaque, which changes nothing, or clear.
+            if (a == 255)
+                continue;
+            if (a == 0)
+            {
+                p[0] = p[1] = p[2] = 0;
+                continue;
+            }
             p[0] = uint8_t(p[0] * a / 255);
             p[1] = uint8_t(p[1] * a / 255);
             p[2] = uint8_t(p[2] * a / 255);
