@@ -151,10 +151,15 @@ void WorldRenderer::DrawLayer(const LayerDraw& layer)
         m_target.DrawFrame(layer.sheet, layer.frameX, layer.frameY, layer.rect, layer.color, layer.mirrored);
 }
 
-void WorldRenderer::DrawLayerShadow(const LayerDraw& layer, const Vector2& tilePos)
+void WorldRenderer::DrawLayerShadow(size_t i)
 {
-    DrawWorldSprite(layer.sheet, layer.frameX, layer.frameY, tilePos + Vector2(4, 4), 1, 1, ToInt(Alignment::TopLeft),
-                    kColorShadow, layer.mirrored);
+    const LayerDraw& front = m_foregrounds[i];
+    if (!front.sheet)
+        return;
+    const Rect shadow = SpriteRect(front.sheet, m_visibleTiles[i]->GetPosition() + Vector2(4, 4), 1, 1,
+                                   ToInt(Alignment::TopLeft));
+    if (!ShadowHidden(i, shadow))
+        m_target.DrawFrame(front.sheet, front.frameX, front.frameY, shadow, kColorShadow, front.mirrored);
 }
 
 // Opaque: an opaque colour, a blend that then replaces what lies under, nearest sampling inside the frame, and a
@@ -195,14 +200,12 @@ bool WorldRenderer::BackgroundHidden(size_t i) const
     return PartCovered(drawn, -kFar, -kFar, kFar, kFar, &m_opaqueFronts[i]);
 }
 
-bool WorldRenderer::ShadowHidden(size_t i) const
+bool WorldRenderer::ShadowHidden(size_t i, const Rect& drawn) const
 {
-    const LayerDraw& front = m_foregrounds[i];
     const Rect& own = m_opaqueFronts[i];
-    if (!front.sheet || !(own.left < own.right))
+    if (!(own.left < own.right))
         return false;
-    const Rect shadow = QueuedQuadRect(SpriteRect(front.sheet, m_visibleTiles[i]->GetPosition() + Vector2(4, 4), 1,
-                                                  1, ToInt(Alignment::TopLeft)));
+    const Rect shadow = QueuedQuadRect(drawn);
     // The neighbours that are drawn: tiles go column by column.
     const size_t rows = size_t(m_visibleRows);
     const bool lastRow = (i + 1) % rows == 0;
@@ -448,8 +451,8 @@ void WorldRenderer::Render(float offsetX, float offsetY)
             Tile& tile = *m_visibleTiles[i];
             if (tile.IsTree())
                 DrawTree(tile, true);
-            else if (!ShadowHidden(i))
-                DrawLayerShadow(m_foregrounds[i], tile.GetPosition());
+            else
+                DrawLayerShadow(i);
         }
         DrawObjects(true);
         m_environment.DrawNetObjectShadows();

@@ -78,12 +78,13 @@ private:
     void CollectVisibleTiles();
     bool Covers(const LayerDraw& layer);
     void DrawLayer(const LayerDraw& layer);
-    void DrawLayerShadow(const LayerDraw& layer, const Vector2& tilePos);
-    // Whether visible tile i's background or foreground shadow lies wholly under opaque foregrounds drawn after
-    // it (its own; for the shadow also the right, lower and lower-right neighbours'), so drawing it changes no
-    // pixel.
+    // Visible tile i's foreground shadow, unless it is hidden.
+    void DrawLayerShadow(size_t i);
+    // Whether visible tile i's background, or its foreground shadow drawn at `drawn`, lies wholly under opaque
+    // foregrounds drawn after it (its own; for the shadow also the right, lower and lower-right neighbours'), so
+    // drawing it changes no pixel.
     bool BackgroundHidden(size_t i) const;
-    bool ShadowHidden(size_t i) const;
+    bool ShadowHidden(size_t i, const Rect& drawn) const;
     void DrawTree(Tile& tile, bool shadow);
     void DrawObjects(bool shadow);
     void DrawLockOutline(Tile& tile);
