@@ -107,10 +107,11 @@ void WriteTriangles(const BatchVertex (&corner)[4], BatchVertex* out)
 
 void RectTriangleCorners(float left, float top, float right, float bottom, BatchVertex (&corners)[kQuadVertices])
 {
-    const float x[4] = {left, right, right, left};
-    const float y[4] = {top, top, bottom, bottom};
-    for (int i = 0; i < kQuadVertices; i++)
-        corners[i] = BatchVertex{x[kTriangleCorners[i]], y[kTriangleCorners[i]], 0, 0, {0, 0, 0, 0}};
+    const BatchVertex quad[4] = {{left, top, 0, 0, {0, 0, 0, 0}},
+                                 {right, top, 0, 0, {0, 0, 0, 0}},
+                                 {right, bottom, 0, 0, {0, 0, 0, 0}},
+                                 {left, bottom, 0, 0, {0, 0, 0, 0}}};
+    WriteTriangles(quad, corners);
 }
 
 Rect QueuedQuadRect(const Rect& dst)
