@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -654,6 +655,23 @@ TEST_F(NetHttpTest, ShortWriteFailsWithFileError)
     bool exists = true;
     ReadFileText(path, &exists);
     EXPECT_FALSE(exists);
+}
+
+TEST_F(NetHttpTest, WriteFailingAtTheCloseFailsWithFileError)
+{
+    // A device that takes writes into its buffer and refuses them when they are flushed: a small body only fails
+    // when the file is closed, and the file must not count as complete.
+    TempDir dir;
+    std::string path = dir.Path("full.bin");
+    ASSERT_EQ(symlink("/dev/full", path.c_str()), 0);
+    server.AddReply(HttpReply(200, "Content-Length: 5\r\n", "hello"));
+    http.SetTarget("127.0.0.1", server.GetPort(), "small");
+    ASSERT_TRUE(http.OpenOutputFile(path));
+    ASSERT_TRUE(http.Start());
+    Drive(http, server);
+    EXPECT_EQ(http.GetState(), NetHTTP::Failed);
+    EXPECT_EQ(http.GetError(), NetHTTP::FileError);
+    EXPECT_FALSE(std::filesystem::is_symlink(path));
 }
 
 TEST(NetSocketTest, WritingToAResetPeerDoesNotKillTheProcess)

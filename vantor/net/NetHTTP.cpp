@@ -188,6 +188,7 @@ bool NetHTTP::OpenOutputFile(const std::string& fileName)
 {
     CloseAndDeleteOutputFile();
     m_outputFileName = fileName;
+    m_fileHash.Reset();
     m_outputFile = fopen(fileName.c_str(), "wb");
     if (!m_outputFile)
     {
@@ -224,6 +225,7 @@ bool NetHTTP::Start()
 bool NetHTTP::StartRequest()
 {
     m_bytesWritten = 0;
+    m_fileHash.Reset();
     m_error = None;
     m_body.clear();
     m_header.clear();
@@ -448,8 +450,16 @@ void NetHTTP::Complete()
     }
     if (m_outputFile)
     {
-        fclose(m_outputFile);  // the finished file stays on disk
+        // The finished file stays on disk. Closing writes what was still buffered: a failure there leaves the
+        // file short of what was counted and hashed.
+        const bool closed = fclose(m_outputFile) == 0;
         m_outputFile = nullptr;
+        if (!closed)
+        {
+            DeleteLocalFile(m_outputFileName, false);
+            Fail(FileError);
+            return;
+        }
     }
     else
     {
@@ -478,6 +488,7 @@ bool NetHTTP::WriteToFile(const uint8_t* data, size_t size)
         return true;
     size_t written = fwrite(data, 1, size, m_outputFile);
     m_bytesWritten += static_cast<int64_t>(written);
+    m_fileHash.Add(data, written);
     if (written != size)
     {
         Fail(FileError);
@@ -501,6 +512,7 @@ void NetHTTP::Reset(bool clearFormData)
     if (clearFormData)
         m_formData.clear();
     m_bytesWritten = 0;
+    m_fileHash.Reset();
     m_outputFileName.clear();
     m_usedFile = false;
     m_redirectCount = 0;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "vantor/core/HashUtils.h"
 #include "vantor/net/NetSocket.h"
 
 // Appends the bytes URL-encoded: ASCII letters and digits unchanged, a space as "+", every other byte as "%"
@@ -75,6 +76,9 @@ public:
 
     // The body followed by one 0 byte once finished in memory; null when there is none.
     const uint8_t* GetBody() const;
+    // The string hash (ComputeStringHash) of the bytes written to the output file so far, taken as they are
+    // written, so that a finished file can be checked without reading it again.
+    uint32_t GetFileHash() const { return m_fileHash.Value(); }
     // Bytes written to the output file when one is or was used; else the body bytes received so far while the
     // transfer runs, and the body size (without its 0 byte) once finished.
     int64_t GetReceivedByteCount() const;
@@ -125,6 +129,7 @@ private:
     std::string m_formData;
     int32_t m_idleTimeoutMs = kIdleTimeoutMs;
     int64_t m_bytesWritten = 0;
+    StringHasher m_fileHash;
     std::string m_outputFileName;
     FILE* m_outputFile = nullptr;
     bool m_usedFile = false;
