@@ -343,6 +343,16 @@ TEST_F(NetHttpTest, CutShortAndUnusualRepliesTable)
          true,
          NetHTTP::None,
          "whole"},
+        {"an announced empty body is complete",
+         {{{HttpReply(200, "Content-Length: 0\r\n", "")}, Ending::KeepOpen}},
+         false,
+         NetHTTP::None,
+         ""},
+        {"an announced empty file is complete",
+         {{{HttpReply(200, "Content-Length: 0\r\n", "")}, Ending::KeepOpen}},
+         true,
+         NetHTTP::None,
+         ""},
         {"close before the length",
          {{{HttpReply(200, "Content-Length: 10\r\n", "short")}, Ending::Close}},
          false,
@@ -437,6 +447,7 @@ TEST_F(NetHttpTest, CutShortAndUnusualRepliesTable)
         }
         else if (c.toFile)
         {
+            EXPECT_TRUE(exists);
             EXPECT_EQ(file.size(), c.content.size());
             EXPECT_TRUE(file == c.content);
         }

@@ -74,8 +74,10 @@ public:
     void Reset(bool clearFormData);
     void Fail(Error error);
 
-    // The body followed by one 0 byte once finished in memory; null when there is none.
+    // The body followed by one 0 byte once finished in memory; null when there is none. The body is its bytes,
+    // 0 bytes among them: GetBodySize counts them all.
     const uint8_t* GetBody() const;
+    size_t GetBodySize() const { return m_body.empty() ? 0 : m_body.size() - 1; }
     // The string hash (ComputeStringHash) of the bytes written to the output file so far, taken as they are
     // written, so that a finished file can be checked without reading it again.
     uint32_t GetFileHash() const { return m_fileHash.Value(); }
@@ -85,7 +87,7 @@ public:
 
     State GetState() const { return m_state; }
     Error GetError() const { return m_error; }
-    // 0 when the reply announced none.
+    // 0 when the reply announced none (or an empty body).
     int64_t GetContentLength() const { return m_contentLength; }
     const std::string& GetHeaderText() const { return m_header; }
     const std::string& GetHost() const { return m_host; }
@@ -126,6 +128,8 @@ private:
     // searched already.
     size_t m_searchFrom = 0;
     int64_t m_contentLength = 0;
+    // An announced length of 0 is an empty body, not the want of a length.
+    bool m_hasContentLength = false;
     std::string m_formData;
     int32_t m_idleTimeoutMs = kIdleTimeoutMs;
     int64_t m_bytesWritten = 0;
