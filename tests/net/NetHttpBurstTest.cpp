@@ -166,7 +166,8 @@ TEST_F(NetHttpBurstTest, ByteCountsAndTheHashGoPastTwoGiB)
     http.SetTarget("127.0.0.1", sender.GetPort(), "big");
     ASSERT_TRUE(http.OpenOutputFile(path));
     ASSERT_TRUE(http.Start());
-    const Observed seen = RunUntilDone(http, 100000);
+    // Hashing every byte is slow in the sanitized build: allow for it.
+    const Observed seen = RunUntilDone(http, 300000);
     ASSERT_FALSE(seen.timedOut);
     EXPECT_EQ(http.GetState(), NetHTTP::Finished);
     EXPECT_TRUE(seen.passed2GiB);
