@@ -5,7 +5,6 @@
 #include "source/CacheFolder.h"
 #include "vantor/core/Entity.h"
 #include "vantor/core/FileManager.h"
-#include "vantor/core/HashUtils.h"
 #include "vantor/core/Logging.h"
 #include "vantor/core/MathTypes.h"
 #include "vantor/core/Variant.h"
@@ -44,6 +43,7 @@ void DownloadFileComponent::Start(const std::string& name, const std::string& ho
 
     entity->DeleteComponentByName("HTTP");
     HTTPComponent* http = static_cast<HTTPComponent*>(entity->AttachComponent(new HTTPComponent()));
+    m_http = http;
 
     const std::string cacheName = "cache/" + name;
     const size_t slash = cacheName.rfind('/');
@@ -62,7 +62,8 @@ void DownloadFileComponent::Start(const std::string& name, const std::string& ho
 
 void DownloadFileComponent::OnHttpFinish(VariantList*)
 {
-    const uint32_t actual = HashFileContents(m_partPath);
+    // Hashed as it was written: a file of any size is checked without being read again.
+    const uint32_t actual = m_http->GetNetHTTP().GetFileHash();
     if (actual != m_expectedHash)
     {
         DebugLog("Downloaded %s hashes to %u, expected %u; discarding it", m_name.c_str(), actual, m_expectedHash);

@@ -5,6 +5,7 @@
 
 #include "vantor/core/EntityComponent.h"
 
+class HTTPComponent;
 class VariantList;
 
 // Downloads one item file into the cache folder through an HTTP component on its entity ("DownloadFile").
@@ -39,4 +40,6 @@ private:
     std::string m_targetPath;
     std::string m_partPath;
     uint32_t m_expectedHash = 0;
+    // The transfer's component on the same entity; OnHttpFinish comes from it alone.
+    HTTPComponent* m_http = nullptr;
 };

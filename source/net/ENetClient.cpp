@@ -68,7 +68,9 @@ bool ENetClient::Connect(const std::string& server, uint32_t port)
         return false;
     }
     ENetAddress address{};
-    if (server.empty() || enet_address_set_host(&address, server.c_str()) != 0)
+    // A name holding a 0 byte would be taken only up to it.
+    if (server.empty() || server.find('\0') != std::string::npos ||
+        enet_address_set_host(&address, server.c_str()) != 0)
     {
         DebugLog("Refusing to connect to server \"%s\": the address cannot be resolved", server.c_str());
         return false;

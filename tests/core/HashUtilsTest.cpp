@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "tests/support/SparseFile.h"
 #include "tests/support/TempDir.h"
 #include "vantor/core/HashUtils.h"
 
@@ -26,6 +28,38 @@ TEST(StringHash, ExplicitLengthHashesEmbeddedZeros)
     EXPECT_NE(ComputeStringHash(data, 4), ComputeStringHash(data, 3));
 }
 
+TEST(StringHash, PiecesGiveTheWholeHashWhereverTheyAreCut)
+{
+    // Zero bytes and bytes above 127 among them.
+    const unsigned char data[] = {'a', 0, 0xFF, 'b', 0x80, 'c', 0, 0x7F};
+    const size_t size = sizeof(data);
+    const uint32_t whole = 0x59B6E4DEu;
+    EXPECT_EQ(ComputeStringHash(data, static_cast<int32_t>(size)), whole);
+    EXPECT_EQ(StringHasher().Value(), 0x55555555u);
+
+    // Every cut into three pieces, empty ones included, with an empty piece added between each.
+    for (size_t first = 0; first <= size; first++)
+    {
+        for (size_t second = first; second <= size; second++)
+        {
+            StringHasher hasher;
+            hasher.Add(data, first);
+            hasher.Add(data + first, 0);
+            hasher.Add(data + first, second - first);
+            hasher.Add(nullptr, 0);
+            hasher.Add(data + second, size - second);
+            EXPECT_EQ(hasher.Value(), whole) << "cut at " << first << " and " << second;
+        }
+    }
+    // One byte at a time, and again after a reset.
+    StringHasher bytewise;
+    bytewise.Add("zz", 2);
+    bytewise.Reset();
+    for (size_t i = 0; i < size; i++)
+        bytewise.Add(data + i, 1);
+    EXPECT_EQ(bytewise.Value(), whole);
+}
+
 TEST(StringHash, FileContents)
 {
     TempDir dir;
@@ -42,4 +76,15 @@ TEST(StringHash, FileContents)
     EXPECT_EQ(HashFileContents(empty), 0x55555555u);
 
     EXPECT_EQ(HashFileContents(dir.Path("missing.bin")), 0u);
+}
+
+TEST(StringHash, FileContentsPastTwoGiB)
+{
+    // 2,080 MiB, past what a 32-bit size counts: zeros but for four bytes, two of them on either side of 2 GiB.
+    TempDir dir;
+    const std::string path = dir.Path("large.bin");
+    const int64_t size = 2080 * kSparseMiB;
+    ASSERT_TRUE(
+        MakeSparseFile(path, size, {{0, 'Q'}, {(int64_t(1) << 31) - 1, 1}, {int64_t(1) << 31, 2}, {size - 1, 0xFF}}));
+    EXPECT_EQ(HashFileContents(path), 0xED555657u);
 }

@@ -154,6 +154,35 @@ TEST_F(HttpComponentTest, TransferInMemoryReportsStatusThenFinishOnce)
     EXPECT_EQ(server.GetRequests()[0].rfind("GET /quillmoor/server_data.php HTTP/1.0\n", 0), 0u);
 }
 
+TEST_F(HttpComponentTest, BodiesArriveWholeWhateverTheyHold)
+{
+    struct Case
+    {
+        const char* name;
+        std::string reply;
+        std::string body;
+    } cases[] = {
+        {"0 bytes, with a length", HttpReply(200, "Content-Length: 7\r\n", std::string("a\0b\0\0c\xFF", 7)),
+         std::string("a\0b\0\0c\xFF", 7)},
+        {"0 bytes, up to the end marker", HttpReply(200, "", std::string("\0x\0", 3) + kMarker),
+         std::string("\0x\0", 3)},
+        {"an announced empty body", HttpReply(200, "Content-Length: 0\r\n", ""), ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        reports.clear();
+        // Kept open: only the length or the end marker ends the reply.
+        server.AddReply(c.reply, true);
+        Init("body");
+        RunUntilReport("OnFinish", 40);  // 2 s of the manual clock; the idle time-out is 15 s
+        ASSERT_EQ(Count("OnFinish"), 1);
+        EXPECT_EQ(Count("OnError"), 0);
+        EXPECT_EQ(Find("OnFinish")->body.size(), c.body.size());
+        EXPECT_TRUE(Find("OnFinish")->body == c.body);
+    }
+}
+
 TEST_F(HttpComponentTest, PostIntoFileReportsEmptyBodyAndLogsBytes)
 {
     TempDir dir;

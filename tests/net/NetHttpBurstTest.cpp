@@ -1,6 +1,7 @@
 // Replies from a sender as fast as the loopback connection carries them. One update reads at most the read
 // budget, a body kept in memory never grows past its cap, a body bound for a file goes into it as it comes, an
-// announced size beyond a cap is refused before any of the body is taken, and byte counts go past 2 GiB.
+// announced size beyond a cap is refused before any of the body is taken, and byte counts and the hash of what
+// was written go past 2 GiB.
 
 #include <gtest/gtest.h>
 
@@ -101,17 +102,21 @@ TEST_F(NetHttpBurstTest, BurstRepliesTable)
         bool toFile;
         NetHTTP::Error error;  // None: finished, and the file holds the body
         int64_t mostReceived;  // the most the count may show at any update
+        uint32_t fileHash;     // of the body, when it finished in a file
     } rows[] = {
-        {"256 MiB in memory without length", Header(""), 256 * kMiB, false, NetHTTP::TooLarge, memoryCap},
-        {"20 MiB announced for memory", Header("Content-Length: 20971520\r\n"), 20 * kMiB, false, NetHTTP::TooLarge, 0},
-        {"3 GiB announced for memory", Header("Content-Length: 3221225472\r\n"), 3 * kGiB, false, NetHTTP::TooLarge, 0},
-        {"5 GiB announced for a file", Header("Content-Length: 5368709120\r\n"), 5 * kGiB, true, NetHTTP::TooLarge, 0},
+        {"256 MiB in memory without length", Header(""), 256 * kMiB, false, NetHTTP::TooLarge, memoryCap, 0},
+        {"20 MiB announced for memory", Header("Content-Length: 20971520\r\n"), 20 * kMiB, false, NetHTTP::TooLarge, 0,
+         0},
+        {"3 GiB announced for memory", Header("Content-Length: 3221225472\r\n"), 3 * kGiB, false, NetHTTP::TooLarge, 0,
+         0},
+        {"5 GiB announced for a file", Header("Content-Length: 5368709120\r\n"), 5 * kGiB, true, NetHTTP::TooLarge, 0,
+         0},
         {"a length past 64 bits", Header("Content-Length: 99999999999999999999999\r\n"), 64 * kMiB, true,
-         NetHTTP::TooLarge, 0},
+         NetHTTP::TooLarge, 0, 0},
         {"20 MiB into a file", Header("Content-Length: 20971520\r\n"), 20 * kMiB, true, NetHTTP::None,
-         static_cast<int64_t>(20 * kMiB)},
+         static_cast<int64_t>(20 * kMiB), 0xD534CFB2u},
         {"20 MiB into a file until the close", Header(""), 20 * kMiB, true, NetHTTP::None,
-         static_cast<int64_t>(20 * kMiB)},
+         static_cast<int64_t>(20 * kMiB), 0xD534CFB2u},
     };
     int number = 0;
     for (const Row& row : rows)
@@ -139,6 +144,7 @@ TEST_F(NetHttpBurstTest, BurstRepliesTable)
             EXPECT_EQ(http.GetReceivedByteCount(), static_cast<int64_t>(row.bodyBytes));
             EXPECT_EQ(file.size(), row.bodyBytes);
             EXPECT_TRUE(file == BulkHttpSender::MakeBody(pattern, row.bodyBytes));
+            EXPECT_EQ(http.GetFileHash(), row.fileHash);
         }
         else
         {
@@ -147,19 +153,21 @@ TEST_F(NetHttpBurstTest, BurstRepliesTable)
     }
 }
 
-TEST_F(NetHttpBurstTest, ByteCountsGoPastTwoGiB)
+TEST_F(NetHttpBurstTest, ByteCountsAndTheHashGoPastTwoGiB)
 {
-    // The body goes nowhere: the output file is a link to /dev/null, so only the counting is real.
+    // The body goes nowhere: the output file is a link to /dev/null, so only the counting and the hash taken on
+    // the way are real.
     const std::string path = dir.Path("sink");
     ASSERT_EQ(symlink("/dev/null", path.c_str()), 0);
     const uint64_t size = 2 * kGiB + kMiB;
-    BulkHttpSender sender(Header("Content-Length: " + std::to_string(size) + "\r\n"), size);
+    BulkHttpSender sender(Header("Content-Length: " + std::to_string(size) + "\r\n"), size, Pattern());
     ASSERT_TRUE(sender.IsListening());
     NetHTTP http;
     http.SetTarget("127.0.0.1", sender.GetPort(), "big");
     ASSERT_TRUE(http.OpenOutputFile(path));
     ASSERT_TRUE(http.Start());
-    const Observed seen = RunUntilDone(http, 100000);
+    // Hashing every byte is slow in the sanitized build: allow for it.
+    const Observed seen = RunUntilDone(http, 300000);
     ASSERT_FALSE(seen.timedOut);
     EXPECT_EQ(http.GetState(), NetHTTP::Finished);
     EXPECT_TRUE(seen.passed2GiB);
@@ -167,5 +175,6 @@ TEST_F(NetHttpBurstTest, ByteCountsGoPastTwoGiB)
     EXPECT_FALSE(seen.everDown);
     EXPECT_EQ(http.GetReceivedByteCount(), 2148532224);
     EXPECT_EQ(http.GetContentLength(), 2148532224);
+    EXPECT_EQ(http.GetFileHash(), 0xD82FA889u);
     EXPECT_LE(seen.mostPerUpdate, static_cast<int64_t>(NetSocket::kReadBudget));
 }

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -342,6 +343,16 @@ TEST_F(NetHttpTest, CutShortAndUnusualRepliesTable)
          true,
          NetHTTP::None,
          "whole"},
+        {"an announced empty body is complete",
+         {{{HttpReply(200, "Content-Length: 0\r\n", "")}, Ending::KeepOpen}},
+         false,
+         NetHTTP::None,
+         ""},
+        {"an announced empty file is complete",
+         {{{HttpReply(200, "Content-Length: 0\r\n", "")}, Ending::KeepOpen}},
+         true,
+         NetHTTP::None,
+         ""},
         {"close before the length",
          {{{HttpReply(200, "Content-Length: 10\r\n", "short")}, Ending::Close}},
          false,
@@ -436,6 +447,7 @@ TEST_F(NetHttpTest, CutShortAndUnusualRepliesTable)
         }
         else if (c.toFile)
         {
+            EXPECT_TRUE(exists);
             EXPECT_EQ(file.size(), c.content.size());
             EXPECT_TRUE(file == c.content);
         }
@@ -654,6 +666,23 @@ TEST_F(NetHttpTest, ShortWriteFailsWithFileError)
     bool exists = true;
     ReadFileText(path, &exists);
     EXPECT_FALSE(exists);
+}
+
+TEST_F(NetHttpTest, WriteFailingAtTheCloseFailsWithFileError)
+{
+    // A device that takes writes into its buffer and refuses them when they are flushed: a small body only fails
+    // when the file is closed, and the file must not count as complete.
+    TempDir dir;
+    std::string path = dir.Path("full.bin");
+    ASSERT_EQ(symlink("/dev/full", path.c_str()), 0);
+    server.AddReply(HttpReply(200, "Content-Length: 5\r\n", "hello"));
+    http.SetTarget("127.0.0.1", server.GetPort(), "small");
+    ASSERT_TRUE(http.OpenOutputFile(path));
+    ASSERT_TRUE(http.Start());
+    Drive(http, server);
+    EXPECT_EQ(http.GetState(), NetHTTP::Failed);
+    EXPECT_EQ(http.GetError(), NetHTTP::FileError);
+    EXPECT_FALSE(std::filesystem::is_symlink(path));
 }
 
 TEST(NetSocketTest, WritingToAResetPeerDoesNotKillTheProcess)

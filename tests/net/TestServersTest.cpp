@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <string>
 
+#include "tests/support/FileText.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/server/AddressServiceReplies.h"
 #include "tests/support/server/DriveLoop.h"
 #include "tests/support/server/ManualClock.h"
@@ -76,6 +78,13 @@ TEST(TestServersHttp, ContentHostOnPort80ServesPathsAndTheirFaults)
     const std::string file("ab\0cd", 5);
     host.RouteReply("/items/a.bin", {"HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\n" + file});
     host.RouteReply("/items/missing.bin", {StatusReply(404, "gone")});
+    // A file served from the disk, several of the host's blocks long.
+    TempDir dir;
+    std::string large(3 * 256 * 1024 + 5, '\0');
+    for (size_t i = 0; i < large.size(); i++)
+        large[i] = static_cast<char>(i * 7 + i / 4099);
+    ASSERT_TRUE(WriteFileText(dir.Path("large.bin"), large));
+    host.RouteFile("/items/large.bin", dir.Path("large.bin"));
 
     NetHTTP http;
     http.SetTarget(servers.GetAddress(), 80, "items/a.bin");
@@ -91,6 +100,14 @@ TEST(TestServersHttp, ContentHostOnPort80ServesPathsAndTheirFaults)
     EXPECT_EQ(missing.GetState(), NetHTTP::Failed);
     EXPECT_EQ(missing.GetError(), NetHTTP::NotFound);
 
-    ASSERT_EQ(host.GetRequests().size(), 2u);
+    NetHTTP fromDisk;
+    fromDisk.SetTarget(servers.GetAddress(), 80, "items/large.bin");
+    ASSERT_TRUE(fromDisk.Start());
+    ASSERT_TRUE(Finish(fromDisk, servers, clock));
+    EXPECT_EQ(fromDisk.GetState(), NetHTTP::Finished);
+    EXPECT_EQ(fromDisk.GetContentLength(), 786437);
+    EXPECT_TRUE(BodyText(fromDisk) == large);
+
+    ASSERT_EQ(host.GetRequests().size(), 3u);
     EXPECT_EQ(host.GetRequests()[0], "GET /items/a.bin HTTP/1.0\nAccept: */*\nHost: " + servers.GetAddress() + "\n\n");
 }

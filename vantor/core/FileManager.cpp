@@ -89,13 +89,9 @@ uint8_t* FileManager::LoadFile(const std::string& fileName, int32_t* sizeOut, bo
     if (sizeOut)
         *sizeOut = 0;
     const std::string path = MakePath(fileName, addBasePath);
-    const std::string resolved = ResolveExistingPath(path);
-    FILE* file = IsRegularFile(resolved) ? std::fopen(resolved.c_str(), "rb") : nullptr;
+    FILE* file = OpenFile(fileName, addBasePath);
     if (!file)
-    {
-        ReportError("Vantor FileManager says can't open %s", path.c_str());
         return nullptr;
-    }
 
     // The size must fit the int32 size output with room for the trailing 0.
     long end = -1;
@@ -140,6 +136,16 @@ uint8_t* FileManager::LoadFile(const std::string& fileName, int32_t* sizeOut, bo
     if (sizeOut)
         *sizeOut = size;
     return data;
+}
+
+FILE* FileManager::OpenFile(const std::string& fileName, bool addBasePath)
+{
+    const std::string path = MakePath(fileName, addBasePath);
+    const std::string resolved = ResolveExistingPath(path);
+    FILE* file = IsRegularFile(resolved) ? std::fopen(resolved.c_str(), "rb") : nullptr;
+    if (!file)
+        ReportError("Vantor FileManager says can't open %s", path.c_str());
+    return file;
 }
 
 bool FileManager::HasFile(const std::string& fileName, bool addBasePath)

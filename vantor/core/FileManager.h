@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 // Whole-file reads for textures, fonts and data files, with optional QVPACK unpacking.
@@ -16,6 +17,10 @@ public:
     // Returns the file's bytes (unpacked when `unpack` is set and the file is QVPACK data) or null.
     // `sizeOut` (may be null) receives the size of the returned data.
     uint8_t* LoadFile(const std::string& fileName, int32_t* sizeOut, bool addBasePath = true, bool unpack = true);
+
+    // Opens a regular file for reading in binary mode, for a caller that reads it in pieces; null (reported)
+    // when it cannot be opened. The caller closes it.
+    FILE* OpenFile(const std::string& fileName, bool addBasePath = true);
 
     // True when the name is a regular file that can be opened for reading.
     bool HasFile(const std::string& fileName, bool addBasePath = true);

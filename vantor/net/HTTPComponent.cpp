@@ -117,7 +117,9 @@ void HTTPComponent::OnUpdate(VariantList*)
         DebugLog("Downloaded %lld bytes", static_cast<long long>(m_http.GetReceivedByteCount()));
         m_state = Done;
         const uint8_t* body = m_http.GetBody();
-        std::string text = body ? std::string(reinterpret_cast<const char*>(body)) : std::string();
+        // The body is its bytes, 0 bytes among them.
+        std::string text =
+            body ? std::string(reinterpret_cast<const char*>(body), m_http.GetBodySize()) : std::string();
         VariantList finish(Variant(text), Variant(this));
         // Last use of this component here: the owner may delete it from the handler.
         GetVariantDB()->CallFunctionIfPresent("OnFinish", &finish);

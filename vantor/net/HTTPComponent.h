@@ -9,10 +9,11 @@
 class Entity;
 class VariantList;
 
-// Runs one HTTP transfer for its entity. The owner connects to the component's "OnFinish" ([0] body text,
-// [1] component), "OnError" ([0] code, [1] component) and "OnStatusUpdate" ([0] content length, [1] bytes
-// received, [2] component; counts past the largest Uint32 show as that), fills in the request with
-// "SetFileOutput" and "AddPostData", and calls "Init" ([0] host, [1] port, [2] path) last. The transfer starts when the platform answers the connection request,
+// Runs one HTTP transfer for its entity. The owner connects to the component's "OnFinish" ([0] the body as a
+// String of all its bytes, 0 bytes too, "" when it went to a file; [1] component), "OnError" ([0] code,
+// [1] component) and "OnStatusUpdate" ([0] content length, [1] bytes received, [2] component; counts past the
+// largest Uint32 show as that), fills in the request with "SetFileOutput" and "AddPostData", and calls "Init"
+// ([0] host, [1] port, [2] path) last. The transfer starts when the platform answers the connection request,
 // and is driven by the parent's "OnUpdate". Errors are the codes of NetHTTP::Error; a connection the platform
 // refused or never readied through every retry is LinkUnavailable.
 class HTTPComponent : public EntityComponent

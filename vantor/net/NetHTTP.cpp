@@ -50,20 +50,24 @@ std::string FindHeaderValue(const std::string& header, const std::string& lowerN
     return "";
 }
 
-// Content length from the header; 0 when absent or not a number, the largest int64 when beyond it.
-int64_t FindContentLength(const std::string& header)
+// The content length of the header into length (the largest int64 when beyond it); false when the header gives
+// none or no number. A length of 0 is given: the body is empty.
+bool FindContentLength(const std::string& header, int64_t& length)
 {
+    length = 0;
     std::string value = FindHeaderValue(header, "content-length");
     if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos)
-        return 0;
-    int64_t length = 0;
+        return false;
     for (char digit : value)
     {
         if (length > (INT64_MAX - 9) / 10)
-            return INT64_MAX;
+        {
+            length = INT64_MAX;
+            return true;
+        }
         length = length * 10 + (digit - '0');
     }
-    return length;
+    return true;
 }
 
 // The status of a line "HTTP/<version> <three digits>[ <reason>]"; 0 when the line is not of that form.
@@ -188,6 +192,7 @@ bool NetHTTP::OpenOutputFile(const std::string& fileName)
 {
     CloseAndDeleteOutputFile();
     m_outputFileName = fileName;
+    m_fileHash.Reset();
     m_outputFile = fopen(fileName.c_str(), "wb");
     if (!m_outputFile)
     {
@@ -224,11 +229,13 @@ bool NetHTTP::Start()
 bool NetHTTP::StartRequest()
 {
     m_bytesWritten = 0;
+    m_fileHash.Reset();
     m_error = None;
     m_body.clear();
     m_header.clear();
     m_searchFrom = 0;
     m_contentLength = 0;
+    m_hasContentLength = false;
     // A host or path with control characters would split the request or inject header lines.
     if (HasControlCharacters(m_host) || HasControlCharacters(m_path) || !m_socket.Connect(m_host, m_port))
     {
@@ -299,7 +306,7 @@ void NetHTTP::ProcessFileBody()
     std::vector<uint8_t>& received = m_socket.GetIncoming();
     // Every byte before a close was read before the close was noted, so a body short of its end now stays short.
     const bool closed = m_socket.IsPeerClosed();
-    if (m_contentLength > 0)
+    if (m_hasContentLength)
     {
         const size_t count = static_cast<size_t>(
             std::min<int64_t>(static_cast<int64_t>(received.size()), m_contentLength - m_bytesWritten));
@@ -343,7 +350,7 @@ void NetHTTP::ProcessMemoryBody()
 {
     const std::vector<uint8_t>& received = m_socket.GetIncoming();
     const bool closed = m_socket.IsPeerClosed();
-    if (m_contentLength > 0)
+    if (m_hasContentLength)
     {
         // The announced length was within the cap: the body is complete once that much is in.
         if (static_cast<int64_t>(received.size()) >= m_contentLength)
@@ -385,7 +392,7 @@ void NetHTTP::ProcessMemoryBody()
 
 bool NetHTTP::HandleReplyHeader()
 {
-    m_contentLength = FindContentLength(m_header);
+    m_hasContentLength = FindContentLength(m_header, m_contentLength);
     int32_t status = ParseStatusLine(m_header);
 
     if (status == 301 || status == 302)
@@ -448,14 +455,22 @@ void NetHTTP::Complete()
     }
     if (m_outputFile)
     {
-        fclose(m_outputFile);  // the finished file stays on disk
+        // The finished file stays on disk. Closing writes what was still buffered: a failure there leaves the
+        // file short of what was counted and hashed.
+        const bool closed = fclose(m_outputFile) == 0;
         m_outputFile = nullptr;
+        if (!closed)
+        {
+            DeleteLocalFile(m_outputFileName, false);
+            Fail(FileError);
+            return;
+        }
     }
     else
     {
         const std::vector<uint8_t>& received = m_socket.GetIncoming();
         size_t end = received.size();
-        if (m_contentLength > 0)
+        if (m_hasContentLength)
         {
             end = std::min(end, static_cast<size_t>(m_contentLength));
         }
@@ -478,6 +493,7 @@ bool NetHTTP::WriteToFile(const uint8_t* data, size_t size)
         return true;
     size_t written = fwrite(data, 1, size, m_outputFile);
     m_bytesWritten += static_cast<int64_t>(written);
+    m_fileHash.Add(data, written);
     if (written != size)
     {
         Fail(FileError);
@@ -494,6 +510,7 @@ void NetHTTP::Reset(bool clearFormData)
     m_error = None;
     m_idleTimeoutMs = kIdleTimeoutMs;
     m_contentLength = 0;
+    m_hasContentLength = false;
     m_body.clear();
     m_header.clear();
     m_searchFrom = 0;
@@ -501,6 +518,7 @@ void NetHTTP::Reset(bool clearFormData)
     if (clearFormData)
         m_formData.clear();
     m_bytesWritten = 0;
+    m_fileHash.Reset();
     m_outputFileName.clear();
     m_usedFile = false;
     m_redirectCount = 0;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "vantor/core/HashUtils.h"
 #include "vantor/net/NetSocket.h"
 
 // Appends the bytes URL-encoded: ASCII letters and digits unchanged, a space as "+", every other byte as "%"
@@ -73,15 +74,20 @@ public:
     void Reset(bool clearFormData);
     void Fail(Error error);
 
-    // The body followed by one 0 byte once finished in memory; null when there is none.
+    // The body followed by one 0 byte once finished in memory; null when there is none. The body is its bytes,
+    // 0 bytes among them: GetBodySize counts them all.
     const uint8_t* GetBody() const;
+    size_t GetBodySize() const { return m_body.empty() ? 0 : m_body.size() - 1; }
+    // The string hash (ComputeStringHash) of the bytes written to the output file so far, taken as they are
+    // written, so that a finished file can be checked without reading it again.
+    uint32_t GetFileHash() const { return m_fileHash.Value(); }
     // Bytes written to the output file when one is or was used; else the body bytes received so far while the
     // transfer runs, and the body size (without its 0 byte) once finished.
     int64_t GetReceivedByteCount() const;
 
     State GetState() const { return m_state; }
     Error GetError() const { return m_error; }
-    // 0 when the reply announced none.
+    // 0 when the reply announced none (or an empty body).
     int64_t GetContentLength() const { return m_contentLength; }
     const std::string& GetHeaderText() const { return m_header; }
     const std::string& GetHost() const { return m_host; }
@@ -122,9 +128,12 @@ private:
     // searched already.
     size_t m_searchFrom = 0;
     int64_t m_contentLength = 0;
+    // An announced length of 0 is an empty body, not the want of a length.
+    bool m_hasContentLength = false;
     std::string m_formData;
     int32_t m_idleTimeoutMs = kIdleTimeoutMs;
     int64_t m_bytesWritten = 0;
+    StringHasher m_fileHash;
     std::string m_outputFileName;
     FILE* m_outputFile = nullptr;
     bool m_usedFile = false;

@@ -205,10 +205,11 @@ TEST_F(ClientTest, ConnectRefusesBadPortsAndServerTextsAndChangesNothing)
 {
     struct Row
     {
-        const char* server;
+        std::string server;
         uint32_t port;
     };
-    const Row rows[] = {{"127.0.0.1", 0}, {"127.0.0.1", 70000}, {"", 17091}};
+    // A name with a 0 byte in it (say from a web reply) is no name, not the name before the 0.
+    const Row rows[] = {{"127.0.0.1", 0}, {"127.0.0.1", 70000}, {"", 17091}, {std::string("127.0.0.1\0x", 11), 17091}};
     for (const Row& row : rows)
     {
         EXPECT_FALSE(client().Connect(row.server, row.port)) << row.server << ":" << row.port;

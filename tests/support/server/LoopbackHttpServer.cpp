@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,12 @@
 #include <cstdlib>
 
 #include "tests/support/server/LoopbackAddress.h"
+
+namespace
+{
+// The most of a served file held at once.
+constexpr size_t kFileBlock = 256 * 1024;
+}  // namespace
 
 LoopbackHttpServer::LoopbackHttpServer(const std::string& bindAddress, uint16_t port) : m_address(bindAddress)
 {
@@ -58,6 +65,17 @@ void LoopbackHttpServer::RouteReply(const std::string& path, const std::vector<s
     m_routes[path] = reply;
 }
 
+void LoopbackHttpServer::RouteFile(const std::string& path, const std::string& filePath)
+{
+    struct stat info
+    {};
+    const long long size = stat(filePath.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : 0;
+    Reply reply;
+    reply.chunks = {HttpReply(200, "Content-Length: " + std::to_string(size) + "\r\n", "")};
+    reply.bodyFile = filePath;
+    m_routes[path] = reply;
+}
+
 bool LoopbackHttpServer::RequestComplete(const std::string& request) const
 {
     size_t end = request.find("\r\n\r\n");
@@ -88,6 +106,11 @@ void LoopbackHttpServer::ChooseReply(Connection& connection)
         if (route != m_routes.end())
         {
             connection.reply = route->second;
+            if (!connection.reply.bodyFile.empty())
+            {
+                connection.bodyFile = open(connection.reply.bodyFile.c_str(), O_RDONLY);
+                connection.bodyDone = connection.bodyFile < 0;
+            }
             return;
         }
     }
@@ -105,6 +128,31 @@ void LoopbackHttpServer::CloseConnection(Connection& connection)
     if (connection.handle >= 0)
         close(connection.handle);
     connection.handle = -1;
+    if (connection.bodyFile >= 0)
+        close(connection.bodyFile);
+    connection.bodyFile = -1;
+}
+
+bool LoopbackHttpServer::TakeNextBytes(Connection& connection, bool& tookChunk)
+{
+    connection.pending.clear();
+    connection.pendingAt = 0;
+    if (connection.nextChunk < connection.reply.chunks.size())
+    {
+        if (tookChunk)
+            return false;
+        tookChunk = true;
+        connection.pending = connection.reply.chunks[connection.nextChunk++];
+        return true;
+    }
+    if (connection.bodyDone)
+        return false;
+    // The string keeps its room from block to block.
+    connection.pending.resize(kFileBlock);
+    const ssize_t got = read(connection.bodyFile, &connection.pending[0], kFileBlock);
+    connection.pending.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    connection.bodyDone = got <= 0;
+    return got > 0;
 }
 
 void LoopbackHttpServer::Pump()
@@ -143,18 +191,20 @@ void LoopbackHttpServer::Pump()
             m_requests.push_back(connection.request);
             ChooseReply(connection);
         }
-        if (connection.pending.empty() && connection.nextChunk < connection.reply.chunks.size())
+        // A chunk still going out counts as this Pump's chunk.
+        bool tookChunk = connection.pendingAt < connection.pending.size();
+        for (;;)
         {
-            connection.pending = connection.reply.chunks[connection.nextChunk++];
-        }
-        while (!connection.pending.empty())
-        {
-            ssize_t sent = send(connection.handle, connection.pending.data(), connection.pending.size(), MSG_NOSIGNAL);
+            if (connection.pendingAt >= connection.pending.size() && !TakeNextBytes(connection, tookChunk))
+                break;
+            ssize_t sent = send(connection.handle, connection.pending.data() + connection.pendingAt,
+                                connection.pending.size() - connection.pendingAt, MSG_NOSIGNAL);
             if (sent <= 0)
                 break;
-            connection.pending.erase(0, static_cast<size_t>(sent));
+            connection.pendingAt += static_cast<size_t>(sent);
         }
-        bool allSent = connection.pending.empty() && connection.nextChunk >= connection.reply.chunks.size();
+        bool allSent = connection.pendingAt >= connection.pending.size() &&
+                       connection.nextChunk >= connection.reply.chunks.size() && connection.bodyDone;
         if (allSent && connection.reply.reset)
         {
             linger abort{1, 0};  // closing now sends a reset

@@ -9,8 +9,9 @@
 // A non-blocking HTTP server on a loopback address (127.0.0.1 and an ephemeral port unless given), pumped
 // from the caller's own loop. Each complete request (header and announced body) takes the reply routed to its
 // path, else the next scripted reply, else none (the connection stays silent). A reply goes out one chunk per
-// Pump, and the connection is closed afterwards unless the reply says to keep it open; a reset reply ends with a
-// connection reset instead of an orderly close.
+// Pump, then the bytes of its file (if any) as fast as the connection takes them, and the connection is closed
+// afterwards unless the reply says to keep it open; a reset reply ends with a connection reset instead of an
+// orderly close.
 class LoopbackHttpServer
 {
 public:
@@ -19,6 +20,8 @@ public:
         std::vector<std::string> chunks;
         bool keepOpen = false;
         bool reset = false;
+        // Sent after the chunks, a block at a time, never held whole.
+        std::string bodyFile;
     };
 
     // Only loopback addresses (127.x.y.z) are accepted; anything else leaves the server not listening.
@@ -43,6 +46,10 @@ public:
     // serves files this way, and scripts its faults: a 404 (StatusReply), other bytes, a cut body (a
     // Content-Length beyond the bytes sent, then the close), or silence (no chunks, kept open).
     void RouteReply(const std::string& path, const std::vector<std::string>& chunks, bool keepOpen = false);
+    // Every request for this path gets a 200 reply with the file's size as its Content-Length and then the file's
+    // bytes, read as the connection takes them: a file larger than memory (a sparse one costs no disk either) is
+    // served in constant memory.
+    void RouteFile(const std::string& path, const std::string& filePath);
 
     void Pump();
 
@@ -58,9 +65,16 @@ private:
         bool requestComplete = false;
         Reply reply;
         size_t nextChunk = 0;
+        // Bytes taken from a chunk or the file and not yet sent, from pendingAt on.
         std::string pending;
+        size_t pendingAt = 0;
+        int bodyFile = -1;
+        bool bodyDone = true;
     };
     bool RequestComplete(const std::string& request) const;
+    // Makes the next bytes to send pending: the next chunk (one per Pump) or the next block of the file. False
+    // when there are none for now.
+    bool TakeNextBytes(Connection& connection, bool& tookChunk);
     void CloseConnection(Connection& connection);
     void ChooseReply(Connection& connection);
 
