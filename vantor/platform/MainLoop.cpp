@@ -77,15 +77,15 @@ bool StartUp(const std::string& commandLine)
     }
     if (!app.Initialize())
     {
-        backend.ShowMessageBox("Error initializing the game.  Did you unzip everything right?", "Unable to load stuff",
-                               MessageBoxIcon::None);
+        ShowPlatformMessage("Error initializing the game.  Did you unzip everything right?", "Unable to load stuff",
+                            MessageBoxIcon::None);
         shellFailed = true;
         return false;
     }
     if (!g_glesExt.InitExtensions(backend.GetGLProcLookup()))
     {
-        backend.ShowMessageBox("Error initializing GL extensions. Update your GL drivers!", "Missing GL Extensions",
-                               MessageBoxIcon::None);
+        ShowPlatformMessage("Error initializing GL extensions. Update your GL drivers!", "Missing GL Extensions",
+                            MessageBoxIcon::None);
         shellFailed = true;
         return false;
     }
@@ -237,7 +237,7 @@ bool SwitchVideoMode(const PlatformRequest& request)
 
     if (!SetupGLWindow(TruncateToInt32(request.x), TruncateToInt32(request.y), request.fullscreen, request.value))
     {
-        backend.ShowMessageBox("Error changing video mode", "Error", MessageBoxIcon::None);
+        ShowPlatformMessage("Error changing video mode", "Error", MessageBoxIcon::None);
         shellFailed = true;
         return false;
     }

@@ -135,6 +135,8 @@ public:
     virtual void PostCloseRequest() = 0;
 
     // Services.
+    // A box for the user to read and close. The backend shows it where that is safe, possibly only once the window
+    // system has been shut down; the caller has logged its text (ShowPlatformMessage).
     virtual void ShowMessageBox(const std::string& text, const std::string& caption, MessageBoxIcon icon) = 0;
     virtual bool OpenUrl(const std::string& name) = 0;
     virtual std::string ClipboardText() = 0;

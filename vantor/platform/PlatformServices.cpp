@@ -15,14 +15,19 @@ void SetNativeKeyboardText(const std::string& text) { GetPlatformState().nativeK
 
 std::string GetSaveDirectory() { return std::string(); }
 
+void ShowPlatformMessage(const std::string& text, const std::string& caption, MessageBoxIcon icon)
+{
+    DebugLog("%s: %s", caption.c_str(), text.c_str());
+    GetPlatformBackend().ShowMessageBox(text, caption, icon);
+}
+
 void OpenWithShell(const std::string& name)
 {
     if (GetPlatformBackend().OpenUrl(name))
         return;
-    GetPlatformBackend().ShowMessageBox("Windows doesn't know how to open " + name +
-                                            "\n\nYou need to use file explorer and associate this file type with "
-                                            "something first.",
-                                        name, MessageBoxIcon::Error);
+    ShowPlatformMessage("Windows doesn't know how to open " + name +
+                            "\n\nYou need to use file explorer and associate this file type with something first.",
+                        name, MessageBoxIcon::Error);
 }
 
 std::string ReadClipboardText() { return GetPlatformBackend().ClipboardText(); }

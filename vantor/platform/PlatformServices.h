@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "vantor/platform/PlatformBackend.h"
+
 // Small platform services the framework and the game call. The clock (GetPreciseTickMs) and the program
 // directory (GetProgramDirectory) live in PreciseClock.h and ProgramPaths.h.
 
@@ -12,6 +14,9 @@ std::string GetNativeKeyboardText();
 void SetNativeKeyboardText(const std::string& text);
 // Always empty: save files live in the working directory, which start-up sets to the program directory.
 std::string GetSaveDirectory();
+// A message box of the platform layer: its line ("caption: text") goes to the log, and so to the terminal, then the
+// backend shows the box where one can be shown safely (PlatformBackend::ShowMessageBox).
+void ShowPlatformMessage(const std::string& text, const std::string& caption, MessageBoxIcon icon);
 // Opens a file or link with the desktop's handler; shows a message box when that fails.
 void OpenWithShell(const std::string& name);
 std::string ReadClipboardText();

@@ -4,6 +4,7 @@
 // program finds its art, sounds and fonts while its save file, log and cache stay the test's own. The real
 // program can be copied in and started there as a child process.
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -63,10 +65,15 @@ inline void CopyProgramInto(const std::string& dir)
     LinkProgramFolders(dir);
 }
 
+// Environment variables for a program run, set after the usual ones; an empty value removes the variable.
+using ProgramEnvironment = std::vector<std::pair<std::string, std::string>>;
+
 // Starts the copy in dir with args, on the given X display (empty: the test run's), with no sound device, no
-// message boxes, the default log level and its key file in the folder. Returns the child's pid.
+// message boxes, the default log level and its key file in the folder, then the given environment; its standard
+// error goes to stderrPath when one is given. Returns the child's pid.
 inline pid_t StartProgramIn(const std::string& dir, const std::vector<std::string>& args,
-                            const std::string& display = std::string())
+                            const std::string& display = std::string(), const ProgramEnvironment& environment = {},
+                            const std::string& stderrPath = std::string())
 {
     const pid_t parent = getpid();
     const pid_t pid = fork();
@@ -90,6 +97,20 @@ inline pid_t StartProgramIn(const std::string& dir, const std::vector<std::strin
         setenv("VANTOR_NO_MESSAGE_BOX", "1", 1);
         unsetenv("VANTOR_LOG_LEVEL");  // the default level, whatever the test run has
         setenv("XDG_CONFIG_HOME", (dir + "config").c_str(), 1);
+        for (const auto& variable : environment)
+        {
+            if (variable.second.empty())
+                unsetenv(variable.first.c_str());
+            else
+                setenv(variable.first.c_str(), variable.second.c_str(), 1);
+        }
+        if (!stderrPath.empty())
+        {
+            const int err = open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (err < 0 || dup2(err, STDERR_FILENO) < 0)
+                _exit(124);
+            close(err);
+        }
         std::vector<char*> argv;
         const std::string program = dir + "cobbin";
         argv.push_back(const_cast<char*>(program.c_str()));
