@@ -60,7 +60,9 @@ bool StartUp(const std::string& commandLine)
 
     if (!backend.SetWorkingDirectory(GetProgramDirectory()))
         DebugLog("Cannot change to %s", GetProgramDirectory().c_str());
-    DeleteLocalFile("log.txt", false);
+    // A log that cannot be deleted cannot be written either: what was just said is all the reader needs.
+    if (DeleteLocalFile("log.txt", false) == DeleteFileResult::AccessDenied)
+        SetLogFileFailureTold();
 
     for (const std::string& arg : SplitCommandLine(commandLine))
         app.AddCommandLineArg(arg);

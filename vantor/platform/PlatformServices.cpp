@@ -34,11 +34,13 @@ std::string ReadClipboardText() { return GetPlatformBackend().ClipboardText(); }
 
 void MoveAppWindow(int32_t x, int32_t y) { GetPlatformBackend().SetWindowPosition(x, y); }
 
-void DeleteLocalFile(const std::string& name, bool prefixSaveDirectory)
+DeleteFileResult DeleteLocalFile(const std::string& name, bool prefixSaveDirectory)
 {
     std::string path = prefixSaveDirectory ? GetSaveDirectory() + name : name;
-    if (GetPlatformBackend().DeleteFile(path) == DeleteFileResult::AccessDenied)
+    const DeleteFileResult result = GetPlatformBackend().DeleteFile(path);
+    if (result == DeleteFileResult::AccessDenied)
         DebugLog("%s is read only", name.c_str());
+    return result;
 }
 
 std::string GetVolumeSerialText()

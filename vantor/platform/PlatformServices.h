@@ -23,7 +23,8 @@ std::string ReadClipboardText();
 // Moves the program's window so that its top left corner is at (x, y) on the desktop.
 void MoveAppWindow(int32_t x, int32_t y);
 // Logs "%s is read only" when the file cannot be deleted for lack of permission; other failures are silent.
-void DeleteLocalFile(const std::string& name, bool prefixSaveDirectory);
+// Returns what the deletion gave.
+DeleteFileResult DeleteLocalFile(const std::string& name, bool prefixSaveDirectory);
 // A number identifying this machine, as unsigned decimal; empty when none can be read.
 std::string GetVolumeSerialText();
 std::string GetLocaleText();

@@ -82,10 +82,12 @@ TEST_P(GLSetUpFailure, RefusedContextEndsTheProgramWithItsErrorLine)
 {
     const BoxCase& c = GetParam();
     const std::string errors = m_dir + "stderr.txt";
-    const pid_t pid = StartProgramIn(
-        m_dir, {}, m_display.Name(),
-        {{"SDL_VIDEO_X11_VISUALID", m_visual}, {"VANTOR_NO_MESSAGE_BOX", c.box == Box::SwitchedOff ? "1" : ""}},
-        errors);
+    ProgramRunOptions options;
+    options.display = m_display.Name();
+    options.environment = {{"SDL_VIDEO_X11_VISUALID", m_visual},
+                           {"VANTOR_NO_MESSAGE_BOX", c.box == Box::SwitchedOff ? "1" : ""}};
+    options.stderrPath = errors;
+    const pid_t pid = StartProgramIn(m_dir, {}, options);
     ASSERT_GT(pid, 0);
     if (c.box != Box::SwitchedOff)
         EXPECT_TRUE(MeetTheBox(pid, c.box));

@@ -5,6 +5,7 @@
 // program can be copied in and started there as a child process.
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -68,12 +69,18 @@ inline void CopyProgramInto(const std::string& dir)
 // Environment variables for a program run, set after the usual ones; an empty value removes the variable.
 using ProgramEnvironment = std::vector<std::pair<std::string, std::string>>;
 
-// Starts the copy in dir with args, on the given X display (empty: the test run's), with no sound device, no
-// message boxes, the default log level and its key file in the folder, then the given environment; its standard
-// error goes to stderrPath when one is given. Returns the child's pid.
+struct ProgramRunOptions
+{
+    std::string display;  // the X display; empty: the test run's
+    ProgramEnvironment environment;
+    std::string stderrPath;    // where its standard error goes; empty: the test's
+    bool asOtherUser = false;  // when the test runs as root: as user "nobody", for whom a folder can be read-only
+};
+
+// Starts the copy in dir with args, with no sound device, no message boxes, the default log level and its key file
+// in the folder, then the options. Returns the child's pid.
 inline pid_t StartProgramIn(const std::string& dir, const std::vector<std::string>& args,
-                            const std::string& display = std::string(), const ProgramEnvironment& environment = {},
-                            const std::string& stderrPath = std::string())
+                            const ProgramRunOptions& options)
 {
     const pid_t parent = getpid();
     const pid_t pid = fork();
@@ -84,8 +91,8 @@ inline pid_t StartProgramIn(const std::string& dir, const std::vector<std::strin
             _exit(125);
         if (chdir("/") != 0)
             _exit(126);
-        if (!display.empty())
-            setenv("DISPLAY", display.c_str(), 1);
+        if (!options.display.empty())
+            setenv("DISPLAY", options.display.c_str(), 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("LSAN_OPTIONS", ("suppressions=" + dir + "lsan.supp").c_str(), 1);
         // Mesa's software driver is unloaded before the leak check, so what it keeps (once the title screen has
@@ -97,20 +104,24 @@ inline pid_t StartProgramIn(const std::string& dir, const std::vector<std::strin
         setenv("VANTOR_NO_MESSAGE_BOX", "1", 1);
         unsetenv("VANTOR_LOG_LEVEL");  // the default level, whatever the test run has
         setenv("XDG_CONFIG_HOME", (dir + "config").c_str(), 1);
-        for (const auto& variable : environment)
+        for (const auto& variable : options.environment)
         {
             if (variable.second.empty())
                 unsetenv(variable.first.c_str());
             else
                 setenv(variable.first.c_str(), variable.second.c_str(), 1);
         }
-        if (!stderrPath.empty())
+        if (!options.stderrPath.empty())
         {
-            const int err = open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int err = open(options.stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (err < 0 || dup2(err, STDERR_FILENO) < 0)
                 _exit(124);
             close(err);
         }
+        const uid_t nobody = 65534;
+        if (options.asOtherUser && geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0))
+            _exit(123);
         std::vector<char*> argv;
         const std::string program = dir + "cobbin";
         argv.push_back(const_cast<char*>(program.c_str()));
@@ -121,4 +132,12 @@ inline pid_t StartProgramIn(const std::string& dir, const std::vector<std::strin
         _exit(127);
     }
     return pid;
+}
+
+inline pid_t StartProgramIn(const std::string& dir, const std::vector<std::string>& args,
+                            const std::string& display = std::string())
+{
+    ProgramRunOptions options;
+    options.display = display;
+    return StartProgramIn(dir, args, options);
 }

@@ -215,11 +215,18 @@ bool XvfbDisplay::ResizeWindow(const std::string& title, int width, int height) 
         {"search", "--name", "^" + title + "$", "windowsize", "%1", std::to_string(width), std::to_string(height)});
 }
 
+namespace
+{
+// A window may go between listing it and asking about it: that error is an answer, not the end of the test.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+}  // namespace
+
 bool XvfbDisplay::FindTitledWindow(const std::string& title, bool shownOnly, int* geometry) const
 {
     Display* display = XOpenDisplay(m_name.c_str());
     if (!display)
         return false;
+    const auto previousHandler = XSetErrorHandler(&IgnoreXError);
     const Atom nameAtom = XInternAtom(display, "_NET_WM_NAME", False);
     const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
     Window root = 0, parent = 0;
@@ -254,6 +261,7 @@ bool XvfbDisplay::FindTitledWindow(const std::string& title, bool shownOnly, int
             XFree(children);
     }
     XCloseDisplay(display);
+    XSetErrorHandler(previousHandler);
     return found;
 }
 
