@@ -161,7 +161,8 @@ RasterImage Punch()
         const double x0 = 34 + i * 15;
         FillShape(image, kLight, [x0](double x, double y) { return RoundRectDistance(x, y, x0, 32, x0 + 15, 62, 7); });
         if (i > 0)
-            FillShape(image, kDisc, [x0](double x, double y) { return RoundRectDistance(x, y, x0 - 1, 38, x0 + 1, 58, 1); });
+            FillShape(image, kDisc,
+                      [x0](double x, double y) { return RoundRectDistance(x, y, x0 - 1, 38, x0 + 1, 58, 1); });
     }
     // The thumb, outlined so that it shows over the fingers.
     FillShape(image, kDisc, [](double x, double y) { return RoundRectDistance(x, y, 34, 60, 80, 78, 9); });

@@ -127,7 +127,8 @@ void Lock(RasterImage& image, int ox, int oy, int state)
         auto person = [ox, oy](double grow) {
             return [ox, oy, grow](double px, double py) {
                 const double head = std::hypot(px - ox - 26, py - oy - 23.5) - 2.2 - grow;
-                const double body = std::max(std::hypot(px - ox - 26, py - oy - 31) - 4.2 - grow, oy + 27.5 - grow - py);
+                const double shoulders = std::hypot(px - ox - 26, py - oy - 31) - 4.2 - grow;
+                const double body = std::max(shoulders, oy + 27.5 - grow - py);
                 return std::min(head, std::max(body, py - oy - 31 - grow));
             };
         };
