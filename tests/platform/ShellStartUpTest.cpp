@@ -23,10 +23,10 @@ TEST_F(StartUpTest, SucceedsInOrderAndOpensTheGameWindow)
 {
     ASSERT_TRUE(StartUp("die=2 server=x"));
     EXPECT_FALSE(ShellFailed());
-    EXPECT_EQ(Log({"InitVideo", "SetWorkingDirectory", "DeleteFile", "AddCommandLineArg", "BeforeVideoInit",
+    EXPECT_EQ(Log({"TuneHeap", "InitVideo", "SetWorkingDirectory", "DeleteFile", "AddCommandLineArg", "BeforeVideoInit",
                    "InitNetworking", "CreateAppWindow", "CreateGLContext", "SetDefaultGLState", "SetWindowPosition",
                    "ShowAppWindow", "ApplyScreenSize", "Initialize"}),
-              (Strings{"InitVideo", "SetWorkingDirectory " + GetProgramDirectory(), "DeleteFile log.txt",
+              (Strings{"TuneHeap", "InitVideo", "SetWorkingDirectory " + GetProgramDirectory(), "DeleteFile log.txt",
                        "AddCommandLineArg die=2", "AddCommandLineArg server=x", "BeforeVideoInit", "InitNetworking",
                        "CreateAppWindow Quillmoor 1024x768", "CreateGLContext", "SetDefaultGLState",
                        "SetWindowPosition 448,156", "ShowAppWindow", "ApplyScreenSize 1024x768 1", "Initialize"}));

@@ -52,6 +52,7 @@ bool StartUp(const std::string& commandLine)
     PlatformBackend& backend = GetPlatformBackend();
     PlatformApp& app = GetPlatformApp();
     shellFailed = false;
+    backend.TuneHeap();
 
     // The video-mode table reads the desktop size, so the video system comes first. Without it no window
     // can be made, which step 8 reports.
@@ -176,8 +177,9 @@ void ReturnFreedHeap()
     state.nextHeapCheckMs = now + kHeapCheckIntervalMs;
     PlatformBackend& backend = GetPlatformBackend();
     const size_t free = backend.HeapFreeBytes();
-    if (free >= state.heapFreeAfterReturn + kHeapReturnBytes)
+    if (free >= state.heapFreeAfterReturn + kHeapReturnBytes || state.heapReturnRequested)
     {
+        state.heapReturnRequested = false;
         backend.ReturnFreeHeap();
         state.heapFreeAfterReturn = free;
     }

@@ -32,6 +32,8 @@ void OpenWithShell(const std::string& name)
 
 std::string ReadClipboardText() { return GetPlatformBackend().ClipboardText(); }
 
+void ReturnFreeHeapSoon() { GetPlatformState().heapReturnRequested = true; }
+
 void MoveAppWindow(int32_t x, int32_t y) { GetPlatformBackend().SetWindowPosition(x, y); }
 
 DeleteFileResult DeleteLocalFile(const std::string& name, bool prefixSaveDirectory)

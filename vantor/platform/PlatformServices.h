@@ -20,6 +20,9 @@ void ShowPlatformMessage(const std::string& text, const std::string& caption, Me
 // Opens a file or link with the desktop's handler; shows a message box when that fails.
 void OpenWithShell(const std::string& name);
 std::string ReadClipboardText();
+// Asks the main loop to hand the allocator's free memory back to the system at its next look (within a second),
+// however little of it there is: after a load whose temporary buffers are gone by then.
+void ReturnFreeHeapSoon();
 // Moves the program's window so that its top left corner is at (x, y) on the desktop.
 void MoveAppWindow(int32_t x, int32_t y);
 // Logs "%s is read only" when the file cannot be deleted for lack of permission; other failures are silent.

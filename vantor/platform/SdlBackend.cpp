@@ -23,6 +23,11 @@
 
 namespace
 {
+// Free memory at the heap's top kept before the allocator trims it by itself, and the size from which a block is
+// mapped on its own (and unmapped when freed).
+const int kHeapTrimThreshold = 64 << 20;
+const int kHeapMapThreshold = 4 << 20;
+
 uint32_t ModifierBitsFromSdl(uint16_t mod)
 {
     uint32_t bits = 0;
@@ -179,6 +184,15 @@ void SdlBackend::YieldCpu() { sched_yield(); }
 size_t SdlBackend::HeapFreeBytes() { return mallinfo2().fordblks; }
 
 void SdlBackend::ReturnFreeHeap() { malloc_trim(0); }
+
+void SdlBackend::TuneHeap()
+{
+    // glibc's defaults (128 KiB, the map threshold moving with what was freed) made some runs trim and regrow the
+    // heap top every frame, costing an idle world five times its main-thread time. The main loop and the world
+    // load hand freed memory back on their own (ReturnFreeHeap).
+    mallopt(M_TRIM_THRESHOLD, kHeapTrimThreshold);
+    mallopt(M_MMAP_THRESHOLD, kHeapMapThreshold);
+}
 
 bool SdlBackend::WindowExists() { return m_window != nullptr; }
 

@@ -35,6 +35,7 @@ public:
     void YieldCpu() override;
     size_t HeapFreeBytes() override;
     void ReturnFreeHeap() override;
+    void TuneHeap() override;
 
     bool WindowExists() override;
     bool ClientSizeIs(int32_t width, int32_t height) override;
