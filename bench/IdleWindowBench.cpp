@@ -6,6 +6,8 @@
 // 2. The title screen (its sky, sun, hills, clouds and menu): one frame is recorded as GL receives it and replayed
 //    by the raw loop from two texture atlases (bench/support/AtlasReference.h).
 // 3. A world with 30 avatars (bench/support/BenchWorld.h), entered from the title as a player does, likewise.
+// 4. The same world in a fresh process of this program whose environment holds no allocator tuning variables
+//    (MALLOC_*, GLIBC_TUNABLES): the program's own heap settings alone, as a player starts it.
 // For each: CPU time of the whole process (the software renderer's threads included) and of the main thread, per
 // second of wall time, over 5 s each, and their ratios game / raw. Goals for the title screen and the world:
 // process at most 1.2 and main thread at most 1.5 times the raw program's. Also how evenly the title's frames come (each interval
@@ -14,15 +16,21 @@
 #include <GL/gl.h>
 #include <time.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <functional>
 #include <thread>
 #include <vector>
 
 #include "bench/support/AtlasReference.h"
 #include "bench/support/BenchWorld.h"
+#include "bench/support/ChildProcess.h"
 #include "bench/support/GLFrameRecorder.h"
 #include "bench/support/ProgramFolder.h"
 #include "vantor/audio/AudioManager.h"
@@ -122,34 +130,97 @@ Load MeasureRawReplay(BaseApp& app, PlatformBackend& backend, DrawCallCounts& co
     return raw;
 }
 
+// The allocator tuning variables of this environment, "NAME=value" each.
+std::vector<std::string> TuningVariables()
+{
+    std::vector<std::string> found;
+    for (char** variable = environ; *variable; variable++)
+        if (std::strncmp(*variable, "MALLOC_", 7) == 0 || std::strncmp(*variable, "GLIBC_TUNABLES=", 15) == 0)
+            found.push_back(*variable);
+    return found;
+}
+
+void RemoveTuningVariables()
+{
+    for (const std::string& variable : TuningVariables())
+        unsetenv(variable.substr(0, variable.find('=')).c_str());
+}
+
 void PrintRow(const char* name, const Load& game, const Load& raw)
 {
     std::printf("%-34s process %.3f (raw %.3f, ratio %.2f), main thread %.3f (raw %.3f, ratio %.2f)\n", name,
                 game.process, raw.process, raw.process > 0 ? game.process / raw.process : 0.0, game.mainThread,
                 raw.mainThread, raw.mainThread > 0 ? game.mainThread / raw.mainThread : 0.0);
 }
-}  // namespace
 
-int main()
+struct WorldLoads
 {
-    ProgramFolder folder;
+    Load game;
+    Load raw;
+};
+
+// The game started on its own window, the world entered, and the world and its raw replay measured.
+bool MeasureWorld(PlatformBackend& backend, WorldLoads& out, DrawCallCounts& counts, size_t& quads)
+{
+    BaseApp& app = *GetLiveBaseApp();
+    if (!AppInstance() || !GameLogicInstance() || !BenchWorld::Enter(*AppInstance(), *GameLogicInstance(), kAvatars))
+        return false;
+    for (int i = 0; i < 60; ++i)
+        RunIteration();
+    out.game = Measure([] { return RunIteration(); });
+    out.raw = MeasureRawReplay(app, backend, counts, quads);
+    return true;
+}
+
+// The program started in its own folder on the SDL backend, quiet, then run until its frame cap holds and the
+// title screen has slid in; false (with the reason on stderr) when it could not start.
+bool StartProgram(const ProgramFolder& folder, SdlBackend& backend)
+{
     if (folder.Path().empty())
     {
         std::fprintf(stderr, "IdleWindowBench: no program folder\n");
-        return 1;
+        return false;
     }
     SetProgramDirectoryOverride(folder.Path());
     SetDebugOutputSink([](const char*) {});
-    SdlBackend backend;
     InstallPlatformBackend(&backend);
     if (!StartUp(""))
     {
         std::fprintf(stderr, "start-up failed\n");
-        return 1;
+        return false;
     }
-    // Let the cap take hold (it is set by the app's first frames) and the title screen slide in.
     for (int i = 0; i < 90; ++i)
         RunIteration();
+    return true;
+}
+
+// In a fresh process (the environment already cleaned by the parent): start-up, the world, its figures to fd.
+int RunWorldChild(int fd)
+{
+    ProgramFolder folder;
+    SdlBackend backend;
+    if (!StartProgram(folder, backend))
+        return 1;
+    if (Entity* gui = GetLiveBaseApp()->GetEntityRoot()->FindEntityByName("GUI"))
+        gui->DeleteAllChildren();
+    WorldLoads loads;
+    DrawCallCounts counts;
+    size_t quads = 0;
+    if (!MeasureWorld(backend, loads, counts, quads))
+        return 1;
+    ReportToParent(fd, loads);
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "world") == 0)
+        return RunWorldChild(std::atoi(argv[2]));
+    const std::vector<std::string> tuning = TuningVariables();
+    ProgramFolder folder;
+    SdlBackend backend;
+    if (!StartProgram(folder, backend))
+        return 1;
     BaseApp& app = *GetLiveBaseApp();
 
     // The title screen, its frames timed where they are drawn.
@@ -183,17 +254,27 @@ int main()
     const Load emptyRaw = Measure(rawEmpty);
 
     // A world, entered from the (now empty) title.
-    if (!AppInstance() || !GameLogicInstance() || !BenchWorld::Enter(*AppInstance(), *GameLogicInstance(), kAvatars))
+    WorldLoads world;
+    DrawCallCounts worldCounts;
+    size_t worldQuads = 0;
+    if (!MeasureWorld(backend, world, worldCounts, worldQuads))
     {
         std::fprintf(stderr, "IdleWindowBench: could not enter the world\n");
         return 1;
     }
-    for (int i = 0; i < 60; ++i)
-        RunIteration();
-    const Load world = Measure([] { return RunIteration(); });
-    DrawCallCounts worldCounts;
-    size_t worldQuads = 0;
-    const Load worldRaw = MeasureRawReplay(app, backend, worldCounts, worldQuads);
+    ShutDown();
+    AudioManagerInstance()->Kill();
+    GamepadManagerInstance()->Kill();
+    backend.ShutdownVideo();
+    InstallPlatformBackend(nullptr);
+
+    // The world again in a process of its own with no allocator tuning in its environment.
+    WorldLoads plain;
+    if (!RunChild("world", plain, [] { RemoveTuningVariables(); }))
+    {
+        std::fprintf(stderr, "IdleWindowBench: the world in the default environment failed\n");
+        return 1;
+    }
 
     std::printf("window 1024 x 768 at the 60 fps cap, CPU seconds per wall second over %.0f s each\n", kSeconds);
     PrintRow("loop's wait (nothing drawn)", empty, emptyRaw);
@@ -201,10 +282,16 @@ int main()
     std::printf("  title frame: %zu quads, %lld draw calls, %lld immediate (goals: ratios 1.2 and 1.5 or less)\n",
                 titleQuads, static_cast<long long>(titleCounts.drawCalls),
                 static_cast<long long>(titleCounts.immediateDraws));
-    PrintRow("world, 30 avatars", world, worldRaw);
+    PrintRow("world, 30 avatars", world.game, world.raw);
     std::printf("  world frame: %zu quads, %lld draw calls, %lld immediate (goals: ratios 1.2 and 1.5 or less)\n",
                 worldQuads, static_cast<long long>(worldCounts.drawCalls),
                 static_cast<long long>(worldCounts.immediateDraws));
+    PrintRow("world, default environment", plain.game, plain.raw);
+    std::string tuningText;
+    for (const std::string& variable : tuning)
+        tuningText += " " + variable;
+    std::printf("  this run's environment tunes the allocator with:%s; the row above runs without any of it\n",
+                tuning.empty() ? " nothing" : tuningText.c_str());
 
     std::sort(intervals.begin(), intervals.end());
     double sum = 0;
@@ -218,10 +305,5 @@ int main()
     std::printf("  interval / (1/60 s): min %.3f, median %.3f, 95th percentile %.3f, max %.3f\n", at(0) / kFrameMs,
                 at(0.5) / kFrameMs, at(0.95) / kFrameMs, at(1.0) / kFrameMs);
 
-    ShutDown();
-    AudioManagerInstance()->Kill();
-    GamepadManagerInstance()->Kill();
-    backend.ShutdownVideo();
-    InstallPlatformBackend(nullptr);
     return 0;
 }

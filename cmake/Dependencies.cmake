@@ -10,6 +10,7 @@ set(OpenGL_GL_PREFERENCE GLVND)
 find_package(OpenGL REQUIRED)
 if(VANTOR_TESTS)
   find_package(GTest REQUIRED)
+  find_package(X11 REQUIRED)
 endif()
 # stb ships as plain headers in Debian's libstb-dev.
 find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED)

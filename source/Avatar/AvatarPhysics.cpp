@@ -240,10 +240,10 @@ void NetAvatar::PickUpObjects()
     if (!m_world)
         return;
     const Rect rect = GetRect();
-    std::vector<WorldObject*> found;
-    m_world->GetObjects().QueryNear(rect, found);
+    m_nearObjects.clear();
+    m_world->GetObjects().QueryNear(rect, m_nearObjects);
     const uint32_t now = m_world->Now();
-    for (WorldObject* object : found)
+    for (WorldObject* object : m_nearObjects)
         if (StrictlyOverlap(object->GetRect(), rect) && object->GetFade(now) == 1.0f)
             m_env.CollectObject(*object);
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "source/Avatar/AvatarData.h"
 #include "source/Avatar/AvatarRenderer.h"
@@ -18,6 +19,7 @@ class AvatarPacketReceiver;
 class AvatarPacketSender;
 class NetControllerBase;
 class SurfaceAnim;
+struct WorldObject;
 class VariantList;
 struct KrellUpdatePacket;
 
@@ -168,4 +170,6 @@ private:
     double m_accumulatorMs = 0;
     uint32_t m_lastGameMs = 0;
     bool m_hasGameMs = false;
+    // The drops near the avatar, found anew each step; kept so that standing near drops allocates nothing.
+    std::vector<WorldObject*> m_nearObjects;
 };

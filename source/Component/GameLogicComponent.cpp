@@ -377,6 +377,8 @@ void GameLogicComponent::HandleWorldData(const KrellUpdatePacket& record)
         }
     }
     m_warningQuietUntil = GetTickMs(GetPreferredTiming()) + kLagWarningQuietMs;
+    // The blob and the old world are freed by the next frame: their memory goes back to the system.
+    ReturnFreeHeapSoon();
     DebugLog("Took %d ms to perform map load and processing - (%s, line %d)",
              int(GetTickMs(TimingSystem::System) - start), __FILE__, __LINE__);
 }

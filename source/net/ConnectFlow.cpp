@@ -385,7 +385,9 @@ void ConnectFlow::EndAttempt(const std::string& why)
     if (m_attemptEnded)
         return;
     m_attemptEnded = true;
-    DebugLog("Connection attempt %u ended: %s", m_attemptId, why.c_str());
+    // Before the first attempt none was under way: nothing to tell.
+    if (m_attemptId != 0)
+        DebugLog("Connection attempt %u ended: %s", m_attemptId, why.c_str());
     EndItemChain();
     // The address request stops with its socket: no reply of this attempt can come now.
     if (Entity* overlay = FindOverlay())

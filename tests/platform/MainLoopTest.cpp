@@ -4,6 +4,7 @@
 
 #include "vantor/platform/GLWindow.h"
 #include "vantor/platform/MainLoop.h"
+#include "vantor/platform/PlatformServices.h"
 #include "tests/platform/PlatformTestFixture.h"
 
 namespace
@@ -315,6 +316,23 @@ TEST_F(MainLoopTest, FreedHeapGoesBackOnceItGrewByFourMiBLookedAtOnceASecond)
         ASSERT_TRUE(RunIteration());
         EXPECT_EQ(Log({"ReturnFreeHeap"}).size(), step.handBacksSoFar);
     }
+}
+
+TEST_F(MainLoopTest, AskedForHandBackHappensAtTheNextLookOnly)
+{
+    OpenWindow();
+    backend.heapFreeBytes = size_t(1) << 20;
+    ASSERT_TRUE(RunIteration());
+    ReturnFreeHeapSoon();
+    backend.nowMs = 500;  // within the second since the last look
+    ASSERT_TRUE(RunIteration());
+    EXPECT_TRUE(Log({"ReturnFreeHeap"}).empty());
+    backend.nowMs = 1000;
+    ASSERT_TRUE(RunIteration());
+    EXPECT_EQ(Log({"ReturnFreeHeap"}).size(), 1u);
+    backend.nowMs = 2000;
+    ASSERT_TRUE(RunIteration());
+    EXPECT_EQ(Log({"ReturnFreeHeap"}).size(), 1u);
 }
 
 TEST_F(MainLoopTest, NoCapMeansNoWaiting)

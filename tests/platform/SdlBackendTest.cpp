@@ -310,13 +310,14 @@ TEST(SdlBackendEvents, AltCombinationsFollowWindows)
     sdl.ShutdownVideo();
 }
 
-TEST(SdlBackendServices, MessageBoxesAlsoGoToStandardError)
+TEST(SdlBackendServices, SwitchedOffMessageBoxesShowAndPrintNothing)
 {
-    // Scripts and the test display see why start-up failed even when no box can be shown.
+    // Their lines reach the terminal through the log (ShowPlatformMessage), once.
     SdlBackend sdl;
     ::testing::internal::CaptureStderr();
     sdl.ShowMessageBox("Can't Find A Suitable PixelFormat.", "ERROR", MessageBoxIcon::Warning);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "ERROR: Can't Find A Suitable PixelFormat.\n");
+    sdl.ShutdownVideo();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 TEST(SdlKeyTranslation, KeycodesBecomeWindowsVirtualKeys)

@@ -70,6 +70,8 @@ TEST_F(ServicesTest, OpenWithShellShowsAnErrorOnlyWhenNothingOpensTheName)
               "type with something first.");
     EXPECT_EQ(backend.messageBoxes[0].caption, "notes.xyz");
     EXPECT_EQ(backend.messageBoxes[0].icon, MessageBoxIcon::Error);
+    EXPECT_EQ(logged, (Strings{"notes.xyz: Windows doesn't know how to open notes.xyz\n\nYou need to use file "
+                               "explorer and associate this file type with something first."}));
 }
 
 TEST_F(ServicesTest, VolumeSerialComesFromTheFirstSourceThatAnswers)

@@ -2,6 +2,7 @@
 
 #include "vantor/platform/MainLoop.h"
 #include "tests/platform/PlatformTestFixture.h"
+#include "tests/support/LogCapture.h"
 #include "vantor/platform/ProgramPaths.h"
 
 namespace
@@ -22,10 +23,10 @@ TEST_F(StartUpTest, SucceedsInOrderAndOpensTheGameWindow)
 {
     ASSERT_TRUE(StartUp("die=2 server=x"));
     EXPECT_FALSE(ShellFailed());
-    EXPECT_EQ(Log({"InitVideo", "SetWorkingDirectory", "DeleteFile", "AddCommandLineArg", "BeforeVideoInit",
+    EXPECT_EQ(Log({"TuneHeap", "InitVideo", "SetWorkingDirectory", "DeleteFile", "AddCommandLineArg", "BeforeVideoInit",
                    "InitNetworking", "CreateAppWindow", "CreateGLContext", "SetDefaultGLState", "SetWindowPosition",
                    "ShowAppWindow", "ApplyScreenSize", "Initialize"}),
-              (Strings{"InitVideo", "SetWorkingDirectory " + GetProgramDirectory(), "DeleteFile log.txt",
+              (Strings{"TuneHeap", "InitVideo", "SetWorkingDirectory " + GetProgramDirectory(), "DeleteFile log.txt",
                        "AddCommandLineArg die=2", "AddCommandLineArg server=x", "BeforeVideoInit", "InitNetworking",
                        "CreateAppWindow Quillmoor 1024x768", "CreateGLContext", "SetDefaultGLState",
                        "SetWindowPosition 448,156", "ShowAppWindow", "ApplyScreenSize 1024x768 1", "Initialize"}));
@@ -109,8 +110,12 @@ TEST_P(StartUpFailureTest, ShowsItsBoxStopsAndShutsDownWithNonZeroStatus)
 {
     const FailureCase& c = GetParam();
     c.arrange(backend, app);
+    LogCapture log;
 
     EXPECT_EQ(RunProgram(""), 1);
+
+    // The box may never be seen (no display, boxes switched off): its line is in the log and on the terminal.
+    EXPECT_EQ(log.Count(std::string(c.caption) + ": " + c.text + "\n"), 1u);
 
     ASSERT_EQ(backend.messageBoxes.size(), 1u);
     EXPECT_EQ(backend.messageBoxes[0].text, c.text);

@@ -83,6 +83,7 @@ public:
     void YieldCpu() override;
     size_t HeapFreeBytes() override { return heapFreeBytes; }
     void ReturnFreeHeap() override { log.push_back("ReturnFreeHeap"); }
+    void TuneHeap() override { log.push_back("TuneHeap"); }
     bool WindowExists() override;
     bool ClientSizeIs(int32_t width, int32_t height) override;
     void SetWindowStyle(bool fullscreen) override;

@@ -150,15 +150,23 @@ RasterImage Jump(int w, int h)
     return image;
 }
 
+// A fist seen from the front: four fingers curled over the palm, the thumb across them, the wrist below.
 RasterImage Punch()
 {
     RasterImage image = ControlBase(128, 128);
-    FillShape(image, kLight, [](double x, double y) { return RoundRectDistance(x, y, 34, 40, 94, 92, 14); });
-    for (int i = 0; i < 3; i++)
+    FillShape(image, kLight, [](double x, double y) { return RoundRectDistance(x, y, 50, 84, 82, 104, 4); });
+    FillShape(image, kLight, [](double x, double y) { return RoundRectDistance(x, y, 34, 46, 94, 92, 14); });
+    for (int i = 0; i < 4; i++)
     {
-        const double y0 = 52 + i * 12;
-        FillShape(image, kDisc, [y0](double x, double y) { return RoundRectDistance(x, y, 52, y0, 94, y0 + 3, 1.5); });
+        const double x0 = 34 + i * 15;
+        FillShape(image, kLight, [x0](double x, double y) { return RoundRectDistance(x, y, x0, 32, x0 + 15, 62, 7); });
+        if (i > 0)
+            FillShape(image, kDisc,
+                      [x0](double x, double y) { return RoundRectDistance(x, y, x0 - 1, 38, x0 + 1, 58, 1); });
     }
+    // The thumb, outlined so that it shows over the fingers.
+    FillShape(image, kDisc, [](double x, double y) { return RoundRectDistance(x, y, 34, 60, 80, 78, 9); });
+    FillShape(image, kLight, [](double x, double y) { return RoundRectDistance(x, y, 36, 62, 78, 76, 7); });
     return image;
 }
 }  // namespace

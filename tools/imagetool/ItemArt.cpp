@@ -119,11 +119,21 @@ void Lock(RasterImage& image, int ox, int oy, int state)
     RoundBox(image, ox + 6, oy + 14, 20, 16, 3, kGold, kGoldDark, 1.5);
     Disc(image, ox + 16, oy + 20, 2.2, {60, 40, 20});
     FillBox(image, ox + 15, oy + 21, 2, 5, {60, 40, 20});
+    // The badge is a little person (who may use the lock), not a disc: a round green badge beside the lock was
+    // taken for a gem lying there.
     const Rgb badges[4] = {{0, 0, 0}, {70, 160, 230}, {214, 60, 50}, {70, 190, 80}};
     if (state > 0)
     {
-        Disc(image, ox + 26, oy + 27, 4.6, kWhite);
-        Disc(image, ox + 26, oy + 27, 3.6, badges[state]);
+        auto person = [ox, oy](double grow) {
+            return [ox, oy, grow](double px, double py) {
+                const double head = std::hypot(px - ox - 26, py - oy - 23.5) - 2.2 - grow;
+                const double shoulders = std::hypot(px - ox - 26, py - oy - 31) - 4.2 - grow;
+                const double body = std::max(shoulders, oy + 27.5 - grow - py);
+                return std::min(head, std::max(body, py - oy - 31 - grow));
+            };
+        };
+        Shape(image, ox + 19, oy + 18, ox + 32, oy + 32, kWhite, person(1.0));
+        Shape(image, ox + 19, oy + 18, ox + 32, oy + 32, badges[state], person(0.0));
     }
 }
 

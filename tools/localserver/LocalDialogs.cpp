@@ -45,7 +45,8 @@ std::string LockDialog(uint32_t owner, uint32_t guest, uint32_t player)
 std::string DoorDialog(const std::string& destination)
 {
     return Heading(TestItem::Door, "Door") + "add_textbox|This door leads to `w" + FieldText(destination) +
-           "``.<CR>Stand in it and punch it, or press the action key, to go through.|left\n" +
+           "``.<CR>Stand in it and punch it, or press the punch button (the fist at the bottom right of the "
+           "screen, X on a gamepad), to go through.|left\n" +
            "end_dialog|door_info||OK\n";
 }
 

@@ -122,6 +122,8 @@ bool AppendTextToFile(const std::string& text, const std::string& fileName)
     return written == text.size() && closed;
 }
 
+void SetLogFileFailureTold() { g_logFileFailing = true; }
+
 bool IsDebugLogLevel() { return g_debugLevel; }
 
 void SetDebugLogLevel(bool on) { g_debugLevel = on; }

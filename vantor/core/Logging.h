@@ -18,6 +18,10 @@ void ReportError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // the debugger output (where its lines still go) and carries on.
 bool AppendTextToFile(const std::string& text, const std::string& fileName);
 
+// The reader has been told that "log.txt" cannot be written (start-up could not delete it): the note above is not
+// said for it until a line has been written to the file again.
+void SetLogFileFailureTold();
+
 // The debug level: on when the environment holds VANTOR_LOG_LEVEL=debug, or once set here.
 bool IsDebugLogLevel();
 void SetDebugLogLevel(bool on);

@@ -4,6 +4,7 @@
 #include "vantor/platform/Ortho2D.h"
 #include "vantor/platform/PlatformApp.h"
 #include "vantor/platform/PlatformBackend.h"
+#include "vantor/platform/PlatformServices.h"
 #include "vantor/platform/PlatformState.h"
 #include "vantor/platform/ScreenScaling.h"
 
@@ -30,7 +31,7 @@ bool SetupGLWindow(int32_t width, int32_t height, bool fullscreen, float aspect)
     {
         if (!backend.CreateAppWindow(app.GetTitle(), width, height, fullscreen))
         {
-            backend.ShowMessageBox("Failed to create the device context", "Error", MessageBoxIcon::Warning);
+            ShowPlatformMessage("Failed to create the device context", "Error", MessageBoxIcon::Warning);
             return false;
         }
         isNew = true;
@@ -41,16 +42,16 @@ bool SetupGLWindow(int32_t width, int32_t height, bool fullscreen, float aspect)
     case GLSetupResult::Ok:
         break;
     case GLSetupResult::NoPixelFormat:
-        backend.ShowMessageBox("Can't Find A Suitable PixelFormat.", "ERROR", MessageBoxIcon::Warning);
+        ShowPlatformMessage("Can't Find A Suitable PixelFormat.", "ERROR", MessageBoxIcon::Warning);
         return false;
     case GLSetupResult::PixelFormatNotSet:
-        backend.ShowMessageBox("Can't Set The PixelFormat.", "ERROR", MessageBoxIcon::Warning);
+        ShowPlatformMessage("Can't Set The PixelFormat.", "ERROR", MessageBoxIcon::Warning);
         return false;
     case GLSetupResult::ContextNotCreated:
-        backend.ShowMessageBox("Can't Create A GL Rendering Context.", "ERROR", MessageBoxIcon::Warning);
+        ShowPlatformMessage("Can't Create A GL Rendering Context.", "ERROR", MessageBoxIcon::Warning);
         return false;
     case GLSetupResult::ContextNotCurrent:
-        backend.ShowMessageBox("Can't Activate The GL Rendering Context.", "ERROR", MessageBoxIcon::Warning);
+        ShowPlatformMessage("Can't Activate The GL Rendering Context.", "ERROR", MessageBoxIcon::Warning);
         return false;
     }
     // A fresh context has empty matrix stacks: nothing of the old 2D mode is left to pop.
@@ -68,7 +69,7 @@ void ReleaseGLWindow(bool destroyWindow)
 {
     PlatformBackend& backend = GetPlatformBackend();
     if (backend.GLContextExists() && !backend.ReleaseGLContext())
-        backend.ShowMessageBox("Release Of DC And RC Failed.", "SHUTDOWN ERROR", MessageBoxIcon::Information);
+        ShowPlatformMessage("Release Of DC And RC Failed.", "SHUTDOWN ERROR", MessageBoxIcon::Information);
     if (destroyWindow && backend.WindowExists())
         backend.DestroyAppWindow();
 }

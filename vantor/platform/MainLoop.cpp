@@ -52,6 +52,7 @@ bool StartUp(const std::string& commandLine)
     PlatformBackend& backend = GetPlatformBackend();
     PlatformApp& app = GetPlatformApp();
     shellFailed = false;
+    backend.TuneHeap();
 
     // The video-mode table reads the desktop size, so the video system comes first. Without it no window
     // can be made, which step 8 reports.
@@ -60,7 +61,9 @@ bool StartUp(const std::string& commandLine)
 
     if (!backend.SetWorkingDirectory(GetProgramDirectory()))
         DebugLog("Cannot change to %s", GetProgramDirectory().c_str());
-    DeleteLocalFile("log.txt", false);
+    // A log that cannot be deleted cannot be written either: what was just said is all the reader needs.
+    if (DeleteLocalFile("log.txt", false) == DeleteFileResult::AccessDenied)
+        SetLogFileFailureTold();
 
     for (const std::string& arg : SplitCommandLine(commandLine))
         app.AddCommandLineArg(arg);
@@ -77,15 +80,15 @@ bool StartUp(const std::string& commandLine)
     }
     if (!app.Initialize())
     {
-        backend.ShowMessageBox("Error initializing the game.  Did you unzip everything right?", "Unable to load stuff",
-                               MessageBoxIcon::None);
+        ShowPlatformMessage("Error initializing the game.  Did you unzip everything right?", "Unable to load stuff",
+                            MessageBoxIcon::None);
         shellFailed = true;
         return false;
     }
     if (!g_glesExt.InitExtensions(backend.GetGLProcLookup()))
     {
-        backend.ShowMessageBox("Error initializing GL extensions. Update your GL drivers!", "Missing GL Extensions",
-                               MessageBoxIcon::None);
+        ShowPlatformMessage("Error initializing GL extensions. Update your GL drivers!", "Missing GL Extensions",
+                            MessageBoxIcon::None);
         shellFailed = true;
         return false;
     }
@@ -174,8 +177,9 @@ void ReturnFreedHeap()
     state.nextHeapCheckMs = now + kHeapCheckIntervalMs;
     PlatformBackend& backend = GetPlatformBackend();
     const size_t free = backend.HeapFreeBytes();
-    if (free >= state.heapFreeAfterReturn + kHeapReturnBytes)
+    if (free >= state.heapFreeAfterReturn + kHeapReturnBytes || state.heapReturnRequested)
     {
+        state.heapReturnRequested = false;
         backend.ReturnFreeHeap();
         state.heapFreeAfterReturn = free;
     }
@@ -237,7 +241,7 @@ bool SwitchVideoMode(const PlatformRequest& request)
 
     if (!SetupGLWindow(TruncateToInt32(request.x), TruncateToInt32(request.y), request.fullscreen, request.value))
     {
-        backend.ShowMessageBox("Error changing video mode", "Error", MessageBoxIcon::None);
+        ShowPlatformMessage("Error changing video mode", "Error", MessageBoxIcon::None);
         shellFailed = true;
         return false;
     }

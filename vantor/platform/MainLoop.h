@@ -31,8 +31,8 @@ bool RunIteration();
 void PumpWindowEvents();
 // Waits, yielding, until the next frame time of the frame cap, then sets the next one.
 void ApplyFrameCap();
-// At most once a second: when the allocator holds 4 MiB more free memory than after its last hand-back, it
-// gives its free pages back to the system.
+// At most once a second: when the allocator holds 4 MiB more free memory than after its last hand-back, or a
+// hand-back was asked for (ReturnFreeHeapSoon), it gives its free pages back to the system.
 void ReturnFreedHeap();
 
 enum class DrainResult

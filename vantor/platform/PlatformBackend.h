@@ -107,6 +107,10 @@ public:
     // it back.
     virtual size_t HeapFreeBytes() = 0;
     virtual void ReturnFreeHeap() = 0;
+    // Sets the allocator's thresholds once, first thing at start-up: freed memory at the top of the heap is kept
+    // rather than handed back and asked for again at every frame (the GL driver allocates and frees buffers per
+    // draw), and only large blocks are mapped on their own.
+    virtual void TuneHeap() = 0;
 
     // Window and GL context.
     virtual bool WindowExists() = 0;
@@ -135,6 +139,8 @@ public:
     virtual void PostCloseRequest() = 0;
 
     // Services.
+    // A box for the user to read and close. The backend shows it where that is safe, possibly only once the window
+    // system has been shut down; the caller has logged its text (ShowPlatformMessage).
     virtual void ShowMessageBox(const std::string& text, const std::string& caption, MessageBoxIcon icon) = 0;
     virtual bool OpenUrl(const std::string& name) = 0;
     virtual std::string ClipboardText() = 0;

@@ -15,25 +15,34 @@ void SetNativeKeyboardText(const std::string& text) { GetPlatformState().nativeK
 
 std::string GetSaveDirectory() { return std::string(); }
 
+void ShowPlatformMessage(const std::string& text, const std::string& caption, MessageBoxIcon icon)
+{
+    DebugLog("%s: %s", caption.c_str(), text.c_str());
+    GetPlatformBackend().ShowMessageBox(text, caption, icon);
+}
+
 void OpenWithShell(const std::string& name)
 {
     if (GetPlatformBackend().OpenUrl(name))
         return;
-    GetPlatformBackend().ShowMessageBox("Windows doesn't know how to open " + name +
-                                            "\n\nYou need to use file explorer and associate this file type with "
-                                            "something first.",
-                                        name, MessageBoxIcon::Error);
+    ShowPlatformMessage("Windows doesn't know how to open " + name +
+                            "\n\nYou need to use file explorer and associate this file type with something first.",
+                        name, MessageBoxIcon::Error);
 }
 
 std::string ReadClipboardText() { return GetPlatformBackend().ClipboardText(); }
 
+void ReturnFreeHeapSoon() { GetPlatformState().heapReturnRequested = true; }
+
 void MoveAppWindow(int32_t x, int32_t y) { GetPlatformBackend().SetWindowPosition(x, y); }
 
-void DeleteLocalFile(const std::string& name, bool prefixSaveDirectory)
+DeleteFileResult DeleteLocalFile(const std::string& name, bool prefixSaveDirectory)
 {
     std::string path = prefixSaveDirectory ? GetSaveDirectory() + name : name;
-    if (GetPlatformBackend().DeleteFile(path) == DeleteFileResult::AccessDenied)
+    const DeleteFileResult result = GetPlatformBackend().DeleteFile(path);
+    if (result == DeleteFileResult::AccessDenied)
         DebugLog("%s is read only", name.c_str());
+    return result;
 }
 
 std::string GetVolumeSerialText()

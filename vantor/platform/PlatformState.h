@@ -42,6 +42,7 @@ struct PlatformState
     double nextFrameTimeMs = 0;  // on the GetPreciseTickMs clock; double so it neither wraps nor coarsens
     double nextHeapCheckMs = 0;  // same clock: when ReturnFreedHeap looks at the allocator next
     size_t heapFreeAfterReturn = 0;
+    bool heapReturnRequested = false;  // the next look hands back what is free, however little grew
 
     int32_t emulatedPlatformId = PlatformId::None;
     std::string nativeKeyboardText;

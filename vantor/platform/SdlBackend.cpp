@@ -1,6 +1,7 @@
 #include "vantor/platform/SdlBackend.h"
 
 #include <SDL.h>
+#include <dirent.h>
 #include <errno.h>
 #include <sched.h>
 #include <signal.h>
@@ -17,10 +18,16 @@
 #include <fstream>
 
 #include "vantor/core/KeyCodes.h"
+#include "vantor/core/Logging.h"
 #include "vantor/platform/SdlKeyTable.h"
 
 namespace
 {
+// Free memory at the heap's top kept before the allocator trims it by itself, and the size from which a block is
+// mapped on its own (and unmapped when freed).
+const int kHeapTrimThreshold = 64 << 20;
+const int kHeapMapThreshold = 4 << 20;
+
 uint32_t ModifierBitsFromSdl(uint16_t mod)
 {
     uint32_t bits = 0;
@@ -35,6 +42,40 @@ uint32_t ModifierBitsFromSdl(uint16_t mod)
 }
 
 bool AltGrHeld(uint16_t mod) { return (mod & (KMOD_RALT | KMOD_MODE)) != 0; }
+
+// Threads of this process now (the GL driver's among them while a context or its display is open).
+int ThreadCount()
+{
+    DIR* tasks = opendir("/proc/self/task");
+    if (!tasks)
+        return -1;
+    int count = 0;
+    while (const dirent* entry = readdir(tasks))
+        if (entry->d_name[0] != '.')
+            count++;
+    closedir(tasks);
+    return count;
+}
+
+void ShowSdlMessageBox(const std::string& text, const std::string& caption, MessageBoxIcon icon)
+{
+    Uint32 flags = 0;
+    switch (icon)
+    {
+    case MessageBoxIcon::Warning:
+        flags = SDL_MESSAGEBOX_WARNING;
+        break;
+    case MessageBoxIcon::Information:
+        flags = SDL_MESSAGEBOX_INFORMATION;
+        break;
+    case MessageBoxIcon::Error:
+        flags = SDL_MESSAGEBOX_ERROR;
+        break;
+    case MessageBoxIcon::None:
+        break;
+    }
+    SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), nullptr);
+}
 
 std::string ReadFirstLine(const std::string& path)
 {
@@ -100,6 +141,12 @@ void SdlBackend::ShutdownVideo()
     if (m_videoInitialised)
         SDL_Quit();
     m_videoInitialised = false;
+    // The window system and the GL driver's threads are gone: what waited can be shown now.
+    std::vector<WaitingMessageBox> waiting;
+    waiting.swap(m_waitingBoxes);
+    if (ThreadCount() == 1)
+        for (const WaitingMessageBox& box : waiting)
+            ShowSdlMessageBox(box.text, box.caption, box.icon);
 }
 
 std::string SdlBackend::GetExecutablePath()
@@ -137,6 +184,15 @@ void SdlBackend::YieldCpu() { sched_yield(); }
 size_t SdlBackend::HeapFreeBytes() { return mallinfo2().fordblks; }
 
 void SdlBackend::ReturnFreeHeap() { malloc_trim(0); }
+
+void SdlBackend::TuneHeap()
+{
+    // glibc's defaults (128 KiB, the map threshold moving with what was freed) made some runs trim and regrow the
+    // heap top every frame, costing an idle world five times its main-thread time. The main loop and the world
+    // load hand freed memory back on their own (ReturnFreeHeap).
+    mallopt(M_TRIM_THRESHOLD, kHeapTrimThreshold);
+    mallopt(M_MMAP_THRESHOLD, kHeapMapThreshold);
+}
 
 bool SdlBackend::WindowExists() { return m_window != nullptr; }
 
@@ -177,7 +233,7 @@ bool SdlBackend::CreateAppWindow(const std::string& title, int32_t width, int32_
     m_window = SDL_CreateWindow(title.c_str(), 0, 0, width, height, flags);
     if (!m_window)
     {
-        std::fprintf(stderr, "SDL_CreateWindow failed: %s\n", SDL_GetError());
+        DebugLog("SDL_CreateWindow failed: %s", SDL_GetError());
         return false;
     }
     return true;
@@ -199,13 +255,13 @@ GLSetupResult SdlBackend::CreateGLContext()
     SDL_GLContext context = SDL_GL_CreateContext(m_window);
     if (!context)
     {
-        std::fprintf(stderr, "SDL_GL_CreateContext failed: %s\n", SDL_GetError());
+        DebugLog("SDL_GL_CreateContext failed: %s", SDL_GetError());
         return GLSetupResult::ContextNotCreated;
     }
     m_context = context;
     if (SDL_GL_MakeCurrent(m_window, context) != 0)
     {
-        std::fprintf(stderr, "SDL_GL_MakeCurrent failed: %s\n", SDL_GetError());
+        DebugLog("SDL_GL_MakeCurrent failed: %s", SDL_GetError());
         return GLSetupResult::ContextNotCurrent;
     }
     int doubleBuffer = 0;
@@ -214,7 +270,7 @@ GLSetupResult SdlBackend::CreateGLContext()
     SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
     if (doubleBuffer != 1 || depth < 16)
     {
-        std::fprintf(stderr, "GL context has double buffer %d, depth %d\n", doubleBuffer, depth);
+        DebugLog("GL context has double buffer %d, depth %d", doubleBuffer, depth);
         SDL_GL_MakeCurrent(m_window, nullptr);
         SDL_GL_DeleteContext(m_context);
         m_context = nullptr;
@@ -483,25 +539,12 @@ void SdlBackend::PostCloseRequest()
 
 void SdlBackend::ShowMessageBox(const std::string& text, const std::string& caption, MessageBoxIcon icon)
 {
-    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
     if (!m_messageBoxesShown)
         return;
-    Uint32 flags = 0;
-    switch (icon)
-    {
-    case MessageBoxIcon::Warning:
-        flags = SDL_MESSAGEBOX_WARNING;
-        break;
-    case MessageBoxIcon::Information:
-        flags = SDL_MESSAGEBOX_INFORMATION;
-        break;
-    case MessageBoxIcon::Error:
-        flags = SDL_MESSAGEBOX_ERROR;
-        break;
-    case MessageBoxIcon::None:
-        break;
-    }
-    SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), nullptr);
+    if (ThreadCount() == 1)
+        ShowSdlMessageBox(text, caption, icon);
+    else
+        m_waitingBoxes.push_back({text, caption, icon});
 }
 
 bool SdlBackend::OpenUrl(const std::string& name) { return SDL_OpenURL(name.c_str()) == 0; }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "vantor/platform/PlatformBackend.h"
 
@@ -14,8 +15,10 @@ class SdlBackend : public PlatformBackend
 {
 public:
     // Message boxes block until someone clicks them; headless runs and tests switch them off with the
-    // environment variable VANTOR_NO_MESSAGE_BOX (they still go to stderr). The device serial is read from
-    // the first of serialFiles that holds one.
+    // environment variable VANTOR_NO_MESSAGE_BOX (their lines are in the log all the same). SDL shows a box from
+    // a copy of the process made with fork, which is safe only while the process runs no other thread: a box
+    // asked for while the GL driver's threads run waits until ShutdownVideo has ended them. The device serial is
+    // read from the first of serialFiles that holds one.
     SdlBackend();
     SdlBackend(const std::string& firstSerialFile, const std::string& secondSerialFile);
     ~SdlBackend() override;
@@ -32,6 +35,7 @@ public:
     void YieldCpu() override;
     size_t HeapFreeBytes() override;
     void ReturnFreeHeap() override;
+    void TuneHeap() override;
 
     bool WindowExists() override;
     bool ClientSizeIs(int32_t width, int32_t height) override;
@@ -67,6 +71,13 @@ public:
 private:
     bool TranslateEvent(const SDL_Event& in, PlatformEvent& out);
 
+    struct WaitingMessageBox
+    {
+        std::string text;
+        std::string caption;
+        MessageBoxIcon icon;
+    };
+
     SDL_Window* m_window = nullptr;
     void* m_context = nullptr;
     bool m_videoInitialised = false;
@@ -76,4 +87,5 @@ private:
     // The modifiers of the last key press: the text it types arrives in a separate event after it.
     uint32_t m_lastKeyMods = 0;
     bool m_lastKeyAltGr = false;
+    std::vector<WaitingMessageBox> m_waitingBoxes;
 };

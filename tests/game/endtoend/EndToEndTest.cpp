@@ -15,7 +15,7 @@
 // the client's shut-down is leak-checked in the net tests instead.
 extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
-// Message boxes would wait for a click; they still go to stderr.
+// Message boxes would wait for a click; their lines are in the log all the same.
 const int g_noMessageBoxes = setenv("VANTOR_NO_MESSAGE_BOX", "1", 1);
 
 namespace

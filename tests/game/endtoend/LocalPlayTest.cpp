@@ -60,6 +60,21 @@ const int kSettleFrames = 40;
 
 class LocalPlay;
 
+// The texts shown by the entity and everything below it, one a line.
+std::string TextsBelow(Entity* entity)
+{
+    std::string texts;
+    if (!entity)
+        return texts;
+    for (EntityComponent* component : entity->GetComponents())
+        if (Variant* text = component->GetVariantDB()->FindVariable("text"))
+            if (text->GetKind() == Variant::Kind::String)
+                texts += text->GetString() + "\n";
+    for (Entity* child : entity->GetChildren())
+        texts += TextsBelow(child);
+    return texts;
+}
+
 struct PlayCase
 {
     const char* name;
@@ -308,6 +323,24 @@ const PlayCase kCases[] = {
          t.Logic().SendTileUse(kGardenDoorX, kGardenDoorRow);
          ASSERT_TRUE(t.Run("START again", [&] { return t.InWorld("START"); }));
          EXPECT_EQ(t.Logic().GetLocalAvatar()->GetPos(), Vector2(kDoorX * 32 + 6, kHouseRow * 32 + 2));
+     }},
+    {"TheDoorsTextNamesThePunchButtonThatTakesThePlayerThrough",
+     [](LocalPlay& t) {
+         t.Send(UpdatePacketType::TileEdit, kDoorX, kHouseRow, int32_t(SpecialItemId::Wrench));
+         ASSERT_TRUE(t.Run("the door's dialog", [&] { return t.Find("GenericDialog") != nullptr; }));
+         Entity* content = t.Find("GenericDialog")->FindEntityByName("scroll_child");
+         const std::string text = TextsBelow(content);
+         EXPECT_NE(text.find("press the punch button (the fist at the bottom right of the screen, X on a gamepad)"),
+                   std::string::npos)
+             << text;
+         EXPECT_EQ(text.find("action key"), std::string::npos) << text;
+         t.Press(content->FindEntityByName("button_ok"), "OK");
+         ASSERT_TRUE(t.Run("the dialog gone", [&] { return t.Find("GenericDialog") == nullptr; }));
+         // The player stands in the door and does what it says.
+         t.Logic().GetLocalAvatar()->SetPos(Vector2(kDoorX * 32 + 6, kHouseRow * 32 + 2));
+         t.Settle();
+         EXPECT_TRUE(t.Player().Click(t.Find("PunchButton"), "the punch button"));
+         EXPECT_TRUE(t.Run("the garden", [&] { return t.InWorld("GARDEN"); }));
      }},
     {"AWorldThatCannotBeEnteredIsRefused",
      [](LocalPlay& t) {

@@ -4,6 +4,8 @@
 // program finds its art, sounds and fonts while its save file, log and cache stay the test's own. The real
 // program can be copied in and started there as a child process.
 
+#include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -63,10 +66,21 @@ inline void CopyProgramInto(const std::string& dir)
     LinkProgramFolders(dir);
 }
 
-// Starts the copy in dir with args, on the given X display (empty: the test run's), with no sound device, no
-// message boxes, the default log level and its key file in the folder. Returns the child's pid.
+// Environment variables for a program run, set after the usual ones; an empty value removes the variable.
+using ProgramEnvironment = std::vector<std::pair<std::string, std::string>>;
+
+struct ProgramRunOptions
+{
+    std::string display;  // the X display; empty: the test run's
+    ProgramEnvironment environment;
+    std::string stderrPath;    // where its standard error goes; empty: the test's
+    bool asOtherUser = false;  // when the test runs as root: as user "nobody", for whom a folder can be read-only
+};
+
+// Starts the copy in dir with args, with no sound device, no message boxes, the default log level and its key file
+// in the folder, then the options. Returns the child's pid.
 inline pid_t StartProgramIn(const std::string& dir, const std::vector<std::string>& args,
-                            const std::string& display = std::string())
+                            const ProgramRunOptions& options)
 {
     const pid_t parent = getpid();
     const pid_t pid = fork();
@@ -77,8 +91,8 @@ inline pid_t StartProgramIn(const std::string& dir, const std::vector<std::strin
             _exit(125);
         if (chdir("/") != 0)
             _exit(126);
-        if (!display.empty())
-            setenv("DISPLAY", display.c_str(), 1);
+        if (!options.display.empty())
+            setenv("DISPLAY", options.display.c_str(), 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("LSAN_OPTIONS", ("suppressions=" + dir + "lsan.supp").c_str(), 1);
         // Mesa's software driver is unloaded before the leak check, so what it keeps (once the title screen has
@@ -90,6 +104,24 @@ inline pid_t StartProgramIn(const std::string& dir, const std::vector<std::strin
         setenv("VANTOR_NO_MESSAGE_BOX", "1", 1);
         unsetenv("VANTOR_LOG_LEVEL");  // the default level, whatever the test run has
         setenv("XDG_CONFIG_HOME", (dir + "config").c_str(), 1);
+        for (const auto& variable : options.environment)
+        {
+            if (variable.second.empty())
+                unsetenv(variable.first.c_str());
+            else
+                setenv(variable.first.c_str(), variable.second.c_str(), 1);
+        }
+        if (!options.stderrPath.empty())
+        {
+            const int err = open(options.stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (err < 0 || dup2(err, STDERR_FILENO) < 0)
+                _exit(124);
+            close(err);
+        }
+        const uid_t nobody = 65534;
+        if (options.asOtherUser && geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0))
+            _exit(123);
         std::vector<char*> argv;
         const std::string program = dir + "cobbin";
         argv.push_back(const_cast<char*>(program.c_str()));
@@ -100,4 +132,12 @@ inline pid_t StartProgramIn(const std::string& dir, const std::vector<std::strin
         _exit(127);
     }
     return pid;
+}
+
+inline pid_t StartProgramIn(const std::string& dir, const std::vector<std::string>& args,
+                            const std::string& display = std::string())
+{
+    ProgramRunOptions options;
+    options.display = display;
+    return StartProgramIn(dir, args, options);
 }

@@ -1,10 +1,14 @@
 #include "tests/game/endtoend/XvfbDisplay.h"
 
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -55,7 +59,13 @@ bool NearRgb(const ScreenRgb& a, const ScreenRgb& b)
     return std::abs(a.r - b.r) <= 6 && std::abs(a.g - b.g) <= 6 && std::abs(a.b - b.b) <= 6;
 }
 
-XvfbDisplay::~XvfbDisplay() { StopChild(m_pid); }
+XvfbDisplay::~XvfbDisplay() { Stop(); }
+
+void XvfbDisplay::Stop()
+{
+    StopChild(m_pid);
+    m_pid = -1;
+}
 
 bool XvfbDisplay::Start(const std::string& folder, int width, int height)
 {
@@ -203,6 +213,101 @@ bool XvfbDisplay::ResizeWindow(const std::string& title, int width, int height) 
 {
     return Xdotool(
         {"search", "--name", "^" + title + "$", "windowsize", "%1", std::to_string(width), std::to_string(height)});
+}
+
+namespace
+{
+// A window may go between listing it and asking about it: that error is an answer, not the end of the test.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+}  // namespace
+
+bool XvfbDisplay::FindTitledWindow(const std::string& title, bool shownOnly, int* geometry) const
+{
+    Display* display = XOpenDisplay(m_name.c_str());
+    if (!display)
+        return false;
+    const auto previousHandler = XSetErrorHandler(&IgnoreXError);
+    const Atom nameAtom = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    bool found = false;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+    {
+        for (unsigned int i = 0; i < count && !found; i++)
+        {
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* name = nullptr;
+            XWindowAttributes attributes;
+            found = XGetWindowProperty(display, children[i], nameAtom, 0, 256, False, utf8, &type, &format, &items,
+                                       &after, &name) == Success &&
+                    name && type == utf8 && std::string(reinterpret_cast<char*>(name), items) == title &&
+                    XGetWindowAttributes(display, children[i], &attributes) &&
+                    (!shownOnly || attributes.map_state == IsViewable);
+            if (found && geometry)
+            {
+                geometry[0] = attributes.x;
+                geometry[1] = attributes.y;
+                geometry[2] = attributes.width;
+                geometry[3] = attributes.height;
+            }
+            if (name)
+                XFree(name);
+        }
+        if (children)
+            XFree(children);
+    }
+    XCloseDisplay(display);
+    XSetErrorHandler(previousHandler);
+    return found;
+}
+
+bool XvfbDisplay::TitledWindowGeometry(const std::string& title, int& x, int& y, int& width, int& height) const
+{
+    int geometry[4] = {0, 0, 0, 0};
+    if (!FindTitledWindow(title, true, geometry))
+        return false;
+    x = geometry[0];
+    y = geometry[1];
+    width = geometry[2];
+    height = geometry[3];
+    return true;
+}
+
+bool XvfbDisplay::HasTitledWindow(const std::string& title) const { return FindTitledWindow(title, false, nullptr); }
+
+std::string XvfbDisplay::SingleBufferedGLVisual() const
+{
+    Display* display = XOpenDisplay(m_name.c_str());
+    if (!display)
+        return std::string();
+    XVisualInfo wanted{};
+    wanted.screen = DefaultScreen(display);
+    int count = 0;
+    XVisualInfo* visuals = XGetVisualInfo(display, VisualScreenMask, &wanted, &count);
+    std::string id;
+    for (int i = 0; i < count && id.empty(); i++)
+    {
+        int gl = 0, rgba = 0, doubleBuffer = 1, depth = 0;
+        glXGetConfig(display, &visuals[i], GLX_USE_GL, &gl);
+        glXGetConfig(display, &visuals[i], GLX_RGBA, &rgba);
+        glXGetConfig(display, &visuals[i], GLX_DOUBLEBUFFER, &doubleBuffer);
+        glXGetConfig(display, &visuals[i], GLX_DEPTH_SIZE, &depth);
+        // Everything the program asks for but the second buffer.
+        if (gl && rgba && !doubleBuffer && depth >= 16)
+        {
+            char text[32];
+            std::snprintf(text, sizeof(text), "0x%lx", static_cast<unsigned long>(visuals[i].visualid));
+            id = text;
+        }
+    }
+    if (visuals)
+        XFree(visuals);
+    XCloseDisplay(display);
+    return id;
 }
 
 bool XvfbDisplay::Click(int x, int y) const

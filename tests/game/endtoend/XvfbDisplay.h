@@ -32,6 +32,8 @@ public:
     // Starts Xvfb with one screen of width x height x 24 and its framebuffer under folder; false when it did
     // not report a display within the test time limit.
     bool Start(const std::string& folder, int width, int height);
+    // Ends the display (as a display server that dies does); the destructor also does.
+    void Stop();
     // ":N", or empty before Start succeeded.
     const std::string& Name() const { return m_name; }
 
@@ -52,6 +54,14 @@ public:
     bool WindowGeometry(const std::string& title, int& x, int& y, int& width, int& height) const;
     // Gives the window of that exact title a new size, as a window manager would.
     bool ResizeWindow(const std::string& title, int width, int height) const;
+    // The same for a shown top-level window whose UTF-8 title (_NET_WM_NAME) is exactly title, as SDL names its
+    // windows and message boxes (xdotool's search does not match a message box's).
+    bool TitledWindowGeometry(const std::string& title, int& x, int& y, int& width, int& height) const;
+    // True while a top-level window of that title exists, shown or not.
+    bool HasTitledWindow(const std::string& title) const;
+    // The id ("0x...") of a GL visual of this display without double buffering, as a busy display may hand a program
+    // one; empty when it offers none.
+    std::string SingleBufferedGLVisual() const;
     bool Click(int x, int y) const;
     // "key" with 40 ms between the keys, e.g. {"BackSpace", "Return"} or {"alt+q"}.
     bool Keys(const std::vector<std::string>& keys) const;
@@ -59,6 +69,9 @@ public:
     bool Type(const std::string& text) const;
 
 private:
+    // Looks for the window; geometry (x, y, width, height) is filled for a shown one.
+    bool FindTitledWindow(const std::string& title, bool shownOnly, int* geometry) const;
+
     std::string m_name;
     std::string m_frameFile;
     int m_width = 0;

@@ -337,6 +337,8 @@ TEST_F(OnlineFlowTest, CancelledOverlayGoesHalfASecondLater)
 TEST_F(OnlineFlowTest, LostConnectionRunsTheFlowAgain)
 {
     ASSERT_TRUE(LogOn());
+    // The first attempt ended none.
+    EXPECT_FALSE(log.Contains("Connection attempt")) << log.Output();
     uint32_t reconnectAt = 0;
     GameLogicInstance()->GetFunction("OnReconnect")->Connect([&](VariantList*) {
         reconnectAt = app()->GetTickMs(app()->GetPreferredTiming());
@@ -348,6 +350,7 @@ TEST_F(OnlineFlowTest, LostConnectionRunsTheFlowAgain)
     ASSERT_TRUE(Drive("the loss", [] { return ENetClientInstance()->GetState() == ENetClientState::Disconnected; }));
     const uint32_t lostAt = app()->GetTickMs(app()->GetPreferredTiming());
     ASSERT_TRUE(Drive("the second address request", [this] { return service().GetRequests().size() == 2; }));
+    EXPECT_TRUE(log.HasLine("Connection attempt 1 ended: a new attempt begins")) << log.Output();
     EXPECT_GE(reconnectAt, lostAt + 2000);
     EXPECT_LE(reconnectAt, lostAt + 2000 + 50);
 
