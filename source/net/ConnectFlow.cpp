@@ -270,17 +270,25 @@ void ConnectFlow::CheckItemData(uint32_t serverHash, const std::string& contentH
         StartItemDownloads();
         return;
     }
+    m_awaitingItemData = true;
     SendAction(m_environment.GetClient(), "action|refresh_item_data\n");
 }
 
 void ConnectFlow::ReceiveItemData(const uint8_t* data, size_t size)
 {
+    // Data that comes unasked would replace the table under the loaded world and enter the game a second time.
+    if (!m_awaitingItemData)
+    {
+        DebugLog("Ignoring %d bytes of item data nobody asked for", static_cast<int32_t>(size));
+        return;
+    }
     if (!m_environment.GetItems().Load(data, size))
     {
         DebugLog("Item data of %d bytes is damaged, ignoring it", static_cast<int32_t>(size));
         LogToConsole("`4The server's item data is damaged.``");
         return;
     }
+    m_awaitingItemData = false;
     const std::string path = GetCachePath(kItemDataFile);
     if (!WriteFileInPlace(path, data, size))
     {
@@ -395,6 +403,7 @@ void ConnectFlow::EndAttempt(const std::string& why)
 void ConnectFlow::EndItemChain()
 {
     m_chainRunning = false;
+    m_awaitingItemData = false;
     m_queue.clear();
     DeleteDownloader();
 }

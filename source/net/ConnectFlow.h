@@ -47,8 +47,9 @@ public:
     // The server accepted the logon ("OnInitialLogonAccepted"): use the cached item data when it matches the
     // server's hash, otherwise ask for fresh data. Ignored while an item check or download chain runs.
     void CheckItemData(uint32_t serverHash, const std::string& contentHost, const std::string& contentPath);
-    // Item data from the server (update type 16): loaded, stored as the cache's "items.dat", then the downloads
-    // start. Damaged data changes nothing.
+    // Item data from the server (update type 16), taken only while the flow waits for the data it asked for:
+    // loaded, stored as the cache's "items.dat", then the downloads start. Damaged data changes nothing; data
+    // nobody asked for is logged and ignored.
     void ReceiveItemData(const uint8_t* data, size_t size);
     // Queues every item file whose local copy does not match its hash and starts fetching them.
     void StartItemDownloads();
@@ -91,6 +92,8 @@ private:
     std::vector<DownloadRecord> m_queue;
     int32_t m_downloadTotal = 0;
     bool m_chainRunning = false;
+    // Set from the request for fresh item data until the data is taken or the chain ends.
+    bool m_awaitingItemData = false;
     Entity* m_downloader = nullptr;
     SignalConnection m_downloaderGone;
 };
