@@ -235,11 +235,22 @@ void ConnectFlow::OnInitConnectionCancel(VariantList* list)
     if (clicked->GetName() != kCancelName)
         return;
     LogToConsole("Canceled logon.");
-    EndAttempt("the player cancelled it");
+    ReturnToLogonMenu("the player cancelled it");
+}
+
+void ConnectFlow::LeaveConnection(const std::string& why)
+{
+    EndAttempt(why);
     if (ENetClient* client = m_environment.GetClient())
         client->Disconnect();
+}
+
+void ConnectFlow::ReturnToLogonMenu(const std::string& why)
+{
+    LeaveConnection(why);
     m_environment.ResetWorld(false);
     m_environment.RemoveTouchHandler();
+    KillWorldSelectMenu();
     CreateOnlineMenu(FindGui());
     RemoveConsoleLog();
     CloseInitConnection();

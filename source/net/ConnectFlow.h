@@ -19,8 +19,9 @@ class VariantList;
 //
 // One run of it is a connection attempt, with an id: the address request, the connect, the logon, the item data
 // chain, and whatever is posted for later on its behalf (a retry after a time-out or a loss, a delayed call of the
-// server) belong to the attempt that was current then. Cancel, the server's "logoff" and the next StartConnection
-// end it; what belongs to an ended attempt is dropped with a log line.
+// server) belong to the attempt that was current then. Every way out of the connection ends it: Cancel and the
+// world select's Back (ReturnToLogonMenu), "Exit World" with the connection down (LeaveConnection), the server's
+// "logoff", and the next StartConnection; what belongs to an ended attempt is dropped with a log line.
 class ConnectFlow : public SignalReceiver
 {
 public:
@@ -65,6 +66,12 @@ public:
     // Ends the current attempt (once; the reason goes to the log): its address request and item data chain stop.
     // The connection itself is the caller's to close.
     void EndAttempt(const std::string& why);
+    // Ends the current attempt and closes its connection: a connected server gets its goodbye, a connect still in
+    // its handshake is dropped.
+    void LeaveConnection(const std::string& why);
+    // Every way back from a connection to the logon menu: leaves the connection, clears the world, closes the
+    // world select menu, the console window and the overlay, and shows the logon menu.
+    void ReturnToLogonMenu(const std::string& why);
 
     bool IsItemChainRunning() const { return m_chainRunning; }
     const std::vector<DownloadRecord>& GetDownloadQueue() const { return m_queue; }
@@ -99,7 +106,8 @@ private:
 };
 
 // The app's connect flow, for the callers named by the game: the logon menu, "OnReconnect", the remote call
-// "OnInitialLogonAccepted", the item-data and inventory packets, the game logic's later calls and "logoff".
+// "OnInitialLogonAccepted", the item-data and inventory packets, the game logic's later calls, "logoff" and the
+// screens that leave a connection (world select, pause menu).
 // (They live with the game's environment of the flow.)
 void StartConnection();
 void CheckItemData(uint32_t serverHash, const std::string& contentHost, const std::string& contentPath);
@@ -110,3 +118,5 @@ void CloseInitConnection();
 uint32_t GetConnectionAttempt();
 bool IsConnectionAttemptLive(uint32_t attempt);
 void EndConnectionAttempt(const std::string& why);
+void LeaveConnection(const std::string& why);
+void ReturnToLogonMenu(const std::string& why);
