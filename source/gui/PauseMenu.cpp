@@ -16,6 +16,7 @@
 #include "source/gui/OptionsMenu.h"
 #include "source/gui/ScreenLayout.h"
 #include "source/gui/WorldSelectMenu.h"
+#include "source/net/ConnectFlow.h"
 #include "source/net/CountingCompressor.h"
 #include "source/net/ENetClient.h"
 #include "source/net/NetMessage.h"
@@ -102,6 +103,10 @@ void ExitWorld(Entity* pm)
     }
     CreateWorldSelectMenu(Root()->FindEntityByName("GUI"), "");
     SendTextPacket(NetMessageKind::ControlText, "action|quit_to_exit", ServerPeer());
+    // With the connection down the player leaves it too: the retry waiting for it must not take them back.
+    ENetClient* client = ENetClientInstance();
+    if (!client || !client->connected)
+        LeaveConnection("the player left the world with the connection down");
 }
 }  // namespace
 

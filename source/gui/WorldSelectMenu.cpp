@@ -8,12 +8,12 @@
 #include "source/gui/BackKey.h"
 #include "source/gui/MenuBlocks.h"
 #include "source/gui/MenuLayout.h"
-#include "source/gui/OnlineMenu.h"
 #include "source/gui/ConsoleWindow.h"
 #include "source/gui/ScreenLayout.h"
 #include "source/gui/HudLayout.h"
 #include "source/gui/HudSlides.h"
 #include "source/gui/WorldList.h"
+#include "source/net/ConnectFlow.h"
 #include "source/net/ENetClient.h"
 #include "source/net/NetMessage.h"
 #include "vantor/core/BaseApp.h"
@@ -303,16 +303,7 @@ void OnWorldSelectButton(VariantList* list)
     }
     else if (name == "Back")
     {
-        SlideAway(menu);
-        if (ENetClient* client = app->GetClient())
-            client->Disconnect();
-        RemoveConsoleLog();
-        if (GameLogicComponent* logic = GameLogicInstance())
-        {
-            logic->ResetWorld(false);
-            logic->RemoveTouchHandler();
-        }
-        CreateOnlineMenu(BaseAppInstance()->GetEntityRoot()->FindEntityByName("GUI"));
+        ReturnToLogonMenu("the player went back to the logon menu");
     }
     else if (name.compare(0, 7, kFloaterPrefix) == 0 && field)
         SetEntityText(field, name.substr(7));

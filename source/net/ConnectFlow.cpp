@@ -235,11 +235,22 @@ void ConnectFlow::OnInitConnectionCancel(VariantList* list)
     if (clicked->GetName() != kCancelName)
         return;
     LogToConsole("Canceled logon.");
-    EndAttempt("the player cancelled it");
+    ReturnToLogonMenu("the player cancelled it");
+}
+
+void ConnectFlow::LeaveConnection(const std::string& why)
+{
+    EndAttempt(why);
     if (ENetClient* client = m_environment.GetClient())
         client->Disconnect();
+}
+
+void ConnectFlow::ReturnToLogonMenu(const std::string& why)
+{
+    LeaveConnection(why);
     m_environment.ResetWorld(false);
     m_environment.RemoveTouchHandler();
+    KillWorldSelectMenu();
     CreateOnlineMenu(FindGui());
     RemoveConsoleLog();
     CloseInitConnection();
@@ -270,17 +281,25 @@ void ConnectFlow::CheckItemData(uint32_t serverHash, const std::string& contentH
         StartItemDownloads();
         return;
     }
+    m_awaitingItemData = true;
     SendAction(m_environment.GetClient(), "action|refresh_item_data\n");
 }
 
 void ConnectFlow::ReceiveItemData(const uint8_t* data, size_t size)
 {
+    // Data that comes unasked would replace the table under the loaded world and enter the game a second time.
+    if (!m_awaitingItemData)
+    {
+        DebugLog("Ignoring %d bytes of item data nobody asked for", static_cast<int32_t>(size));
+        return;
+    }
     if (!m_environment.GetItems().Load(data, size))
     {
         DebugLog("Item data of %d bytes is damaged, ignoring it", static_cast<int32_t>(size));
         LogToConsole("`4The server's item data is damaged.``");
         return;
     }
+    m_awaitingItemData = false;
     const std::string path = GetCachePath(kItemDataFile);
     if (!WriteFileInPlace(path, data, size))
     {
@@ -397,6 +416,7 @@ void ConnectFlow::EndAttempt(const std::string& why)
 void ConnectFlow::EndItemChain()
 {
     m_chainRunning = false;
+    m_awaitingItemData = false;
     m_queue.clear();
     DeleteDownloader();
 }

@@ -19,8 +19,9 @@ class VariantList;
 //
 // One run of it is a connection attempt, with an id: the address request, the connect, the logon, the item data
 // chain, and whatever is posted for later on its behalf (a retry after a time-out or a loss, a delayed call of the
-// server) belong to the attempt that was current then. Cancel, the server's "logoff" and the next StartConnection
-// end it; what belongs to an ended attempt is dropped with a log line.
+// server) belong to the attempt that was current then. Every way out of the connection ends it: Cancel and the
+// world select's Back (ReturnToLogonMenu), "Exit World" with the connection down (LeaveConnection), the server's
+// "logoff", and the next StartConnection; what belongs to an ended attempt is dropped with a log line.
 class ConnectFlow : public SignalReceiver
 {
 public:
@@ -47,8 +48,9 @@ public:
     // The server accepted the logon ("OnInitialLogonAccepted"): use the cached item data when it matches the
     // server's hash, otherwise ask for fresh data. Ignored while an item check or download chain runs.
     void CheckItemData(uint32_t serverHash, const std::string& contentHost, const std::string& contentPath);
-    // Item data from the server (update type 16): loaded, stored as the cache's "items.dat", then the downloads
-    // start. Damaged data changes nothing.
+    // Item data from the server (update type 16), taken only while the flow waits for the data it asked for:
+    // loaded, stored as the cache's "items.dat", then the downloads start. Damaged data changes nothing; data
+    // nobody asked for is logged and ignored.
     void ReceiveItemData(const uint8_t* data, size_t size);
     // Queues every item file whose local copy does not match its hash and starts fetching them.
     void StartItemDownloads();
@@ -64,6 +66,12 @@ public:
     // Ends the current attempt (once; the reason goes to the log): its address request and item data chain stop.
     // The connection itself is the caller's to close.
     void EndAttempt(const std::string& why);
+    // Ends the current attempt and closes its connection: a connected server gets its goodbye, a connect still in
+    // its handshake is dropped.
+    void LeaveConnection(const std::string& why);
+    // Every way back from a connection to the logon menu: leaves the connection, clears the world, closes the
+    // world select menu, the console window and the overlay, and shows the logon menu.
+    void ReturnToLogonMenu(const std::string& why);
 
     bool IsItemChainRunning() const { return m_chainRunning; }
     const std::vector<DownloadRecord>& GetDownloadQueue() const { return m_queue; }
@@ -91,12 +99,15 @@ private:
     std::vector<DownloadRecord> m_queue;
     int32_t m_downloadTotal = 0;
     bool m_chainRunning = false;
+    // Set from the request for fresh item data until the data is taken or the chain ends.
+    bool m_awaitingItemData = false;
     Entity* m_downloader = nullptr;
     SignalConnection m_downloaderGone;
 };
 
 // The app's connect flow, for the callers named by the game: the logon menu, "OnReconnect", the remote call
-// "OnInitialLogonAccepted", the item-data and inventory packets, the game logic's later calls and "logoff".
+// "OnInitialLogonAccepted", the item-data and inventory packets, the game logic's later calls, "logoff" and the
+// screens that leave a connection (world select, pause menu).
 // (They live with the game's environment of the flow.)
 void StartConnection();
 void CheckItemData(uint32_t serverHash, const std::string& contentHost, const std::string& contentPath);
@@ -107,3 +118,5 @@ void CloseInitConnection();
 uint32_t GetConnectionAttempt();
 bool IsConnectionAttemptLive(uint32_t attempt);
 void EndConnectionAttempt(const std::string& why);
+void LeaveConnection(const std::string& why);
+void ReturnToLogonMenu(const std::string& why);

@@ -92,3 +92,15 @@ void EndConnectionAttempt(const std::string& why)
     if (ConnectFlow* flow = Flow())
         flow->EndAttempt(why);
 }
+
+void LeaveConnection(const std::string& why)
+{
+    if (ConnectFlow* flow = Flow())
+        flow->LeaveConnection(why);
+}
+
+void ReturnToLogonMenu(const std::string& why)
+{
+    if (ConnectFlow* flow = Flow())
+        flow->ReturnToLogonMenu(why);
+}

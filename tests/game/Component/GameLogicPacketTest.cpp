@@ -31,8 +31,8 @@ TEST_F(GameLogicTest, EveryUpdateTypeReachesItsReceiver)
         {0, nullptr, nullptr},
         {9, "Inventory data damaged, ignoring it", "Inventory data damaged, ignoring it"},
         {13, nullptr, "Error, can't remove item 2 from inventory, they don't have it"},
-        // The item-data receipt refuses three bytes of garbage.
-        {16, "Item data of 3 bytes is damaged, ignoring it", "Item data of 3 bytes is damaged, ignoring it"},
+        // The item-data receipt: nobody asked for the data here.
+        {16, "Ignoring 3 bytes of item data nobody asked for", "Ignoring 3 bytes of item data nobody asked for"},
     };
     for (bool world : {false, true})
     {

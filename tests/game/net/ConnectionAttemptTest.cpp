@@ -1,7 +1,9 @@
-// The life of one connection attempt, against this test's servers on the manual clock: the player cancels it
-// at one stage or another, with the Cancel button of the connect overlay, and after that nothing of it goes on:
-// for 15 s no request reaches a web service, the game server sees no new connection and no packet but the
-// goodbye, and the logon menu stays. Then the player connects again from the logon menu, logs on, and stays on.
+// The life of one connection attempt, against this test's servers on the manual clock: the player leaves it at
+// one stage or another, by the Cancel button of the connect overlay, by the world select's Back (clicked or
+// Escape) or by the pause menu's "Exit World", or the server logs the player off; after that nothing of it goes
+// on: for 15 s no request reaches a web service, the game server sees no new connection and no packet but the
+// goodbye, no overlay and no dialog shows, and the screen the player went to stays. Then the player connects
+// again from the logon menu, logs on, and stays on.
 
 #include <gtest/gtest.h>
 
@@ -12,44 +14,73 @@
 #include "source/App.h"
 #include "source/net/ConnectFlow.h"
 #include "source/net/ENetClient.h"
+#include "tests/game/PlayerInput.h"
 #include "tests/game/net/OnlineFlowFixture.h"
 #include "tests/support/FileText.h"
 #include "tests/support/TestTime.h"
+#include "tests/support/server/WorldBlobWriter.h"
 #include "vantor/core/Entity.h"
 
 namespace
 {
-// The stage of the attempt at which the player cancels.
+// The stage of the attempt at which the player leaves it.
 enum class Stage
 {
-    BeforeAddressRequest,  // the platform has not given the address request a connection yet
-    BeforeAddressReply,    // the address service has the request, its reply is on the way
-    DuringHandshake,       // the game server's address is known, the connect request is out, no answer yet
-    AfterPrompt,           // logged on; a delayed call of the server waits
-    DuringItemData,        // the client asked for fresh item data
-    DuringDownload,        // an item file is coming in
-    AfterTimeOut,          // the connect timed out and the retry waits
+    BeforeAddressRequest,      // the platform has not given the address request a connection yet
+    BeforeAddressReply,        // the address service has the request, its reply is on the way
+    DuringHandshake,           // the game server's address is known, the connect request is out, no answer yet
+    AfterPrompt,               // logged on; a delayed call of the server waits
+    DuringItemData,            // the client asked for fresh item data
+    DuringDownload,            // an item file is coming in
+    AfterTimeOut,              // the connect timed out and the retry waits
+    WorldSelectRetryQueued,    // on the world select screen the connection was lost and the retry waits
+    WorldSelectDelayedDialog,  // on the world select screen a dialog the server sent with a delay waits
+    WorldRetryQueued,          // in a world, the pause menu open, the connection was lost and the retry waits
+};
+
+// The way out.
+enum class Way
+{
+    Cancel,     // the connect overlay's Cancel
+    Back,       // the world select's Back, clicked
+    Escape,     // the world select's Back, by its key
+    ExitWorld,  // the pause menu's "Exit World"
+    Logoff,     // the server's "action|logoff"
 };
 
 struct StageRow
 {
     Stage stage;
+    Way way;
     const char* name;
-    bool connected;  // the game server had the client connected when the player cancelled
+    bool goodbye;         // the game server had the client connected when the player left: it gets "action|quit"
+    const char* dropped;  // the log line of what was waiting for the attempt, or null
 };
+
+const char* const kRetryDropped = "Dropping OnReconnect of ended connection attempt 1";
+const char* const kDialogDropped = "Dropping OnDialogRequest of ended connection attempt 1";
 
 const StageRow kStages[] = {
-    {Stage::BeforeAddressRequest, "BeforeAddressRequest", false},
-    {Stage::BeforeAddressReply, "BeforeAddressReply", false},
-    {Stage::DuringHandshake, "DuringHandshake", false},
-    {Stage::AfterPrompt, "AfterPrompt", true},
-    {Stage::DuringItemData, "DuringItemData", true},
-    {Stage::DuringDownload, "DuringDownload", true},
-    {Stage::AfterTimeOut, "AfterTimeOut", false},
+    {Stage::BeforeAddressRequest, Way::Cancel, "BeforeAddressRequest", false, nullptr},
+    {Stage::BeforeAddressReply, Way::Cancel, "BeforeAddressReply", false, nullptr},
+    {Stage::DuringHandshake, Way::Cancel, "DuringHandshake", false, nullptr},
+    {Stage::AfterPrompt, Way::Cancel, "AfterPrompt", true, kRetryDropped},
+    {Stage::DuringItemData, Way::Cancel, "DuringItemData", true, nullptr},
+    {Stage::DuringDownload, Way::Cancel, "DuringDownload", true, nullptr},
+    {Stage::AfterTimeOut, Way::Cancel, "AfterTimeOut", false, kRetryDropped},
+    {Stage::WorldSelectRetryQueued, Way::Back, "WorldSelectBackWithARetryQueued", false, kRetryDropped},
+    {Stage::WorldSelectRetryQueued, Way::Escape, "WorldSelectEscapeWithARetryQueued", false, kRetryDropped},
+    {Stage::WorldSelectDelayedDialog, Way::Back, "WorldSelectBackWithADelayedDialog", true, kDialogDropped},
+    {Stage::WorldSelectDelayedDialog, Way::Escape, "WorldSelectEscapeWithADelayedDialog", true, kDialogDropped},
+    {Stage::WorldRetryQueued, Way::ExitWorld, "ExitWorldWithARetryQueued", false, kRetryDropped},
+    {Stage::WorldSelectDelayedDialog, Way::Logoff, "LogoffWithADelayedDialog", false, kDialogDropped},
 };
 
+const uint8_t kWorldDataType = 4;
+const uint8_t kInventoryType = 9;
 const uint8_t kItemDataType = 16;
 const double kQuietMs = 15000.0;
+const char* const kDialog = "add_label|big|Welcome back|left\nend_dialog|greet|Cancel|OK\n";
 
 std::string Ok(const std::string& body)
 {
@@ -126,6 +157,34 @@ protected:
             ASSERT_TRUE(Drive("part of the file", [&] { return !ReadFileText(part).empty(); }));
             break;
         }
+        case Stage::WorldSelectRetryQueued:
+            ReachWorldSelect();
+            ASSERT_FALSE(HasFatalFailure());
+            LoseConnection();
+            break;
+        case Stage::WorldSelectDelayedDialog:
+            ReachWorldSelect();
+            ASSERT_FALSE(HasFatalFailure());
+            ASSERT_TRUE(game().SendRemoteCall(RemoteCall("OnDialogRequest").String(1, kDialog), 3000));
+            ASSERT_TRUE(Drive("the delayed dialog received", [this] { return game().AllSentAcknowledged(); }));
+            break;
+        case Stage::WorldRetryQueued:
+        {
+            ReachWorldSelect();
+            ASSERT_FALSE(HasFatalFailure());
+            ServerUpdateRecord world;
+            world.packetType = kWorldDataType;
+            ASSERT_TRUE(
+                game().SendUpdate(world, WorldBlobWriter::Write("TEST", 2, 2, std::vector<ServerTile>(4), {}, 0)));
+            ASSERT_TRUE(Drive("the world", [this] { return Find("MENU") && !Find("WorldSelectDeleting"); }));
+            ASSERT_TRUE(Tap(Find("MENU")));
+            ASSERT_TRUE(Drive("the pause menu", [this] { return Find("PauseMenu") != nullptr; }));
+            // It fades in before it takes clicks.
+            const double shown = clock.Now() + 600;
+            ASSERT_TRUE(Drive("the pause menu faded in", [&] { return clock.Now() >= shown; }));
+            LoseConnection();
+            break;
+        }
         case Stage::AfterTimeOut:
         {
             // Nobody listens on this port of our own address.
@@ -137,6 +196,61 @@ protected:
                 DriveLimits{25.0, 4000, kDriveLoopRealMs, 200}));
             break;
         }
+        }
+    }
+
+    // The road to the world select screen: the cached item data is current, so the client enters the game at
+    // once; the server sends the inventory, which closes the overlay, and its world list.
+    void ReachWorldSelect()
+    {
+        const std::vector<uint8_t> items = ItemDataWriter::Write({ItemDataRecord()});
+        ASSERT_TRUE(WriteFileText(scope.dir() + "cache/items.dat", items));
+        ASSERT_TRUE(LogOn());
+        ASSERT_TRUE(AcceptLogon(ItemDataWriter::Hash(items)));
+        ASSERT_TRUE(Drive("enter_game", [this] { return CountAction("action|enter_game\n") == 1; }));
+        ServerUpdateRecord inventory;
+        inventory.packetType = kInventoryType;
+        ASSERT_TRUE(game().SendUpdate(inventory));
+        ASSERT_TRUE(game().SendRemoteCall(RemoteCall("OnRequestWorldSelectMenu").String(1, "default|START\n")));
+        ASSERT_TRUE(
+            Drive("the world select screen", [this] { return Find("WorldSelectMenu") && !Find("InitConnection"); }));
+    }
+
+    // The server goes away without a word; the client's retry waits 2 s.
+    void LoseConnection()
+    {
+        game().DropPeer();
+        ASSERT_TRUE(
+            Drive("the loss", [] { return ENetClientInstance()->GetState() == ENetClientState::Disconnected; }));
+        ASSERT_TRUE(log.HasLine("Disconnected?! Will attempt to reconnect..."));
+    }
+
+    // The player (or the server) leaves the attempt.
+    void Leave(Way way)
+    {
+        switch (way)
+        {
+        case Way::Cancel:
+            ASSERT_TRUE(TapOn("InitConnection", "Cancel"));
+            ASSERT_TRUE(log.HasLine("Canceled logon."));
+            break;
+        case Way::Back:
+            ASSERT_TRUE(TapOn("WorldSelectMenu", "Back"));
+            break;
+        case Way::Escape:
+        {
+            PlayerInput player([this] { Frame(); });
+            player.Escape();
+            ASSERT_NE(Find("OnlineMenu"), nullptr) << "Escape pressed Back";
+            break;
+        }
+        case Way::ExitWorld:
+            ASSERT_TRUE(TapOn("PauseMenu", "Quit"));
+            break;
+        case Way::Logoff:
+            ASSERT_TRUE(game().SendText(kServerControlText, "action|logoff\n"));
+            ASSERT_TRUE(Drive("the logoff", [] { return ENetClientInstance()->GetPeer() == nullptr; }));
+            break;
         }
     }
 
@@ -156,15 +270,15 @@ std::string StageName(const ::testing::TestParamInfo<StageRow>& info) { return i
 void PrintTo(const StageRow& row, std::ostream* out) { *out << row.name; }
 }  // namespace
 
-TEST_P(ConnectionAttemptTest, CancelEndsEverythingOfTheAttemptAndTheNextLogonStays)
+TEST_P(ConnectionAttemptTest, LeavingEndsEverythingOfTheAttemptAndTheNextLogonStays)
 {
     const StageRow& row = GetParam();
     ReachStage(row.stage);
     ASSERT_FALSE(HasFatalFailure());
     content().RouteReply("/game/one.qvtex", {Ok(kFile)});
 
-    ASSERT_TRUE(TapOn("InitConnection", "Cancel"));
-    ASSERT_TRUE(log.HasLine("Canceled logon."));
+    Leave(row.way);
+    ASSERT_FALSE(HasFatalFailure());
     answerLinks = true;
     const size_t serviceRequests = service().GetRequests().size();
     const size_t contentRequests = content().GetRequests().size();
@@ -179,15 +293,23 @@ TEST_P(ConnectionAttemptTest, CancelEndsEverythingOfTheAttemptAndTheNextLogonSta
         itemData.packetType = kItemDataType;
         ASSERT_TRUE(game().SendUpdate(itemData, blob));
     }
-    if (row.connected)
+    if (row.goodbye)
         ASSERT_TRUE(AcceptLogon(0));
 
     bool everConnected = false;
+    // The overlay of the attempt may still be fading out; once gone it must not come back.
+    bool overlayGone = false;
+    bool overlayBack = false;
+    bool everDialog = false;
     const double until = clock.Now() + kQuietMs;
     ASSERT_TRUE(Drive(
-        "15 s after the cancel",
+        "15 s after leaving",
         [&] {
             everConnected = everConnected || ENetClientInstance()->connected;
+            const bool overlay = Find("InitConnection") != nullptr;
+            overlayBack = overlayBack || (overlayGone && overlay);
+            overlayGone = overlayGone || !overlay;
+            everDialog = everDialog || Find("GenericDialog") != nullptr;
             return clock.Now() >= until;
         },
         DriveLimits{25.0, 1000, 60000, 200}));
@@ -199,15 +321,23 @@ TEST_P(ConnectionAttemptTest, CancelEndsEverythingOfTheAttemptAndTheNextLogonSta
     std::vector<std::string> after;
     for (size_t i = received; i < game().GetReceived().size(); i++)
         after.push_back(game().GetReceived()[i].Text());
-    EXPECT_EQ(after, row.connected ? std::vector<std::string>{"action|quit"} : std::vector<std::string>{});
-    EXPECT_NE(Find("OnlineMenu"), nullptr);
+    EXPECT_EQ(after, row.goodbye ? std::vector<std::string>{"action|quit"} : std::vector<std::string>{});
+    // Exit World and the server's logoff leave the player on the world select screen, the others on the logon menu.
+    const bool onWorldSelect = row.way == Way::ExitWorld || row.way == Way::Logoff;
+    EXPECT_NE(Find(onWorldSelect ? "WorldSelectMenu" : "OnlineMenu"), nullptr);
     EXPECT_EQ(Find("InitConnection"), nullptr);
+    EXPECT_FALSE(overlayBack);
+    EXPECT_FALSE(everDialog);
+    if (row.dropped)
+        EXPECT_TRUE(log.HasLine(row.dropped));
     EXPECT_FALSE(FileExists(scope.dir() + "cache/game/one.qvtex"));
     EXPECT_FALSE(FileExists(scope.dir() + "cache/game/one.qvtex.part"));
     if (row.stage == Stage::DuringItemData)
         EXPECT_FALSE(FileExists(scope.dir() + "cache/items.dat"));
 
     // The player connects again from the logon menu.
+    if (onWorldSelect)
+        ASSERT_TRUE(TapOn("WorldSelectMenu", "Back"));
     service().AddReply(Ok(AddressReply()));
     ASSERT_TRUE(TapOn("OnlineMenu", "Start"));
     ASSERT_TRUE(Drive("the connection", [this] {

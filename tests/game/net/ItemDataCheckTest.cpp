@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,13 @@ protected:
     void PutCacheFile(const std::string& name, const std::vector<uint8_t>& bytes)
     {
         ASSERT_TRUE(WriteFileText(scope.dir() + "cache/" + name, bytes));
+    }
+    // Update packet type 16, as the server sends it.
+    bool SendItemData(const std::vector<uint8_t>& blob)
+    {
+        ServerUpdateRecord record;
+        record.packetType = 16;
+        return game().SendUpdate(record, blob);
     }
     // Lets the client and server run for a second of the manual clock.
     void Settle()
@@ -133,5 +141,82 @@ TEST_F(ItemDataCheck, UnwritableCacheStopsTheFlow)
     EXPECT_TRUE(ConsoleHas("Error writing cache/items.dat.  Who knows what's going to happen now!"));
     EXPECT_FALSE(FileExists(scope.dir() + "cache/items.dat.tmp"));
     Settle();
+    EXPECT_EQ(CountAction("action|enter_game\n"), 0);
+}
+
+namespace
+{
+struct UnaskedRow
+{
+    const char* name;
+    bool refresh;  // the cached data was stale: the chain asked for the data and took it
+};
+
+class UnaskedItemData : public ItemDataCheck, public ::testing::WithParamInterface<UnaskedRow>
+{};
+
+std::string UnaskedName(const ::testing::TestParamInfo<UnaskedRow>& info) { return info.param.name; }
+void PrintTo(const UnaskedRow& row, std::ostream* out) { *out << row.name; }
+}  // namespace
+
+TEST_P(UnaskedItemData, AfterTheChainIsLoggedAndIgnored)
+{
+    ItemDataRecord rock;
+    rock.name = "Rock";
+    const std::vector<uint8_t> taken = ItemDataWriter::Write({rock});
+    if (!GetParam().refresh)
+        PutCacheFile("items.dat", taken);
+    ASSERT_TRUE(game().SendRemoteCall(RemoteCall("OnInitialLogonAccepted")
+                                          .Uint32(1, ItemDataWriter::Hash(taken))
+                                          .String(2, servers.GetAddress())
+                                          .String(3, "p/")));
+    if (GetParam().refresh)
+    {
+        ASSERT_TRUE(Drive("the refresh request", [this] { return CountAction("action|refresh_item_data\n") == 1; }));
+        ASSERT_TRUE(SendItemData(taken));
+    }
+    ASSERT_TRUE(Drive("enter_game", [this] { return CountAction("action|enter_game\n") == 1; }));
+    ASSERT_EQ(items().GetItem(0).name, "Rock");
+
+    // The chain has ended: data now would replace the table under the world and enter the game again.
+    ItemDataRecord other;
+    other.name = "Other";
+    log.Clear();
+    ASSERT_TRUE(SendItemData(ItemDataWriter::Write({other, ItemDataRecord()})));
+    ASSERT_TRUE(Drive("the data received", [this] { return game().AllSentAcknowledged(); }));
+    Settle();
+    EXPECT_TRUE(log.HasLine("Ignoring 137 bytes of item data nobody asked for"));
+    EXPECT_EQ(items().GetItemCount(), 1);
+    EXPECT_EQ(items().GetItem(0).name, "Rock");
+    EXPECT_EQ(ReadFileBytes(scope.dir() + "cache/items.dat"), std::vector<unsigned char>(taken.begin(), taken.end()));
+    EXPECT_EQ(CountAction("action|enter_game\n"), 1);
+    EXPECT_EQ(CountAction("action|refresh_item_data\n"), GetParam().refresh ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chains, UnaskedItemData,
+                         ::testing::Values(UnaskedRow{"FromTheCache", false}, UnaskedRow{"AfterARefresh", true}),
+                         UnaskedName);
+
+TEST_F(ItemDataCheck, DataAskedForByAnEndedAttemptIsNotTaken)
+{
+    ASSERT_TRUE(game().SendRemoteCall(
+        RemoteCall("OnInitialLogonAccepted").Uint32(1, 1234).String(2, servers.GetAddress()).String(3, "p/")));
+    ASSERT_TRUE(Drive("the refresh request", [this] { return CountAction("action|refresh_item_data\n") == 1; }));
+
+    // The connection is lost before the data comes; the retry connects again and the server sends the data all
+    // the same, before it accepted the new logon.
+    service().AddReply(HttpReply(200, "", AddressReply()));
+    const int connects = game().GetConnectCount();
+    game().DropPeer();
+    ASSERT_TRUE(Drive("the reconnection", [&] {
+        return game().GetConnectCount() > connects && ENetClientInstance()->GetState() == ENetClientState::Connected;
+    }));
+    log.Clear();
+    ASSERT_TRUE(SendItemData(ItemDataWriter::Write({ItemDataRecord()})));
+    ASSERT_TRUE(Drive("the data received", [this] { return game().AllSentAcknowledged(); }));
+    Settle();
+    EXPECT_TRUE(log.HasLine("Ignoring 69 bytes of item data nobody asked for"));
+    EXPECT_FALSE(items().IsLoaded());
+    EXPECT_FALSE(FileExists(scope.dir() + "cache/items.dat"));
     EXPECT_EQ(CountAction("action|enter_game\n"), 0);
 }
