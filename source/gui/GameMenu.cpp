@@ -10,6 +10,7 @@
 #include "source/gui/HudLayout.h"
 #include "source/gui/HudButtons.h"
 #include "source/gui/MenuBlocks.h"
+#include "source/gui/PauseMenu.h"
 #include "source/gui/ToolBar.h"
 #include "source/gui/TouchControls.h"
 #include "vantor/core/BaseApp.h"
@@ -58,6 +59,8 @@ void KillGameMenu(bool keepHud)
     {
         for (const char* name : {"ConsoleInputBG", "GameMenu", "ToolSelectMenu"})
             root->MarkChildrenForDeletionByName(name, true);
+        // A pause menu left open when the world goes (a lost connection, the server's world select) has no world.
+        ClosePauseMenu(root);
     }
     DebugLog("Game menu killed");
 }

@@ -96,6 +96,14 @@ void ExitWorld(Entity* pm)
         if (!world.empty())
             app->GetSaveVar("lastworld")->Assign(world);
     }
+    // With the connection down a world select could do nothing: the player leaves the connection too, back to the
+    // logon menu, and the retry waiting for it must not take them back.
+    ENetClient* client = ENetClientInstance();
+    if (!client || !client->connected)
+    {
+        ReturnToLogonMenu("the player left the world with the connection down");
+        return;
+    }
     if (logic)
     {
         logic->ResetWorld(false);
@@ -103,10 +111,6 @@ void ExitWorld(Entity* pm)
     }
     CreateWorldSelectMenu(Root()->FindEntityByName("GUI"), "");
     SendTextPacket(NetMessageKind::ControlText, "action|quit_to_exit", ServerPeer());
-    // With the connection down the player leaves it too: the retry waiting for it must not take them back.
-    ENetClient* client = ENetClientInstance();
-    if (!client || !client->connected)
-        LeaveConnection("the player left the world with the connection down");
 }
 }  // namespace
 
@@ -214,3 +218,5 @@ void OnPauseMenuButton(VariantList* list)
 }
 
 bool IsPauseMenuClosed() { return Root()->FindEntityByName(kMenuName) == nullptr; }
+
+void ClosePauseMenu(Entity* root) { root->MarkChildrenForDeletionByName(kMenuName, true); }

@@ -21,6 +21,8 @@ void LayOutPauseMenu(Entity* pm);
 void OnPauseMenuButton(VariantList* list);
 // True once "PauseMenu" is gone (it still exists while it fades out).
 bool IsPauseMenuClosed();
+// Removes the pause menu under root at once, if open: it belongs to the world, and goes with the HUD.
+void ClosePauseMenu(Entity* root);
 // "Total bytes <direction>: ..." with a counter pair; the ratio packed / unpacked, 0.00 before anything counted.
 std::string TrafficLine(const char* direction, uint32_t packed, uint32_t unpacked);
 // The received and the sent line with the connection's counters.

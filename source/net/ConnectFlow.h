@@ -20,7 +20,7 @@ class VariantList;
 // One run of it is a connection attempt, with an id: the address request, the connect, the logon, the item data
 // chain, and whatever is posted for later on its behalf (a retry after a time-out or a loss, a delayed call of the
 // server) belong to the attempt that was current then. Every way out of the connection ends it: Cancel and the
-// world select's Back (ReturnToLogonMenu), "Exit World" with the connection down (LeaveConnection), the server's
+// world select's Back and "Exit World" with the connection down (ReturnToLogonMenu), the server's
 // "logoff", and the next StartConnection; what belongs to an ended attempt is dropped with a log line.
 class ConnectFlow : public SignalReceiver
 {
@@ -118,5 +118,4 @@ void CloseInitConnection();
 uint32_t GetConnectionAttempt();
 bool IsConnectionAttemptLive(uint32_t attempt);
 void EndConnectionAttempt(const std::string& why);
-void LeaveConnection(const std::string& why);
 void ReturnToLogonMenu(const std::string& why);

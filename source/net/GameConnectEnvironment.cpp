@@ -93,12 +93,6 @@ void EndConnectionAttempt(const std::string& why)
         flow->EndAttempt(why);
 }
 
-void LeaveConnection(const std::string& why)
-{
-    if (ConnectFlow* flow = Flow())
-        flow->LeaveConnection(why);
-}
-
 void ReturnToLogonMenu(const std::string& why)
 {
     if (ConnectFlow* flow = Flow())

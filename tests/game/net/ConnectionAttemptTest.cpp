@@ -322,8 +322,9 @@ TEST_P(ConnectionAttemptTest, LeavingEndsEverythingOfTheAttemptAndTheNextLogonSt
     for (size_t i = received; i < game().GetReceived().size(); i++)
         after.push_back(game().GetReceived()[i].Text());
     EXPECT_EQ(after, row.goodbye ? std::vector<std::string>{"action|quit"} : std::vector<std::string>{});
-    // Exit World and the server's logoff leave the player on the world select screen, the others on the logon menu.
-    const bool onWorldSelect = row.way == Way::ExitWorld || row.way == Way::Logoff;
+    // The server's logoff leaves the player on the world select screen, the others on the logon menu (Exit World with
+    // the connection down has nowhere else to go).
+    const bool onWorldSelect = row.way == Way::Logoff;
     EXPECT_NE(Find(onWorldSelect ? "WorldSelectMenu" : "OnlineMenu"), nullptr);
     EXPECT_EQ(Find("InitConnection"), nullptr);
     EXPECT_FALSE(overlayBack);
@@ -362,3 +363,19 @@ TEST_P(ConnectionAttemptTest, LeavingEndsEverythingOfTheAttemptAndTheNextLogonSt
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, ConnectionAttemptTest, ::testing::ValuesIn(kStages), StageName);
+
+// The retry of a connection lost in a world, the pause menu open: the menu goes with the world, it does not stay
+// over the overlay and the world select screen that follow.
+TEST_F(ConnectionAttemptTest, APauseMenuOpenWhenTheConnectionIsLostGoesWithTheWorld)
+{
+    ReachStage(Stage::WorldRetryQueued);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(Find("PauseMenu"), nullptr);
+    service().AddReply(Ok(AddressReply()));
+    ASSERT_TRUE(Drive("the retry", [this] { return Find("InitConnection") != nullptr; }));
+    ASSERT_TRUE(Drive("the connection again", [this] {
+        return game().HasPeer() && ENetClientInstance()->GetState() == ENetClientState::Connected;
+    }));
+    EXPECT_EQ(Find("PauseMenu"), nullptr);
+    EXPECT_EQ(Find("MENU"), nullptr);
+}
