@@ -219,4 +219,10 @@ void OnPauseMenuButton(VariantList* list)
 
 bool IsPauseMenuClosed() { return Root()->FindEntityByName(kMenuName) == nullptr; }
 
-void ClosePauseMenu(Entity* root) { root->MarkChildrenForDeletionByName(kMenuName, true); }
+void ClosePauseMenu(Entity* root)
+{
+    Entity* pm = root ? root->FindEntityByName(kMenuName) : nullptr;
+    // One already closing (Exit World) fades out by itself.
+    if (pm && pm->GetVarWithDefault("closing", Variant(uint32_t(0)))->GetUint32() == 0)
+        pm->MarkForDeletion();
+}

@@ -73,6 +73,7 @@ TEST_F(PauseMenuTest, EachButtonSendsItsExactTextAndKind)
 
 TEST_F(PauseMenuTest, ExitWorldWithoutAWorldKeepsTheLastWorldAndOpensWorldSelect)
 {
+    ASSERT_TRUE(ConnectToServer());
     app()->GetSaveVar("lastworld")->Assign(std::string("OLDWORLD"));
     Entity* sub = CreatePauseMenu(Find("GUI"));
     Press(sub->FindEntityByName("Quit"));
