@@ -230,9 +230,8 @@ float SnapToolBarY(float y, float screenHeight, float totalHeight, float barHeig
     float rest = y;
     if (y < screenHeight - totalHeight + handleHeight)
         rest = screenHeight - totalHeight;
-    if (y > screenHeight - handleHeight)
-        rest = screenHeight + 0.1f * handleHeight;
-    if (y > screenHeight - barHeight - handleHeight && y < screenHeight - barHeight + handleHeight)
+    // Let go anywhere near or below the closed place, the bar closes: its quick slots never leave the screen.
+    if (y > screenHeight - barHeight - handleHeight)
         rest = screenHeight - barHeight;
     return rest;
 }

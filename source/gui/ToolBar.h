@@ -19,7 +19,8 @@ float ComputeToolBarScale(int32_t width, int32_t height, int32_t ppi, bool over4
 void ComputeToolBarLayout(HudLayout& layout, int32_t width, int32_t height, int32_t ppi, bool over480,
                           bool tablet);
 int32_t CountInventoryColumns(float width, float cell, float gap);
-// Where a released bar rests: fully open, hidden, bar only, or where it is (later rules win).
+// Where a released bar rests: fully open near the top, closed (bar only) near or below its closed place (later
+// rule wins), else where it is.
 float SnapToolBarY(float y, float screenHeight, float totalHeight, float barHeight, float handleHeight);
 
 Entity* CreateToolBar(Entity* hudRoot);

@@ -107,20 +107,20 @@ TEST(ToolBarLayout, TheInventoryAndItsButtonsFitTheScreen)
 
 TEST(ToolBarLayout, ReleaseSnapsToTheRestPositions)
 {
-    // H 768, total 500, bar 76, handle 20: open 268, bar only 692, hidden 770.
+    // H 768, total 500, bar 76, handle 20: open 268, closed 692. Let go anywhere lower, the bar closes: its quick
+    // slots stay on the screen.
     const struct
     {
         float y, handle, total, rest;
     } cases[] = {
         {280, 20, 500, 268},  // just below fully open
         {300, 20, 500, 300},  // nowhere near a rest: stays
-        {700, 20, 500, 692},  // near bar only
-        {760, 20, 500, 770},  // near the bottom: hidden
+        {700, 20, 500, 692},  // near closed
+        {760, 20, 500, 692},  // at the window's bottom edge
+        {800, 20, 500, 692},  // below the window
         // A tall handle makes the ranges overlap; the later rule wins.
-        {710, 60, 100, 692},  // open, hidden and bar only all match: bar only
-        {750, 60, 100, 692},  // hidden and bar only: bar only
-        {755, 60, 100, 774},  // hidden only
-        {650, 60, 100, 692},  // open and bar only: bar only
+        {710, 60, 100, 692},  // open and closed: closed
+        {650, 60, 100, 692},  // open and closed: closed
         {600, 60, 100, 668},  // open only
     };
     for (const auto& c : cases)
