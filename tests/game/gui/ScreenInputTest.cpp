@@ -31,6 +31,7 @@
 #include "tests/support/server/DriveLoop.h"
 #include "tests/support/server/ManualClock.h"
 #include "tests/support/server/TestServers.h"
+#include "tools/localserver/LocalDialogs.h"
 #include "vantor/core/Console.h"
 #include "vantor/core/Entity.h"
 #include "vantor/core/KeyCodes.h"
@@ -253,6 +254,23 @@ public:
             Wait(700);
             return;
         }
+    }
+
+    // The window first at its opened size, the screen opened by the player's road, beforeResize run, and the
+    // window then given its size between two frames.
+    void OpenAndResize(Screen screen, const WindowSize& size, const std::function<void()>& beforeResize = {})
+    {
+        if (size.openedWidth != 1024 || size.openedHeight != 768)
+            m_input->Resize(size.openedWidth, size.openedHeight);
+        Open(screen);
+        ASSERT_FALSE(HasFatalFailure());
+        if (beforeResize)
+            beforeResize();
+        ASSERT_FALSE(HasFatalFailure());
+        if (size.width != size.openedWidth || size.height != size.openedHeight)
+            m_input->Resize(size.width, size.height);
+        ASSERT_EQ(GetScreenWidth(), size.width);
+        ASSERT_EQ(GetScreenHeight(), size.height);
     }
 
     void SetUp() override
@@ -592,15 +610,8 @@ std::string CaseName(const ::testing::TestParamInfo<std::tuple<InputCase, Window
 TEST_P(ScreenInputTest, TheControlAnswersThePlayer)
 {
     const InputCase& c = std::get<0>(GetParam());
-    const WindowSize& size = std::get<1>(GetParam());
-    if (size.openedWidth != 1024 || size.openedHeight != 768)
-        m_input->Resize(size.openedWidth, size.openedHeight);
-    Open(c.screen);
+    OpenAndResize(c.screen, std::get<1>(GetParam()));
     ASSERT_FALSE(HasFatalFailure());
-    if (size.width != size.openedWidth || size.height != size.openedHeight)
-        m_input->Resize(size.width, size.height);
-    ASSERT_EQ(GetScreenWidth(), size.width);
-    ASSERT_EQ(GetScreenHeight(), size.height);
     c.act(*this);
     c.check(*this);
 }
@@ -654,19 +665,6 @@ const char* const kLongLinesShown =
     "wrench edits the sign, and the door leads to `wGARDEN`` where the apple trees "
     "grow.`` `oCan't load tilesheet game/tiles_page2.qvtex, using temp tiles until it "
     "arrives; the world is drawn again once it has come, so keep playing meanwhile.``";
-
-// The dialog the local world's "/dialog" opens: a spacer and a text box of two lines make it taller than the
-// road's.
-const char* const kTallDialog = "set_default_color|`o\n"
-                                "add_label|big|Shop|left\n"
-                                "add_spacer|small\n"
-                                "add_textbox|How many?<CR>Max 99.|left\n"
-                                "add_text_input|amount|Amount:||2\n"
-                                "add_checkbox|gift|Gift wrap|0\n"
-                                "add_button|buy|Buy now|noflags\n"
-                                "add_player_picker|target|Give to...\n"
-                                "embed_data|tilex|5\n"
-                                "end_dialog|shop|Cancel|OK\n";
 
 class ScreenSizeTest;
 using SizeStep = std::function<void(ScreenSizeTest&)>;
@@ -811,11 +809,11 @@ const SizeCase kSizeCases[] = {
                             PlayerInput::DrawnRect(bar), "its bar");
      }},
 
-    // The tall dialog, open while the window changes size: each of its items shows inside the part of it that
-    // scrolls, without scrolling, and OK takes the click.
+    // The local world's shop (its "/dialog"), taller than the road's, open while the window changes size: each of
+    // its items shows inside the part of it that scrolls, without scrolling, and OK takes the click.
     {"DialogControlsInsideTheWindow",
      [](ScreenSizeTest& t) {
-         ASSERT_TRUE(t.m_servers.Game().SendRemoteCall(RemoteCall("OnDialogRequest").String(1, kTallDialog)));
+         ASSERT_TRUE(t.m_servers.Game().SendRemoteCall(RemoteCall("OnDialogRequest").String(1, kLocalShopDialog)));
          ASSERT_TRUE(t.RunUntil("the dialog", [&] { return t.Find("GenericDialog") != nullptr; }));
          t.Wait(1200);  // it bounces open
      },
@@ -847,17 +845,8 @@ std::string SizeCaseName(const ::testing::TestParamInfo<std::tuple<SizeCase, Win
 TEST_P(ScreenSizeTest, WhatTheSizeChangeLeavesShowsWhole)
 {
     const SizeCase& c = std::get<0>(GetParam());
-    const WindowSize& size = std::get<1>(GetParam());
-    if (size.openedWidth != 1024 || size.openedHeight != 768)
-        m_input->Resize(size.openedWidth, size.openedHeight);
-    Open(Screen::World);
+    OpenAndResize(Screen::World, std::get<1>(GetParam()), [&] { c.before(*this); });
     ASSERT_FALSE(HasFatalFailure());
-    c.before(*this);
-    ASSERT_FALSE(HasFatalFailure());
-    if (size.width != size.openedWidth || size.height != size.openedHeight)
-        m_input->Resize(size.width, size.height);
-    ASSERT_EQ(GetScreenWidth(), size.width);
-    ASSERT_EQ(GetScreenHeight(), size.height);
     c.act(*this);
     ASSERT_FALSE(HasFatalFailure());
     c.check(*this);
