@@ -42,6 +42,8 @@ const char* kReplacedName = "GenericDialogReplaced";
 const char* kDescriptionVar = "description";
 const char* kBorderFlat = "game/gui_box_white.qvtex";
 const float kButtonMargin = 10.0f;
+// The least room a tall dialog leaves above and below it, for a 768 high screen.
+const float kDialogEdge = 20.0f;
 // A box reaches this many margins above its text (AddMenuBox).
 const float kBoxAboveText = 0.6f;
 
@@ -367,17 +369,27 @@ Entity* BuildDialogWindow(Entity* parent, const std::string& description, const 
     VariantList bounds{Variant(dialog)};
     UpdateScrollBounds(&bounds);
 
-    if (resize)
+    // As the scroll measures it, so content that fits shows no scroll bar.
+    const Vector2 used = GetScrollContentSize(content);
+    // Content taller than the window takes more of the screen's height, down to a narrow edge, so that what ends
+    // it (Cancel and OK) shows without scrolling where the screen has room.
+    const bool taller = !keyboardHalf && used.y > scrollSize.y;
+    const float tallest = std::max(scrollSize.y, screenH - 2 * MapYFrom768(kDialogEdge) - 2 * py);
+    if (resize || taller)
     {
-        // As the scroll measures it, so content that fits shows no scroll bar.
-        const Vector2 used = GetScrollContentSize(content);
-        scrollSize.x = std::min(scrollSize.x, used.x) + 10;
-        scrollSize.y = std::min(scrollSize.y, used.y) + 10;
+        if (resize)
+        {
+            scrollSize.x = std::min(scrollSize.x, used.x) + 10;
+            scrollSize.y = std::min(scrollSize.y, used.y) + 10;
+        }
+        if (taller)
+            scrollSize.y = std::min(used.y + 10, tallest);
         scroll->GetVar("size2d")->Assign(scrollSize);
         windowSize = scrollSize + Vector2(2 * px + 10, 2 * py);
         dialog->GetVar("size2d")->Assign(windowSize);
         const float top = keyboardHalf ? margin : (screenH - windowSize.y) / 2;
-        dialog->GetVar("pos2d")->Assign(Vector2((screenW - windowSize.x) / 2, top));
+        const float left = resize ? (screenW - windowSize.x) / 2 : margin;
+        dialog->GetVar("pos2d")->Assign(Vector2(left, top));
         UpdateScrollBounds(&bounds);
     }
 

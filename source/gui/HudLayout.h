@@ -26,6 +26,10 @@ struct HudLayout
     float gap = 8;
     float margin = 6;
     float buttonMargin = 18;
+    // The side of a quick slot as drawn: its cell and the rim of the item box round it.
+    float slotBox = 40;
+    // The margin round the cells on the bar: the margin, but never less than a box's rim.
+    float barMargin = 6;
     Vector2 barSize;
     float barX = 0;
     int32_t columns = 1;

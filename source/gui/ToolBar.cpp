@@ -118,11 +118,16 @@ void PlaceToolBarParts(Entity* items)
     {
         PlaceEntity(bar, Vector2(layout.barX, 0));
         SetEntitySize(bar, layout.barSize);
+        // A slot is its box; it answers a finger over its cell and the button margins round the cell.
+        const float rim = 0.5f * (layout.slotBox - layout.cell);
+        const float side = std::max(0.5f * layout.buttonMargin - rim, 0.0f);
+        const float above = std::max(layout.buttonMargin - rim, 0.0f);
         for (int32_t i = 0; i < kQuickSlotCount; i++)
         {
             Entity* slot = bar->FindEntityByName("Tool" + std::to_string(i));
-            SetEntitySize(slot, Vector2(layout.cell, layout.cell));
-            PlaceEntity(slot, Vector2(layout.margin + i * (layout.cell + layout.gap), layout.margin));
+            SetEntitySize(slot, Vector2(layout.slotBox, layout.slotBox));
+            PlaceEntity(slot, Vector2(layout.barMargin + i * (layout.cell + layout.gap) - rim, layout.barMargin - rim));
+            SetEntityTouchPadding(slot, side, above, side, above);
         }
     }
     const Vector2 panelPos(MapXFrom1024(30), layout.barSize.y);
@@ -206,7 +211,11 @@ void ComputeToolBarLayout(HudLayout& layout, int32_t width, int32_t height, int3
     layout.gap = 8 * s;
     layout.margin = tablet ? 18.0f : 6.0f;
     layout.buttonMargin = 18.0f;
-    layout.barSize = Vector2(4 * layout.cell + 3 * layout.gap + 2 * layout.margin, layout.cell + 2 * layout.margin);
+    layout.slotBox = layout.cell * kItemBoxPixels / kItemIconPixels;
+    // The slots' boxes lie wholly on the bar.
+    layout.barMargin = std::max(layout.margin, 0.5f * (layout.slotBox - layout.cell));
+    layout.barSize =
+        Vector2(4 * layout.cell + 3 * layout.gap + 2 * layout.barMargin, layout.cell + 2 * layout.barMargin);
     layout.barX = (w - layout.barSize.x) / 2;
     layout.columns = CountInventoryColumns(0.83f * w, layout.cell, layout.gap);
     // The panel (at 30 of 1024 across) and the buttons beside it stay on the screen: the grid gives up columns
@@ -230,9 +239,8 @@ float SnapToolBarY(float y, float screenHeight, float totalHeight, float barHeig
     float rest = y;
     if (y < screenHeight - totalHeight + handleHeight)
         rest = screenHeight - totalHeight;
-    if (y > screenHeight - handleHeight)
-        rest = screenHeight + 0.1f * handleHeight;
-    if (y > screenHeight - barHeight - handleHeight && y < screenHeight - barHeight + handleHeight)
+    // Let go anywhere near or below the closed place, the bar closes: its quick slots never leave the screen.
+    if (y > screenHeight - barHeight - handleHeight)
         rest = screenHeight - barHeight;
     return rest;
 }

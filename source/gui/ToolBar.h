@@ -15,11 +15,13 @@ struct HudLayout;
 // The bar's scale from the screen density: base 2 below 270 ppi on screens over 480 pixels, else 1, times
 // ppi / 132, at most 2 below 1000 pixels wide; 1 on 320 x 480 and 2 on 1024 x 768 (either way round).
 float ComputeToolBarScale(int32_t width, int32_t height, int32_t ppi, bool over480);
-// Fills the tool bar's values of layout for the screen.
+// Fills the tool bar's values of layout for the screen. The bar's margin round the cells is at least the rim of
+// the item box each quick slot draws round its icon.
 void ComputeToolBarLayout(HudLayout& layout, int32_t width, int32_t height, int32_t ppi, bool over480,
                           bool tablet);
 int32_t CountInventoryColumns(float width, float cell, float gap);
-// Where a released bar rests: fully open, hidden, bar only, or where it is (later rules win).
+// Where a released bar rests: fully open near the top, closed (bar only) near or below its closed place (later
+// rule wins), else where it is.
 float SnapToolBarY(float y, float screenHeight, float totalHeight, float barHeight, float handleHeight);
 
 Entity* CreateToolBar(Entity* hudRoot);

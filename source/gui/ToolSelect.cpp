@@ -41,8 +41,6 @@ void ToolSelectComponent::OnAttach(Entity* parent)
     m_index = name.compare(0, 4, "Tool") == 0 ? std::atoi(name.c_str() + 4) : 0;
     parent->AttachComponent(new TouchHandlerComponent());
     Connect(*parent->GetFunction("OnTouchStart"), this, &ToolSelectComponent::OnTouchStart);
-    const float m = GetHudLayout().buttonMargin;
-    SetEntityTouchPadding(parent, m / 2, m, m / 2, m);
 }
 
 void ToolSelectComponent::OnRender(VariantList* list)
@@ -53,19 +51,22 @@ void ToolSelectComponent::OnRender(VariantList* list)
     const int32_t id = items ? items->GetQuickSlot(m_index) : 0;
     ItemInfoManager* infos = ItemInfoManagerInstance();
     ItemInfo* info = infos && id > 0 ? infos->GetItemSafe(id) : nullptr;
+    // The slot is the item's box; the icon sits inside its rim.
+    const HudLayout& layout = GetHudLayout();
     const Vector2 pos = m_pos2d->GetVector2() + list->Get(0).GetVector2();
     if (!info)
     {
         // An empty slot (or an item the table does not hold) shows its box only.
-        DrawHudEmptySlot(pos.x, pos.y, GetHudLayout().toolBarScale);
+        DrawHudEmptySlot(pos.x, pos.y, layout.toolBarScale);
         return;
     }
+    const float rim = 0.5f * (layout.slotBox - layout.cell);
     const uint32_t color = ModulateColor(info->color, m_colorMod->GetUint32(), m_alpha->GetFloat());
     GameLogicComponent* logic = GameLogicInstance();
     const int32_t frame =
         logic && logic->GetActiveItem() == id ? kActiveFrame : GetItemBoxFrame(*info);
     const InventoryItem* entry = items->FindItem(id);
-    DrawHudItemIcon(id, pos.x, pos.y, GetHudLayout().toolBarScale, color, frame, entry ? entry->amount : 0,
+    DrawHudItemIcon(id, pos.x + rim, pos.y + rim, layout.toolBarScale, color, frame, entry ? entry->amount : 0,
                     entry && entry->IsWorn());
 }
 

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,6 +60,72 @@ TEST(Console, ListenerReadsTheNewLine)
     console.LineAddedSignal().Connect([&]() { seen = console.GetLine(console.GetLineCount() - 1); });
     console.AddLine("hello");
     EXPECT_EQ(seen, "hello");
+}
+
+// Cuts a text at each "/" (a stand-in for wrapping at some width).
+std::deque<std::string> CutAtSlashes(const std::string& text)
+{
+    std::deque<std::string> lines;
+    size_t start = 0;
+    for (size_t at = text.find('/'); at != std::string::npos; at = text.find('/', start))
+    {
+        lines.push_back(text.substr(start, at - start));
+        start = at + 1;
+    }
+    if (start < text.size())
+        lines.push_back(text.substr(start));
+    return lines;
+}
+
+std::vector<std::string> Lines(const Console& console)
+{
+    std::vector<std::string> lines;
+    for (uint32_t i = 0; i < console.GetLineCount(); i++)
+        lines.push_back(console.GetLine(i));
+    return lines;
+}
+
+TEST(Console, CutLinesAreCutAgainFromTheirTexts)
+{
+    Console console;
+    int signals = 0;
+    console.LineAddedSignal().Connect([&]() { ++signals; });
+    console.AddCutLines("one two three", {"one", "two three"});
+    console.AddLine("a/b");
+    console.AddCutLines("", {});
+    EXPECT_EQ(signals, 4) << "one a line";
+    EXPECT_EQ(Lines(console), (std::vector<std::string>{"one", "two three", "a/b", ""}));
+
+    signals = 0;
+    console.CutAgain([](const std::string& text) {
+        return text == "one two three" ? std::deque<std::string>{"one two", "three"} : CutAtSlashes(text);
+    });
+    EXPECT_EQ(signals, 0);
+    // A text cut into nothing keeps its one line.
+    EXPECT_EQ(Lines(console), (std::vector<std::string>{"one two", "three", "a", "b", ""}));
+}
+
+TEST(Console, CuttingAgainKeepsTheNewestLinesAndForgetsTextsAllOfWhoseLinesWentBefore)
+{
+    Console console;
+    console.SetMaxLines(3);
+    console.AddLine("old/text");
+    console.AddCutLines("x/y/z/w", {"x/y", "z/w"});
+    console.AddLine("last");
+    // "old/text" has gone with its line; "x/y/z/w" keeps both its lines.
+    EXPECT_EQ(Lines(console), (std::vector<std::string>{"x/y", "z/w", "last"}));
+    console.CutAgain(&CutAtSlashes);
+    EXPECT_EQ(Lines(console), (std::vector<std::string>{"z", "w", "last"}));
+    // Cut wider again, the text whose first lines were dropped comes back whole.
+    console.CutAgain([](const std::string& text) { return std::deque<std::string>{text}; });
+    EXPECT_EQ(Lines(console), (std::vector<std::string>{"x/y/z/w", "last"}));
+
+    console.Clear();
+    console.CutAgain(&CutAtSlashes);
+    EXPECT_EQ(console.GetLineCount(), 0u);
+    console.AddLine("p/q");
+    console.CutAgain(&CutAtSlashes);
+    EXPECT_EQ(Lines(console), (std::vector<std::string>{"p", "q"}));
 }
 
 // A temporary program directory and a live or dead app, with output captured.

@@ -221,6 +221,56 @@ TEST_F(LogDisplayTest, WrapsAddedLinesIntoTheWidthAtItsScale)
     EXPECT_EQ(console.GetLine(0).substr(0, 4), "aaaa");
 }
 
+// 8 pixels a character at scale 1: 37 fit in 300, 12 in 100.
+TEST_F(LogDisplayTest, ANewWidthOrScaleWrapsEveryLineAgainFromItsText)
+{
+    Console console;
+    Fill(console, 6);
+    LogDisplayComponent* log = AddDisplay(true, &console);
+    VariantList line{Variant("aaaa bbbb cccc dddd eeee ffff gggg hhhh")};
+    log->GetFunction("AddLine")->operator()(&line);
+    ASSERT_EQ(console.GetLineCount(), 8u);
+    EXPECT_EQ(console.GetLine(6), "aaaa bbbb cccc dddd eeee ffff gggg");
+
+    display->GetVar("size2d")->Assign(Vector2(100, 100));
+    ASSERT_EQ(console.GetLineCount(), 10u);
+    EXPECT_EQ(console.GetLine(5), "line 5");
+    EXPECT_EQ(console.GetLine(6), "aaaa bbbb");
+    EXPECT_EQ(console.GetLine(9), "gggg hhhh");
+    EXPECT_EQ(BarLines(), 10.0f);
+    EXPECT_FLOAT_EQ(BarProgress(), 1.0f) << "the newest line still at the bottom";
+
+    // A view scrolled two lines back (momentum 40 pixels at frame step 1) keeps two lines below it.
+    EntityComponent* drag = display->FindComponentByName("TouchDrag");
+    VariantList step(Variant(drag), Variant(Vector2(0, 40 / 0.15f)));
+    drag->GetFunction("OnTouchDragUpdate")->operator()(&step);
+    display->GetFunction("OnUpdate")->operator()(nullptr);
+    ASSERT_FLOAT_EQ(BarProgress(), (8.0f - 5) / (10 - 5));
+    display->GetVar("size2d")->Assign(Vector2(300, 100));
+    ASSERT_EQ(console.GetLineCount(), 8u);
+    EXPECT_FLOAT_EQ(BarProgress(), (6.0f - 5) / (8 - 5));
+
+    // At half the scale 25 characters fit in 100.
+    display->GetVar("size2d")->Assign(Vector2(100, 100));
+    log->GetVar("fontScale")->Assign(0.5f);
+    ASSERT_EQ(console.GetLineCount(), 8u);
+    EXPECT_EQ(console.GetLine(6), "aaaa bbbb cccc dddd eeee");
+    EXPECT_EQ(console.GetLine(7), "ffff gggg hhhh");
+}
+
+// The app's log is shown as it was logged: a new width leaves its lines as they are.
+TEST_F(LogDisplayTest, ANewWidthLeavesTheAppLogAsLogged)
+{
+    LogCapture capture;
+    AddDisplay(false);
+    DebugLog("an app line far too long for a display only a hundred pixels wide");
+    Console& appLog = BaseAppInstance()->GetConsole();
+    const uint32_t lines = appLog.GetLineCount();
+    display->GetVar("size2d")->Assign(Vector2(100, 100));
+    EXPECT_EQ(appLog.GetLineCount(), lines);
+    EXPECT_EQ(appLog.GetLine(lines - 1), "an app line far too long for a display only a hundred pixels wide");
+}
+
 namespace
 {
 class LogDisplayDrawTest : public WidgetGLTest

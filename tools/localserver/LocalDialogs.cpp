@@ -5,17 +5,6 @@
 #include "tests/support/server/TestItems.h"
 #include "tools/localserver/LocalText.h"
 
-const char* const kLocalShopDialog = "set_default_color|`o\n"
-                                     "add_label|big|Shop|left\n"
-                                     "add_spacer|small\n"
-                                     "add_textbox|How many?<CR>Max 99.|left\n"
-                                     "add_text_input|amount|Amount:||2\n"
-                                     "add_checkbox|gift|Gift wrap|0\n"
-                                     "add_button|buy|Buy now|noflags\n"
-                                     "add_player_picker|target|Give to...\n"
-                                     "embed_data|tilex|5\n"
-                                     "end_dialog|shop|Cancel|OK\n";
-
 namespace
 {
 std::string Heading(TestItem icon, const std::string& title)

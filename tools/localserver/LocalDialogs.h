@@ -9,7 +9,16 @@
 #include <string>
 
 // The shop dialog: a text field, a check box, a button, a player picker, hidden data and OK / Cancel.
-extern const char* const kLocalShopDialog;
+inline const char* const kLocalShopDialog = "set_default_color|`o\n"
+                                            "add_label|big|Shop|left\n"
+                                            "add_spacer|small\n"
+                                            "add_textbox|How many?<CR>Max 99.|left\n"
+                                            "add_text_input|amount|Amount:||2\n"
+                                            "add_checkbox|gift|Gift wrap|0\n"
+                                            "add_button|buy|Buy now|noflags\n"
+                                            "add_player_picker|target|Give to...\n"
+                                            "embed_data|tilex|5\n"
+                                            "end_dialog|shop|Cancel|OK\n";
 // The name the sign editor's reply carries, and its text field's.
 constexpr const char* kSignDialogName = "sign_edit";
 constexpr const char* kSignTextField = "sign_text";

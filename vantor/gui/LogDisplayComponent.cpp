@@ -85,6 +85,11 @@ void LogDisplayComponent::OnAttach(Entity* parent)
             AddLine(list->Get(0).GetString());
     });
 
+    // A new width or letter size wraps every line again.
+    m_cutFor = CutSize();
+    for (Variant* v : {m_size2d, m_font, m_fontScale})
+        Connect(v->ChangeSignal(), [this](Variant*) { CutAgainForWidth(); });
+
     if (enableScrolling->GetUint32() == 1)
         SetUpScrolling();
     if (!m_touching)
@@ -110,6 +115,8 @@ void LogDisplayComponent::SetConsole(Console* console)
     m_ownConsole.reset();
     m_consoleGiven = true;
     Follow(console);
+    m_cutFor = CutSize();
+    CutAgainForWidth();
 }
 
 void LogDisplayComponent::EnsureOwnConsole()
@@ -133,25 +140,45 @@ float LogDisplayComponent::LineHeight() const
     return font ? font->GetLineHeight(m_fontScale->GetFloat()) : 0.0f;
 }
 
+std::deque<std::string> LogDisplayComponent::Cut(const std::string& text) const
+{
+    std::deque<std::string> lines;
+    const float width = m_size2d->GetVector2().x;
+    QVFont* font = Font();
+    // Nothing to wrap into: the console keeps the text as one line rather than lose it.
+    if (!font || !(width > 0))
+        return lines;
+    Vector2 size;
+    font->MeasureTextAndAddByLinesIntoDeque(width, text, &lines, m_fontScale->GetFloat(), size);
+    return lines;
+}
+
 void LogDisplayComponent::AddLine(const std::string& text)
 {
     EnsureOwnConsole();
-    const float width = m_size2d->GetVector2().x;
-    QVFont* font = Font();
-    if (!font || !(width > 0))
-    {
-        // Nothing to wrap into: the text is kept as one line rather than lost.
-        m_console->AddLine(text);
+    m_console->AddCutLines(text, Cut(text));
+}
+
+void LogDisplayComponent::CutAgainForWidth()
+{
+    // The app's log is shown as it was logged; only lines this display wraps are wrapped again.
+
+    if (!GetParent() || !m_console || (!m_consoleGiven && !m_ownConsole))
         return;
-    }
-    std::deque<std::string> lines;
-    Vector2 size;
-    font->MeasureTextAndAddByLinesIntoDeque(width, text, &lines, m_fontScale->GetFloat(), size);
-    // Wrapping an empty text gives no lines, but an empty line is a line (a spacer).
-    if (lines.empty())
-        lines.push_back(text);
-    for (const std::string& line : lines)
-        m_console->AddLine(line);
+    const CutSize now{m_size2d->GetVector2().x, m_font->GetUint32(), m_fontScale->GetFloat()};
+    if (!Font() || !(now.width > 0) || !(LineHeight() > 0))
+        return;
+    if (m_cutFor.width == now.width && m_cutFor.font == now.font && m_cutFor.scale == now.scale)
+        return;
+    m_cutFor = now;
+    const float before = static_cast<float>(m_console->GetLineCount());
+    const bool atBottom = m_scrollPosition >= before;
+    const float below = before - m_scrollPosition;
+    m_console->CutAgain([this](const std::string& text) { return Cut(text); });
+    const float after = static_cast<float>(m_console->GetLineCount());
+    // The view at the bottom stays there; otherwise as many lines stay below it as before.
+    m_scrollPosition = atBottom ? after : std::max(after - below, 0.0f);
+    UpdateLayout();
 }
 
 void LogDisplayComponent::OnLineAdded()

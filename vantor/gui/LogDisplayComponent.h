@@ -10,9 +10,12 @@
 // Parent variables: "pos2d", "size2d", "color", "colorMod", "alpha"; "scale2d", "rotation", "alignment"
 // (registered, not applied). Own variables: "font", "fontScale" (1.0), "text" (replaces the content),
 // "enableScrolling", "friction" (0.1), "powerMod" (0.15), "maxScrollSpeed" (registered). Own function
-// "AddLine" (entry 0 the text). With a line height of 0 or less it neither updates nor draws.
+// "AddLine" (entry 0 the text). With a line height of 0 or less it neither updates nor draws. A change of the
+// width, font or scale wraps every line of a given or own console again from the text it came from; a view at
+// the bottom stays there.
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,7 +58,10 @@ public:
 private:
     void Follow(Console* console);
     void EnsureOwnConsole();
+    std::deque<std::string> Cut(const std::string& text) const;
     void AddLine(const std::string& text);
+    // Wraps the shown console's lines again when the width, font or scale they were wrapped for changed.
+    void CutAgainForWidth();
     void OnLineAdded();
     void OnRender(VariantList* list);
     void OnUpdate(VariantList* list);
@@ -64,10 +70,18 @@ private:
     float LineHeight() const;
     QVFont* Font() const;
 
+    struct CutSize
+    {
+        float width = -1;
+        uint32_t font = 0;
+        float scale = 0;
+    };
+
     Console* m_console = nullptr;
     std::unique_ptr<Console> m_ownConsole;
     bool m_consoleGiven = false;
     boost::signals2::scoped_connection m_lineAdded;
+    CutSize m_cutFor;
     float m_scrollPosition = 0;
     bool m_touching = false;
     Vector2 m_momentum;

@@ -9,7 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -47,6 +49,16 @@ ScreenRgb PictureMiddle(LocalPageFrame frame)
     return ScreenRgb{int(pixel >> 24), int(pixel >> 16 & 0xFF), int(pixel >> 8 & 0xFF)};
 }
 const ScreenRgb kSwatchColour{120, 92, 80};
+// The console's letters ("`o"); scaled, their edges blend with the panel behind them.
+const ScreenRgb kConsoleLetters{252, 230, 186};
+// The bottom rim of an item box as its art draws it (frame 0: (150, 160, 180), shaded darker towards the bottom).
+const ScreenRgb kItemBoxRim{116, 124, 139};
+
+bool IsConsoleLetter(const ScreenRgb& p)
+{
+    return std::abs(p.r - kConsoleLetters.r) <= 40 && std::abs(p.g - kConsoleLetters.g) <= 40 &&
+           std::abs(p.b - kConsoleLetters.b) <= 40;
+}
 
 uint32_t Little32(const std::vector<uint8_t>& bytes, size_t at)
 {
@@ -181,6 +193,58 @@ protected:
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << what << ": the row at (" << at.x << ", " << at.y
                                              << "):" << Row(at, -12, 12);
+    }
+
+    // The line reads whole in the console's bottom row (in a window at window): letters show at each of its
+    // letters' places, and none after its end.
+    ::testing::AssertionResult ReadsWhole(const ConsoleRow& row, const std::string& line, const Spot& window)
+    {
+        const int width = row.right - row.left;
+        const std::vector<ScreenRgb> area =
+            m_display.ReadArea(window.x + row.left, window.y + row.top, width, row.bottom - row.top);
+        if (area.empty() || row.letterEdges.size() != line.size() + 1)
+            return ::testing::AssertionFailure() << "the console's bottom row is not on the screen";
+        std::vector<bool> inked(size_t(width), false);
+        for (size_t i = 0; i < area.size(); i++)
+            inked[i % size_t(width)] = inked[i % size_t(width)] || IsConsoleLetter(area[i]);
+        const auto anyInked = [&](int from, int to) {
+            for (int x = std::max(from, row.left); x < std::min(to, row.right); x++)
+                if (inked[size_t(x - row.left)])
+                    return true;
+            return false;
+        };
+        // What shows: each letter of the line where it shows, "_" where it does not.
+        std::string read;
+        bool whole = true;
+        for (size_t i = 0; i < line.size(); i++)
+        {
+            const bool shows = line[i] == ' ' || anyInked(row.letterEdges[i], row.letterEdges[i + 1]);
+            read += shows ? line[i] : '_';
+            whole = whole && shows;
+        }
+        const bool more = anyInked(row.letterEdges.back() + 2, row.right);
+        if (whole && !more)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the console's bottom line reads \"" << read << "\""
+                                             << (more ? " and more after it" : "");
+    }
+
+    // The left button goes down at from, the pointer moves to to in steps, and the button comes up there.
+    bool Drag(const Spot& from, const Spot& to)
+    {
+        std::vector<std::string> args{"mousemove", std::to_string(from.x), std::to_string(from.y), "mousedown", "1"};
+        const int steps = 20;
+        for (int i = 1; i <= steps; i++)
+        {
+            const int x = from.x + (to.x - from.x) * i / steps;
+            const int y = from.y + (to.y - from.y) * i / steps;
+            for (const std::string& arg : {std::string("sleep"), std::string("0.03"), std::string("mousemove"),
+                                           std::to_string(x), std::to_string(y)})
+                args.push_back(arg);
+        }
+        for (const char* arg : {"sleep", "0.1", "mouseup", "1"})
+            args.push_back(arg);
+        return m_display.Xdotool(args);
     }
 
     // Received packets of a kind whose text starts with start.
@@ -366,6 +430,63 @@ TEST_F(PlayerRoad, EscapeInAWorldWithNothingOpenEndsTheProgram)
     EXPECT_TRUE(WaitFor("the disconnect", [&] { return m_servers.Game().GetDisconnectCount() > disconnects; }));
     // "Enter World" stored the typed name, filtered.
     ExpectSaved("Tester", "myworld");
+}
+
+// The window of a world made 800 x 600: the console's lines wrap to the narrower console, its last line reads whole;
+// the tool bar's quick slots show whole, and after its grip pulled up and then down to the window's bottom edge the
+// bar rests closed and quick slot 0 answers a click.
+TEST_F(PlayerRoad, AWorldResizedTo800x600ShowsTheConsoleLineWholeAndKeepsTheQuickSlotsInView)
+{
+    EnterWorld(false);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(WaitForPixel("MENU's bar", m_layout.menuBar, kHudLight));
+
+    // A long line from the server, at 1024 x 768 (the window fills the screen).
+    ASSERT_TRUE(m_servers.Game().SendRemoteCall(RemoteCall("OnConsoleMessage").String(1, kRoadConsoleLine)));
+    ::testing::AssertionResult read = ::testing::AssertionFailure();
+    ASSERT_TRUE(WaitSteady("the line at 1024 x 768", [&] {
+        return bool(read = ReadsWhole(m_layout.consoleRow1024, kRoadConsoleLastLine1024, Spot{0, 0}));
+    })) << read.message();
+
+    ASSERT_TRUE(m_display.ResizeWindow("Quillmoor", 800, 600));
+    int x = 0, y = 0, width = 0, height = 0;
+    ASSERT_TRUE(WaitFor("the window at 800 x 600", [&] {
+        return m_display.WindowGeometry("Quillmoor", x, y, width, height) && width == 800 && height == 600;
+    }));
+    const Spot window{x, y};
+    const auto onScreen = [&](const Spot& inWindow) { return Spot{x + inWindow.x, y + inWindow.y}; };
+    EXPECT_TRUE(WaitSteady("the line at 800 x 600", [&] {
+        return bool(read = ReadsWhole(m_layout.consoleRow800, kRoadConsoleLastLine800, window));
+    })) << read.message();
+
+    // The quick slots: the fist in slot 0, and the bottom rim of empty slot 1's box on the window.
+    ASSERT_TRUE(WaitForPixel("the fist in quick slot 0 at 800 x 600", onScreen(m_layout.quickSlot0_800),
+                             PictureMiddle(kPageFist)));
+    const Spot rim = onScreen(m_layout.quickSlot1Bottom800);
+    std::string column;
+    const auto rimShows = [&] {
+        bool found = false;
+        column.clear();
+        for (const ScreenRgb& p : m_display.ReadArea(rim.x, rim.y - 8, 1, 8))
+        {
+            column += " (" + std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b) + ")";
+            found = found || NearRgb(p, kItemBoxRim);
+        }
+        return found;
+    };
+    EXPECT_TRUE(WaitSteady("the bottom rim of quick slot 1's box", rimShows))
+        << "the 8 pixels above (" << rim.x << ", " << rim.y << "):" << column;
+
+    // The grip pulled up opens the inventory; pulled down to the window's bottom edge and let go, the bar closes.
+    ASSERT_TRUE(Drag(onScreen(m_layout.gripClosed800), onScreen(Spot{m_layout.gripClosed800.x, 1})));
+    ASSERT_TRUE(WaitForPixel("quick slot 0 with the inventory open", onScreen(m_layout.quickSlot0Open800),
+                             PictureMiddle(kPageFist)));
+    ASSERT_TRUE(Drag(onScreen(m_layout.gripOpen800), onScreen(Spot{m_layout.gripOpen800.x, 599})));
+    ASSERT_TRUE(WaitForPixel("quick slot 0 back in its closed place", onScreen(m_layout.quickSlot0_800),
+                             PictureMiddle(kPageFist)));
+    ASSERT_TRUE(Click(onScreen(m_layout.quickSlot0_800)));
+    EXPECT_TRUE(
+        WaitForPixel("the wrench in quick slot 0", onScreen(m_layout.quickSlot0_800), PictureMiddle(kPageWrench)));
 }
 
 TEST_F(PlayerRoad, ThePopUpClosesWithItsCancelAndEscapeClosesTheMenusOfAWorld)

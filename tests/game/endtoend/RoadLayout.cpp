@@ -11,6 +11,7 @@
 #include "source/gui/ConfirmMenu.h"
 #include "source/gui/ConsoleWindow.h"
 #include "source/gui/GenericDialog.h"
+#include "source/gui/HudLayout.h"
 #include "source/gui/OnlineMenu.h"
 #include "source/gui/OptionsMenu.h"
 #include "source/gui/PauseMenu.h"
@@ -21,6 +22,7 @@
 #include "tests/support/FakeBackend.h"
 #include "tests/support/FileText.h"
 #include "vantor/core/Entity.h"
+#include "vantor/core/EntityComponent.h"
 #include "vantor/gui/EntityAccessors.h"
 #include "vantor/media/QVFont.h"
 #include "vantor/platform/DrawMath.h"
@@ -33,6 +35,10 @@ const char* const kRoadShopDialog = "set_default_color|`o\n"
                                     "embed_data|tilex|5\n"
                                     "end_dialog|shop|Cancel|OK\n";
 const char* const kRoadSwatch = "5";
+const char* const kRoadConsoleLine = "The sign by the door reads: mind the apple trees, the garden lies through the "
+                                     "door, and the lock keeps the house for its owner and one guest of theirs.";
+const char* const kRoadConsoleLastLine1024 = "lock keeps the house for its owner and one guest of theirs.";
+const char* const kRoadConsoleLastLine800 = "owner and one guest of theirs.";
 
 namespace
 {
@@ -88,12 +94,49 @@ std::vector<uint8_t> FileBytes(const std::string& path)
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
+// The console's bottom line and where the letters of lastLine (the text as the player reads it) fall in it.
+ConsoleRow ConsoleRowOf(App* app, const std::string& lastLine)
+{
+    ConsoleRow row;
+    Entity* log = app->GetEntityRoot()->FindEntityByName("ConsoleLog");
+    EntityComponent* display = log ? log->FindComponentByName("LogDisplay") : nullptr;
+    QVFont* font = display ? app->GetFont(int32_t(display->GetVar("font")->GetUint32())) : nullptr;
+    if (!font)
+    {
+        ADD_FAILURE() << "no console window on the road's screens";
+        return row;
+    }
+    const float scale = display->GetVar("fontScale")->GetFloat();
+    const ScreenBox b = BoxOf(log);
+    row.left = int(b.x);
+    row.right = int(b.x + b.w);
+    row.top = int(b.y + b.h - font->GetLineHeight(scale));
+    row.bottom = int(b.y + b.h);
+    for (size_t i = 0; i <= lastLine.size(); i++)
+        row.letterEdges.push_back(int(b.x + font->MeasureTextSize(lastLine.substr(0, i), scale).x));
+    return row;
+}
+
+// A point low on the grip, clear of the console handle's reach when the open inventory pushed it against the grip.
+Spot LowOnGrip(Entity* grip)
+{
+    const ScreenBox b = BoxOf(grip);
+    return Spot{int(b.x + b.w / 2), int(b.y + 0.75f * b.h)};
+}
+
 class LayoutRun
 {
 public:
-    LayoutRun(int32_t width = kRoadScreenWidth, int32_t height = kRoadScreenHeight) : m_scope(&m_backend)
+    // With startedAt1024, the program first had a 1024 x 768 window (whose pixel density it keeps).
+    LayoutRun(int32_t width = kRoadScreenWidth, int32_t height = kRoadScreenHeight, bool startedAt1024 = false)
+        : m_scope(&m_backend)
     {
         EXPECT_TRUE(LinkProgramFolders(m_scope.dir()));
+        if (startedAt1024)
+        {
+            SetScreenSizeAndOrientation(kRoadScreenWidth, kRoadScreenHeight, 3);
+            EstimateScreenPPI();
+        }
         SetScreenSizeAndOrientation(width, height, 3);
     }
     ~LayoutRun() { ResetScreenState(); }
@@ -144,10 +187,10 @@ private:
     GameAppScope m_scope;
     double m_now = 1000.0;
 };
-// The HUD of a world and the pause menu over it, laid out for a window of 800 x 600.
+// The HUD of a world and the pause menu over it, laid out for a window of 800 x 600 that first was 1024 x 768.
 void BuildHudLayoutAt800x600(RoadLayout& layout)
 {
-    LayoutRun run(800, 600);
+    LayoutRun run(800, 600, true);
     run.LoadFonts();
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     run.First();
@@ -158,6 +201,19 @@ void BuildHudLayoutAt800x600(RoadLayout& layout)
     ASSERT_NE(menu, nullptr);
     layout.menuButton800 = Centre(menu);
     layout.menuBar800 = ImagePoint(menu, 128, 64, 64, 19.5f);
+    layout.consoleRow800 = ConsoleRowOf(run.app(), kRoadConsoleLastLine800);
+
+    Entity* items = run.Find("ItemsParent");
+    ASSERT_NE(items, nullptr);
+    layout.gripClosed800 = LowOnGrip(run.Find("InventoryGrab"));
+    layout.quickSlot0_800 = Centre(run.Find("Tool0"));
+    const ScreenBox slot1 = BoxOf(run.Find("Tool1"));
+    layout.quickSlot1Bottom800 = Spot{int(slot1.x + slot1.w / 2), int(slot1.y + slot1.h)};
+    const Vector2 closed = GetEntityPosition(items);
+    SetEntityPosition(items, Vector2(closed.x, 600 - GetHudLayout().totalHeight));
+    layout.gripOpen800 = LowOnGrip(run.Find("InventoryGrab"));
+    layout.quickSlot0Open800 = Centre(run.Find("Tool0"));
+    SetEntityPosition(items, closed);
     Entity* pause = CreatePauseMenu(gui);
     ASSERT_NE(pause, nullptr);
     run.Settle();
@@ -229,6 +285,7 @@ void BuildScreensAt1024x768(RoadLayout& layout)
     layout.chatDot = ImagePoint(chat, 128, 128, 64, 57);
     layout.chatRim = ImagePoint(chat, 128, 128, 10.5f, 57);
     layout.quickSlot0 = Centre(run.Find("Tool0"));
+    layout.consoleRow1024 = ConsoleRowOf(run.app(), kRoadConsoleLastLine1024);
 
     Entity* dialog = CreateGenericDialog(run.Find("WorldSpecificGUI"), kRoadShopDialog);
     ASSERT_NE(dialog, nullptr);

@@ -125,6 +125,24 @@ ScreenRgb XvfbDisplay::ReadPixel(int x, int y) const
     return PixelAt(pixel, layout.msbFirst);
 }
 
+std::vector<ScreenRgb> XvfbDisplay::ReadArea(int x, int y, int width, int height) const
+{
+    std::vector<ScreenRgb> pixels;
+    if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > m_width || y + height > m_height)
+        return pixels;
+    std::ifstream in(m_frameFile, std::ios::binary);
+    FrameLayout layout;
+    if (!ReadLayout(in, layout) || !in.seekg(std::streamoff(layout.pixelsAt + size_t(y) * layout.bytesPerLine)))
+        return pixels;
+    std::string rows(layout.bytesPerLine * size_t(height), '\0');
+    if (!in.read(&rows[0], std::streamsize(rows.size())))
+        return pixels;
+    for (int row = 0; row < height; row++)
+        for (int column = x; column < x + width; column++)
+            pixels.push_back(PixelAt(&rows[size_t(row) * layout.bytesPerLine + size_t(column) * 4], layout.msbFirst));
+    return pixels;
+}
+
 bool XvfbDisplay::SaveScreen(const std::string& pngPath) const
 {
     std::ifstream in(m_frameFile, std::ios::binary);

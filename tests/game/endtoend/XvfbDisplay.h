@@ -44,6 +44,9 @@ public:
 
     // The pixel as the framebuffer holds it now; all -1 outside the screen or before the first frame.
     ScreenRgb ReadPixel(int x, int y) const;
+    // The pixels of the area, row by row, in one read of the framebuffer; empty when any of it lies outside the
+    // screen or before the first frame.
+    std::vector<ScreenRgb> ReadArea(int x, int y, int width, int height) const;
     // The whole screen as an RGB PNG (creating missing folders).
     bool SaveScreen(const std::string& pngPath) const;
 

@@ -31,10 +31,13 @@
 #include "tests/support/server/DriveLoop.h"
 #include "tests/support/server/ManualClock.h"
 #include "tests/support/server/TestServers.h"
+#include "tools/localserver/LocalDialogs.h"
+#include "vantor/core/Console.h"
 #include "vantor/core/Entity.h"
 #include "vantor/core/KeyCodes.h"
 #include "vantor/gui/EntityAccessors.h"
 #include "vantor/gui/EntityFactories.h"
+#include "vantor/media/QVFont.h"
 #include "vantor/platform/MainLoop.h"
 #include "vantor/platform/Ortho2D.h"
 #include "vantor/platform/PlatformState.h"
@@ -251,6 +254,23 @@ public:
             Wait(700);
             return;
         }
+    }
+
+    // The window first at its opened size, the screen opened by the player's road, beforeResize run, and the
+    // window then given its size between two frames.
+    void OpenAndResize(Screen screen, const WindowSize& size, const std::function<void()>& beforeResize = {})
+    {
+        if (size.openedWidth != 1024 || size.openedHeight != 768)
+            m_input->Resize(size.openedWidth, size.openedHeight);
+        Open(screen);
+        ASSERT_FALSE(HasFatalFailure());
+        if (beforeResize)
+            beforeResize();
+        ASSERT_FALSE(HasFatalFailure());
+        if (size.width != size.openedWidth || size.height != size.openedHeight)
+            m_input->Resize(size.width, size.height);
+        ASSERT_EQ(GetScreenWidth(), size.width);
+        ASSERT_EQ(GetScreenHeight(), size.height);
     }
 
     void SetUp() override
@@ -590,15 +610,8 @@ std::string CaseName(const ::testing::TestParamInfo<std::tuple<InputCase, Window
 TEST_P(ScreenInputTest, TheControlAnswersThePlayer)
 {
     const InputCase& c = std::get<0>(GetParam());
-    const WindowSize& size = std::get<1>(GetParam());
-    if (size.openedWidth != 1024 || size.openedHeight != 768)
-        m_input->Resize(size.openedWidth, size.openedHeight);
-    Open(c.screen);
+    OpenAndResize(c.screen, std::get<1>(GetParam()));
     ASSERT_FALSE(HasFatalFailure());
-    if (size.width != size.openedWidth || size.height != size.openedHeight)
-        m_input->Resize(size.width, size.height);
-    ASSERT_EQ(GetScreenWidth(), size.width);
-    ASSERT_EQ(GetScreenHeight(), size.height);
     c.act(*this);
     c.check(*this);
 }
@@ -623,3 +636,222 @@ TEST_F(ScreenRoadTest, OpeningTheChatReleasesAHeldGameKey)
     Wait(500);
     EXPECT_FALSE(avatar->IsJumpHeld());
 }
+
+// ---------------------------------------------------------------------------------------------------------------
+// What a change of the window's size leaves behind, at each size and across a resize between two frames: the
+// console's lines wrap to the new width, the tool bar pulled down to the window's bottom edge keeps its quick
+// slots in view, and every control of the HUD and of the server's dialog lies inside the window.
+
+namespace
+{
+const WindowSize kEverySize[] = {
+    {"At800x600", 800, 600, 800, 600},
+    {"At1024x768", 1024, 768, 1024, 768},
+    {"At1280x1024", 1280, 1024, 1280, 1024},
+    {"At1920x1080", 1920, 1080, 1920, 1080},
+    {"Resized1024x768To800x600", 800, 600, 1024, 768},
+    {"Resized800x600To1920x1080", 1920, 1080, 800, 600},
+};
+
+// Two server lines long enough to wrap at every width, with colour codes inside; the console shows each in the
+// console's colour.
+const char* const kLongLine1 =
+    "Welcome to `wSTART``, Tester! Type `w/dialog`` in the chat to open a dialog; the wrench "
+    "edits the sign, and the door leads to `wGARDEN`` where the apple trees grow.";
+const char* const kLongLine2 = "Can't load tilesheet game/tiles_page2.qvtex, using temp tiles until it arrives; the "
+                               "world is drawn again once it has come, so keep playing meanwhile.";
+const char* const kLongLinesShown =
+    "`oWelcome to `wSTART``, Tester! Type `w/dialog`` in the chat to open a dialog; the "
+    "wrench edits the sign, and the door leads to `wGARDEN`` where the apple trees "
+    "grow.`` `oCan't load tilesheet game/tiles_page2.qvtex, using temp tiles until it "
+    "arrives; the world is drawn again once it has come, so keep playing meanwhile.``";
+
+class ScreenSizeTest;
+using SizeStep = std::function<void(ScreenSizeTest&)>;
+
+struct SizeCase
+{
+    const char* name;
+    SizeStep before;  // at the size the world opened at, before any resize
+    SizeStep act;     // the player's input after it
+    SizeStep check;
+};
+
+std::string Join(const std::vector<std::string>& lines)
+{
+    std::string joined;
+    for (const std::string& line : lines)
+        joined += (joined.empty() ? "" : " ") + line;
+    return joined;
+}
+
+bool Inside(const Rect& inner, const Rect& outer)
+{
+    const float slack = 0.5f;
+    return inner.left >= outer.left - slack && inner.top >= outer.top - slack && inner.right <= outer.right + slack &&
+           inner.bottom <= outer.bottom + slack;
+}
+
+std::string Describe(const Rect& r)
+{
+    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ") - (" + std::to_string(r.right) + ", " +
+           std::to_string(r.bottom) + ")";
+}
+
+class ScreenSizeTest : public ScreenRoadTest, public ::testing::WithParamInterface<std::tuple<SizeCase, WindowSize>>
+{
+public:
+    Rect WindowRect() { return Rect(0, 0, GetScreenWidthF(), GetScreenHeightF()); }
+    // The named control is drawn wholly inside area.
+    void ExpectInside(const std::string& name, Entity* control, const Rect& area, const std::string& areaName)
+    {
+        ASSERT_NE(control, nullptr) << name;
+        const Rect r = PlayerInput::DrawnRect(control);
+        EXPECT_TRUE(Inside(r, area)) << name << " at " << Describe(r) << " outside " << areaName << " "
+                                     << Describe(area);
+    }
+    // The console's lines from the newest back, as many as make up the text.
+    std::vector<std::string> NewestConsoleLines(const std::string& text)
+    {
+        const Console& console = AppInstance()->GetGameConsole();
+        std::vector<std::string> lines;
+        for (uint32_t n = console.GetLineCount(); n > 0; n--)
+        {
+            lines.insert(lines.begin(), console.GetLine(n - 1));
+            if (Join(lines).size() >= text.size())
+                break;
+        }
+        return lines;
+    }
+};
+
+const SizeCase kSizeCases[] = {
+    // Lines already in the console wrap again to the width it has now: none is wider than the console, together
+    // they hold the text given, and the newest still shows at the bottom.
+    {"ConsoleLinesWrapToTheWindow",
+     [](ScreenSizeTest& t) {
+         ASSERT_TRUE(t.m_servers.Game().SendRemoteCall(RemoteCall("OnConsoleMessage").String(1, kLongLine1)));
+         ASSERT_TRUE(t.m_servers.Game().SendRemoteCall(RemoteCall("OnConsoleMessage").String(1, kLongLine2)));
+         ASSERT_TRUE(t.RunUntil("the lines in the console", [&] {
+             return Join(t.NewestConsoleLines(kLongLinesShown)).find("keep playing") != std::string::npos;
+         }));
+     },
+     [](ScreenSizeTest& t) { t.Wait(100); },
+     [](ScreenSizeTest& t) {
+         Entity* log = t.Find("ConsoleLog");
+         ASSERT_NE(log, nullptr);
+         t.ExpectInside("the console", log, t.WindowRect(), "the window");
+         EntityComponent* display = log->FindComponentByName("LogDisplay");
+         QVFont* font = AppInstance()->GetFont(int32_t(display->GetVar("font")->GetUint32()));
+         ASSERT_NE(font, nullptr);
+         const float scale = display->GetVar("fontScale")->GetFloat();
+         const float width = GetEntitySize(log).x;
+         const Console& console = AppInstance()->GetGameConsole();
+         for (uint32_t i = 0; i < console.GetLineCount(); i++)
+             EXPECT_LE(font->MeasureTextSize(console.GetLine(i), scale).x, width)
+                 << "line " << i << " is cut: " << console.GetLine(i);
+         const std::vector<std::string> shown = t.NewestConsoleLines(kLongLinesShown);
+         EXPECT_EQ(Join(shown), kLongLinesShown);
+         EXPECT_GE(shown.size(), 4u) << "each text wraps";
+         // And each uses the width: the next line's first word would not have fitted after it.
+         for (size_t i = 0; i + 1 < shown.size(); i++)
+         {
+             if (shown[i + 1].rfind("`oCan't", 0) == 0)
+                 continue;  // the second text starts a line of its own
+             const std::string longer = shown[i] + " " + shown[i + 1].substr(0, shown[i + 1].find(' '));
+             EXPECT_GT(font->MeasureTextSize(longer, scale).x, width)
+                 << "line " << i << " could hold more: " << shown[i];
+         }
+         // The scroll bar at its end: the newest line at the bottom.
+         Entity* bar = log->FindEntityByName("Scrollbar");
+         ASSERT_NE(bar, nullptr);
+         EXPECT_FLOAT_EQ(bar->GetVar("progress2d")->GetVector2().y, 1.0f);
+     }},
+
+    // The inventory pulled open, then its grip pulled down to the window's bottom edge and let go: the bar rests
+    // closed, its quick slots in view, and quick slot 0 answers a click.
+    {"ToolBarDraggedToTheBottomEdge", [](ScreenSizeTest&) {},
+     [](ScreenSizeTest& t) {
+         // Low on the grip: the inventory pulled open pushes the console handle up against the grip, and the
+         // handle's reach then covers the grip's upper half.
+         const auto grip = [&t] {
+             const Rect r = PlayerInput::DrawnRect(t.Find("InventoryGrab"));
+             return Vector2(0.5f * (r.left + r.right), r.top + 0.75f * (r.bottom - r.top));
+         };
+         t.Input().DragAt(grip(), Vector2(0, 1 - grip().y), 40);
+         t.Wait(300);
+         t.Input().DragAt(grip(), Vector2(0, GetScreenHeightF() - 1 - grip().y), 40);
+         t.Wait(300);
+     },
+     [](ScreenSizeTest& t) {
+         Entity* bar = t.Find("ToolSelectMenu");
+         t.ExpectInside("the quick slots' bar", bar, t.WindowRect(), "the window");
+         // Closed: the bar on the window's bottom edge.
+         EXPECT_NEAR(PlayerInput::DrawnRect(bar).bottom, GetScreenHeightF(), 0.5f);
+         for (int i = 0; i < 4; i++)
+             t.ExpectInside("quick slot " + std::to_string(i), t.Find("Tool" + std::to_string(i)), t.WindowRect(),
+                            "the window");
+         ASSERT_TRUE(t.Click(t.Find("Tool0"), "quick slot 0"));
+         EXPECT_EQ(GameLogicInstance()->GetActiveItem(), 32);
+     }},
+
+    // Every control of the HUD inside the window; the quick slots, drawn as boxes round their icons, on their
+    // bar.
+    {"HudControlsInsideTheWindow", [](ScreenSizeTest&) {}, [](ScreenSizeTest& t) { t.Wait(600); },
+     [](ScreenSizeTest& t) {
+         for (const char* name :
+              {"MENU", "CHAT", "ToolSelectMenu", "InventoryGrab", "ConsoleGrab", "LogRectBG", "ConsoleLog"})
+             t.ExpectInside(name, t.Find(name), t.WindowRect(), "the window");
+         Entity* bar = t.Find("ToolSelectMenu");
+         ASSERT_NE(bar, nullptr);
+         for (int i = 0; i < 4; i++)
+             t.ExpectInside("quick slot " + std::to_string(i), t.Find("Tool" + std::to_string(i)),
+                            PlayerInput::DrawnRect(bar), "its bar");
+     }},
+
+    // The local world's shop (its "/dialog"), taller than the road's, open while the window changes size: each of
+    // its items shows inside the part of it that scrolls, without scrolling, and OK takes the click.
+    {"DialogControlsInsideTheWindow",
+     [](ScreenSizeTest& t) {
+         ASSERT_TRUE(t.m_servers.Game().SendRemoteCall(RemoteCall("OnDialogRequest").String(1, kLocalShopDialog)));
+         ASSERT_TRUE(t.RunUntil("the dialog", [&] { return t.Find("GenericDialog") != nullptr; }));
+         t.Wait(1200);  // it bounces open
+     },
+     [](ScreenSizeTest& t) { t.Wait(100); },
+     [](ScreenSizeTest& t) {
+         Entity* dialog = t.Find("GenericDialog");
+         ASSERT_NE(dialog, nullptr);
+         Entity* scroll = dialog->FindEntityByName("scroll");
+         t.ExpectInside("the dialog", dialog, t.WindowRect(), "the window");
+         t.ExpectInside("its scrolling part", scroll, PlayerInput::DrawnRect(dialog), "the dialog");
+         std::vector<Entity*> items;
+         t.DialogContent()->CollectDescendants(items);
+         ASSERT_GE(items.size(), 8u);
+         for (Entity* item : items)
+             t.ExpectInside(item->GetName(), item, PlayerInput::DrawnRect(scroll), "the dialog's scrolling part");
+         ASSERT_TRUE(t.Input().Press(t.DialogContent()->FindEntityByName("button_ok"), "OK"));
+         Sent(kServerActionText, "action|dialog_return\ndialog_name|shop\ntilex|5|\namount|\ngift|0\n")(t);
+     }},
+};
+
+void PrintTo(const SizeCase& c, std::ostream* out) { *out << c.name; }
+
+std::string SizeCaseName(const ::testing::TestParamInfo<std::tuple<SizeCase, WindowSize>>& info)
+{
+    return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+}
+}  // namespace
+
+TEST_P(ScreenSizeTest, WhatTheSizeChangeLeavesShowsWhole)
+{
+    const SizeCase& c = std::get<0>(GetParam());
+    OpenAndResize(Screen::World, std::get<1>(GetParam()), [&] { c.before(*this); });
+    ASSERT_FALSE(HasFatalFailure());
+    c.act(*this);
+    ASSERT_FALSE(HasFatalFailure());
+    c.check(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ScreenSizeTest,
+                         ::testing::Combine(::testing::ValuesIn(kSizeCases), ::testing::ValuesIn(kEverySize)),
+                         SizeCaseName);

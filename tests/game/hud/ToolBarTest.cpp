@@ -55,22 +55,24 @@ struct LayoutCase
 {
     int32_t w, h, ppi;
     bool tablet;
-    float scale, cell, gap, margin, barWidth;
+    float scale, cell, gap, margin, barWidth, barHeight;
 };
 
 TEST(ToolBarLayout, ScreenRules)
 {
+    // The bar's margin round the cells is at least the rim of a slot's box, 4 x the scale (a 32-pixel icon's box is
+    // 40 pixels), so the boxes lie on the bar.
     const LayoutCase cases[] = {
-        {1024, 768, 130, false, 2, 64, 16, 6, 4 * 64 + 3 * 16 + 2 * 6},
-        {768, 1024, 130, false, 2, 64, 16, 6, 4 * 64 + 3 * 16 + 2 * 6},
-        {480, 320, 300, false, 1, 32, 8, 6, 4 * 32 + 3 * 8 + 2 * 6},
-        {1024, 768, 130, true, 2, 64, 16, 18, 4 * 64 + 3 * 16 + 2 * 18},
+        {1024, 768, 130, false, 2, 64, 16, 6, 4 * 64 + 3 * 16 + 2 * 8, 64 + 2 * 8},
+        {768, 1024, 130, false, 2, 64, 16, 6, 4 * 64 + 3 * 16 + 2 * 8, 64 + 2 * 8},
+        {480, 320, 300, false, 1, 32, 8, 6, 4 * 32 + 3 * 8 + 2 * 6, 32 + 2 * 6},
+        {1024, 768, 130, true, 2, 64, 16, 18, 4 * 64 + 3 * 16 + 2 * 18, 64 + 2 * 18},
         // Below 1000 pixels wide a dense screen stops at 2 (300 / 132 is more).
-        {800, 600, 300, false, 2, 64, 16, 6, 4 * 64 + 3 * 16 + 2 * 6},
-        {1200, 900, 300, false, 300.0f / 132, 32 * 300.0f / 132, 8 * 300.0f / 132, 6,
-         4 * 32 * 300.0f / 132 + 3 * 8 * 300.0f / 132 + 12},
+        {800, 600, 300, false, 2, 64, 16, 6, 4 * 64 + 3 * 16 + 2 * 8, 64 + 2 * 8},
+        {1200, 900, 300, false, 300.0f / 132, 32 * 300.0f / 132, 8 * 300.0f / 132, 6, 160 * 300.0f / 132,
+         40 * 300.0f / 132},
         // Below 270 ppi on a large screen the base is 2.
-        {1280, 1024, 99, false, 1.5f, 48, 12, 6, 4 * 48 + 3 * 12 + 12},
+        {1280, 1024, 99, false, 1.5f, 48, 12, 6, 4 * 48 + 3 * 12 + 12, 48 + 12},
     };
     for (const LayoutCase& c : cases)
     {
@@ -82,6 +84,8 @@ TEST(ToolBarLayout, ScreenRules)
         EXPECT_FLOAT_EQ(layout.gap, c.gap);
         EXPECT_FLOAT_EQ(layout.margin, c.margin);
         EXPECT_FLOAT_EQ(layout.barSize.x, c.barWidth);
+        EXPECT_FLOAT_EQ(layout.barSize.y, c.barHeight);
+        EXPECT_FLOAT_EQ(layout.slotBox, 40 * c.scale);
     }
     EXPECT_EQ(CountInventoryColumns(0.83f * 1024, 64, 16), 10);
 }
@@ -107,20 +111,20 @@ TEST(ToolBarLayout, TheInventoryAndItsButtonsFitTheScreen)
 
 TEST(ToolBarLayout, ReleaseSnapsToTheRestPositions)
 {
-    // H 768, total 500, bar 76, handle 20: open 268, bar only 692, hidden 770.
+    // H 768, total 500, bar 76, handle 20: open 268, closed 692. Let go anywhere lower, the bar closes: its quick
+    // slots stay on the screen.
     const struct
     {
         float y, handle, total, rest;
     } cases[] = {
         {280, 20, 500, 268},  // just below fully open
         {300, 20, 500, 300},  // nowhere near a rest: stays
-        {700, 20, 500, 692},  // near bar only
-        {760, 20, 500, 770},  // near the bottom: hidden
+        {700, 20, 500, 692},  // near closed
+        {760, 20, 500, 692},  // at the window's bottom edge
+        {800, 20, 500, 692},  // below the window
         // A tall handle makes the ranges overlap; the later rule wins.
-        {710, 60, 100, 692},  // open, hidden and bar only all match: bar only
-        {750, 60, 100, 692},  // hidden and bar only: bar only
-        {755, 60, 100, 774},  // hidden only
-        {650, 60, 100, 692},  // open and bar only: bar only
+        {710, 60, 100, 692},  // open and closed: closed
+        {650, 60, 100, 692},  // open and closed: closed
         {600, 60, 100, 668},  // open only
     };
     for (const auto& c : cases)
