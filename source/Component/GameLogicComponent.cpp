@@ -524,6 +524,9 @@ void GameLogicComponent::NewWorld(bool hadWorld)
     if (!hadWorld)
         CreateGameMenu(FindEntity("WorldSpecificGUI"));
     AddTouchHandlers();
+    EntityComponent* touch = GetParent() ? GetParent()->FindComponentByName("LevelTouch") : nullptr;
+    if (auto* levelTouch = dynamic_cast<LevelTouchComponent*>(touch))
+        levelTouch->HoldTouchesUntilReleased();
     m_hasWorld = true;
     VariantList zoom(Variant(kServerDefaultZoom), Variant(uint32_t(1000)));
     OnZoomCamera(&zoom);

@@ -16,8 +16,11 @@
 #include "source/App.h"
 #include "source/Avatar/NetAvatar.h"
 #include "source/Component/GameLogicComponent.h"
+#include "source/Component/GameWorld.h"
+#include "source/Server/World.h"
 #include "source/net/ENetClient.h"
 #include "source/net/NetMessage.h"
+#include "source/net/UpdatePacket.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/game/PlayerInput.h"
 #include "tests/game/ScriptedRoad.h"
@@ -30,7 +33,9 @@
 #include "tests/support/server/AddressServiceReplies.h"
 #include "tests/support/server/DriveLoop.h"
 #include "tests/support/server/ManualClock.h"
+#include "tests/support/server/TestItems.h"
 #include "tests/support/server/TestServers.h"
+#include "tests/support/server/WorldBlobWriter.h"
 #include "vantor/core/Entity.h"
 #include "vantor/core/KeyCodes.h"
 #include "vantor/gui/EntityAccessors.h"
@@ -623,3 +628,134 @@ TEST_F(ScreenRoadTest, OpeningTheChatReleasesAHeldGameKey)
     Wait(500);
     EXPECT_FALSE(avatar->IsJumpHeld());
 }
+
+// --- What a size change or a world change leaves behind: a touch held into a new world. The same table at
+// 1920 x 1080 as well, and across the Alt+Enter from a full screen of 1920 x 1080 back to a 1024 x 768 window. ---
+
+namespace
+{
+const WindowSize kChangeSizes[] = {
+    {"At800x600", 800, 600, 800, 600},
+    {"At1024x768", 1024, 768, 1024, 768},
+    {"At1280x1024", 1280, 1024, 1280, 1024},
+    {"At1920x1080", 1920, 1080, 1920, 1080},
+    {"Resized1920x1080To1024x768", 1024, 768, 1920, 1080},
+};
+
+// The zoom a world entered at this window size shows (a screen wider than 1600 pixels shows it twice as large).
+float EnteringZoom(int32_t width, int32_t height)
+{
+    const struct
+    {
+        int32_t width, height;
+        float zoom;
+    } zooms[] = {{800, 600, 2.0f}, {1024, 768, 2.0f}, {1280, 1024, 2.0f}, {1920, 1080, 4.0f}};
+    for (const auto& z : zooms)
+        if (z.width == width && z.height == height)
+            return z.zoom;
+    ADD_FAILURE() << "no zoom written down for " << width << " x " << height;
+    return 0.0f;
+}
+
+// A world of 40 x 30 empty tiles on a dirt floor, the local avatar standing on it far enough from the edges for
+// the camera to centre on it at every window size.
+void SendWorld(ScreenRoadTest& t, const std::string& name, int floorRow, float x, float y)
+{
+    std::vector<ServerTile> tiles(40 * 30);
+    for (int column = 0; column < 40; column++)
+        tiles[static_cast<size_t>(column + floorRow * 40)].foreground = static_cast<uint16_t>(TestItem::Dirt);
+    ServerUpdateRecord record;
+    record.packetType = static_cast<uint8_t>(UpdatePacketType::WorldData);
+    ASSERT_TRUE(t.m_servers.Game().SendUpdate(record, WorldBlobWriter::Write(name, 40, 30, tiles, {}, 0)));
+    ASSERT_TRUE(t.m_servers.Game().SendRemoteCall(RemoteCall("OnSpawn").String(
+        1, "spawn|avatar\nnetID|1\nuserID|1\ncolrect|0|0|20|30\nposXY|" + std::to_string(int(x)) + "|" +
+               std::to_string(int(y)) + "\nname|Tester\ntype|local\n")));
+    ASSERT_TRUE(t.RunUntil("the world " + name, [&] {
+        GameLogicComponent* logic = GameLogicInstance();
+        return logic->GetWorld() && logic->GetWorld()->GetWorld().GetName() == name && logic->GetLocalAvatar();
+    }));
+    t.Wait(1100);  // landed, the zoom eased in
+}
+
+// The tiles the client's tile edits named, in the order they came.
+std::vector<std::string> EditedTiles(ScreenRoadTest& t)
+{
+    std::vector<std::string> tiles;
+    for (const ReceivedGamePacket& p : t.m_servers.Game().ReceivedOfKind(kServerUpdatePacket))
+    {
+        if (p.bytes.size() < 60 || p.bytes[4] != static_cast<uint8_t>(UpdatePacketType::TileEdit))
+            continue;
+        auto at = [&p](size_t i) {
+            return int32_t(uint32_t(p.bytes[i]) | uint32_t(p.bytes[i + 1]) << 8 | uint32_t(p.bytes[i + 2]) << 16 |
+                           uint32_t(p.bytes[i + 3]) << 24);
+        };
+        tiles.push_back(std::to_string(at(48)) + "," + std::to_string(at(52)));
+    }
+    return tiles;
+}
+
+// The last tile edit the server received names this tile (a click's punch).
+Step ClickedTile(const std::string& tile)
+{
+    return [tile](ScreenRoadTest& t) {
+        t.Settle();
+        const std::vector<std::string> tiles = EditedTiles(t);
+        ASSERT_FALSE(tiles.empty());
+        EXPECT_EQ(tiles.back(), tile) << "a new click";
+    };
+}
+
+const InputCase kChangeCases[] = {
+    // The button held down on a tile while the server moves the player to another world (as a door does): the
+    // touch punches nothing there until it is released; a new click then does.
+    {"HeldTouchAcrossAWorldChange", Screen::World,
+     [](ScreenRoadTest& t) {
+         SendWorld(t, "ROOM", 11, 480, 320);
+         // The tile right of the avatar, (16, 10), in reach.
+         const Vector2 at = GameLogicInstance()->GetWorldCamera()->WorldToScreen(528, 336);
+         t.m_backend->events.push_back(FakeBackend::Mouse(PlatformEventKind::MouseMove, at.x, at.y));
+         t.m_backend->events.push_back(FakeBackend::Mouse(PlatformEventKind::ButtonDown, at.x, at.y));
+         t.Wait(500);
+         t.Settle();
+         ASSERT_FALSE(EditedTiles(t).empty()) << "the held button punched nothing in the first world";
+         // The same point shows tile (21, 15) of the second world.
+         SendWorld(t, "HALL", 16, 640, 480);
+         t.m_backend->events.push_back(FakeBackend::Mouse(PlatformEventKind::MouseMove, at.x + 1, at.y));
+         t.Wait(500);
+         t.Settle();
+         for (const std::string& tile : EditedTiles(t))
+             EXPECT_EQ(tile, "16,10") << "a tile edit in the second world";
+         t.m_backend->events.push_back(FakeBackend::Mouse(PlatformEventKind::ButtonUp, at.x + 1, at.y));
+         t.Wait(100);
+         t.Input().ClickAt(at);
+     },
+     ClickedTile("21,15")},
+    // The button held down on the world select screen while the world comes: sliding it onto the world
+    // punches nothing until it is released.
+    {"TouchHeldFromWorldSelectIntoTheWorld", Screen::WorldSelect,
+     [](ScreenRoadTest& t) {
+         // Where tile (21, 15) will show: 48 right of and 14 below the avatar's corner, at the screen's middle.
+         const float zoom = EnteringZoom(GetScreenWidth(), GetScreenHeight());
+         const Vector2 at(0.5f * GetScreenWidthF() + 48 * zoom, 0.5f * GetScreenHeightF() + 14 * zoom);
+         t.m_backend->events.push_back(FakeBackend::Mouse(PlatformEventKind::MouseMove, at.x, at.y));
+         t.m_backend->events.push_back(FakeBackend::Mouse(PlatformEventKind::ButtonDown, at.x, at.y));
+         t.Wait(100);
+         SendWorld(t, "HALL", 16, 640, 480);
+         for (int step = 1; step <= 5; step++)
+         {
+             t.m_backend->events.push_back(FakeBackend::Mouse(PlatformEventKind::MouseMove, at.x + step, at.y));
+             t.Wait(100);
+         }
+         t.Settle();
+         EXPECT_TRUE(EditedTiles(t).empty()) << "a tile edit from the button held since the world select screen";
+         t.m_backend->events.push_back(FakeBackend::Mouse(PlatformEventKind::ButtonUp, at.x + 5, at.y));
+         t.Wait(100);
+         t.Input().ClickAt(at);
+     },
+     ClickedTile("21,15")},
+};
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(SizeAndWorldChanges, ScreenInputTest,
+                         ::testing::Combine(::testing::ValuesIn(kChangeCases), ::testing::ValuesIn(kChangeSizes)),
+                         CaseName);
