@@ -316,8 +316,12 @@ void GameLogicComponent::OnZoomCamera(VariantList* list)
         DebugLog("Ignoring camera zoom %g from the server", zoom);
         return;
     }
+    m_zoomSetByValue = zoom != kServerDefaultZoom;
     if (zoom == kServerDefaultZoom)
+    {
         zoom = DefaultZoom();
+        m_zoomDefault = zoom;
+    }
     EaseZoom(zoom, ArgUint32(list, 1), Variant::Interpolation::SmoothStep);
 }
 

@@ -21,6 +21,7 @@
 #include "source/net/ENetClient.h"
 #include "source/net/NetMessage.h"
 #include "source/net/UpdatePacket.h"
+#include "source/render/WorldCamera.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/game/PlayerInput.h"
 #include "tests/game/ScriptedRoad.h"
@@ -629,8 +630,9 @@ TEST_F(ScreenRoadTest, OpeningTheChatReleasesAHeldGameKey)
     EXPECT_FALSE(avatar->IsJumpHeld());
 }
 
-// --- What a size change or a world change leaves behind: a touch held into a new world. The same table at
-// 1920 x 1080 as well, and across the Alt+Enter from a full screen of 1920 x 1080 back to a 1024 x 768 window. ---
+// --- What a size change or a world change leaves behind: the world's zoom, a touch held into a new world. The
+// same table at 1920 x 1080 as well, and across the Alt+Enter from a full screen of 1920 x 1080 back to a
+// 1024 x 768 window. ---
 
 namespace
 {
@@ -655,6 +657,28 @@ float EnteringZoom(int32_t width, int32_t height)
             return z.zoom;
     ADD_FAILURE() << "no zoom written down for " << width << " x " << height;
     return 0.0f;
+}
+
+float CameraZoom()
+{
+    const WorldCamera* camera = GameLogicInstance() ? GameLogicInstance()->GetWorldCamera() : nullptr;
+    return camera ? camera->GetZoom().x : 0.0f;
+}
+
+// The window goes to the size whose zoom differs from this one's, then comes back; after each change the
+// world shows at the zoom expected at the size.
+void ResizeThereAndBack(ScreenRoadTest& t, const std::function<float(int32_t, int32_t)>& expected)
+{
+    const int32_t w = GetScreenWidth(), h = GetScreenHeight();
+    const int32_t otherW = w == 1920 ? 1024 : 1920, otherH = w == 1920 ? 768 : 1080;
+    t.Wait(500);
+    EXPECT_NEAR(CameraZoom(), expected(w, h), 1e-4) << "at " << w << " x " << h;
+    t.Input().Resize(otherW, otherH);
+    t.Wait(500);
+    EXPECT_NEAR(CameraZoom(), expected(otherW, otherH), 1e-4) << "at " << otherW << " x " << otherH;
+    t.Input().Resize(w, h);
+    t.Wait(500);
+    EXPECT_NEAR(CameraZoom(), expected(w, h), 1e-4) << "back at " << w << " x " << h;
 }
 
 // A world of 40 x 30 empty tiles on a dirt floor, the local avatar standing on it far enough from the edges for
@@ -706,6 +730,30 @@ Step ClickedTile(const std::string& tile)
 }
 
 const InputCase kChangeCases[] = {
+    // The zoom follows the window as entering the world at its new size would set it.
+    {"WorldZoomFollowsTheWindow", Screen::World, [](ScreenRoadTest& t) { ResizeThereAndBack(t, &EnteringZoom); },
+     [](ScreenRoadTest&) { EXPECT_FLOAT_EQ(CameraZoom(), EnteringZoom(GetScreenWidth(), GetScreenHeight())); }},
+    // The player's own zoom, a wheel notch in (a tenth more), keeps its share of it.
+    {"WheelZoomKeepsItsShareOverResizes", Screen::World,
+     [](ScreenRoadTest& t) {
+         PlatformEvent notch;
+         notch.kind = PlatformEventKind::Wheel;
+         notch.wheelDelta = 120;
+         t.m_backend->events.push_back(notch);
+         ResizeThereAndBack(t, [](int32_t w, int32_t h) { return 1.1f * EnteringZoom(w, h); });
+     },
+     [](ScreenRoadTest&) {
+         EXPECT_NEAR(CameraZoom(), 1.1f * EnteringZoom(GetScreenWidth(), GetScreenHeight()), 1e-4);
+     }},
+    // A zoom the server set is kept.
+    {"ServerZoomKeptOverResizes", Screen::World,
+     [](ScreenRoadTest& t) {
+         ASSERT_TRUE(t.m_servers.Game().SendRemoteCall(RemoteCall("OnZoomCamera").Float(1, 3.0f).Uint32(2, 0)));
+         ASSERT_TRUE(t.RunUntil("the server's zoom", [] { return CameraZoom() == 3.0f; }));
+         ResizeThereAndBack(t, [](int32_t, int32_t) { return 3.0f; });
+     },
+     [](ScreenRoadTest&) { EXPECT_FLOAT_EQ(CameraZoom(), 3.0f); }},
+
     // The button held down on a tile while the server moves the player to another world (as a door does): the
     // touch punches nothing there until it is released; a new click then does.
     {"HeldTouchAcrossAWorldChange", Screen::World,
