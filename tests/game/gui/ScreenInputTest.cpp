@@ -18,6 +18,7 @@
 #include "source/Component/GameLogicComponent.h"
 #include "source/Component/GameWorld.h"
 #include "source/Server/World.h"
+#include "source/gui/ConsoleWindow.h"
 #include "source/net/ENetClient.h"
 #include "source/net/NetMessage.h"
 #include "source/net/UpdatePacket.h"
@@ -41,6 +42,7 @@
 #include "vantor/core/KeyCodes.h"
 #include "vantor/gui/EntityAccessors.h"
 #include "vantor/gui/EntityFactories.h"
+#include "vantor/gui/TouchHandlerComponent.h"
 #include "vantor/platform/MainLoop.h"
 #include "vantor/platform/Ortho2D.h"
 #include "vantor/platform/PlatformState.h"
@@ -630,9 +632,9 @@ TEST_F(ScreenRoadTest, OpeningTheChatReleasesAHeldGameKey)
     EXPECT_FALSE(avatar->IsJumpHeld());
 }
 
-// --- What a size change or a world change leaves behind: the world's zoom, a touch held into a new world. The
-// same table at 1920 x 1080 as well, and across the Alt+Enter from a full screen of 1920 x 1080 back to a
-// 1024 x 768 window. ---
+// --- What a size change or a world change leaves behind: the world's zoom, the console under full-screen menus
+// and shades, a touch held into a new world. The same table at 1920 x 1080 as well, and across the Alt+Enter
+// from a full screen of 1920 x 1080 back to a 1024 x 768 window. ---
 
 namespace
 {
@@ -679,6 +681,28 @@ void ResizeThereAndBack(ScreenRoadTest& t, const std::function<float(int32_t, in
     t.Input().Resize(w, h);
     t.Wait(500);
     EXPECT_NEAR(CameraZoom(), expected(w, h), 1e-4) << "back at " << w << " x " << h;
+}
+
+Entity* Grip(ScreenRoadTest& t) { return t.Find("ConsoleGrab"); }
+
+// The player drags the console's grip down by half the screen (at 800 x 600, (400, 8) to (400, 300)).
+Step DragGripDown()
+{
+    return [](ScreenRoadTest& t) {
+        EXPECT_TRUE(t.Input().Drag(Grip(t), "the console grip", Vector2(0, 0.5f * GetScreenHeightF())));
+    };
+}
+// The screen stands over the console: its grip is drawn under it and stayed at the top edge, where the slid out
+// HUD left it, so the console did not open over the screen.
+Step StandsOverTheConsole(const std::string& screen)
+{
+    return [screen](ScreenRoadTest& t) {
+        ASSERT_NE(t.Find(screen), nullptr) << screen;
+        EXPECT_TRUE(IsDrawnUnder(Grip(t), t.Find(screen))) << "the grip is drawn over " << screen;
+        EXPECT_FLOAT_EQ(GetEntityPosition(Grip(t)).y, 0.0f);
+        EXPECT_FLOAT_EQ(GetEntitySize(t.Find("LogRectBG")).y, kMinConsoleRectHeight);
+        EXPECT_TRUE(t.Running());
+    };
 }
 
 // A world of 40 x 30 empty tiles on a dirt floor, the local avatar standing on it far enough from the edges for
@@ -753,6 +777,21 @@ const InputCase kChangeCases[] = {
          ResizeThereAndBack(t, [](int32_t, int32_t) { return 3.0f; });
      },
      [](ScreenRoadTest&) { EXPECT_FLOAT_EQ(CameraZoom(), 3.0f); }},
+
+    // The options opened from a world cover the console; a drag on its grip goes to them.
+    {"WorldOptionsOverTheConsoleGrip", Screen::WorldOptions, DragGripDown(), StandsOverTheConsole("OptionsMenu")},
+    // So does the pause menu's shade; once it is closed, the grip pulls the console open again.
+    {"PauseShadeOverTheConsoleGrip", Screen::PauseMenu, DragGripDown(),
+     [](ScreenRoadTest& t) {
+         StandsOverTheConsole("PauseMenu")(t);
+         t.ClickIn("PauseMenu", "Back");
+         t.Wait(700);
+         ASSERT_EQ(t.Find("PauseMenu"), nullptr);
+         const float rest = GetEntityPosition(Grip(t)).y;
+         EXPECT_NEAR(rest, 0.2f * GetScreenHeightF(), 1.0f);
+         t.Input().Drag(Grip(t), "the console grip", Vector2(0, 0.1f * GetScreenHeightF()));
+         EXPECT_NEAR(GetEntityPosition(Grip(t)).y, 0.3f * GetScreenHeightF(), 2.0f);
+     }},
 
     // The button held down on a tile while the server moves the player to another world (as a door does): the
     // touch punches nothing there until it is released; a new click then does.
