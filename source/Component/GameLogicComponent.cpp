@@ -95,6 +95,7 @@ void GameLogicComponent::OnAttach(Entity* parent)
     Connect(*parent->GetFunction("OnUpdate"), this, &GameLogicComponent::OnUpdate);
     Connect(*parent->GetFunction("OnRender"), this, &GameLogicComponent::OnRender);
     Connect(*parent->GetFunction("OnPinchMod"), this, &GameLogicComponent::OnPinchMod);
+    Connect(*parent->GetFunction("OnScreenSizeChanged"), this, &GameLogicComponent::OnScreenSizeChanged);
 
     using Handler = void (GameLogicComponent::*)(VariantList*);
     const std::pair<const char*, Handler> functions[] = {
@@ -177,6 +178,19 @@ bool GameLogicComponent::FindNetObjectBox(int32_t netId, Rect& box)
 }
 
 void GameLogicComponent::OnPinchMod(VariantList* list) { ZoomCamera(GetZoom() * 3.0f * ArgFloat(list, 1), true); }
+
+void GameLogicComponent::OnScreenSizeChanged(VariantList*)
+{
+    if (!m_hasWorld || m_zoomSetByValue || m_zoomDefault <= 0.0f)
+        return;
+    const float newDefault = DefaultZoom();
+    if (newDefault == m_zoomDefault)
+        return;
+    // The player's wheel or pinch zoom keeps its share of the default.
+    const float zoom = ClampZoom(ZoomTarget() * newDefault / m_zoomDefault);
+    m_zoomDefault = newDefault;
+    SetZoom(zoom);
+}
 
 void GameLogicComponent::SetNetworkWarning(bool show)
 {
@@ -526,6 +540,9 @@ void GameLogicComponent::NewWorld(bool hadWorld)
     if (!hadWorld)
         CreateGameMenu(FindEntity("WorldSpecificGUI"));
     AddTouchHandlers();
+    EntityComponent* touch = GetParent() ? GetParent()->FindComponentByName("LevelTouch") : nullptr;
+    if (auto* levelTouch = dynamic_cast<LevelTouchComponent*>(touch))
+        levelTouch->HoldTouchesUntilReleased();
     m_hasWorld = true;
     VariantList zoom(Variant(kServerDefaultZoom), Variant(uint32_t(1000)));
     OnZoomCamera(&zoom);
@@ -620,11 +637,22 @@ void GameLogicComponent::EaseZoom(float zoom, uint32_t durationMs, Variant::Inte
         ScaleEntityUniform(GetParent(), GetZoom(), zoom, durationMs, kZoomStartDelayMs, easing);
 }
 
-void GameLogicComponent::ZoomCamera(float delta, bool instant)
+float GameLogicComponent::ZoomTarget()
+{
+    EntityComponent* easing = GetParent() ? GetParent()->FindComponentByName("ic_scale") : nullptr;
+    Variant* target = easing ? easing->GetVariantDB()->FindVariable("target") : nullptr;
+    return target && target->GetKind() == Variant::Kind::Vector2 ? target->GetVector2().x : GetZoom();
+}
+
+float GameLogicComponent::ClampZoom(float zoom) const
 {
     const float lower = IsDesktopPlatform() ? kMinDesktopZoom : DefaultZoom() * 0.5f;
-    float zoom = GetZoom() + delta;
-    zoom = std::min(std::max(zoom, lower), kMaxZoom);
+    return std::min(std::max(zoom, lower), kMaxZoom);
+}
+
+void GameLogicComponent::ZoomCamera(float delta, bool instant)
+{
+    const float zoom = ClampZoom(GetZoom() + delta);
     if (instant)
         SetZoom(zoom);
     else

@@ -128,6 +128,8 @@ private:
     void OnUpdate(VariantList* list);
     void OnRender(VariantList* list);
     void OnPinchMod(VariantList* list);
+    // A new window size: the zoom is what entering the world at that size gives, unless it was set by value.
+    void OnScreenSizeChanged(VariantList* list);
     void UpdateLagWarning();
     void RunTalkTest();
 
@@ -170,6 +172,10 @@ private:
     NetAvatar* GetAvatar(int32_t netId);
     void DeleteNetObject(int32_t netId);
     void EaseZoom(float zoom, uint32_t durationMs, Variant::Interpolation easing);
+    // Where the zoom is going: the end of an eased zoom still running, else the zoom now.
+    float ZoomTarget();
+    // Within the player's zoom range: 0.16 (half the default zoom off the desktop) to 8.8.
+    float ClampZoom(float zoom) const;
 
     bool m_hasWorld = false;
     std::unique_ptr<NetObjectManager> m_netObjects;
@@ -183,6 +189,10 @@ private:
     uint32_t m_gems = 0;
     bool m_lagWarningShown = false;
     uint32_t m_warningQuietUntil = 0;
+    // The default zoom the world's zoom was set from (and the player's zoom since is relative to); a zoom set by
+    // value (the server's, or a door's) is kept when the window changes size.
+    float m_zoomDefault = 0.0f;
+    bool m_zoomSetByValue = false;
     std::unique_ptr<TextManager> m_textManager;
     std::unique_ptr<EffectManager> m_effectManager;
 };

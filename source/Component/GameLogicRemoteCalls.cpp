@@ -12,6 +12,7 @@
 #include "source/Component/TextManager.h"
 #include "source/Server/WorldTileMap.h"
 #include "source/gui/ConsoleLoggers.h"
+#include "source/gui/ConsoleWindow.h"
 #include "source/gui/GameMenu.h"
 #include "source/gui/GemCounter.h"
 #include "source/gui/GenericDialog.h"
@@ -295,6 +296,7 @@ void GameLogicComponent::OnDialogRequest(VariantList* list)
         if (Entity* fade = AddScreenFade(parent, 0.0f, kDialogFadeAlpha, kDialogFadeMs, false))
         {
             fade->SetName("WorldFader");
+            CoverConsole(fade);
             // It keeps fingers from the menu under it (its name field would take the keyboard).
             fade->AttachComponent(new TouchHandlerArcadeComponent());
         }
@@ -316,8 +318,12 @@ void GameLogicComponent::OnZoomCamera(VariantList* list)
         DebugLog("Ignoring camera zoom %g from the server", zoom);
         return;
     }
+    m_zoomSetByValue = zoom != kServerDefaultZoom;
     if (zoom == kServerDefaultZoom)
+    {
         zoom = DefaultZoom();
+        m_zoomDefault = zoom;
+    }
     EaseZoom(zoom, ArgUint32(list, 1), Variant::Interpolation::SmoothStep);
 }
 

@@ -1,5 +1,7 @@
 #include "source/Component/LevelTouchComponent.h"
 
+#include <algorithm>
+
 #include "source/App.h"
 #include "source/Component/GameLogicComponent.h"
 #include "source/Avatar/NetAvatar.h"
@@ -97,9 +99,28 @@ bool LevelTouchComponent::WorldPoint(Vector2& world)
     return true;
 }
 
+uint32_t LevelTouchComponent::FingerBit(uint32_t finger)
+{
+    // Ids beyond the last slot share it, as the app's slots do.
+    return 1u << std::min(finger, static_cast<uint32_t>(BaseApp::kTouchSlotCount - 1));
+}
+
+void LevelTouchComponent::HoldTouchesUntilReleased()
+{
+    m_active = false;
+    m_heldOverWorldChange = 0;
+    BaseApp* app = BaseAppInstance();
+    for (int32_t finger = 0; app && finger < BaseApp::kTouchSlotCount; finger++)
+        if (app->GetTouchSlot(finger)->IsDown())
+            m_heldOverWorldChange |= FingerBit(static_cast<uint32_t>(finger));
+}
+
 void LevelTouchComponent::OnTouchStart(VariantList* list)
 {
     m_lastTileIndex = -1;
+    // A finger held from the last world (on a door, or on the world select screen) is not a touch of this one.
+    if (m_heldOverWorldChange & FingerBit(FingerOf(list)))
+        return;
     if (!LocalAvatar())
     {
         DebugLog("Can't touch yet");
@@ -159,8 +180,12 @@ void LevelTouchComponent::OnUpdate(VariantList*)
 
 void LevelTouchComponent::OnInput(VariantList* list)
 {
-    if (!list || list->Get(0).GetKind() != Variant::Kind::Float ||
-        list->Get(0).GetFloat() != static_cast<float>(MessageType::MouseWheel))
+    if (!list || list->Get(0).GetKind() != Variant::Kind::Float)
+        return;
+    // Every release reaches the world's entity, also of a finger its touch handler does not follow.
+    if (list->Get(0).GetFloat() == static_cast<float>(MessageType::TouchEnd))
+        m_heldOverWorldChange &= ~FingerBit(FingerOf(list));
+    if (list->Get(0).GetFloat() != static_cast<float>(MessageType::MouseWheel))
         return;
     GameLogicComponent* logic = GameLogicInstance();
     if (!logic)

@@ -31,6 +31,8 @@ public:
     void OnAttach(Entity* parent) override;
 
     void Stop() { m_active = false; }
+    // The world changed: the touch stops, and every finger down now acts on nothing until it is released.
+    void HoldTouchesUntilReleased();
 
 private:
     void OnTouchStart(VariantList* list);
@@ -49,10 +51,13 @@ private:
     // the fist.
     int32_t ItemForTile(World& world, const Tile& tile, int32_t activeItem);
     void Refuse();
+    // One bit per touch slot: fingers that went down before the world changed.
+    static uint32_t FingerBit(uint32_t finger);
 
     int32_t m_lastTileIndex = -1;
     bool m_active = false;
     Vector2 m_touchPoint;
+    uint32_t m_heldOverWorldChange = 0;
 };
 
 // The world touch on the game logic's entity stops following its finger.

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "source/gui/BackKey.h"
+#include "source/gui/ConsoleWindow.h"
 #include "source/gui/MenuBlocks.h"
 #include "source/gui/MenuLayout.h"
 #include "source/gui/ScreenLayout.h"
@@ -84,6 +85,7 @@ Entity* CreateConfirmMenu(Entity* opener, const std::string& message, const std:
     if (!gui)
         return nullptr;
     Entity* darken = gui->AddChild(new Entity(kDarkenName));
+    CoverConsole(darken);
     if (Entity* overlay = AddScreenFade(darken, 0.0f, 0.7f, 400, false))
         overlay->AttachComponent(new TouchHandlerArcadeComponent());
 

@@ -1,7 +1,9 @@
 #include "source/gui/ConsoleWindow.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "source/App.h"
 #include "source/gui/ChatBar.h"
@@ -15,6 +17,7 @@
 #include "vantor/gui/EntityFactories.h"
 #include "vantor/gui/EntityLayout.h"
 #include "vantor/gui/EntityUtils.h"
+#include "vantor/gui/FilterInputComponent.h"
 #include "vantor/gui/LogDisplayComponent.h"
 #include "vantor/gui/TouchDragComponent.h"
 #include "vantor/platform/ScreenScaling.h"
@@ -27,11 +30,77 @@ const uint32_t kGrabFadeMs = 300;
 
 // On "ConsoleLogParent": the screen height it was last laid out for.
 const char* kLaidOutHeightVar = "laidOutHeight";
+// On a screen that covers the console (Uint32 1).
+const char* kCoversConsoleVar = "coversConsole";
+// The filter that keeps touches from a covered console.
+const char* kCoveredFilterName = "CoveredFilter";
+// FilterInputComponent's mode that leaves out the touches inside its "clipRect".
+const uint32_t kFilterTouchesInsideClip = 6;
 
 Entity* Find(const std::string& name)
 {
     Entity* root = GetRootEntity();
     return root ? root->FindEntityByName(name) : nullptr;
+}
+
+// The covering screens in this entity's tree, but for those on their way out.
+void CollectCovers(Entity* entity, std::vector<Entity*>& covers)
+{
+    if (entity->IsMarkedForDeletion())
+        return;
+    Variant* mark = entity->GetVariantDB()->FindVariable(kCoversConsoleVar);
+    if (mark && mark->GetKind() == Variant::Kind::Uint32 && mark->GetUint32() != 0)
+        covers.push_back(entity);
+    for (Entity* child : entity->GetChildren())
+        CollectCovers(child, covers);
+}
+
+// While a screen covers the console, the screens ("GUI") are drawn after the console and a filter keeps every
+// touch from it; with none left, the console is drawn last again and takes touches.
+void PlaceConsoleWindow(Entity* parent)
+{
+    Entity* root = parent->GetParent();
+    if (!root)
+        return;
+    const std::vector<Entity*>& children = root->GetChildren();
+    const auto gui = std::find_if(children.begin(), children.end(),
+                                  [](Entity* child) { return child->GetName() == "GUI"; });
+    if (gui == children.end())
+        return;
+    std::vector<Entity*> covers;
+    CollectCovers(*gui, covers);
+    const bool covered = !covers.empty();
+    const bool drawnOverScreens = std::find(children.begin(), children.end(), parent) > gui;
+    if (covered && drawnOverScreens)
+    {
+        Entity* screens = *gui;
+        root->DetachChild(screens, false);
+        root->AddChild(screens);
+    }
+    else if (!covered && !drawnOverScreens)
+    {
+        root->DetachChild(parent, false);
+        root->AddChild(parent);
+    }
+    if (!covered)
+    {
+        parent->DeleteComponentByName(kCoveredFilterName);
+    }
+    else if (!parent->FindComponentByName(kCoveredFilterName))
+    {
+        auto* filter = new FilterInputComponent();
+        filter->SetName(kCoveredFilterName);
+        parent->AttachComponent(filter);
+        filter->GetVar("mode")->Assign(kFilterTouchesInsideClip);
+        const float far = std::numeric_limits<float>::max();
+        filter->GetVar("clipRect")->Assign(Rect(-far, -far, far, far));
+    }
+}
+
+// When a covering screen goes, the console takes its place again (the watch ends with the console).
+void WatchCover(Entity* parent, Entity* cover)
+{
+    parent->Connect(cover->GetDestroyedSignal(), [parent](Entity*) { PlaceConsoleWindow(parent); });
 }
 
 void RecordConsoleLayout(const Vector2& size)
@@ -61,6 +130,12 @@ void CreateConsoleLog()
     {
         parent->GetVar(kLaidOutHeightVar)->Assign(GetScreenHeightF());
         parent->GetFunction("OnScreenSizeChanged")->Connect([parent](VariantList*) { LayOutConsoleWindow(parent); });
+        // A screen already covering the console (the logon screen sliding away) keeps it under itself.
+        std::vector<Entity*> covers;
+        CollectCovers(root, covers);
+        for (Entity* cover : covers)
+            WatchCover(parent, cover);
+        PlaceConsoleWindow(parent);
     }
 }
 
@@ -231,6 +306,18 @@ void ShowConsoleGrab()
         return;
     FadeEntityTo(grab, true, 1.0f, kGrabFadeMs, 0, true);
     EnableEntityButtons(grab, true, 0, GetPreferredTiming());
+}
+
+void CoverConsole(Entity* screen)
+{
+    if (!screen)
+        return;
+    screen->GetVar(kCoversConsoleVar)->Assign(uint32_t(1));
+    if (Entity* parent = Find("ConsoleLogParent"))
+    {
+        WatchCover(parent, screen);
+        PlaceConsoleWindow(parent);
+    }
 }
 
 void HideConsoleGrab()

@@ -38,5 +38,9 @@ void MoveConsoleGrab(float dx, float dy);
 void OnConsoleGrabDrag(VariantList* list);
 void ShowConsoleGrab();
 void HideConsoleGrab();
+// Marks a full-screen menu or a shade: while one exists, the console window is drawn under the screens and takes
+// no touches, so that the screen over it takes them. (The world select screen is none: it leaves its top band to
+// the console.)
+void CoverConsole(Entity* screen);
 // Font 0 at 1.0, shrunk so that 20 lines (30 on a tablet) fit the screen.
 float GetConsoleFontScale();

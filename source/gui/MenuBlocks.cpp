@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "source/gui/BackKey.h"
+#include "source/gui/ConsoleWindow.h"
 #include "source/gui/MenuLayout.h"
 #include "source/gui/ScreenLayout.h"
 #include "vantor/core/BaseApp.h"
@@ -207,6 +208,7 @@ Entity* CreateScrollingMenuFrame(Entity* parent, const std::string& menuName, vo
     if (!menu)
         return nullptr;
     FillScreenWithPicture(menu);
+    CoverConsole(menu);
     EnsureEntityFocus(menu, true, 500, 0);
 
     Entity* scroll = menu->AddChild(new Entity("scroll"));

@@ -5,9 +5,9 @@
 
 #include "source/App.h"
 #include "source/gui/BackKey.h"
+#include "source/gui/ConsoleWindow.h"
 #include "source/gui/MainMenu.h"
 #include "source/gui/MenuBlocks.h"
-#include "source/gui/ConsoleWindow.h"
 #include "source/gui/MenuLayout.h"
 #include "source/gui/ScreenLayout.h"
 #include "source/gui/WorldList.h"
@@ -68,6 +68,7 @@ Entity* CreateOnlineMenu(Entity* parent)
     if (!menu)
         return nullptr;
     FillScreenWithPicture(menu);
+    CoverConsole(menu);
 
     AddTextBox(menu, "text", 0, 0, GetScreenWidthF(), 0, "", 1.0f, 0);
 

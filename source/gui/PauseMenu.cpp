@@ -11,6 +11,7 @@
 #include "source/App.h"
 #include "source/Component/GameLogicComponent.h"
 #include "source/gui/BackKey.h"
+#include "source/gui/ConsoleWindow.h"
 #include "source/gui/MenuBlocks.h"
 #include "source/gui/MenuLayout.h"
 #include "source/gui/OptionsMenu.h"
@@ -121,6 +122,7 @@ Entity* CreatePauseMenu(Entity* parent)
     Entity* pm = AddRectEntity(parent, 0, 0, 0, 0, kPauseMenuDimColor, 0);
     pm->SetName(kMenuName);
     pm->AttachComponent(new TouchHandlerArcadeComponent());
+    CoverConsole(pm);
     Entity* sub = pm->AddChild(new Entity("PauseMenuSub"));
     sub->GetVar("alpha")->Assign(0.0f);
 

@@ -16,8 +16,13 @@
 #include "source/App.h"
 #include "source/Avatar/NetAvatar.h"
 #include "source/Component/GameLogicComponent.h"
+#include "source/Component/GameWorld.h"
+#include "source/Server/World.h"
+#include "source/gui/ConsoleWindow.h"
 #include "source/net/ENetClient.h"
 #include "source/net/NetMessage.h"
+#include "source/net/UpdatePacket.h"
+#include "source/render/WorldCamera.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/game/PlayerInput.h"
 #include "tests/game/ScriptedRoad.h"
@@ -30,13 +35,16 @@
 #include "tests/support/server/AddressServiceReplies.h"
 #include "tests/support/server/DriveLoop.h"
 #include "tests/support/server/ManualClock.h"
+#include "tests/support/server/TestItems.h"
 #include "tests/support/server/TestServers.h"
+#include "tests/support/server/WorldBlobWriter.h"
 #include "tools/localserver/LocalDialogs.h"
 #include "vantor/core/Console.h"
 #include "vantor/core/Entity.h"
 #include "vantor/core/KeyCodes.h"
 #include "vantor/gui/EntityAccessors.h"
 #include "vantor/gui/EntityFactories.h"
+#include "vantor/gui/TouchHandlerComponent.h"
 #include "vantor/media/QVFont.h"
 #include "vantor/platform/MainLoop.h"
 #include "vantor/platform/Ortho2D.h"
@@ -855,3 +863,219 @@ TEST_P(ScreenSizeTest, WhatTheSizeChangeLeavesShowsWhole)
 INSTANTIATE_TEST_SUITE_P(Sizes, ScreenSizeTest,
                          ::testing::Combine(::testing::ValuesIn(kSizeCases), ::testing::ValuesIn(kEverySize)),
                          SizeCaseName);
+
+
+// --- What a size change or a world change leaves behind: the world's zoom, the console under full-screen menus
+// and shades, a touch held into a new world. The same table at 1920 x 1080 as well, and across the Alt+Enter
+// from a full screen of 1920 x 1080 back to a 1024 x 768 window. ---
+
+namespace
+{
+const WindowSize kChangeSizes[] = {
+    {"At800x600", 800, 600, 800, 600},
+    {"At1024x768", 1024, 768, 1024, 768},
+    {"At1280x1024", 1280, 1024, 1280, 1024},
+    {"At1920x1080", 1920, 1080, 1920, 1080},
+    {"Resized1920x1080To1024x768", 1024, 768, 1920, 1080},
+};
+
+// The zoom a world entered at this window size shows (a screen wider than 1600 pixels shows it twice as large).
+float EnteringZoom(int32_t width, int32_t height)
+{
+    const struct
+    {
+        int32_t width, height;
+        float zoom;
+    } zooms[] = {{800, 600, 2.0f}, {1024, 768, 2.0f}, {1280, 1024, 2.0f}, {1920, 1080, 4.0f}};
+    for (const auto& z : zooms)
+        if (z.width == width && z.height == height)
+            return z.zoom;
+    ADD_FAILURE() << "no zoom written down for " << width << " x " << height;
+    return 0.0f;
+}
+
+float CameraZoom()
+{
+    const WorldCamera* camera = GameLogicInstance() ? GameLogicInstance()->GetWorldCamera() : nullptr;
+    return camera ? camera->GetZoom().x : 0.0f;
+}
+
+// The window goes to the size whose zoom differs from this one's, then comes back; after each change the
+// world shows at the zoom expected at the size.
+void ResizeThereAndBack(ScreenRoadTest& t, const std::function<float(int32_t, int32_t)>& expected)
+{
+    const int32_t w = GetScreenWidth(), h = GetScreenHeight();
+    const int32_t otherW = w == 1920 ? 1024 : 1920, otherH = w == 1920 ? 768 : 1080;
+    t.Wait(500);
+    EXPECT_NEAR(CameraZoom(), expected(w, h), 1e-4) << "at " << w << " x " << h;
+    t.Input().Resize(otherW, otherH);
+    t.Wait(500);
+    EXPECT_NEAR(CameraZoom(), expected(otherW, otherH), 1e-4) << "at " << otherW << " x " << otherH;
+    t.Input().Resize(w, h);
+    t.Wait(500);
+    EXPECT_NEAR(CameraZoom(), expected(w, h), 1e-4) << "back at " << w << " x " << h;
+}
+
+Entity* Grip(ScreenRoadTest& t) { return t.Find("ConsoleGrab"); }
+
+// The player drags the console's grip down by half the screen (at 800 x 600, (400, 8) to (400, 300)).
+Step DragGripDown()
+{
+    return [](ScreenRoadTest& t) {
+        EXPECT_TRUE(t.Input().Drag(Grip(t), "the console grip", Vector2(0, 0.5f * GetScreenHeightF())));
+    };
+}
+// The screen stands over the console: its grip is drawn under it and stayed at the top edge, where the slid out
+// HUD left it, so the console did not open over the screen.
+Step StandsOverTheConsole(const std::string& screen)
+{
+    return [screen](ScreenRoadTest& t) {
+        ASSERT_NE(t.Find(screen), nullptr) << screen;
+        EXPECT_TRUE(IsDrawnUnder(Grip(t), t.Find(screen))) << "the grip is drawn over " << screen;
+        EXPECT_FLOAT_EQ(GetEntityPosition(Grip(t)).y, 0.0f);
+        EXPECT_FLOAT_EQ(GetEntitySize(t.Find("LogRectBG")).y, kMinConsoleRectHeight);
+        EXPECT_TRUE(t.Running());
+    };
+}
+
+// A world of 40 x 30 empty tiles on a dirt floor, the local avatar standing on it far enough from the edges for
+// the camera to centre on it at every window size.
+void SendWorld(ScreenRoadTest& t, const std::string& name, int floorRow, float x, float y)
+{
+    std::vector<ServerTile> tiles(40 * 30);
+    for (int column = 0; column < 40; column++)
+        tiles[static_cast<size_t>(column + floorRow * 40)].foreground = static_cast<uint16_t>(TestItem::Dirt);
+    ServerUpdateRecord record;
+    record.packetType = static_cast<uint8_t>(UpdatePacketType::WorldData);
+    ASSERT_TRUE(t.m_servers.Game().SendUpdate(record, WorldBlobWriter::Write(name, 40, 30, tiles, {}, 0)));
+    ASSERT_TRUE(t.m_servers.Game().SendRemoteCall(RemoteCall("OnSpawn").String(
+        1, "spawn|avatar\nnetID|1\nuserID|1\ncolrect|0|0|20|30\nposXY|" + std::to_string(int(x)) + "|" +
+               std::to_string(int(y)) + "\nname|Tester\ntype|local\n")));
+    ASSERT_TRUE(t.RunUntil("the world " + name, [&] {
+        GameLogicComponent* logic = GameLogicInstance();
+        return logic->GetWorld() && logic->GetWorld()->GetWorld().GetName() == name && logic->GetLocalAvatar();
+    }));
+    t.Wait(1100);  // landed, the zoom eased in
+}
+
+// The tiles the client's tile edits named, in the order they came.
+std::vector<std::string> EditedTiles(ScreenRoadTest& t)
+{
+    std::vector<std::string> tiles;
+    for (const ReceivedGamePacket& p : t.m_servers.Game().ReceivedOfKind(kServerUpdatePacket))
+    {
+        if (p.bytes.size() < 60 || p.bytes[4] != static_cast<uint8_t>(UpdatePacketType::TileEdit))
+            continue;
+        auto at = [&p](size_t i) {
+            return int32_t(uint32_t(p.bytes[i]) | uint32_t(p.bytes[i + 1]) << 8 | uint32_t(p.bytes[i + 2]) << 16 |
+                           uint32_t(p.bytes[i + 3]) << 24);
+        };
+        tiles.push_back(std::to_string(at(48)) + "," + std::to_string(at(52)));
+    }
+    return tiles;
+}
+
+// The last tile edit the server received names this tile (a click's punch).
+Step ClickedTile(const std::string& tile)
+{
+    return [tile](ScreenRoadTest& t) {
+        t.Settle();
+        const std::vector<std::string> tiles = EditedTiles(t);
+        ASSERT_FALSE(tiles.empty());
+        EXPECT_EQ(tiles.back(), tile) << "a new click";
+    };
+}
+
+const InputCase kChangeCases[] = {
+    // The zoom follows the window as entering the world at its new size would set it.
+    {"WorldZoomFollowsTheWindow", Screen::World, [](ScreenRoadTest& t) { ResizeThereAndBack(t, &EnteringZoom); },
+     [](ScreenRoadTest&) { EXPECT_FLOAT_EQ(CameraZoom(), EnteringZoom(GetScreenWidth(), GetScreenHeight())); }},
+    // The player's own zoom, a wheel notch in (a tenth more), keeps its share of it.
+    {"WheelZoomKeepsItsShareOverResizes", Screen::World,
+     [](ScreenRoadTest& t) {
+         PlatformEvent notch;
+         notch.kind = PlatformEventKind::Wheel;
+         notch.wheelDelta = 120;
+         t.m_backend->events.push_back(notch);
+         ResizeThereAndBack(t, [](int32_t w, int32_t h) { return 1.1f * EnteringZoom(w, h); });
+     },
+     [](ScreenRoadTest&) {
+         EXPECT_NEAR(CameraZoom(), 1.1f * EnteringZoom(GetScreenWidth(), GetScreenHeight()), 1e-4);
+     }},
+    // A zoom the server set is kept.
+    {"ServerZoomKeptOverResizes", Screen::World,
+     [](ScreenRoadTest& t) {
+         ASSERT_TRUE(t.m_servers.Game().SendRemoteCall(RemoteCall("OnZoomCamera").Float(1, 3.0f).Uint32(2, 0)));
+         ASSERT_TRUE(t.RunUntil("the server's zoom", [] { return CameraZoom() == 3.0f; }));
+         ResizeThereAndBack(t, [](int32_t, int32_t) { return 3.0f; });
+     },
+     [](ScreenRoadTest&) { EXPECT_FLOAT_EQ(CameraZoom(), 3.0f); }},
+
+    // The options opened from a world cover the console; a drag on its grip goes to them.
+    {"WorldOptionsOverTheConsoleGrip", Screen::WorldOptions, DragGripDown(), StandsOverTheConsole("OptionsMenu")},
+    // So does the pause menu's shade; once it is closed, the grip pulls the console open again.
+    {"PauseShadeOverTheConsoleGrip", Screen::PauseMenu, DragGripDown(),
+     [](ScreenRoadTest& t) {
+         StandsOverTheConsole("PauseMenu")(t);
+         t.ClickIn("PauseMenu", "Back");
+         t.Wait(700);
+         ASSERT_EQ(t.Find("PauseMenu"), nullptr);
+         const float rest = GetEntityPosition(Grip(t)).y;
+         EXPECT_NEAR(rest, 0.2f * GetScreenHeightF(), 1.0f);
+         t.Input().Drag(Grip(t), "the console grip", Vector2(0, 0.1f * GetScreenHeightF()));
+         EXPECT_NEAR(GetEntityPosition(Grip(t)).y, 0.3f * GetScreenHeightF(), 2.0f);
+     }},
+
+    // The button held down on a tile while the server moves the player to another world (as a door does): the
+    // touch punches nothing there until it is released; a new click then does.
+    {"HeldTouchAcrossAWorldChange", Screen::World,
+     [](ScreenRoadTest& t) {
+         SendWorld(t, "ROOM", 11, 480, 320);
+         // The tile right of the avatar, (16, 10), in reach.
+         const Vector2 at = GameLogicInstance()->GetWorldCamera()->WorldToScreen(528, 336);
+         t.m_backend->events.push_back(FakeBackend::Mouse(PlatformEventKind::MouseMove, at.x, at.y));
+         t.m_backend->events.push_back(FakeBackend::Mouse(PlatformEventKind::ButtonDown, at.x, at.y));
+         t.Wait(500);
+         t.Settle();
+         ASSERT_FALSE(EditedTiles(t).empty()) << "the held button punched nothing in the first world";
+         // The same point shows tile (21, 15) of the second world.
+         SendWorld(t, "HALL", 16, 640, 480);
+         t.m_backend->events.push_back(FakeBackend::Mouse(PlatformEventKind::MouseMove, at.x + 1, at.y));
+         t.Wait(500);
+         t.Settle();
+         for (const std::string& tile : EditedTiles(t))
+             EXPECT_EQ(tile, "16,10") << "a tile edit in the second world";
+         t.m_backend->events.push_back(FakeBackend::Mouse(PlatformEventKind::ButtonUp, at.x + 1, at.y));
+         t.Wait(100);
+         t.Input().ClickAt(at);
+     },
+     ClickedTile("21,15")},
+    // The button held down on the world select screen while the world comes: sliding it onto the world
+    // punches nothing until it is released.
+    {"TouchHeldFromWorldSelectIntoTheWorld", Screen::WorldSelect,
+     [](ScreenRoadTest& t) {
+         // Where tile (21, 15) will show: 48 right of and 14 below the avatar's corner, at the screen's middle.
+         const float zoom = EnteringZoom(GetScreenWidth(), GetScreenHeight());
+         const Vector2 at(0.5f * GetScreenWidthF() + 48 * zoom, 0.5f * GetScreenHeightF() + 14 * zoom);
+         t.m_backend->events.push_back(FakeBackend::Mouse(PlatformEventKind::MouseMove, at.x, at.y));
+         t.m_backend->events.push_back(FakeBackend::Mouse(PlatformEventKind::ButtonDown, at.x, at.y));
+         t.Wait(100);
+         SendWorld(t, "HALL", 16, 640, 480);
+         for (int step = 1; step <= 5; step++)
+         {
+             t.m_backend->events.push_back(FakeBackend::Mouse(PlatformEventKind::MouseMove, at.x + step, at.y));
+             t.Wait(100);
+         }
+         t.Settle();
+         EXPECT_TRUE(EditedTiles(t).empty()) << "a tile edit from the button held since the world select screen";
+         t.m_backend->events.push_back(FakeBackend::Mouse(PlatformEventKind::ButtonUp, at.x + 5, at.y));
+         t.Wait(100);
+         t.Input().ClickAt(at);
+     },
+     ClickedTile("21,15")},
+};
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(SizeAndWorldChanges, ScreenInputTest,
+                         ::testing::Combine(::testing::ValuesIn(kChangeCases), ::testing::ValuesIn(kChangeSizes)),
+                         CaseName);
