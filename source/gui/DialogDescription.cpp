@@ -1,27 +1,14 @@
 #include "source/gui/DialogDescription.h"
 
-#include "vantor/core/ByteReader.h"
+#include <string_view>
+
+#include "vantor/core/LineReader.h"
 #include "vantor/core/Logging.h"
 #include "vantor/core/TextUtils.h"
 
 namespace
 {
 const char* kDefaultColorPrefix = "`$";
-
-// The next line without its "\n" and with every "\r" dropped.
-std::string ReadLine(ByteReader& in)
-{
-    std::string line;
-    while (!in.AtEnd())
-    {
-        const char c = static_cast<char>(in.ReadU8());
-        if (c == '\n')
-            break;
-        if (c != '\r')
-            line.push_back(c);
-    }
-    return line;
-}
 
 std::string WithLineBreaks(std::string text)
 {
@@ -184,14 +171,14 @@ DialogDescription ParseDialogDescription(const std::string& description)
         DebugLog("Dialog description of %zu bytes, reading only the first %zu", size, kMaxDialogDescriptionBytes);
         size = kMaxDialogDescriptionBytes;
     }
-    ByteReader in(description.data(), size);
+    LineReader lines(description.data(), size);
     DescriptionReader reader;
-    while (!in.AtEnd())
+    std::string_view line;
+    while (lines.Next(line))
     {
-        const std::string line = ReadLine(in);
         if (line.empty())
             continue;
-        reader.ReadLine(SplitText(line, "|"));
+        reader.ReadLine(SplitText(std::string(line), "|"));
     }
     return reader.m_result;
 }

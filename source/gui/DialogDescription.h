@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "vantor/core/Variant.h"
+
 // The longest description read: the remote call's own limit on a text. Anything longer is cut here.
-constexpr size_t kMaxDialogDescriptionBytes = 5120;
+constexpr size_t kMaxDialogDescriptionBytes = VariantList::kMaxTextLength;
 // The range an "add_text_input" maximum length is kept in.
 constexpr uint32_t kMinDialogInputLength = 1;
 constexpr uint32_t kMaxDialogInputLength = 255;

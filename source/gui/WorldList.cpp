@@ -3,9 +3,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <string_view>
 
-#include "vantor/core/LineScanner.h"
+#include "vantor/core/LineReader.h"
 #include "vantor/core/Logging.h"
+#include "vantor/core/TextUtils.h"
 
 namespace
 {
@@ -14,7 +16,7 @@ constexpr float kMaxFloaterScale = 4.0f;
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Optional sign, then digits; 0 without digits. Saturates at the int32 range.
-int32_t LeadingInt(const std::string& text)
+int32_t LeadingInt(std::string_view text)
 {
     size_t i = 0;
     bool negative = false;
@@ -38,7 +40,7 @@ int32_t LeadingInt(const std::string& text)
 
 // The longest leading decimal number (sign, digits, point, digits, exponent); 0 when there is none. Only
 // plain decimal forms: no hexadecimal, "inf" or "nan".
-double LeadingNumber(const std::string& text)
+double LeadingNumber(std::string_view text)
 {
     size_t i = 0;
     if (i < text.size() && (text[i] == '-' || text[i] == '+'))
@@ -66,7 +68,7 @@ double LeadingNumber(const std::string& text)
         if (expDigits > 0)
             end = j;
     }
-    return std::strtod(text.substr(0, end).c_str(), nullptr);
+    return std::strtod(std::string(text.substr(0, end)).c_str(), nullptr);
 }
 
 float BoundedScale(double value)
@@ -84,25 +86,33 @@ float BoundedScale(double value)
 std::vector<WorldListEntry> ParseWorldList(const std::string& text)
 {
     std::vector<WorldListEntry> entries;
-    LineScanner scanner(text);
-    for (uint32_t line = 0; line < scanner.GetLineCount(); line++)
+    size_t size = text.size();
+    if (size > kMaxWorldListBytes)
     {
-        if (scanner.GetLines()[line].empty())
+        DebugLog("World list of %zu bytes, reading only the first %zu", size, kMaxWorldListBytes);
+        size = kMaxWorldListBytes;
+    }
+    LineReader lines(text.data(), size);
+    std::string_view line;
+    while (lines.Next(line))
+    {
+        // A record needs its first four fields at most; the rest of a line is never split.
+        std::string_view fields[4];
+        const size_t count = LeadingFields(line, "|", fields, 4);
+        if (count == 0)
             continue;
-        const std::vector<std::string> fields = scanner.SplitLine(line, "|");
-        if (fields.empty())
-            continue;
-        DebugLog("Got %s", fields[0].c_str());
+        const std::string command(fields[0]);
+        DebugLog("Got %s", command.c_str());
         WorldListEntry entry;
-        if (fields[0] == "default" && fields.size() >= 2)
+        if (command == "default" && count >= 2)
         {
             entry.m_kind = WorldListEntryKind::Default;
-            entry.m_name = fields[1];
+            entry.m_name = std::string(fields[1]);
         }
-        else if (fields[0] == "add_floater" && fields.size() >= 4)
+        else if (command == "add_floater" && count >= 4)
         {
             entry.m_kind = WorldListEntryKind::Floater;
-            entry.m_name = fields[1];
+            entry.m_name = std::string(fields[1]);
             entry.m_count = LeadingInt(fields[2]);
             entry.m_scale = BoundedScale(LeadingNumber(fields[3]));
         }

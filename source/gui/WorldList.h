@@ -5,9 +5,16 @@
 // "add_floater|<name>|<count>|<scale>" suggests a world as a floater button. Other and shorter lines are
 // ignored. The parser's work is bounded by its input.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "vantor/core/Variant.h"
+
+// The longest list read: the remote call's own limit on a text. Anything longer is cut here, so the line logged
+// for every record stays within what a real list can bring.
+constexpr size_t kMaxWorldListBytes = VariantList::kMaxTextLength;
 
 enum class WorldListEntryKind
 {
@@ -26,7 +33,7 @@ struct WorldListEntry
     float m_scale = 1.0f;
 };
 
-// Logs "Got %s" with field 0 of every non-empty line.
+// Logs "Got %s" with field 0 of every non-empty line (of the first kMaxWorldListBytes).
 std::vector<WorldListEntry> ParseWorldList(const std::string& text);
 
 // The floater's text: the name, followed by " (`w<count>``)" when the count is above 0.

@@ -124,6 +124,14 @@ void LayOutConnectingScreen(Entity* overlay)
 }
 }  // namespace
 
+ConnectFlow::ConnectFlow(ConnectEnvironment& environment) : m_environment(environment) {}
+
+ConnectFlow::~ConnectFlow()
+{
+    m_downloaderGone.disconnect();
+    m_addressReading.disconnect();
+}
+
 void ConnectFlow::StartConnection()
 {
     Entity* root = GetRootEntity();
@@ -201,7 +209,32 @@ void ConnectFlow::OnServerAddressReply(VariantList* list)
 {
     if (!list)
         return;
-    ServerAddressReply reply = ParseServerAddressReply(list->Get(0).GetString());
+    m_addressReading.disconnect();
+    m_addressReader = std::make_unique<ServerAddressReplyReader>(list->Get(0).GetString());
+    m_addressReaderAttempt = m_attemptId;
+    if (!ReadAddressReply())
+        m_addressReading = Connect(BaseAppInstance()->onUpdate, [this](VariantList*) { ReadAddressReply(); });
+}
+
+bool ConnectFlow::ReadAddressReply()
+{
+    if (!m_addressReader)
+        return true;
+    const bool live = IsAttemptLive(m_addressReaderAttempt);
+    if (live && !m_addressReader->Read(kAddressReplyBytesPerFrame))
+        return false;
+    if (!live)
+        DebugLog("Dropping the server address of ended connection attempt %u", m_addressReaderAttempt);
+    const ServerAddressReply reply = m_addressReader->GetReply();
+    m_addressReader.reset();
+    m_addressReading.disconnect();
+    if (live)
+        UseServerAddress(reply);
+    return true;
+}
+
+void ConnectFlow::UseServerAddress(ServerAddressReply reply)
+{
     const std::string serverOverride = m_environment.GetServerOverride();
     if (!serverOverride.empty())
         reply.server = serverOverride;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 class ConnectEnvironment;
 class Entity;
 class HTTPComponent;
+class ServerAddressReplyReader;
+struct ServerAddressReply;
 class VariantList;
 
 // The way from the logon to "enter game": ask the web service for the game server's address, connect, check
@@ -29,16 +32,19 @@ public:
     static constexpr const char* kItemDataFile = "items.dat";
     static constexpr uint32_t kOverlayFadeMs = 500;
     static constexpr uint32_t kOverlaySlideMs = 500;
+    // The most of the address reply read in one frame: a long reply takes several, and the overlay keeps drawing.
+    static constexpr size_t kAddressReplyBytesPerFrame = 256 * 1024;
 
-    explicit ConnectFlow(ConnectEnvironment& environment) : m_environment(environment) {}
-    ~ConnectFlow() override { m_downloaderGone.disconnect(); }
+    explicit ConnectFlow(ConnectEnvironment& environment);
+    ~ConnectFlow() override;
     ConnectFlow(const ConnectFlow&) = delete;
     ConnectFlow& operator=(const ConnectFlow&) = delete;
 
     // Ends the current attempt and begins the next: builds the overlay "InitConnection" with its Cancel button
     // and posts the address request.
     void StartConnection();
-    // "OnFinish" of the address request: [0] the reply body.
+    // "OnFinish" of the address request: [0] the reply body. Read at once when short, else a slice a frame; then
+    // the server is connected to (or the maintenance text or the error shown).
     void OnServerAddressReply(VariantList* list);
     // "OnError" of the address request or of a download: [0] the code.
     void OnAddressRequestError(VariantList* list);
@@ -90,6 +96,10 @@ private:
     void TrackDownloader(Entity* downloader);
     // Connects the address request's reports to the flow for this attempt only.
     void ListenToAddressRequest(HTTPComponent* http, uint32_t attempt);
+    // Reads the next slice of the address reply; true once the reply is done with (used, or dropped with its
+    // ended attempt).
+    bool ReadAddressReply();
+    void UseServerAddress(ServerAddressReply reply);
 
     ConnectEnvironment& m_environment;
     uint32_t m_attemptId = 0;
@@ -103,6 +113,9 @@ private:
     bool m_awaitingItemData = false;
     Entity* m_downloader = nullptr;
     SignalConnection m_downloaderGone;
+    std::unique_ptr<ServerAddressReplyReader> m_addressReader;
+    uint32_t m_addressReaderAttempt = 0;
+    SignalConnection m_addressReading;
 };
 
 // The app's connect flow, for the callers named by the game: the logon menu, "OnReconnect", the remote call

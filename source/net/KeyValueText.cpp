@@ -1,7 +1,7 @@
 #include "source/net/KeyValueText.h"
 
 #include <cstdlib>
-#include <vector>
+#include <string_view>
 
 #include "source/gui/ConsoleLoggers.h"
 #include "vantor/core/Logging.h"
@@ -72,17 +72,18 @@ bool GetTextValueRect(const std::string& text, const std::string& key, Rect& out
     std::string value;
     if (!GetTextValue(text, key, value))
         return false;
-    const std::vector<std::string> parts = SplitText(value, "|");
-    if (parts.size() < 4)
+    // Only the four parts used are split off: a value of many "|" costs no more than its length.
+    std::string_view parts[4];
+    if (LeadingFields(value, "|", parts, 4) < 4)
     {
         DebugLog("not enough parts to make rect");
         out = Rect();
         return false;
     }
-    out.left = LeadingFloat(parts[0]);
-    out.top = LeadingFloat(parts[1]);
-    out.right = LeadingFloat(parts[2]);
-    out.bottom = LeadingFloat(parts[3]);
+    out.left = LeadingFloat(std::string(parts[0]));
+    out.top = LeadingFloat(std::string(parts[1]));
+    out.right = LeadingFloat(std::string(parts[2]));
+    out.bottom = LeadingFloat(std::string(parts[3]));
     return true;
 }
 

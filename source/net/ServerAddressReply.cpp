@@ -1,9 +1,15 @@
 #include "source/net/ServerAddressReply.h"
 
-#include "vantor/core/LineScanner.h"
-
 namespace
 {
+// The keys in the order the reader looks for them.
+enum Key : size_t
+{
+    kServer,
+    kPort,
+    kMaint
+};
+
 // Leading decimal digits; anything else (a sign, a letter, nothing) gives 0. Stops counting once the value
 // can no longer be a port, so long digit runs cannot overflow.
 int32_t ParsePort(const std::string& text)
@@ -21,14 +27,24 @@ int32_t ParsePort(const std::string& text)
 }
 }  // namespace
 
+ServerAddressReplyReader::ServerAddressReplyReader(const std::string& body) : m_scanner(body)
+{
+    m_scanner.StartSearch({"server", "port", "maint"}, 1, "|");
+}
+
+bool ServerAddressReplyReader::Read(size_t budget)
+{
+    if (!m_scanner.Search(budget))
+        return false;
+    m_reply.server = m_scanner.Value(kServer);
+    m_reply.port = ParsePort(m_scanner.Value(kPort));
+    m_reply.maint = m_scanner.Value(kMaint);
+    return true;
+}
+
 ServerAddressReply ParseServerAddressReply(const std::string& body)
 {
-    ServerAddressReply reply;
-    LineScanner scanner;
-    if (body.empty() || !scanner.SetText(body))
-        return reply;
-    reply.server = scanner.FindValue("server", 1, "|");
-    reply.port = ParsePort(scanner.FindValue("port", 1, "|"));
-    reply.maint = scanner.FindValue("maint", 1, "|");
-    return reply;
+    ServerAddressReplyReader reader(body);
+    reader.Read(LineReader::kWholeText);
+    return reader.TakeReply();
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
+
+#include "vantor/core/LineScanner.h"
 
 // The server-address web service's reply: lines of "key|value" naming the game server ("server"), its port
 // ("port", decimal) and a maintenance text ("maint"; empty means go ahead).
@@ -17,4 +21,23 @@ struct ServerAddressReply
     bool HasUsablePort() const { return port >= 1 && port <= 65535; }
 };
 
+// Reads a reply a slice of bytes at a time, so that a long one is spread over frames: one pass of a LineScanner
+// over its own copy of the body, each key's value taken from its first line.
+class ServerAddressReplyReader
+{
+public:
+    explicit ServerAddressReplyReader(const std::string& body);
+
+    // Reads on through at most budget bytes; true once the reply is read.
+    bool Read(size_t budget);
+    // The reply once Read returned true.
+    const ServerAddressReply& GetReply() const { return m_reply; }
+    ServerAddressReply TakeReply() { return std::move(m_reply); }
+
+private:
+    LineScanner m_scanner;
+    ServerAddressReply m_reply;
+};
+
+// The whole reply at once.
 ServerAddressReply ParseServerAddressReply(const std::string& body);

@@ -144,3 +144,38 @@ TEST(ByteReader, SkipTakeAndNullData)
     EXPECT_TRUE(null.Failed());
     EXPECT_EQ(null.Remaining(), 0u);
 }
+
+TEST(ByteReader, TakeUntilStopsAtTheDelimiterOrTheWindow)
+{
+    const std::string text = "ab\ncd";
+    ByteReader in(text.data(), text.size());
+    struct Step
+    {
+        size_t maxSize;
+        const char* bytes;
+        bool found;
+        size_t offsetAfter;
+    } steps[] = {
+        {1, "a", false, 1},    // the window ends before the delimiter
+        {10, "b", true, 3},    // the delimiter is passed too
+        {10, "cd", false, 5},  // the end of the bytes
+        {10, "", false, 5},    // nothing more
+    };
+    for (const Step& step : steps)
+    {
+        size_t size = 99;
+        bool found = !step.found;
+        const uint8_t* at = in.TakeUntil('\n', step.maxSize, size, found);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(at), size), step.bytes) << step.offsetAfter;
+        EXPECT_EQ(found, step.found) << step.offsetAfter;
+        EXPECT_EQ(in.Offset(), step.offsetAfter);
+    }
+    EXPECT_FALSE(in.Failed());
+
+    ByteReader empty(nullptr, 0);
+    size_t size = 99;
+    bool found = true;
+    empty.TakeUntil('\n', 10, size, found);
+    EXPECT_EQ(size, 0u);
+    EXPECT_FALSE(found);
+}

@@ -28,8 +28,9 @@ TEST(LineScanner, LinesAndSplitLine)
 {
     LineScanner scanner;
     EXPECT_TRUE(scanner.SetText("a:b\r\nc\r\n"));
-    EXPECT_EQ(scanner.GetLines(), (std::vector<std::string>{"a:b", "c", ""}));
     EXPECT_EQ(scanner.SplitLine(0, ":"), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(scanner.SplitLine(1, ":"), (std::vector<std::string>{"c"}));
+    EXPECT_TRUE(scanner.SplitLine(2, ":").empty());
     EXPECT_TRUE(scanner.SplitLine(3, ":").empty());
     EXPECT_TRUE(scanner.SplitLine(1000000, ":").empty());
     EXPECT_EQ(scanner.FindValue("a", 1, ":"), "b");
@@ -38,9 +39,34 @@ TEST(LineScanner, LinesAndSplitLine)
 TEST(LineScanner, NoLinesReportsError)
 {
     LineScanner scanner("");
-    EXPECT_EQ(scanner.GetLineCount(), 0u);
+    EXPECT_TRUE(scanner.SplitLine(0, "|").empty());
     LogCapture log;
     EXPECT_EQ(scanner.FindValue("server", 1, "|"), "");
     EXPECT_NE(log.Output().find("ERROR: Load a file first"), std::string::npos) << log.Output();
     EXPECT_TRUE(GetErrorOccurred());
+}
+
+TEST(LineScanner, SearchFindsEveryKeyInOnePassASliceAtATime)
+{
+    const std::string text = "\r\nport|1\r\n|no name\nserver|first|x\nport|2\nserv\rer|second\nmaint\n";
+    const size_t slices[] = {1, 5, LineReader::kWholeText};
+    for (size_t slice : slices)
+    {
+        LineScanner scanner(text);
+        scanner.StartSearch({"server", "port", "maint", "", "missing"}, 1, "|");
+        size_t calls = 0;
+        while (!scanner.Search(slice))
+            calls++;
+        EXPECT_LE(calls, text.size()) << slice;
+        struct Expected
+        {
+            bool found;
+            const char* value;
+        } expected[] = {{true, "first"}, {true, "1"}, {true, ""}, {true, "no name"}, {false, ""}};
+        for (size_t i = 0; i < 5; i++)
+        {
+            EXPECT_EQ(scanner.Found(i), expected[i].found) << slice << " key " << i;
+            EXPECT_EQ(scanner.Value(i), expected[i].value) << slice << " key " << i;
+        }
+    }
 }

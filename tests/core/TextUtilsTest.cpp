@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "vantor/core/TextUtils.h"
@@ -122,6 +123,54 @@ TEST(TextSplitting, ExtractFieldTable)
     // No fixed field buffer: a long field comes back whole.
     std::string longField(10000, 'q');
     EXPECT_EQ(ExtractField("k=" + longField, 1, '='), longField);
+}
+
+TEST(TextSplitting, FieldsWithoutSplittingTheRest)
+{
+    struct Case
+    {
+        const char* text;
+        const char* separator;
+        size_t index;
+        bool found;
+        const char* field;
+    } cases[] = {
+        {"a|b|c", "|", 0, true, "a"}, {"a|b|c", "|", 2, true, "c"}, {"a|b|c", "|", 3, false, ""},
+        {"a||", "|", 2, true, ""},    {"|", "|", 1, true, ""},      {"", "|", 0, false, ""},
+        {"a, b", ", ", 1, true, "b"}, {"a b", "", 0, true, "a b"},  {"a b", "", 1, false, ""},
+    };
+    for (const Case& c : cases)
+    {
+        std::string_view field;
+        EXPECT_EQ(FieldOfText(c.text, c.index, c.separator, field), c.found) << c.text << " " << c.index;
+        if (c.found)
+            EXPECT_EQ(field, c.field) << c.text << " " << c.index;
+    }
+
+    struct KeyCase
+    {
+        const char* text;
+        const char* key;
+        const char* separator;
+        bool equal;
+    } keys[] = {
+        {"server|x", "server", "|", true}, {"server", "server", "|", true}, {"server2|x", "server", "|", false},
+        {"serve|x", "server", "|", false}, {"|x", "", "|", true},           {"", "", "|", false},
+        {"a|b|c", "a|b", "|", false},      {"k::v", "k", "::", true},       {"k:v", "k", "::", false},
+        {"abab", "ab", "ab", false},       {"key", "key", "", true},        {"key|", "key", "", false},
+    };
+    for (const KeyCase& c : keys)
+        EXPECT_EQ(FirstFieldEquals(c.text, c.key, c.separator), c.equal) << c.text << " " << c.key;
+
+    std::string_view fields[3];
+    EXPECT_EQ(LeadingFields("a|b|c|d|e", "|", fields, 3), 3u);
+    EXPECT_EQ(fields[0], "a");
+    EXPECT_EQ(fields[2], "c");
+    EXPECT_EQ(LeadingFields("a|", "|", fields, 3), 2u);
+    EXPECT_EQ(fields[1], "");
+    EXPECT_EQ(LeadingFields("", "|", fields, 3), 0u);
+    EXPECT_EQ(LeadingFields("a|b", "", fields, 3), 1u);
+    EXPECT_EQ(fields[0], "a|b");
 }
 
 TEST(TextSplitting, ColorCodesAndPrintables)

@@ -1,11 +1,14 @@
-// Key-value texts (LineScanner, fields) and the length-prefixed text forms of files and buffers.
+// Key-value texts (LineScanner, LineReader read whole and a few bytes at a time, fields) and the length-prefixed
+// text forms of files and buffers.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "vantor/core/BinaryIO.h"
+#include "vantor/core/LineReader.h"
 #include "vantor/core/LineScanner.h"
 #include "vantor/core/TextUtils.h"
 
@@ -18,8 +21,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LineScanner scanner(text);
     scanner.FindValue("server", 1, "|");
     scanner.FindValue("", 0, "|");
-    for (uint32_t line = 0; line < scanner.GetLineCount() && line < 8; line++)
+    for (uint32_t line = 0; line < 8; line++)
         scanner.SplitLine(line, "|");
+    scanner.StartSearch({"server", "port", ""}, 1, "|");
+    while (!scanner.Search(1 + size % 7))
+    {}
+
+    std::vector<std::string> whole;
+    LineReader lines(text);
+    std::string_view line;
+    while (lines.Next(line))
+        whole.emplace_back(line);
+    LineReader sliced(text);
+    const size_t slice = size > 0 ? 1 + data[0] % 16 : 1;
+    size_t count = 0;
+    while (!sliced.AtEnd())
+    {
+        size_t budget = slice;
+        if (!sliced.Next(line, budget))
+            continue;
+        if (count >= whole.size() || line != whole[count])
+            __builtin_trap();
+        count++;
+    }
+    if (count != whole.size())
+        __builtin_trap();
+    std::string_view fields[4];
+    LeadingFields(text, "|", fields, 4);
+    std::string_view field;
+    FieldOfText(text, 3, "|", field);
+    FirstFieldEquals(text, "server", "|");
     ExtractField(text, 2, '|');
     ExtractField(text, -1, '=');
     SplitText(text, "|");

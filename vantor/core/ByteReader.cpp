@@ -1,11 +1,11 @@
 #include "vantor/core/ByteReader.h"
 
+#include <algorithm>
 #include <cstring>
 
 ByteReader::ByteReader(const void* data, size_t size)
     : m_data(static_cast<const uint8_t*>(data)), m_size(data ? size : 0), m_failed(data == nullptr && size > 0)
-{
-}
+{}
 
 bool ByteReader::Fits(size_t size)
 {
@@ -25,6 +25,17 @@ const uint8_t* ByteReader::Take(size_t size)
         return nullptr;
     const uint8_t* start = m_data + m_offset;
     m_offset += size;
+    return start;
+}
+
+const uint8_t* ByteReader::TakeUntil(uint8_t delimiter, size_t maxSize, size_t& size, bool& found)
+{
+    const size_t window = std::min(maxSize, Remaining());
+    const uint8_t* start = m_data + m_offset;
+    const void* at = window > 0 ? std::memchr(start, delimiter, window) : nullptr;
+    found = at != nullptr;
+    size = found ? static_cast<size_t>(static_cast<const uint8_t*>(at) - start) : window;
+    m_offset += size + (found ? 1 : 0);
     return start;
 }
 

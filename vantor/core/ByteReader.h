@@ -32,6 +32,9 @@ public:
 
     // A pointer to the next size bytes, which the reader then passes; null (and failed) when they do not fit.
     const uint8_t* Take(size_t size);
+    // The bytes before the next delimiter, looked for among the next maxSize bytes at most: the reader passes
+    // them (size), and the delimiter too when it was there (found). Never fails; at the end size is 0.
+    const uint8_t* TakeUntil(uint8_t delimiter, size_t maxSize, size_t& size, bool& found);
 
     bool Failed() const { return m_failed; }
     size_t Remaining() const { return m_failed ? 0 : m_size - m_offset; }

@@ -1,42 +1,112 @@
 #include "vantor/core/LineScanner.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
 #include "vantor/core/Logging.h"
 #include "vantor/core/TextUtils.h"
+
+namespace
+{
+// Field number index of the line, or "" when it has none.
+std::string FieldOrEmpty(std::string_view line, uint32_t index, const std::string& separator)
+{
+    std::string_view field;
+    return FieldOfText(line, index, separator, field) ? std::string(field) : std::string();
+}
+}  // namespace
 
 LineScanner::LineScanner(const std::string& text) { SetText(text); }
 
 bool LineScanner::SetText(const std::string& text)
 {
-    m_lines = SplitText(text, "\n");
-    for (std::string& line : m_lines)
-        ReplaceAll("\r", "", line);
+    m_text = text;
+    m_search.reset();
+    m_keys.clear();
+    m_values.clear();
+    m_found.clear();
+    m_keysLeft = 0;
     return true;
 }
 
 std::string LineScanner::FindValue(const std::string& key, uint32_t index, const std::string& separator) const
 {
-    if (m_lines.empty())
+    // Only an empty text has no lines.
+    if (m_text.empty())
     {
         ReportError("Load a file first");
         return "";
     }
-    for (const std::string& line : m_lines)
+    LineReader lines(m_text);
+    std::string_view line;
+    while (lines.Next(line))
     {
-        if (line.empty())
-            continue;
-        std::vector<std::string> fields = SplitText(line, separator);
-        if (fields[0] != key)
-            continue;
-        if (index >= fields.size())
-            return "";
-        return fields[index];
+        if (FirstFieldEquals(line, key, separator))
+            return FieldOrEmpty(line, index, separator);
     }
     return "";
 }
 
 std::vector<std::string> LineScanner::SplitLine(uint32_t lineNumber, const std::string& separator) const
 {
-    if (lineNumber >= m_lines.size())
-        return {};
-    return SplitText(m_lines[lineNumber], separator);
+    LineReader lines(m_text);
+    std::string_view line;
+    for (uint32_t i = 0; lines.Next(line); i++)
+    {
+        if (i == lineNumber)
+            return SplitText(std::string(line), separator);
+    }
+    return {};
+}
+
+void LineScanner::StartSearch(const std::vector<std::string>& keys, uint32_t index, const std::string& separator)
+{
+    m_search = std::make_unique<LineReader>(m_text);
+    m_keys = keys;
+    m_values.assign(keys.size(), std::string());
+    m_found.assign(keys.size(), 0);
+    m_keysLeft = keys.size();
+    m_index = index;
+    m_separator = separator;
+    std::fill(std::begin(m_startsKey), std::end(m_startsKey), false);
+    for (const std::string& key : keys)
+    {
+        // An empty key's line starts with the separator.
+        const std::string& start = key.empty() ? separator : key;
+        if (!start.empty())
+            m_startsKey[static_cast<uint8_t>(start[0])] = true;
+    }
+}
+
+bool LineScanner::Search(size_t budget)
+{
+    if (!m_search)
+        return true;
+    std::string_view line;
+    while (m_keysLeft > 0 && m_search->Next(line, budget))
+    {
+        if (line.empty() || !m_startsKey[static_cast<uint8_t>(*line.data())])
+            continue;
+        for (size_t i = 0; i < m_keys.size(); i++)
+        {
+            if (m_found[i] || !FirstFieldEquals(line, m_keys[i], m_separator))
+                continue;
+            m_found[i] = 1;
+            m_values[i] = FieldOrEmpty(line, m_index, m_separator);
+            m_keysLeft--;
+            break;
+        }
+    }
+    if (m_keysLeft > 0 && !m_search->AtEnd())
+        return false;
+    // Over: the line the reader held goes.
+    m_search.reset();
+    return true;
+}
+
+const std::string& LineScanner::Value(size_t i) const
+{
+    static const std::string kNone;
+    return i < m_values.size() ? m_values[i] : kNone;
 }

@@ -104,12 +104,21 @@ void ReplaceAll(const std::string& pattern, const std::string& replacement, std:
 {
     if (pattern.empty())
         return;
-    size_t pos = 0;
-    while ((pos = text.find(pattern, pos)) != std::string::npos)
+    size_t pos = text.find(pattern);
+    if (pos == std::string::npos)
+        return;
+    // Built anew in one pass: replacing in place moves the rest of the text at every occurrence.
+    std::string result;
+    result.reserve(text.size());
+    size_t copied = 0;
+    for (; pos != std::string::npos; pos = text.find(pattern, copied))
     {
-        text.replace(pos, pattern.size(), replacement);
-        pos += replacement.size();
+        result.append(text, copied, pos - copied);
+        result += replacement;
+        copied = pos + pattern.size();
     }
+    result.append(text, copied, std::string::npos);
+    text.swap(result);
 }
 
 std::string RemoveColorCodes(const std::string& text)
@@ -151,6 +160,65 @@ std::vector<std::string> SplitText(const std::string& text, const std::string& s
         start = pos + separator.size();
     }
     return parts;
+}
+
+bool FieldOfText(std::string_view text, size_t index, std::string_view separator, std::string_view& field)
+{
+    if (text.empty())
+        return false;
+    if (separator.empty())
+    {
+        field = text;
+        return index == 0;
+    }
+    size_t start = 0;
+    for (size_t i = 0; i < index; i++)
+    {
+        const size_t pos = text.find(separator, start);
+        if (pos == std::string_view::npos)
+            return false;
+        start = pos + separator.size();
+    }
+    field = text.substr(start, text.find(separator, start) - start);
+    return true;
+}
+
+bool FirstFieldEquals(std::string_view text, std::string_view key, std::string_view separator)
+{
+    if (text.empty())
+        return false;
+    if (separator.empty())
+        return text == key;
+    if (text.compare(0, key.size(), key) != 0 || text.size() < key.size())
+        return false;
+    // Field 0 ends at the first separator: right after the key, or nowhere when the text is the key. Only the
+    // bytes up to there are looked at.
+    const size_t first = text.substr(0, key.size() + separator.size()).find(separator);
+    if (first == std::string_view::npos)
+        return text.size() == key.size();
+    return first == key.size();
+}
+
+size_t LeadingFields(std::string_view text, std::string_view separator, std::string_view* fields, size_t maxFields)
+{
+    if (text.empty() || maxFields == 0)
+        return 0;
+    if (separator.empty())
+    {
+        fields[0] = text;
+        return 1;
+    }
+    size_t count = 0;
+    size_t start = 0;
+    while (count < maxFields)
+    {
+        const size_t pos = text.find(separator, start);
+        fields[count++] = text.substr(start, pos == std::string_view::npos ? std::string_view::npos : pos - start);
+        if (pos == std::string_view::npos)
+            break;
+        start = pos + separator.size();
+    }
+    return count;
 }
 
 bool ExtractFieldRaw(const std::string& text, int32_t index, char separator, std::string& field)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 std::string Vector2ToText(float x, float y);
@@ -34,6 +35,13 @@ std::string RemoveColorCodes(const std::string& text);
 
 // Parts between separators, empty parts kept; an empty text gives an empty list.
 std::vector<std::string> SplitText(const std::string& text, const std::string& separator);
+
+// The same parts one at a time, without splitting the rest of the text (so work and memory do not grow with the
+// number of separators): field number index, false when the text has fewer fields; whether field 0 equals key;
+// the first fields (at most maxFields) into fields, returning how many there are up to maxFields.
+bool FieldOfText(std::string_view text, size_t index, std::string_view separator, std::string_view& field);
+bool FirstFieldEquals(std::string_view text, std::string_view key, std::string_view separator);
+size_t LeadingFields(std::string_view text, std::string_view separator, std::string_view* fields, size_t maxFields);
 
 // Field number index (0-based) of the text; false / "" when the text has fewer fields.
 bool ExtractFieldRaw(const std::string& text, int32_t index, char separator, std::string& field);

@@ -497,13 +497,6 @@ std::string VariantList::DescribeForLog() const
     return result.empty() ? "(None)" : result;
 }
 
-namespace
-{
-
-const uint32_t kMaxSerializedTextLength = 5120;
-
-}  // namespace
-
 bool VariantList::ReadFromBuffer(const uint8_t* data, uint32_t size)
 {
     if (data == nullptr || size == 0)
@@ -543,7 +536,7 @@ bool VariantList::ReadFromBuffer(const uint8_t* data, uint32_t size)
         case Variant::Kind::String:
         {
             const uint32_t length = in.ReadU32();
-            if (length > kMaxSerializedTextLength)
+            if (length > kMaxTextLength)
             {
                 DebugLog("Bad str len!");
                 return false;

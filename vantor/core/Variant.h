@@ -162,6 +162,8 @@ class VariantList
 {
 public:
     static const int kEntryCount = 6;
+    // The longest text entry the serialised form carries: the most any text the server sends as an argument holds.
+    static constexpr uint32_t kMaxTextLength = 5120;
 
     VariantList();
     explicit VariantList(const Variant& v0);

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
-#include "vantor/core/LineScanner.h"
+#include "vantor/core/LineReader.h"
 #include "vantor/core/TextUtils.h"
 #include "vantor/platform/PlatformServices.h"
 
@@ -30,22 +31,37 @@ size_t FindInBuffer(const std::vector<uint8_t>& buffer, size_t from, const char*
     return static_cast<size_t>(found - buffer.begin());
 }
 
+// Whether the text equals the lower-case name, letters compared without regard to case.
+bool EqualsIgnoringCase(std::string_view text, std::string_view lowerName)
+{
+    if (text.size() != lowerName.size())
+        return false;
+    for (size_t i = 0; i < text.size(); i++)
+    {
+        const char c = text[i];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != lowerName[i])
+            return false;
+    }
+    return true;
+}
+
 // The value of the first header line with that name (given in lower case; names are matched without regard
 // to case), without the spaces around it; "" when there is none. The status line is not a header line.
 std::string FindHeaderValue(const std::string& header, const std::string& lowerName)
 {
-    LineScanner lines(header);
-    for (uint32_t i = 1; i < lines.GetLineCount(); i++)
+    LineReader lines(header);
+    std::string_view line;
+    lines.Next(line);
+    while (lines.Next(line))
     {
-        const std::string& line = lines.GetLines()[i];
-        size_t colon = line.find(':');
-        if (colon == std::string::npos || LowerCased(line.substr(0, colon)) != lowerName)
+        const size_t colon = line.find(':');
+        if (colon == std::string_view::npos || !EqualsIgnoringCase(line.substr(0, colon), lowerName))
             continue;
-        size_t first = line.find_first_not_of(" \t", colon + 1);
-        if (first == std::string::npos)
+        const size_t first = line.find_first_not_of(" \t", colon + 1);
+        if (first == std::string_view::npos)
             return "";
-        size_t last = line.find_last_not_of(" \t");
-        return line.substr(first, last - first + 1);
+        const size_t last = line.find_last_not_of(" \t");
+        return std::string(line.substr(first, last - first + 1));
     }
     return "";
 }

@@ -110,6 +110,43 @@ TEST_F(ConnectFlowTest, AddressReplyConnectsOrExplainsWhyNot)
     EXPECT_TRUE(Connected("127.0.0.9", 4001));
 }
 
+namespace
+{
+// The server, a mebibyte of other lines, then the port: more than a frame's worth of reading.
+std::string LongReply()
+{
+    std::string filler;
+    while (filler.size() < 1024 * 1024)
+        filler += "note|an ordinary line\n";
+    return "server|127.0.0.5\n" + filler + "port|17091\n";
+}
+}  // namespace
+
+TEST_F(ConnectFlowTest, ALongReplyIsReadOverFrames)
+{
+    Reply(LongReply());
+    EXPECT_FALSE(ConnectedAnywhere());
+    int frames = 0;
+    for (; frames < 20 && !ConnectedAnywhere(); frames++)
+        scope.app()->UpdateFrame();
+    EXPECT_TRUE(Connected("127.0.0.5", 17091));
+    EXPECT_TRUE(ConsoleShows("Located server, connecting to `w127.0.0.5``:`w17091``"));
+    EXPECT_GE(frames, 2);
+    EXPECT_LE(frames, 8);
+}
+
+TEST_F(ConnectFlowTest, AReplyStillBeingReadIsDroppedWhenItsAttemptEnds)
+{
+    Reply(LongReply());
+    scope.app()->UpdateFrame();
+    Flow().EndAttempt("the test ends it");
+    for (int i = 0; i < 20; i++)
+        scope.app()->UpdateFrame();
+    EXPECT_TRUE(log.Contains("Dropping the server address of ended connection attempt"));
+    EXPECT_FALSE(log.Contains("Located server"));
+    EXPECT_FALSE(ConnectedAnywhere());
+}
+
 TEST_F(ConnectFlowTest, EachErrorCodeShowsALineOfItsOwn)
 {
     struct Row

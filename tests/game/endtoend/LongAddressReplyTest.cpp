@@ -1,0 +1,94 @@
+// A long server-address reply in the program's own main loop (SDL backend, GL under the test run's X display):
+// 16 MiB less a kibibyte of a shape that costs a line splitter most, sent by the test's address service as fast as
+// the connection takes it. No main-loop iteration takes long, the connect overlay is drawn in every one of them, and
+// the reply ends as a reply without a usable server does.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <string>
+
+#include "source/App.h"
+#include "source/net/ConnectFlow.h"
+#include "tests/game/endtoend/SdlProgramTest.h"
+#include "tests/support/TestTime.h"
+#include "tests/support/server/AddressServiceReplies.h"
+#include "vantor/core/Entity.h"
+#include "vantor/platform/MainLoop.h"
+
+namespace
+{
+constexpr size_t kReplyBytes = 16 * 1024 * 1024 - 1024;
+// The longest a main-loop iteration may take while the reply arrives and is read: a slice of it each. The one
+// iteration that completes the transfer also holds the HTTP client's copies of the body (each a fresh 16 MiB under
+// the sanitizers, hundreds of milliseconds on a busy machine). Reading the whole reply in one iteration took tens
+// of seconds here.
+constexpr int kLongestIterationMs = 400;
+constexpr int kLongestCompletingIterationMs = 1500;
+
+struct Shape
+{
+    const char* name;
+    const char* pattern;
+};
+
+class LongAddressReply : public SdlProgramTest
+{};
+}  // namespace
+
+TEST_F(LongAddressReply, NoIterationIsLongAndTheOverlayKeepsDrawing)
+{
+    ASSERT_TRUE(StartUp("service=" + servers.ServiceOption()));
+    ASSERT_TRUE(RunIteration());
+    const Shape shapes[] = {{"all newlines", "\n"}, {"all bars", "|"}, {"many port lines", "port|1\n"}};
+    for (const Shape& shape : shapes)
+    {
+        SCOPED_TRACE(shape.name);
+        std::string body;
+        body.reserve(kReplyBytes);
+        while (body.size() + std::strlen(shape.pattern) <= kReplyBytes)
+            body += shape.pattern;
+        servers.AddressService().AddReply(AddressServiceReply(body));
+        log.Clear();
+        StartConnection();
+        Entity* overlay = AppInstance()->GetEntityRoot()->FindEntityByName("InitConnection");
+        ASSERT_NE(overlay, nullptr);
+        int draws = 0;
+        SignalReceiver watch;
+        watch.Connect(*overlay->GetFunction("OnRender"), [&draws](VariantList*) { draws++; });
+
+        double longestMs = 0;
+        double completingMs = -1;
+        int iterations = 0;
+        int undrawn = 0;
+        const auto deadline = std::chrono::steady_clock::now() + TestTimeLimit(std::chrono::milliseconds(300000));
+        while (!log.HasLine("`4Bad server address from the web service.``") &&
+               std::chrono::steady_clock::now() < deadline)
+        {
+            const int drawsBefore = draws;
+            const bool transferring = !log.Contains("Downloaded");
+            servers.Pump();
+            const auto start = std::chrono::steady_clock::now();
+            ASSERT_TRUE(RunIteration());
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            if (transferring && log.Contains("Downloaded"))
+                completingMs = ms;
+            else
+                longestMs = std::max(longestMs, ms);
+            undrawn += draws == drawsBefore;
+            clock.Advance(20.0);
+            iterations++;
+        }
+        EXPECT_TRUE(log.HasLine("`4Bad server address from the web service.``"));
+        EXPECT_LE(longestMs, TestTimeLimitMs(kLongestIterationMs)) << "over " << iterations << " iterations";
+        EXPECT_GE(completingMs, 0.0);
+        EXPECT_LE(completingMs, TestTimeLimitMs(kLongestCompletingIterationMs));
+        EXPECT_EQ(undrawn, 0) << "of " << iterations << " iterations";
+    }
+    AppInstance()->RequestExit(nullptr);
+    ASSERT_TRUE(Run("the end of the main loop", [&] { return !m_running; }));
+    ShutDownProgram();
+}
