@@ -251,7 +251,8 @@ void Tile::Punch(int32_t damage, World& world, uint32_t now)
     }
     ItemInfo* item = GetDamagedItem(world);
     int32_t hitsToBreak = item ? item->hitsToBreak : 0;
-    int32_t total = std::min<int32_t>(hits + std::max(damage, 0), hitsToBreak);
+    // The damage is the server's number: the sum saturates before the item's hits cap it.
+    int32_t total = std::min(SaturateToInt32(int64_t(hits) + std::max(damage, 0)), hitsToBreak);
     hits = static_cast<uint8_t>(std::max(total, 0));
     healTime = now + (item ? item->healTimeSec : 0) * 1000u;
     if (foreground == 0)
