@@ -1,7 +1,6 @@
 #include "source/Server/Tile.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 #include "source/Server/ItemInfo.h"
@@ -78,7 +77,7 @@ void TileExtra::Read(ByteReader& reader, bool networkForm, uint32_t now)
     }
     case TileExtraKind::Tree:
         // The age is unsigned on the wire; kept within the int32 range of the age arithmetic.
-        ageBase = static_cast<int32_t>(std::min<uint32_t>(reader.ReadU32(), INT32_MAX));
+        ageBase = SaturateToInt32(reader.ReadU32());
         fruit = reader.ReadU8();
         plantedTime = now;
         break;
@@ -320,7 +319,7 @@ std::string Tile::GetTreeText(World& world, uint32_t now) const
     {
         int64_t leftMs = (matureSec - age) * 1000;
         suffix =
-            "\n" + FormatDurationText(static_cast<int32_t>(std::min<int64_t>(leftMs, INT32_MAX)), true) + " to harvest";
+            "\n" + FormatDurationText(SaturateToInt32(leftMs), true) + " to harvest";
     }
     return "`7" + name + " Tree" + suffix + "``";
 }
