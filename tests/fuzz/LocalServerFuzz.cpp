@@ -1,16 +1,16 @@
 // A client's packets through the local server's session, as its loop hands them over: the logon, texts and
 // menu actions, dialog replies, avatar states, tile edits, door uses and pick-ups, each meeting the state the
 // ones before left (the world entered, the inventory, the wardrobe). The input is a sequence of records
-//   u8 flags, u16 length (little-endian), then length bytes: one packet as the game server receives it
-// (a record cut short ends the session). Flag 1 marks the packet reliable; flag 2 has a client connect before it.
-// Every input starts a fresh session with the local server's item table; its game server has no client, so
-// what the session answers goes nowhere.
+// (FuzzRecords.h, which also mutates them): flags, then one packet as the game server receives it. Flag 1 marks the
+// packet reliable; flag 2 has a client connect before it. Every input starts a fresh session with the local
+// server's item table; its game server has no client, so what the session answers goes nowhere.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "tests/fuzz/FuzzRecords.h"
 #include "tests/support/server/GameTestServer.h"
 #include "tools/localserver/LocalItems.h"
 #include "tools/localserver/LocalSession.h"
@@ -47,22 +47,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LocalItemOffer offer;
     offer.blob = ItemDataWriter::Write(items);
     LocalSession session(items, offer, [](const std::string&) {});
-    ByteReader reader(data, size);
-    while (true)
+    for (const FuzzRecord& record : ReadFuzzRecords(data, size))
     {
-        const uint8_t flags = reader.ReadU8();
-        const uint16_t length = reader.ReadU16();
-        const uint8_t* bytes = reader.Take(length);
-        if (reader.Failed())
-            break;
-        if (flags & kConnectFlag)
+        if (record.head & kConnectFlag)
             session.Connected(Server());
         ReceivedGamePacket packet;
-        packet.reliable = (flags & kReliableFlag) != 0;
-        packet.bytes.assign(bytes, bytes + length);
-        ByteReader kind(bytes, length);
+        packet.reliable = (record.head & kReliableFlag) != 0;
+        packet.bytes = record.bytes;
+        ByteReader kind(packet.bytes.data(), packet.bytes.size());
         packet.kind = kind.ReadU32();
         session.Receive(Server(), packet);
     }
     return 0;
+}
+
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed)
+{
+    return MutateFuzzRecords(data, size, maxSize, seed);
 }
