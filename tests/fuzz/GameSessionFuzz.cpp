@@ -32,6 +32,7 @@ constexpr uint32_t kStartWidth = 6;
 constexpr uint32_t kStartHeight = 4;
 
 App* g_app = nullptr;
+std::vector<uint8_t> g_items;
 std::vector<uint8_t> g_startWorld;
 double g_clockMs = 1000.0;
 
@@ -58,7 +59,7 @@ void Frame(double ms)
 }
 
 // What the session before left behind goes: its pending calls, the dialogs and menus it opened over the world
-// (the HUD stays), its inventory and gems, its world and avatars.
+// (the HUD stays), its item table, inventory and gems, its world and avatars.
 void StartSession(GameLogicComponent& logic)
 {
     if (MessageManagerInstance())
@@ -67,10 +68,12 @@ void StartSession(GameLogicComponent& logic)
         for (Entity* child : gui->GetChildren())
             if (child->GetName() != "WorldSpecificGUI")
                 child->MarkForDeletion();
+    // Dialogs open and closing sit beside the HUD; a closing one waits for a call dropped above.
     if (Entity* world = g_app->GetEntityRoot()->FindEntityByName("WorldSpecificGUI"))
-        for (const char* name : {"GenericDialog", "PlayerPick", "InputMenu"})
-            if (Entity* opened = world->FindEntityByName(name))
-                opened->MarkForDeletion();
+        for (Entity* child : world->GetChildren())
+            if (child->GetName() != "GameMenu")
+                child->MarkForDeletion();
+    g_app->GetItemInfoManager().Load(g_items.data(), g_items.size());
     logic.GetPlayerItems() = PlayerItems(&g_app->GetItemInfoManager());
     VariantList noGems(Variant(int32_t(0)));
     (*logic.GetFunction("OnSetBux"))(&noGems);
@@ -83,8 +86,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     SetPreciseClockOverride(&Clock);
     g_app = StartFuzzGame();
-    const std::vector<uint8_t> items = ItemDataWriter::Write(LocalItems(false));
-    g_app->GetItemInfoManager().Load(items.data(), items.size());
+    g_items = ItemDataWriter::Write(LocalItems(false));
     g_startWorld = StartWorldPacket();
     return 0;
 }
