@@ -318,8 +318,7 @@ std::string Tile::GetTreeText(World& world, uint32_t now) const
     else
     {
         int64_t leftMs = (matureSec - age) * 1000;
-        suffix =
-            "\n" + FormatDurationText(SaturateToInt32(leftMs), true) + " to harvest";
+        suffix = "\n" + FormatDurationText(SaturateToInt32(leftMs), true) + " to harvest";
     }
     return "`7" + name + " Tree" + suffix + "``";
 }

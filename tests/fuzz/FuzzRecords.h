@@ -63,8 +63,8 @@ inline size_t WriteFuzzRecords(const std::vector<FuzzRecord>& records, uint8_t* 
 inline uint32_t FuzzLimitValue(size_t index)
 {
     static const uint32_t kValues[] = {
-        0x00000000, 0x00000001, 0xFFFFFFFF, 0xFFFFFFFE, 0x7FFFFFFF, 0x80000000, 0x7FFFFFFE, 0x000000FF, 0x00000100,
-        0x0000FFFF, 0x00010000,
+        0x00000000, 0x00000001, 0xFFFFFFFF, 0xFFFFFFFE, 0x7FFFFFFF, 0x80000000,
+        0x7FFFFFFE, 0x000000FF, 0x00000100, 0x0000FFFF, 0x00010000,
         0x501502F9,  // 1e10
         0xD01502F9,  // -1e10
         0x7FC00000,  // NaN

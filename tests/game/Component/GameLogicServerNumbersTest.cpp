@@ -58,14 +58,14 @@ struct TwoHits
 TEST_F(GameLogicServerNumbersTest, TileDamageSumsSaturate)
 {
     const TwoHits cases[] = {
-        {1, kMaxInt, 3},       // the sum that overflowed
+        {1, kMaxInt, 3},  // the sum that overflowed
         {kMaxInt, kMaxInt, 3},
         {2, kMaxInt - 1, 3},
         {kMinInt, kMaxInt, 3},
         {1, 1, 2},
         {2, 1, 3},
         {1, 0, 1},
-        {1, -1, 1},            // negative damage counts as none
+        {1, -1, 1},  // negative damage counts as none
         {1, kMinInt, 1},
         {kMinInt, kMinInt, 0},
     };
