@@ -4,8 +4,8 @@
 # target for that long. To add a parser's target, add tests/fuzz/<Name>Fuzz.cpp and at least one seed file in
 # tests/fuzz/corpus/<Name>/; nothing here changes. Targets link the game library (which also defines the service
 # accessors the framework calls).
-# Test support that harnesses may use: the fake platform backend, and the test server library (the loopback HTTP
-# server among it).
+# Test support that harnesses may use: the fake platform backend, the test server library (the loopback HTTP
+# server among it) and the local server's session.
 set(FUZZ_SUPPORT_SOURCES
   "${CMAKE_SOURCE_DIR}/tests/support/LeakSuppressions.cpp"
   "${CMAKE_SOURCE_DIR}/tests/support/FakeBackend.cpp")
@@ -25,6 +25,10 @@ foreach(source ${FUZZ_SOURCES})
   # Targets that build their fixtures with the asset tools' writers.
   if(TARGET toolcommon)
     target_link_libraries(fuzz_${name} PRIVATE toolcommon)
+  endif()
+  # The local server's session, for the target that plays a client to it.
+  if(TARGET localsession)
+    target_link_libraries(fuzz_${name} PRIVATE localsession)
   endif()
   target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
   set_target_properties(fuzz_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/fuzz")

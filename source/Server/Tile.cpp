@@ -1,7 +1,6 @@
 #include "source/Server/Tile.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 #include "source/Server/ItemInfo.h"
@@ -78,7 +77,7 @@ void TileExtra::Read(ByteReader& reader, bool networkForm, uint32_t now)
     }
     case TileExtraKind::Tree:
         // The age is unsigned on the wire; kept within the int32 range of the age arithmetic.
-        ageBase = static_cast<int32_t>(std::min<uint32_t>(reader.ReadU32(), INT32_MAX));
+        ageBase = SaturateToInt32(reader.ReadU32());
         fruit = reader.ReadU8();
         plantedTime = now;
         break;
@@ -251,7 +250,8 @@ void Tile::Punch(int32_t damage, World& world, uint32_t now)
     }
     ItemInfo* item = GetDamagedItem(world);
     int32_t hitsToBreak = item ? item->hitsToBreak : 0;
-    int32_t total = std::min<int32_t>(hits + std::max(damage, 0), hitsToBreak);
+    // The damage is the server's number: the sum saturates before the item's hits cap it.
+    int32_t total = std::min(SaturateToInt32(int64_t(hits) + std::max(damage, 0)), hitsToBreak);
     hits = static_cast<uint8_t>(std::max(total, 0));
     healTime = now + (item ? item->healTimeSec : 0) * 1000u;
     if (foreground == 0)
@@ -318,8 +318,7 @@ std::string Tile::GetTreeText(World& world, uint32_t now) const
     else
     {
         int64_t leftMs = (matureSec - age) * 1000;
-        suffix =
-            "\n" + FormatDurationText(static_cast<int32_t>(std::min<int64_t>(leftMs, INT32_MAX)), true) + " to harvest";
+        suffix = "\n" + FormatDurationText(SaturateToInt32(leftMs), true) + " to harvest";
     }
     return "`7" + name + " Tree" + suffix + "``";
 }

@@ -1,34 +1,25 @@
 // The variable file ("save.dat") as the game loads it, with the sealed password record opened on the way.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "source/App.h"
+#include "tests/fuzz/FuzzFolder.h"
 #include "vantor/core/Services.h"
 
 namespace
 {
 App* g_fuzzApp = nullptr;
-std::string g_folder;
-
-void RemoveFolder() { std::filesystem::remove_all(g_folder); }
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // A private working folder: the game reads "save.dat" from it and keeps its key file there.
-    char folder[] = "/tmp/vantor-fuzz-XXXXXX";
-    if (!mkdtemp(folder) || chdir(folder) != 0)
-        abort();
-    g_folder = folder;
-    atexit(RemoveFolder);
+    const std::string& folder = EnterFuzzFolder();
     g_fuzzApp = static_cast<App*>(BaseAppInstance());
-    g_fuzzApp->SetPasswordKeyFile(std::string(folder) + "/save.key");
+    g_fuzzApp->SetPasswordKeyFile(folder + "/save.key");
     // One saved password, so the key exists and sealed records are opened with it.
     g_fuzzApp->LoadSaveVariables();
     g_fuzzApp->GetSaveVars().GetOrCreateVariable("krellid_password")->Assign(std::string("hunter2"));

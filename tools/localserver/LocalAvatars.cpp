@@ -7,6 +7,7 @@
 #include "tests/support/server/GameTestServer.h"
 #include "tests/support/server/ServerPackets.h"
 #include "tools/localserver/LocalText.h"
+#include "vantor/core/NumberUtils.h"
 
 namespace
 {
@@ -74,7 +75,7 @@ bool LocalAvatars::HandleUpdate(GameTestServer& game, const ReceivedGamePacket& 
         }
         m_x = x;
         m_y = y;
-        note = "avatar state at " + std::to_string(int(x)) + ", " + std::to_string(int(y)) +
+        note = "avatar state at " + std::to_string(TruncateToInt32(x)) + ", " + std::to_string(TruncateToInt32(y)) +
                (packet.reliable ? ", reliable" : "");
         return true;
     }

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "vantor/core/NumberUtils.h"
 #include "vantor/platform/PlatformServices.h"
 #include "vantor/platform/PlatformState.h"
 #include "vantor/platform/ScreenScaling.h"
@@ -35,13 +35,8 @@ std::string RectToText(float left, float top, float right, float bottom)
 
 int32_t ParseIntText(const std::string& text)
 {
-    // long is 64 bits here; clamp to the 32-bit range a 32-bit long would saturate at.
-    long value = strtol(text.c_str(), nullptr, 10);
-    if (value > INT32_MAX)
-        return INT32_MAX;
-    if (value < INT32_MIN)
-        return INT32_MIN;
-    return static_cast<int32_t>(value);
+    // long is 64 bits here; saturated at the 32-bit range a 32-bit long would saturate at.
+    return SaturateToInt32(strtol(text.c_str(), nullptr, 10));
 }
 
 bool ContainsText(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
