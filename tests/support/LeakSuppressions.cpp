@@ -18,7 +18,9 @@ extern "C" const char* __lsan_default_suppressions()
            "leak:libglib-2.0.so\n"
            // The loader's own records of a library opened at run time, seen only through thread-local blocks.
            "leak:dl_open_worker_begin\n"
-           "leak:add_to_global_resize\n";
+           "leak:add_to_global_resize\n"
+           // The loader's last error message, kept in a thread-local slot until it is asked for again.
+           "leak:_dlerror_run\n";
 }
 
 // The GL driver is unloaded when a test's window closes, which can leave its thread-local block in the thread's
