@@ -501,11 +501,13 @@ namespace
 struct MixerLoadCase
 {
     const char* label;
-    const char* driver;      // SDL_AUDIODRIVER
-    const char* deviceName;  // AUDIODEV, the name SDL's ALSA driver opens; nullptr: none given
+    const char* driver;        // SDL_AUDIODRIVER
+    const char* deviceName;    // AUDIODEV, the name SDL's ALSA driver opens; nullptr: none given
     bool mixerLacksFunctions;  // a library of the mixer's name that holds none of its functions comes first
     const char* expected;      // what the process reports
 };
+
+void PrintTo(const MixerLoadCase& c, std::ostream* os) { *os << c.label; }
 
 class MixerLoad : public ::testing::TestWithParam<MixerLoadCase>
 {};

@@ -27,9 +27,12 @@ struct SoundStartCase
 {
     const char* label;
     const char* commandLine;
-    const char* driver;  // SDL_AUDIODRIVER
+    const char* driver;      // SDL_AUDIODRIVER
+    const char* deviceName;  // AUDIODEV, the name SDL's ALSA driver opens; nullptr: none given
     const char* expected;
 };
+
+void PrintTo(const SoundStartCase& c, std::ostream* os) { *os << c.label; }
 
 class SoundStart : public ::testing::TestWithParam<SoundStartCase>
 {};
@@ -53,6 +56,8 @@ const char* AudioStartName(BaseApp::AudioStart start)
 [[noreturn]] void StartAndReport(const SoundStartCase& c)
 {
     setenv("SDL_AUDIODRIVER", c.driver, 1);
+    if (c.deviceName != nullptr)
+        setenv("AUDIODEV", c.deviceName, 1);
     setenv("VANTOR_NO_MESSAGE_BOX", "1", 1);
     TempDir dir;
     SdlBackend backend;
@@ -84,11 +89,13 @@ TEST_P(SoundStart, MapsTheMixerOnlyWithADevice)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SoundStart,
-    ::testing::Values(SoundStartCase{"NoSound", "nosound", "dummy",
+    ::testing::Values(SoundStartCase{"NoSound", "nosound", "dummy", nullptr,
                                      "sound start: off\nsound device: no\nsound libraries: none\n"},
-                      SoundStartCase{"NoSoundDevice", "", "vantor_none",
+                      SoundStartCase{"NoSoundDriver", "", "vantor_none", nullptr,
                                      "sound start: started\nsound device: no\nsound libraries: none\n"},
-                      SoundStartCase{"SoundDevice", "", "dummy",
+                      SoundStartCase{"DriverWithoutItsDevice", "", "alsa", "vantor_no_such_device",
+                                     "sound start: started\nsound device: no\nsound libraries: none\n"},
+                      SoundStartCase{"SoundDevice", "", "dummy", nullptr,
                                      "sound start: started\nsound device: yes\nsound libraries: libSDL2_mixer "
                                      "libfluidsynth libmodplug libopusfile libvorbisfile libinstpatch libjack "
                                      "libglib-2.0\n"}),
