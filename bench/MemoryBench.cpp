@@ -6,14 +6,17 @@
 // - the program in a world: its game logic given the local test items and a 160 x 120 world (a background and
 //   a foreground on every tile over three sheets, 100 drops) with the local avatar and 29 others, the title
 //   screen's menu removed (its images stay cached, as after the way through the menus, the logo's without its
-//   texture), then a second of main-loop iterations drawing it;
+//   texture), then a second of main-loop iterations drawing it; once with the default search for a sound device
+//   (SDL_AUDIODRIVER unset: on a machine without sound none opens, and the sound mixer is never loaded), as the
+//   raw program has no sound, and once with a sound device open (dummy), which maps the mixer and its decoders;
 // - the floor of that: a raw GL program drawing the same world frame. Before the rounds one child enters the world
 //   as above, records one main-loop frame as GL receives it (bench/support/GLFrameRecorder.h) and writes its quads
 //   and the pixels of the textures they sample to a temporary file; each raw child then opens the reference's
 //   window, reads the file, builds the compact atlas replay of it (bench/support/AtlasReference.h; its texture
 //   count is the atlases'), frees what it read and draws the replay for the same second. Also printed: how much of
 //   its first picture matches the game's.
-// Rounds are interleaved and the median of each is printed. Goal: the world at most 1.25 times the reference.
+// Rounds are interleaved and the median of each is printed. Goals: the world at most 1.25 times the reference and
+// at most 1.05 times the floor.
 // Under AddressSanitizer the figures measure its shadow memory, not the program.
 #include <GL/gl.h>
 #include <SDL.h>
@@ -230,14 +233,21 @@ struct Case
 {
     const char* label;
     const char* mode;
+    const char* audioDriver;  // SDL_AUDIODRIVER; null: unset
 };
 
 // What the child reported; negative fields when it failed. Children see the frame file's path.
-Memory MeasureOne(const char* mode, const std::string& frameFile)
+Memory MeasureOne(const Case& variant, const std::string& frameFile)
 {
     Memory memory;
-    auto prepare = [&frameFile] { setenv(kFrameFileVariable, frameFile.c_str(), 1); };
-    return RunChild(mode, memory, prepare) ? memory : Memory{};
+    auto prepare = [&frameFile, &variant] {
+        setenv(kFrameFileVariable, frameFile.c_str(), 1);
+        if (variant.audioDriver)
+            setenv("SDL_AUDIODRIVER", variant.audioDriver, 1);
+        else
+            unsetenv("SDL_AUDIODRIVER");
+    };
+    return RunChild(variant.mode, memory, prepare) ? memory : Memory{};
 }
 
 // A temporary file's name for the recorded frame; the file goes again with the object.
@@ -294,16 +304,17 @@ int main(int argc, char** argv)
     }
 
     const TemporaryFile frameFile;
-    if (frameFile.Path().empty() || MeasureOne("record", frameFile.Path()).rssKb <= 0)
+    if (frameFile.Path().empty() || MeasureOne(Case{"record", "record", nullptr}, frameFile.Path()).rssKb <= 0)
     {
         std::fprintf(stderr, "the world frame could not be recorded\n");
         return 1;
     }
     const Case variants[] = {
-        {"bare SDL window with a GL context (reference)", "bare"},
-        {"raw GL program drawing the world frame", "raw"},
-        {"program at the title screen", "title"},
-        {"program in a world (30 avatars)", "world"},
+        {"bare SDL window with a GL context (reference)", "bare", nullptr},
+        {"raw GL program drawing the world frame", "raw", nullptr},
+        {"program at the title screen", "title", nullptr},
+        {"program in a world (30 avatars)", "world", nullptr},
+        {"program in a world, sound device open (dummy)", "world", "dummy"},
     };
     const int count = int(sizeof(variants) / sizeof(variants[0]));
     std::vector<std::vector<Memory>> measured(static_cast<size_t>(count));
@@ -312,7 +323,7 @@ int main(int argc, char** argv)
     {
         for (int v = 0; v < count; v++)
         {
-            const Memory memory = MeasureOne(variants[v].mode, frameFile.Path());
+            const Memory memory = MeasureOne(variants[v], frameFile.Path());
             if (memory.rssKb <= 0 || memory.hwmKb <= 0)
             {
                 std::fprintf(stderr, "%s: the child failed\n", variants[v].label);
@@ -329,6 +340,7 @@ int main(int argc, char** argv)
         return Median(values);
     };
     auto mib = [](long kb) { return double(kb) / 1024.0; };
+    const int worldRow = 3, floorRow = 1;
     const double referenceRss = double(median(0, &Memory::rssKb));
     const double referenceHwm = double(median(0, &Memory::hwmKb));
     std::printf("resident memory, median of %d processes each (ratio to the reference)\n", kRounds);
@@ -350,7 +362,13 @@ int main(int argc, char** argv)
                     median(v, &Memory::threads));
     }
     std::printf("  the raw replay's first picture matches the game's world frame in %.1f%% of pixels\n",
-                double(median(1, &Memory::pictureMatchPermille)) / 10.0);
-    std::printf("  target: the program in a world <= 1.25x the reference\n");
+                double(median(floorRow, &Memory::pictureMatchPermille)) / 10.0);
+    const long worldRss = median(worldRow, &Memory::rssKb);
+    const long floorRss = median(floorRow, &Memory::rssKb);
+    std::printf("the program in a world against the raw program drawing its frame (the floor): VmRSS %.1f / %.1f MiB"
+                " (%.2fx), VmHWM %.2fx\n",
+                mib(worldRss), mib(floorRss), double(worldRss) / double(floorRss),
+                double(median(worldRow, &Memory::hwmKb)) / double(median(floorRow, &Memory::hwmKb)));
+    std::printf("  target: the program in a world <= 1.25x the reference and <= 1.05x the floor\n");
     return 0;
 }

@@ -1,5 +1,3 @@
-#include <SDL_mixer.h>
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,6 +10,7 @@
 
 #include "tests/support/FileText.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SoundLibraries.h"
 #include "tests/support/TempDir.h"
 #include "vantor/audio/SdlAudioManager.h"
 #include "vantor/platform/ProgramPaths.h"
@@ -192,7 +191,7 @@ TEST_F(AudioTest, KillClearsTheCache)
     EXPECT_EQ(m_audio.GetCacheSize(), 0u);
     EXPECT_FALSE(m_audio.IsPlaying(a));
     EXPECT_TRUE(m_log.HasLine("Killing sound cache"));
-    EXPECT_FALSE(Mix_QuerySpec(nullptr, nullptr, nullptr));
+    EXPECT_FALSE(MIXER(Mix_QuerySpec)(nullptr, nullptr, nullptr));
 }
 
 TEST_F(AudioTest, SameLoopingMusicIsNotRestarted)
@@ -239,7 +238,7 @@ TEST_F(AudioTest, DisabledMusicIsRememberedAndStartsWhenEnabled)
     m_audio.EnableMusic(false);
     EXPECT_EQ(m_audio.Play("music1.wav", true, true), 0u);
     EXPECT_EQ(m_audio.GetCacheSize(), 0u);
-    EXPECT_FALSE(Mix_PlayingMusic());
+    EXPECT_FALSE(MIXER(Mix_PlayingMusic)());
     m_audio.CacheSound("music2.wav", true, true);
     EXPECT_EQ(m_audio.GetCacheSize(), 0u);
 
@@ -287,18 +286,18 @@ TEST_F(AudioTest, VolumeFactorScalesLaterVolumes)
 
     uint32_t b = m_audio.Play("b.wav");
     EXPECT_FLOAT_EQ(m_audio.GetVolume(b), 0.5f);
-    ASSERT_TRUE(Mix_GetChunk(1) != nullptr);  // b took the second channel
-    EXPECT_EQ(Mix_VolumeChunk(Mix_GetChunk(1), -1), 64);
+    ASSERT_TRUE(MIXER(Mix_GetChunk)(1) != nullptr);  // b took the second channel
+    EXPECT_EQ(MIXER(Mix_VolumeChunk)(MIXER(Mix_GetChunk)(1), -1), 64);
 
     m_audio.SetVolume(b, 0.4f);
     EXPECT_FLOAT_EQ(m_audio.GetVolume(b), 0.2f);
-    EXPECT_EQ(Mix_VolumeChunk(Mix_GetChunk(1), -1), 26);
+    EXPECT_EQ(MIXER(Mix_VolumeChunk)(MIXER(Mix_GetChunk)(1), -1), 26);
 
     uint32_t m = m_audio.Play("music1.wav", true, true);
     EXPECT_FLOAT_EQ(m_audio.GetVolume(m), 0.5f);
     m_audio.SetMusicVolume(1.0f);
     EXPECT_FLOAT_EQ(m_audio.GetVolume(m), 0.5f);
-    EXPECT_EQ(Mix_VolumeMusic(-1), 64);
+    EXPECT_EQ(MIXER(Mix_VolumeMusic)(-1), 64);
     EXPECT_FLOAT_EQ(m_audio.GetVolume(b), 0.2f);  // sounds keep theirs
 }
 
@@ -307,19 +306,19 @@ TEST_F(AudioTest, SavedMusicVolumeAppliesToMusicStartedLater)
     m_audio.SetMusicVolume(0.25f);  // as at start-up, before any music exists
     uint32_t m1 = m_audio.Play("music1.wav", true, true);
     EXPECT_FLOAT_EQ(m_audio.GetVolume(m1), 0.25f);
-    EXPECT_EQ(Mix_VolumeMusic(-1), 32);
+    EXPECT_EQ(MIXER(Mix_VolumeMusic)(-1), 32);
 
     uint32_t m2 = m_audio.Play("music2.wav", true, true);
-    EXPECT_EQ(Mix_VolumeMusic(-1), 32);
+    EXPECT_EQ(MIXER(Mix_VolumeMusic)(-1), 32);
     EXPECT_FLOAT_EQ(m_audio.GetVolume(m2), 0.25f);
 
     // The slider moves it for the music playing and for the next one; sounds are not affected.
     m_audio.SetMusicVolume(0.5f);
-    EXPECT_EQ(Mix_VolumeMusic(-1), 64);
+    EXPECT_EQ(MIXER(Mix_VolumeMusic)(-1), 64);
     uint32_t a = m_audio.Play("a.wav");
     EXPECT_FLOAT_EQ(m_audio.GetVolume(a), 1.0f);
     EXPECT_EQ(m_audio.Play("music1.wav", true, true), m1);
-    EXPECT_EQ(Mix_VolumeMusic(-1), 64);
+    EXPECT_EQ(MIXER(Mix_VolumeMusic)(-1), 64);
 }
 
 TEST_F(AudioTest, ClearSoundCacheKeepRules)
@@ -384,13 +383,13 @@ TEST_F(AudioTest, SuspendPausesAndResumeContinues)
     uint32_t a = m_audio.Play("a.wav", true);
     m_audio.Play("music1.wav", true, true);
     m_audio.Suspend();
-    EXPECT_EQ(Mix_Paused(-1), 1);
-    EXPECT_EQ(Mix_PausedMusic(), 1);
+    EXPECT_EQ(MIXER(Mix_Paused)(-1), 1);
+    EXPECT_EQ(MIXER(Mix_PausedMusic)(), 1);
     uint32_t b = m_audio.Play("b.wav");  // a sound asked for while suspended waits too
-    EXPECT_EQ(Mix_Paused(-1), 2);
+    EXPECT_EQ(MIXER(Mix_Paused)(-1), 2);
     m_audio.Resume();
-    EXPECT_EQ(Mix_Paused(-1), 0);
-    EXPECT_EQ(Mix_PausedMusic(), 0);
+    EXPECT_EQ(MIXER(Mix_Paused)(-1), 0);
+    EXPECT_EQ(MIXER(Mix_PausedMusic)(), 0);
     EXPECT_TRUE(m_audio.IsPlaying(a));
     EXPECT_TRUE(m_audio.IsPlaying(b));
 }
@@ -495,4 +494,98 @@ TEST(AudioDevice, NoSoundCardGivesOnePlainLine)
     EXPECT_FALSE(audio.HasDevice());
     EXPECT_EQ(stderrText.find("ALSA lib"), std::string::npos) << stderrText;
     EXPECT_EQ(log.Output(), "No sound device: sound is off\n");
+}
+
+namespace
+{
+struct MixerLoadCase
+{
+    const char* label;
+    const char* driver;        // SDL_AUDIODRIVER
+    const char* deviceName;    // AUDIODEV, the name SDL's ALSA driver opens; nullptr: none given
+    bool mixerLacksFunctions;  // a library of the mixer's name that holds none of its functions comes first
+    const char* expected;      // what the process reports
+};
+
+void PrintTo(const MixerLoadCase& c, std::ostream* os) { *os << c.label; }
+
+class MixerLoad : public ::testing::TestWithParam<MixerLoadCase>
+{};
+
+// In a process of its own: Init, then a report of whether a device opened, the sound libraries mapped before and
+// after, and the log.
+[[noreturn]] void InitAndReport(const MixerLoadCase& c)
+{
+    setenv("SDL_AUDIODRIVER", c.driver, 1);
+    if (c.deviceName != nullptr)
+        setenv("AUDIODEV", c.deviceName, 1);
+    LogCapture log;
+    SetDebugLogLevel(true);
+    SdlAudioManager audio;
+    const std::string before = MappedSoundLibraries();
+    audio.Init();
+    const std::string after = MappedSoundLibraries();
+    std::string report = std::string("device: ") + (audio.HasDevice() ? "yes" : "no") + "\nbefore Init: " + before +
+                         "\nafter Init: " + after + "\nlog:\n";
+    for (size_t start = 0; start < log.Output().size();)
+    {
+        size_t end = log.Output().find('\n', start);
+        end = end == std::string::npos ? log.Output().size() : end + 1;
+        const std::string line = log.Output().substr(start, end - start);
+        // What SDL and ALSA said differs between machines; the rest is the manager's own.
+        if (line.compare(0, 11, "SDL audio: ") != 0 && line.compare(0, 6, "ALSA: ") != 0)
+            report += line;
+        start = end;
+    }
+    std::fputs(report.c_str(), stderr);
+    std::fflush(stderr);
+    _exit(0);
+}
+}  // namespace
+
+// The mixer library, and the decoder libraries it brings, are mapped only once a sound device has opened: not before
+// Init, and never when no device opens or the library is not the mixer. Each case runs in a fresh process of this
+// program, where nothing has opened the library yet.
+TEST_P(MixerLoad, OnlyWhenADeviceOpens)
+{
+    const MixerLoadCase& c = GetParam();
+    TempDir dir;
+    // The loader reads its search path when a process starts, so the fresh process is given it.
+    const char* searchPath = std::getenv("LD_LIBRARY_PATH");
+    const std::string savedSearchPath = searchPath ? searchPath : "";
+    if (c.mixerLacksFunctions)
+    {
+        ASSERT_EQ(symlink("/usr/lib/x86_64-linux-gnu/libz.so.1", dir.Path(kMixerLibraryFile).c_str()), 0);
+        setenv("LD_LIBRARY_PATH", dir.Dir().c_str(), 1);
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(InitAndReport(c), ::testing::ExitedWithCode(0), ::testing::Eq(std::string(c.expected)));
+    if (searchPath)
+        setenv("LD_LIBRARY_PATH", savedSearchPath.c_str(), 1);
+    else
+        unsetenv("LD_LIBRARY_PATH");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MixerLoad,
+    ::testing::Values(
+        MixerLoadCase{"DeviceOpens", "dummy", nullptr, false,
+                      "device: yes\nbefore Init: none\nafter Init: libSDL2_mixer libfluidsynth libmodplug libopusfile "
+                      "libvorbisfile libinstpatch libjack libglib-2.0\nlog:\n"},
+        MixerLoadCase{"NoSuchDriver", "vantor_none", nullptr, false,
+                      "device: no\nbefore Init: none\nafter Init: none\nlog:\nNo sound device: sound is off\n"},
+        MixerLoadCase{"DriverWithoutItsDevice", "alsa", "vantor_no_such_device", false,
+                      "device: no\nbefore Init: none\nafter Init: none\nlog:\nNo sound device: sound is off\n"},
+        MixerLoadCase{"MixerWithoutItsFunctions", "dummy", nullptr, true,
+                      "device: no\nbefore Init: none\nafter Init: none\nlog:\nSound mixer: libSDL2_mixer-2.0.so.0: "
+                      "Mix_Init is missing\nNo sound device: sound is off\n"}),
+    [](const ::testing::TestParamInfo<MixerLoadCase>& info) { return std::string(info.param.label); });
+
+TEST(MixerLibrary, AFileThatDoesNotOpenLeavesItUnloaded)
+{
+    MixerLibrary mixer;
+    std::string error;
+    EXPECT_FALSE(mixer.Load("libvantor_no_such_mixer.so.0", error));
+    EXPECT_FALSE(mixer.IsLoaded());
+    EXPECT_EQ(error, "libvantor_no_such_mixer.so.0: cannot open shared object file: No such file or directory");
 }

@@ -20,10 +20,12 @@ extern "C" const char* __lsan_default_suppressions()
            "leak:dl_open_worker_begin\n"
            "leak:add_to_global_resize\n"
            // Held from thread-local storage only, which is not scanned (below): the 2D drawing's colour buffer, kept
-           // between calls, and the C library's list of thread-local objects to destroy at thread exit. A fuzz
-           // target's leak check runs while they are held.
+           // between calls, the C library's list of thread-local objects to destroy at thread exit, and the
+           // loader's last error message, kept until it is asked for again. A fuzz target's leak check runs while
+           // they are held.
            "leak:DrawSolidTriangles2D\n"
-           "leak:__cxa_thread_atexit_impl\n";
+           "leak:__cxa_thread_atexit_impl\n"
+           "leak:_dlerror_run\n";
 }
 
 // The GL driver is unloaded when a test's window closes, which can leave its thread-local block in the thread's

@@ -1,17 +1,22 @@
 #include "vantor/audio/SdlAudioManager.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <cmath>
 #include <set>
 
 #include "vantor/audio/AlsaMessages.h"
+#include "vantor/audio/MixerLibrary.h"
 #include "vantor/core/Logging.h"
 #include "vantor/platform/ProgramPaths.h"
 
 namespace
 {
+const int kOutputChannels = 2;
+const int kChunkSamples = 2048;
+// The changes the mixer accepts when it opens the device.
+const int kAllowedDeviceChanges = SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE;
+
 int ToMixerVolume(float volume)
 {
     int v = (int)std::lround(volume * MIX_MAX_VOLUME);
@@ -30,13 +35,14 @@ bool SdlAudioManager::Init()
     if (m_deviceOpen)
         return true;
     CatchAlsaMessages();
-    const bool opened = OpenDevice();
+    std::string why;
+    const bool opened = OpenDevice(why);
     // What the sound libraries said while looking is for whoever debugs it; a user needs one line.
     for (const std::string& message : TakeAlsaMessages())
         DebugLogDetail("ALSA: %s", message.c_str());
     if (!opened)
     {
-        DebugLogDetail("SDL audio: %s", SDL_GetError());
+        DebugLogDetail("%s", why.c_str());
         DebugLog("No sound device: sound is off");
         return true;
     }
@@ -46,14 +52,41 @@ bool SdlAudioManager::Init()
     return true;
 }
 
-bool SdlAudioManager::OpenDevice()
+// SDL opens the device once on its own before the mixer library is opened, so a machine without sound never maps
+// the mixer and its decoders; the mixer then opens it for good.
+bool SdlAudioManager::OpenDevice(std::string& why)
 {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return false;
-    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 2048) != 0)
     {
-        Mix_Quit();
+        why = std::string("SDL audio: ") + SDL_GetError();
+        return false;
+    }
+    SDL_AudioSpec wanted{};
+    wanted.freq = MIX_DEFAULT_FREQUENCY;
+    wanted.format = MIX_DEFAULT_FORMAT;
+    wanted.channels = kOutputChannels;
+    wanted.samples = kChunkSamples;
+    SDL_AudioSpec obtained{};
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, kAllowedDeviceChanges);
+    if (device == 0)
+    {
+        why = std::string("SDL audio: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    SDL_CloseAudioDevice(device);
+    std::string error;
+    if (!m_mixer.IsLoaded() && !m_mixer.Load(kMixerLibraryFile, error))
+    {
+        why = "Sound mixer: " + error;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    m_mixer.Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    if (m_mixer.OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, kOutputChannels, kChunkSamples) != 0)
+    {
+        why = std::string("SDL audio: ") + SDL_GetError();
+        m_mixer.Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -85,8 +118,8 @@ void SdlAudioManager::Kill()
     if (!m_deviceOpen)
         return;
     ClearSoundCache(true, true, 0, 0, true);
-    Mix_CloseAudio();
-    Mix_Quit();
+    m_mixer.CloseAudio();
+    m_mixer.Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     m_deviceOpen = false;
     m_currentMusic = 0;
@@ -186,9 +219,9 @@ void SdlAudioManager::CacheSound(const std::string& fileName, bool looping, bool
     std::unique_ptr<SoundCacheEntry> entry(new SoundCacheEntry);
     // Only music streams: the mixer has a single music stream, so a non-music sound is always loaded whole.
     if (forceStreaming && isMusic)
-        entry->music = Mix_LoadMUS(path.c_str());
+        entry->music = m_mixer.LoadMUS(path.c_str());
     else
-        entry->chunk = Mix_LoadWAV(path.c_str());
+        entry->chunk = m_mixer.LoadWAV(path.c_str());
     if (!entry->music && !entry->chunk)
     {
         DebugLog("Unable to find audio file %s", path.c_str());
@@ -278,8 +311,8 @@ void SdlAudioManager::Suspend()
     if (!m_deviceOpen || m_suspended)
         return;
     m_suspended = true;
-    Mix_Pause(-1);
-    Mix_PauseMusic();
+    m_mixer.Pause(-1);
+    m_mixer.PauseMusic();
 }
 
 void SdlAudioManager::Resume()
@@ -287,8 +320,8 @@ void SdlAudioManager::Resume()
     if (!m_deviceOpen || !m_suspended)
         return;
     m_suspended = false;
-    Mix_Resume(-1);
-    Mix_ResumeMusic();
+    m_mixer.Resume(-1);
+    m_mixer.ResumeMusic();
 }
 
 uint32_t SdlAudioManager::ReservedQueryC() { return 0; }
@@ -344,8 +377,8 @@ bool SdlAudioManager::IsEntryPlaying(const SoundCacheEntry& entry) const
     if (!m_deviceOpen)
         return false;
     if (entry.music)
-        return m_currentMusic == entry.handle && Mix_PlayingMusic();
-    return entry.channel >= 0 && Mix_Playing(entry.channel) && Mix_GetChunk(entry.channel) == entry.chunk;
+        return m_currentMusic == entry.handle && m_mixer.PlayingMusic();
+    return entry.channel >= 0 && m_mixer.Playing(entry.channel) && m_mixer.GetChunk(entry.channel) == entry.chunk;
 }
 
 void SdlAudioManager::StopEntry(SoundCacheEntry& entry)
@@ -356,50 +389,50 @@ void SdlAudioManager::StopEntry(SoundCacheEntry& entry)
     {
         if (m_currentMusic == entry.handle)
         {
-            Mix_HaltMusic();
+            m_mixer.HaltMusic();
             m_currentMusic = 0;
         }
         return;
     }
-    if (entry.channel >= 0 && Mix_GetChunk(entry.channel) == entry.chunk)
-        Mix_HaltChannel(entry.channel);
+    if (entry.channel >= 0 && m_mixer.GetChunk(entry.channel) == entry.chunk)
+        m_mixer.HaltChannel(entry.channel);
 }
 
 void SdlAudioManager::StartEntry(SoundCacheEntry& entry)
 {
     if (entry.music)
     {
-        if (Mix_PlayMusic(entry.music, entry.repeat ? -1 : 1) == 0)
+        if (m_mixer.PlayMusic(entry.music, entry.repeat ? -1 : 1) == 0)
         {
             m_currentMusic = entry.handle;
             ApplyVolume(entry);
             if (m_suspended)
-                Mix_PauseMusic();
+                m_mixer.PauseMusic();
         }
         return;
     }
-    if (Mix_PlayChannel(entry.channel, entry.chunk, entry.repeat ? -1 : 0) >= 0 && m_suspended)
-        Mix_Pause(entry.channel);
+    if (m_mixer.PlayChannel(entry.channel, entry.chunk, entry.repeat ? -1 : 0) >= 0 && m_suspended)
+        m_mixer.Pause(entry.channel);
 }
 
 void SdlAudioManager::ApplyVolume(SoundCacheEntry& entry)
 {
     if (entry.chunk)
-        Mix_VolumeChunk(entry.chunk, ToMixerVolume(entry.volume));
+        m_mixer.VolumeChunk(entry.chunk, ToMixerVolume(entry.volume));
     else if (entry.music && m_currentMusic == entry.handle)
-        Mix_VolumeMusic(ToMixerVolume(entry.volume));
+        m_mixer.VolumeMusic(ToMixerVolume(entry.volume));
 }
 
 void SdlAudioManager::FreeEntry(SoundCacheEntry& entry)
 {
     StopEntry(entry);
     if (entry.chunk)
-        Mix_FreeChunk(entry.chunk);
+        m_mixer.FreeChunk(entry.chunk);
     if (entry.music)
     {
         if (m_currentMusic == entry.handle)
             m_currentMusic = 0;
-        Mix_FreeMusic(entry.music);
+        m_mixer.FreeMusic(entry.music);
     }
     entry.chunk = nullptr;
     entry.music = nullptr;
@@ -416,9 +449,9 @@ int SdlAudioManager::TakeChannel()
     int channel = 0;
     while (used.count(channel))
         ++channel;
-    int allocated = Mix_AllocateChannels(-1);
+    int allocated = m_mixer.AllocateChannels(-1);
     if (channel >= allocated)
-        Mix_AllocateChannels(channel + 8);
+        m_mixer.AllocateChannels(channel + 8);
     return channel;
 }
 

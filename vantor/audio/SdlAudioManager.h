@@ -5,9 +5,7 @@
 #include <string>
 
 #include "vantor/audio/AudioManager.h"
-
-struct Mix_Chunk;
-typedef struct _Mix_Music Mix_Music;
+#include "vantor/audio/MixerLibrary.h"
 
 // One opened sound: a whole chunk on a mixer channel of its own, or a streamed music.
 struct SoundCacheEntry
@@ -27,6 +25,7 @@ struct SoundCacheEntry
 // streamed, and only one music plays at a time. Every file played or preloaded stays open until the cache
 // is cleared. Handles are ids that are never reused, so a stale one matches nothing. Without a device nothing
 // plays, but the last music asked for starts when Init opens one; a machine without sound gets one log line.
+// The mixer library itself is opened only once a device has opened (MixerLibrary).
 class SdlAudioManager : public AudioManager
 {
 public:
@@ -63,7 +62,7 @@ public:
     float GetMusicVolume() const { return m_musicVolume; }
 
 private:
-    bool OpenDevice();
+    bool OpenDevice(std::string& why);
     void StartMusicThatWaited();
     void RestartRememberedMusic();
     SoundCacheEntry* FindEntry(const std::string& fileName) const;
@@ -76,6 +75,8 @@ private:
     int TakeChannel();
     uint32_t NextHandle();
 
+    // Loaded when a device first opens, kept for the rest of the process.
+    MixerLibrary m_mixer;
     bool m_deviceOpen = false;
     std::list<std::unique_ptr<SoundCacheEntry>> m_cache;
     float m_volumeFactor = 1.0f;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/FileText.h"
+#include "tests/support/SoundLibraries.h"
 #include "vantor/media/TextureContainer.h"
 
 // The images and music the menus load, as the build makes them in the program directory.
@@ -48,16 +49,16 @@ TEST(MenuAssets, AboutPagesAreShipped)
 TEST(MenuAssets, MenuMusicDecodesAndLastsAtLeastFifteenSeconds)
 {
     ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
-    ASSERT_EQ(Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3, MIX_INIT_MP3) << Mix_GetError();
-    ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16SYS, 1, 1024), 0) << Mix_GetError();
-    Mix_Music* music = Mix_LoadMUS((std::string(VANTOR_BIN_DIR) + "/audio/mp3/suspended.mp3").c_str());
-    ASSERT_NE(music, nullptr) << Mix_GetError();
-    EXPECT_EQ(Mix_GetMusicType(music), MUS_MP3);
-    EXPECT_GE(Mix_MusicDuration(music), 15.0);
-    EXPECT_EQ(Mix_PlayMusic(music, -1), 0) << Mix_GetError();
-    Mix_HaltMusic();
-    Mix_FreeMusic(music);
-    Mix_CloseAudio();
-    Mix_Quit();
+    ASSERT_EQ(MIXER(Mix_Init)(MIX_INIT_MP3) & MIX_INIT_MP3, MIX_INIT_MP3) << SDL_GetError();
+    ASSERT_EQ(MIXER(Mix_OpenAudio)(22050, AUDIO_S16SYS, 1, 1024), 0) << SDL_GetError();
+    Mix_Music* music = MIXER(Mix_LoadMUS)((std::string(VANTOR_BIN_DIR) + "/audio/mp3/suspended.mp3").c_str());
+    ASSERT_NE(music, nullptr) << SDL_GetError();
+    EXPECT_EQ(MIXER(Mix_GetMusicType)(music), MUS_MP3);
+    EXPECT_GE(MIXER(Mix_MusicDuration)(music), 15.0);
+    EXPECT_EQ(MIXER(Mix_PlayMusic)(music, -1), 0) << SDL_GetError();
+    MIXER(Mix_HaltMusic)();
+    MIXER(Mix_FreeMusic)(music);
+    MIXER(Mix_CloseAudio)();
+    MIXER(Mix_Quit)();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
