@@ -25,15 +25,14 @@ const int64_t kBigSize = 300 * kSparseMiB;
 const uint32_t kBigHash = 0xED5AF668u;
 const char* const kBigCached = "cache/game/big.qvtex";
 
-class CachedItemFileCheck : public OnlineFlowTest
+class CachedItemFileCheck : public LoggedOnFlowTest
 {
 protected:
     void SetUp() override
     {
-        OnlineFlowTest::SetUp();
+        LoggedOnFlowTest::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(LogOn());
         std::error_code error;
         std::filesystem::create_directories(scope.dir() + "cache/game", error);
         ASSERT_FALSE(error);
