@@ -3,7 +3,6 @@
 #include "source/CacheFolder.h"
 #include "vantor/core/ByteReader.h"
 #include "vantor/core/FileManager.h"
-#include "vantor/core/HashUtils.h"
 #include "vantor/core/Logging.h"
 #include "vantor/platform/PlatformServices.h"
 
@@ -32,8 +31,9 @@ void AddFile(std::vector<DownloadRecord>& queue, const std::string& name, uint32
     DownloadRecord record;
     record.name = name;
     record.localPath = localPath;
-    // A missing file needs fetching; asking the file manager for it would report an error.
-    record.needsUpdate = !IsFilePresent(localPath) || HashFileContents(localPath) != hash;
+    // A missing file needs fetching; a present one is compared with its hash later, across frames
+    // (ItemFileCheck), since hashing every file here would hold up one frame for as long as they take to read.
+    record.needsUpdate = !IsFilePresent(localPath);
     record.hash = hash;
     record.itemId = itemId;
     queue.push_back(record);

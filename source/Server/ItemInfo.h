@@ -40,6 +40,7 @@ struct DownloadRecord
 {
     std::string name;
     std::string localPath;
+    // Set when the file is missing; a present file's copy is compared with hash by ItemFileCheck.
     bool needsUpdate = false;
     // What the downloaded file must hash to.
     uint32_t hash = 0;
@@ -93,7 +94,7 @@ struct ItemInfo
 
     // Appends a record for the texture and for the extra file when each has a name and a hash, unless the
     // queue already holds one for the same local file. A name that could leave its folder is logged with
-    // itemId and skipped.
+    // itemId and skipped. Files are only looked for, not read: see DownloadRecord::needsUpdate.
     void AddFilesToQueue(std::vector<DownloadRecord>& queue, int32_t itemId) const;
 };
 

@@ -1,6 +1,7 @@
 #include "source/net/ConnectFlow.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "source/CacheFolder.h"
 #include "source/Component/DownloadFileComponent.h"
@@ -130,6 +131,7 @@ ConnectFlow::~ConnectFlow()
 {
     m_downloaderGone.disconnect();
     m_addressReading.disconnect();
+    m_fileCheckUpdate.disconnect();
 }
 
 void ConnectFlow::StartConnection()
@@ -345,12 +347,29 @@ void ConnectFlow::ReceiveItemData(const uint8_t* data, size_t size)
 void ConnectFlow::StartItemDownloads()
 {
     m_chainRunning = true;
-    // One chain at a time: a transfer of an earlier round is abandoned.
+    // One chain at a time: a check or transfer of an earlier round is abandoned.
+    StopFileCheck();
     DeleteDownloader();
+    m_queue.clear();
     std::vector<DownloadRecord> all;
     m_environment.GetItems().AddFilesToQueue(all);
-    m_queue.clear();
-    for (const DownloadRecord& record : all)
+    m_fileCheck.reset(new ItemFileCheck(std::move(all)));
+    // The first step now: a cache of small files is checked at once, as before.
+    AdvanceFileCheck();
+    if (m_fileCheck)
+    {
+        if (BaseApp* app = BaseAppInstance())
+            m_fileCheckUpdate = Connect(app->onUpdate, [this](VariantList*) { AdvanceFileCheck(); });
+    }
+}
+
+void ConnectFlow::AdvanceFileCheck()
+{
+    if (!m_fileCheck || !m_fileCheck->Advance(ItemFileCheck::kBytesPerStep))
+        return;
+    const std::unique_ptr<ItemFileCheck> check = std::move(m_fileCheck);
+    m_fileCheckUpdate.disconnect();
+    for (const DownloadRecord& record : check->GetRecords())
     {
         if (record.needsUpdate)
             m_queue.push_back(record);
@@ -358,6 +377,17 @@ void ConnectFlow::StartItemDownloads()
     m_downloadTotal = static_cast<int32_t>(m_queue.size());
     DebugLog("We'll need to update %d files.", m_downloadTotal);
     ProcessDownloadQueue();
+}
+
+void ConnectFlow::StopFileCheck()
+{
+    m_fileCheckUpdate.disconnect();
+    if (!m_fileCheck)
+        return;
+    const std::string current = m_fileCheck->GetCurrentFile();
+    DebugLog("Item file check stopped%s%s", current.empty() ? "" : " at ", current.c_str());
+    // Closes the file being read.
+    m_fileCheck.reset();
 }
 
 void ConnectFlow::ProcessDownloadQueue()
@@ -448,6 +478,7 @@ void ConnectFlow::EndAttempt(const std::string& why)
 
 void ConnectFlow::EndItemChain()
 {
+    StopFileCheck();
     m_chainRunning = false;
     m_awaitingItemData = false;
     m_queue.clear();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "source/Server/ItemInfo.h"
+#include "source/net/ItemFileCheck.h"
 #include "vantor/core/Signals.h"
 
 class ConnectEnvironment;
@@ -58,7 +59,8 @@ public:
     // loaded, stored as the cache's "items.dat", then the downloads start. Damaged data changes nothing; data
     // nobody asked for is logged and ignored.
     void ReceiveItemData(const uint8_t* data, size_t size);
-    // Queues every item file whose local copy does not match its hash and starts fetching them.
+    // Queues every item file whose local copy does not match its hash and starts fetching them. The local copies
+    // are hashed a bounded amount per frame (the overlay keeps drawing); the downloads start once all are checked.
     void StartItemDownloads();
     // Starts the next download, last record first; sends "action|enter_game\n" once the queue is empty.
     void ProcessDownloadQueue();
@@ -80,16 +82,20 @@ public:
     void ReturnToLogonMenu(const std::string& why);
 
     bool IsItemChainRunning() const { return m_chainRunning; }
+    bool IsCheckingItemFiles() const { return m_fileCheck != nullptr; }
     const std::vector<DownloadRecord>& GetDownloadQueue() const { return m_queue; }
     int32_t GetDownloadTotal() const { return m_downloadTotal; }
     const std::string& GetContentHost() const { return m_contentHost; }
     const std::string& GetContentPath() const { return m_contentPath; }
 
 private:
+    // One step of the check of the local item files; once it is done the queue is filled and the downloads start.
+    void AdvanceFileCheck();
+    void StopFileCheck();
     void OnDownloadFinished(VariantList* list);
     void OnDownloadError(VariantList* list);
-    // Ends the item check and download chain: empties the queue and deletes the running download with its
-    // temporary file.
+    // Ends the item check and download chain: stops the check of the local item files, empties the queue and deletes
+    // the running download with its temporary file.
     void EndItemChain();
     void DeleteDownloader();
     void RetireDownloader();
@@ -111,6 +117,9 @@ private:
     bool m_chainRunning = false;
     // Set from the request for fresh item data until the data is taken or the chain ends.
     bool m_awaitingItemData = false;
+    // The check of the local item files while it runs, advanced by the app's update.
+    std::unique_ptr<ItemFileCheck> m_fileCheck;
+    SignalConnection m_fileCheckUpdate;
     Entity* m_downloader = nullptr;
     SignalConnection m_downloaderGone;
     std::unique_ptr<ServerAddressReplyReader> m_addressReader;

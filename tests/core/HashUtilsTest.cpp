@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "tests/support/SparseFile.h"
 #include "tests/support/TempDir.h"
@@ -87,4 +88,61 @@ TEST(StringHash, FileContentsPastTwoGiB)
     ASSERT_TRUE(
         MakeSparseFile(path, size, {{0, 'Q'}, {(int64_t(1) << 31) - 1, 1}, {int64_t(1) << 31, 2}, {size - 1, 0xFF}}));
     EXPECT_EQ(HashFileContents(path), 0xED555657u);
+}
+
+// A file hashed in steps of any size gives the hash of its bytes, and no step reads more than it may.
+TEST(StringHash, FileInSteps)
+{
+    TempDir dir;
+    const std::string path = dir.Path("data.bin");
+    // Two blocks of the reader and a bit, with bytes on either side of the block edges.
+    const int64_t size = 2 * 65536 + 10;
+    ASSERT_TRUE(MakeSparseFile(path, size, {{0, 'a'}, {65535, 1}, {65536, 2}, {131071, 3}, {size - 1, 0xFF}}));
+    std::vector<unsigned char> bytes(static_cast<size_t>(size), 0);
+    bytes[0] = 'a';
+    bytes[65535] = 1;
+    bytes[65536] = 2;
+    bytes[131071] = 3;
+    bytes[size - 1] = 0xFF;
+    const uint32_t whole = ComputeStringHash(bytes.data(), static_cast<int32_t>(size));
+
+    struct Row
+    {
+        size_t step;
+        int steps;  // until Done; a step that ends on the last byte does not know yet that it was the last
+    };
+    const Row rows[] = {{7, 18727}, {65535, 3}, {65536, 3}, {65537, 3}, {size_t(size), 2}, {SIZE_MAX, 1}};
+    for (const Row& row : rows)
+    {
+        FileHashJob job;
+        ASSERT_TRUE(job.Start(path));
+        int steps = 0;
+        while (job.GetState() == FileHashJob::State::Running)
+        {
+            const uint64_t before = job.GetBytesRead();
+            job.Step(row.step);
+            EXPECT_LE(job.GetBytesRead() - before, row.step) << row.step;
+            steps++;
+        }
+        EXPECT_EQ(job.GetState(), FileHashJob::State::Done) << row.step;
+        EXPECT_EQ(job.GetHash(), whole) << row.step;
+        EXPECT_EQ(job.GetBytesRead(), uint64_t(size)) << row.step;
+        EXPECT_EQ(steps, row.steps) << row.step;
+    }
+}
+
+// A missing file, and a folder in a file's place.
+TEST(StringHash, FileThatCannotBeOpenedFailsItsJob)
+{
+    TempDir dir;
+    for (const std::string& path : {dir.Path("missing.bin"), dir.Path()})
+    {
+        FileHashJob job;
+        EXPECT_FALSE(job.Start(path)) << path;
+        EXPECT_EQ(job.GetState(), FileHashJob::State::Failed) << path;
+        EXPECT_EQ(job.Step(100), FileHashJob::State::Failed) << path;
+        EXPECT_EQ(job.GetBytesRead(), 0u) << path;
+        job.Reset();
+        EXPECT_EQ(job.GetState(), FileHashJob::State::Idle) << path;
+    }
 }

@@ -1,5 +1,6 @@
 #include "vantor/core/HashUtils.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -34,22 +35,57 @@ void StringHasher::Add(const void* data, size_t size)
 
 void StringHasher::Reset() { m_hash = kStart; }
 
+bool FileHashJob::Start(const std::string& fileName)
+{
+    Reset();
+    m_file = FileManagerInstance()->OpenFile(fileName, false);
+    m_state = m_file ? State::Running : State::Failed;
+    return m_file != nullptr;
+}
+
+FileHashJob::State FileHashJob::Step(size_t maxBytes)
+{
+    if (m_state != State::Running)
+        return m_state;
+    unsigned char block[kFileBlock];
+    size_t left = maxBytes;
+    while (left > 0)
+    {
+        const size_t want = left < sizeof(block) ? left : sizeof(block);
+        const size_t got = std::fread(block, 1, want, m_file);
+        m_hasher.Add(block, got);
+        m_bytesRead += got;
+        left -= got;
+        if (got < want)
+        {
+            m_state = std::ferror(m_file) != 0 ? State::Failed : State::Done;
+            std::fclose(m_file);
+            m_file = nullptr;
+            break;
+        }
+    }
+    return m_state;
+}
+
+void FileHashJob::Reset()
+{
+    if (m_file)
+        std::fclose(m_file);
+    m_file = nullptr;
+    m_hasher.Reset();
+    m_state = State::Idle;
+    m_bytesRead = 0;
+}
+
 uint32_t HashFileContents(const std::string& fileName)
 {
-    FILE* file = FileManagerInstance()->OpenFile(fileName, false);
-    if (!file)
+    FileHashJob job;
+    if (!job.Start(fileName))
         return 0;
-    StringHasher hasher;
-    unsigned char block[kFileBlock];
-    size_t got = 0;
-    while ((got = std::fread(block, 1, sizeof(block), file)) > 0)
-        hasher.Add(block, got);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed)
+    if (job.Step(SIZE_MAX) == FileHashJob::State::Failed)
     {
         ReportError("Vantor FileManager says can't read %s", fileName.c_str());
         return 0;
     }
-    return hasher.Value();
+    return job.GetHash();
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 // The string hash the game server also computes over item data and item files; it must match bit for bit.
@@ -22,6 +23,44 @@ public:
 private:
     static constexpr uint32_t kStart = 0x55555555;
     uint32_t m_hash = kStart;
+};
+
+// The hash of one file taken in steps of a bounded number of bytes, so that a large file can be hashed across
+// frames without a long one. The file is read through the file manager (no directory prefix, no unpacking) and
+// stays open from Start until the last byte or a read error, Reset or the job's end.
+class FileHashJob
+{
+public:
+    enum class State
+    {
+        Idle,
+        Running,
+        Done,    // GetHash is the file's hash
+        Failed,  // the file could not be opened or read
+    };
+
+    FileHashJob() = default;
+    ~FileHashJob() { Reset(); }
+    FileHashJob(const FileHashJob&) = delete;
+    FileHashJob& operator=(const FileHashJob&) = delete;
+
+    // Opens the file (closing one still open); false, and Failed, when it cannot be opened.
+    bool Start(const std::string& fileName);
+    // Reads and hashes at most maxBytes more; returns the state after. Done or Failed closes the file.
+    State Step(size_t maxBytes);
+    // Closes the file; back to Idle.
+    void Reset();
+
+    State GetState() const { return m_state; }
+    uint32_t GetHash() const { return m_hasher.Value(); }
+    // Bytes hashed since Start.
+    uint64_t GetBytesRead() const { return m_bytesRead; }
+
+private:
+    FILE* m_file = nullptr;
+    StringHasher m_hasher;
+    State m_state = State::Idle;
+    uint64_t m_bytesRead = 0;
 };
 
 // Hash of a whole file, read through the file manager (no directory prefix, no unpacking) in blocks, so the

@@ -15,17 +15,9 @@
 
 namespace
 {
-class ItemDataCheck : public OnlineFlowTest
+class ItemDataCheck : public LoggedOnFlowTest
 {
 protected:
-    void SetUp() override
-    {
-        OnlineFlowTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(LogOn());
-    }
-
     ItemInfoManager& items() { return app()->GetItemInfoManager(); }
     void PutCacheFile(const std::string& name, const std::vector<uint8_t>& bytes)
     {

@@ -170,3 +170,16 @@ protected:
     TestServers servers{WithContentHost()};
     LogDisplayStandIn* console = nullptr;
 };
+
+// The same, logged on before each test: the server's next word is the acceptance of the logon.
+class LoggedOnFlowTest : public OnlineFlowTest
+{
+protected:
+    void SetUp() override
+    {
+        OnlineFlowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(LogOn());
+    }
+};
