@@ -240,25 +240,6 @@ TEST_F(TextureAtlasTest, QueuedQuadsOfAnImageLetGoAreDrawnBeforeItsPlaceIsTaken)
     EXPECT_TRUE(NearColor(ReadPixel(8, 8), Rgba(255, 0, 0, 255)));
 }
 
-TEST_F(TextureAtlasTest, APageGrownTallerKeepsItsImagesAndTheQuadsQueuedFromThem)
-{
-    SurfaceAnim* red = Cached("red", 4, 4, 4, Red);
-    ASSERT_NE(red, nullptr);
-    RenderBatcher batcher;
-    ClearScreen();
-    red->DrawScaledAt(0, 0, 4, 4, 0, 0xFFFFFFFF, 0, 0, 0, &batcher);
-    // Taller than the page was: it grows while the red quad waits.
-    SurfaceAnim* tall = Cached("tall", 4, 200, 4, Green);
-    ASSERT_NE(tall, nullptr);
-    ASSERT_EQ(tall->GetTextureName(), red->GetTextureName());
-    red->DrawScaledAt(40, 0, 4, 4, 0, 0xFFFFFFFF, 0, 0, 0, &batcher);
-    tall->DrawRegion(Rect(80, 0, 100, 100), Rect(0, 100, 4, 200), 0xFFFFFFFF, 0, 0, 0, &batcher);
-    batcher.Flush();
-    EXPECT_TRUE(NearColor(ReadPixel(8, 8), Rgba(255, 0, 0, 255)));
-    EXPECT_TRUE(NearColor(ReadPixel(48, 8), Rgba(255, 0, 0, 255)));
-    EXPECT_TRUE(NearColor(ReadPixel(90, 50), Rgba(0, 255, 0, 255)));
-}
-
 TEST_F(TextureAtlasTest, OpaqueFramesOfAnImageInAnAtlas)
 {
     SurfaceAnim* sheet = Cached("holes", 8, 8, 4, TwoHoles, Surface::TextureNearestClamp);

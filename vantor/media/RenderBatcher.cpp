@@ -596,10 +596,3 @@ void RenderBatcher::ForgetSurfaceEverywhere(Surface* surface)
     for (BatcherLink* link = s_links; link; link = link->next)
         link->self->ForgetSurface(surface);
 }
-
-void RenderBatcher::FlushEverywhere()
-{
-    for (BatcherLink* link = s_links; link; link = link->next)
-        if (!link->self->IsEmpty() && !link->self->m_flushing)
-            link->self->Flush();
-}

@@ -80,8 +80,6 @@ public:
     static void ForgetSurfaceEverywhere(Surface* surface);
     // Flushes every batcher that holds quads of the surface (before the place its pixels had is given away).
     static void FlushWhereQueued(const Surface* surface);
-    // Flushes every batcher alive (before texture coordinates of what they hold change).
-    static void FlushEverywhere();
 
     // Queued vertices, six a quad, in the order their quads were added (written out on each call).
     const std::vector<BatchVertex>& GetVertices() const;

@@ -276,7 +276,8 @@ bool Surface::LoadQVTexData(const uint8_t* data, int32_t size)
     };
 
     const bool clamped = m_textureMode == TextureLinearClamp || m_textureMode == TextureNearestClamp;
-    if (m_packIntoAtlas && clamped && format == FormatBytes && container.levelCount == 1 && !generateMips)
+    if (m_packIntoAtlas && clamped && format == FormatBytes && container.levelCount == 1 && !generateMips &&
+        m_imageWidth <= TextureAtlas::kLargestImageWidth && m_imageHeight <= TextureAtlas::kLargestImageHeight)
     {
         const TextureContainerLevel& level = container.levels[0];
         if (UploadIntoAtlas(levelPixels(level), level.width, level.height))
@@ -386,6 +387,16 @@ void Surface::TexCoords(const Rect& src, float& u0, float& v0, float& u1, float&
     u1 = src.right / texW;
     v0 = 1.0f - src.top / texH;
     v1 = 1.0f - src.bottom / texH;
+}
+
+void Surface::SetPackIntoAtlas(bool pack)
+{
+    m_packIntoAtlas = pack;
+    if (!pack && m_page)
+    {
+        ReleaseTexture();
+        Reload();
+    }
 }
 
 Surface* Surface::BatchRunKey()

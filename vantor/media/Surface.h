@@ -81,8 +81,9 @@ public:
     // is first bound to draw, so an image that is never drawn costs the GL driver nothing.
     void SetUploadOnFirstDraw() { m_deferUpload = true; }
     // Clamped images of one level loaded from a file after this go into the atlas page of their filtering (see
-    // TextureAtlas) instead of a texture of their own; their frames and coordinates stay their own.
-    void SetPackIntoAtlas() { m_packIntoAtlas = true; }
+    // TextureAtlas) instead of a texture of their own; their frames and coordinates stay their own. Asked not to,
+    // an image in a page moves to a texture of its own.
+    void SetPackIntoAtlas(bool pack = true);
     bool IsInAtlas() const { return m_page != nullptr; }
 
     // The texture coordinates of a source rectangle in image pixels, in the texture the surface draws from.

@@ -4,17 +4,17 @@
 
 #include <algorithm>
 
-#include "vantor/media/RenderBatcher.h"
 
 namespace
 {
 
-constexpr int32_t kLargestPageSide = 2048;
+// The side of a page (or the driver's largest texture): the driver keeps every texel of it in memory, and it holds
+// the sheets, icons and images a world frame draws.
+constexpr int32_t kPageSide = 1024;
 constexpr int32_t kBlendModes = 5;
-// A page's texture is at least this tall.
-constexpr int32_t kSmallestHeight = 64;
 
-// Never destroyed: pages die with their last image, which may outlive any static.
+
+// Never destroyed: images in the pages may outlive any static.
 std::vector<AtlasPage*>& Pages()
 {
     static std::vector<AtlasPage*>* pages = new std::vector<AtlasPage*>();
@@ -23,20 +23,46 @@ std::vector<AtlasPage*>& Pages()
 
 }  // namespace
 
-AtlasPage::AtlasPage(bool linear, int32_t width, int32_t maxHeight)
-    : m_linear(linear), m_width(width), m_maxHeight(maxHeight)
+AtlasPage::AtlasPage(bool linear, int32_t width, int32_t height) : m_linear(linear), m_width(width), m_height(height)
 {
     SetTextureMode(linear ? TextureLinearClamp : TextureNearestClamp);
     m_texWidth = m_imageWidth = width;
+    m_texHeight = m_imageHeight = height;
     m_hasAlpha = true;
     ConnectContextSignals(false);
 }
 
 AtlasPage::~AtlasPage() = default;
 
+bool AtlasPage::PlaceOnShelf(int32_t width, int32_t height, int32_t& x, int32_t& y)
+{
+    // The lowest shelf that takes it without wasting much of its height, else a new shelf, else any that fits.
+    Shelf* chosen = nullptr;
+    for (Shelf& shelf : m_shelves)
+        if (shelf.height >= height && shelf.height <= height + height / 4 + 4 && m_width - shelf.used >= width &&
+            (!chosen || shelf.height < chosen->height))
+            chosen = &shelf;
+    for (Shelf& shelf : m_shelves)
+        if (!chosen && m_height - m_shelvesTop < height && shelf.height >= height && m_width - shelf.used >= width)
+            chosen = &shelf;
+    const bool newShelf = !chosen && m_height - m_shelvesTop >= height && m_width >= width;
+    if (!chosen && !newShelf)
+        return false;
+    if (newShelf)
+    {
+        m_shelves.push_back(Shelf{m_shelvesTop, height, 0});
+        m_shelvesTop += height;
+        chosen = &m_shelves.back();
+    }
+    x = chosen->used;
+    y = chosen->y;
+    chosen->used += width;
+    return true;
+}
+
 bool AtlasPage::Reserve(int32_t width, int32_t height, int32_t& x, int32_t& y)
 {
-    if (width < 1 || height < 1 || width > m_width || height > m_maxHeight)
+    if (width < 1 || height < 1 || width > m_width || height > m_height)
         return false;
     for (size_t i = 0; i < m_freed.size(); i++)
     {
@@ -50,26 +76,8 @@ bool AtlasPage::Reserve(int32_t width, int32_t height, int32_t& x, int32_t& y)
             return true;
         }
     }
-    // The lowest shelf that takes it without wasting much of its height, else a new shelf, else any that fits.
-    Shelf* chosen = nullptr;
-    for (Shelf& shelf : m_shelves)
-        if (shelf.height >= height && shelf.height <= height + height / 4 + 4 && m_width - shelf.used >= width &&
-            (!chosen || shelf.height < chosen->height))
-            chosen = &shelf;
-    if (!chosen && m_maxHeight - m_shelvesTop >= height)
-    {
-        m_shelves.push_back(Shelf{m_shelvesTop, height, 0});
-        m_shelvesTop += height;
-        chosen = &m_shelves.back();
-    }
-    for (Shelf& shelf : m_shelves)
-        if (!chosen && shelf.height >= height && m_width - shelf.used >= width)
-            chosen = &shelf;
-    if (!chosen)
+    if (!PlaceOnShelf(width, height, x, y))
         return false;
-    x = chosen->used;
-    y = chosen->y;
-    chosen->used += width;
     m_slots++;
     return true;
 }
@@ -89,30 +97,13 @@ void AtlasPage::Free(int32_t x, int32_t y, int32_t width, int32_t height)
 
 void AtlasPage::Upload(int32_t x, int32_t y, int32_t w, int32_t h, bool alpha, const uint8_t* pixels)
 {
-    int32_t height = m_texture == kNoTexture ? kSmallestHeight : m_height;
-    while (height < y + h && height < m_maxHeight)
-        height *= 2;
     if (m_texture == kNoTexture)
     {
         // Texels nobody wrote are never sampled; the driver gets no pixels for them.
         GenerateTexture();
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_width, m_height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         ApplyTextureParams();
     }
-    else if (height != m_height)
-    {
-        RenderBatcher::FlushEverywhere();
-        Bind();
-        std::vector<uint8_t> kept(size_t(m_width) * size_t(m_height) * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, kept.data());
-        // The same texture name, so every image keeps it; the rows kept stay where they were.
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, kept.data());
-    }
-    m_height = height;
-    m_texHeight = m_imageHeight = height;
     Bind();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, alpha ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE, pixels);
@@ -140,7 +131,9 @@ AtlasPage* TextureAtlas::Reserve(bool linear, int32_t width, int32_t height, int
     for (AtlasPage* page : pages)
         if (page->IsLinear() == linear && page->Reserve(width, height, x, y))
             return page;
-    AtlasPage* page = new AtlasPage(linear, PageSide(), PageSide());
+    const int32_t largest = LargestTexture();
+    const int32_t side = std::min(kPageSide, largest);
+    AtlasPage* page = new AtlasPage(linear, side, side);
     if (!page->Reserve(width, height, x, y))
     {
         delete page;
@@ -153,14 +146,9 @@ AtlasPage* TextureAtlas::Reserve(bool linear, int32_t width, int32_t height, int
 void TextureAtlas::Free(AtlasPage* page, int32_t x, int32_t y, int32_t width, int32_t height)
 {
     page->Free(x, y, width, height);
-    if (!page->IsEmpty())
-        return;
-    std::vector<AtlasPage*>& pages = Pages();
-    pages.erase(std::remove(pages.begin(), pages.end(), page), pages.end());
-    delete page;
 }
 
-int32_t TextureAtlas::PageSide()
+int32_t TextureAtlas::LargestTexture()
 {
     static int32_t side = 0;
     if (side == 0)
@@ -168,7 +156,7 @@ int32_t TextureAtlas::PageSide()
         GLint largest = 0;
         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
         if (largest >= 64)
-            side = std::min<int32_t>(kLargestPageSide, largest);
+            side = largest;
     }
     return side > 0 ? side : 64;
 }
