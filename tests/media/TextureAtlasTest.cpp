@@ -1,5 +1,6 @@
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "tests/media/MediaTestSupport.h"
 #include "tests/support/services/TestApp.h"
 #include "vantor/core/BaseApp.h"
+#include "vantor/media/QVFont.h"
 #include "vantor/media/RenderBatcher.h"
 #include "vantor/media/ResourceManager.h"
 #include "vantor/media/SurfaceAnim.h"
@@ -184,6 +186,56 @@ INSTANTIATE_TEST_SUITE_P(Table, TextureAtlasLooks,
                                            LookCase{"nearest_padded", Surface::TextureNearestClamp, 5, 6, 4, true},
                                            LookCase{"nearest_full", Surface::TextureNearestClamp, 4, 8, 4, false}),
                          [](const ::testing::TestParamInfo<LookCase>& info) { return std::string(info.param.name); });
+
+// A long strip of frames goes in as a small image does; an image of many texels keeps a texture of its own.
+TEST_F(TextureAtlasTest, StripsGoInLargeImagesStayApart)
+{
+    SurfaceAnim* strip = Cached("strip", 512, 32, 4, Red);
+    SurfaceAnim* square = Cached("square", 256, 256, 4, Green);
+    SurfaceAnim* wide = Cached("wide", 512, 256, 4, Blue);
+    SurfaceAnim* long_ = Cached("long", 1024, 16, 4, Blue);
+    ASSERT_TRUE(strip && square && wide && long_);
+    EXPECT_TRUE(strip->IsInAtlas());
+    EXPECT_TRUE(square->IsInAtlas());
+    EXPECT_FALSE(wide->IsInAtlas());
+    EXPECT_FALSE(long_->IsInAtlas());
+}
+
+// A font's glyph image goes into the linear page: its text joins the draw call of the images around it and
+// looks as from the font's own texture, at its size and stretched at a fractional place.
+TEST_F(TextureAtlasTest, FontTextSharesTheDrawCallOfCachedImagesAndLooksTheSame)
+{
+    std::filesystem::copy_file(std::string(VANTOR_BIN_DIR) + "/interface/font_century_gothic.qvfont",
+                               m_dir.Path("font.qvfont"));
+    QVFont font;
+    ASSERT_TRUE(font.Load("font.qvfont"));
+    SurfaceAnim* red = Cached("red", 4, 4, 4, Red);
+    ASSERT_NE(red, nullptr);
+    red->SetBlendMode(Surface::BlendPremultiplied);  // as the game's images and the fonts blend
+    EXPECT_TRUE(font.GetSurface().IsInAtlas());
+    EXPECT_EQ(font.GetSurface().GetTextureName(), red->GetTextureName());
+
+    RenderBatcher batcher;
+    auto draw = [&] {
+        ClearScreen();
+        batcher.AddQuad(red, Rect(0, 0, 16, 16), Rect(0, 0, 4, 4), 0xFFFFFFFF);
+        font.DrawString(2.5f, 20.25f, "Hello `4red``!", 1.0f, 0xFFFFFFFF, nullptr, &batcher);
+        font.DrawString(3.25f, 50.5f, "Quill", 1.37f, 0xFFFFFFFF, nullptr, &batcher);
+        batcher.AddQuad(red, Rect(100, 100, 116, 116), Rect(0, 0, 4, 4), 0xFFFFFFFF);
+        const int32_t before = batcher.GetDrawCallCount();
+        batcher.Flush();
+        return batcher.GetDrawCallCount() - before;
+    };
+    EXPECT_EQ(draw(), 1);
+    const std::vector<uint32_t> packed = Screen();
+
+    font.GetSurface().SetPackIntoAtlas(false);
+    EXPECT_GT(draw(), 1) << "the text apart from the page";
+    EXPECT_FALSE(font.GetSurface().IsInAtlas());
+    const std::vector<uint32_t> own = Screen();
+    EXPECT_NE(std::count(own.begin(), own.end(), Rgba(0, 0, 0, 255)), std::ptrdiff_t(own.size())) << "no text drawn";
+    EXPECT_EQ(packed, own);
+}
 
 TEST_F(TextureAtlasTest, ImagesComeBackAfterAContextReload)
 {

@@ -277,7 +277,7 @@ bool Surface::LoadQVTexData(const uint8_t* data, int32_t size)
 
     const bool clamped = m_textureMode == TextureLinearClamp || m_textureMode == TextureNearestClamp;
     if (m_packIntoAtlas && clamped && format == FormatBytes && container.levelCount == 1 && !generateMips &&
-        m_imageWidth <= TextureAtlas::kLargestImageWidth && m_imageHeight <= TextureAtlas::kLargestImageHeight)
+        TextureAtlas::Takes(m_imageWidth, m_imageHeight))
     {
         const TextureContainerLevel& level = container.levels[0];
         if (UploadIntoAtlas(levelPixels(level), level.width, level.height))

@@ -80,9 +80,9 @@ public:
     // The next LoadFromFile of a texture container reads only its sizes: the texture is uploaded when the surface
     // is first bound to draw, so an image that is never drawn costs the GL driver nothing.
     void SetUploadOnFirstDraw() { m_deferUpload = true; }
-    // Clamped images of one level loaded from a file after this go into the atlas page of their filtering (see
-    // TextureAtlas) instead of a texture of their own; their frames and coordinates stay their own. Asked not to,
-    // an image in a page moves to a texture of its own.
+    // Clamped images of one level and of a size TextureAtlas takes, loaded after this, go into the atlas page of
+    // their filtering instead of a texture of their own; their frames and coordinates stay their own. Asked not
+    // to, an image in a page moves to a texture of its own (one loaded from memory when its owner loads it again).
     void SetPackIntoAtlas(bool pack = true);
     bool IsInAtlas() const { return m_page != nullptr; }
 

@@ -65,8 +65,13 @@ class TextureAtlas
 {
 public:
     // Larger images keep a texture of their own: in a page they would take much of its size for a draw call or two.
-    static constexpr int32_t kLargestImageWidth = 256;
-    static constexpr int32_t kLargestImageHeight = 256;
+    // A strip (a row of frames) may be long as long as it stays that small.
+    static constexpr int32_t kLargestImageSide = 512;
+    static constexpr int32_t kLargestImageTexels = 256 * 256;
+    static bool Takes(int32_t width, int32_t height)
+    {
+        return width <= kLargestImageSide && height <= kLargestImageSide && width * height <= kLargestImageTexels;
+    }
 
     // A place for a bordered image of width x height in a page of that filtering (a new page when none has room);
     // null when the image is larger than a page.
