@@ -453,6 +453,8 @@ int main(int argc, char** argv)
     app.GetSaveVar("graphic_detail")->Assign(0.5f);
     app.SetGraphicDetail(0.5f);
     const std::vector<uint8_t> itemBlob = ItemDataWriter::Write(TestItemRecords());
+    // The title screen's timed starts (its logo bobs from 1.7 s on) happen once, before any row counts allocations.
+    RunFrames(app, 2500);
     int status = 0;
     GameLogicComponent& logic = *GameLogicInstance();
     if (!app.GetItemInfoManager().Load(itemBlob.data(), itemBlob.size()) || !RunRows(app, logic, repeatSide))
