@@ -30,17 +30,6 @@ uint32_t Varied(int x, int y)
     return Rgba(uint8_t(20 + x * 37), uint8_t(240 - y * 29), uint8_t(60 + (x ^ y) * 23), uint8_t(255 - (x * y) % 5 * 40));
 }
 
-// 8 x 8 image of four 4 x 4 frames, opaque but for one pixel of alpha 254 at the top right (in frame (1, 0)) and a
-// transparent one at the bottom left (in frame (0, 1)).
-uint32_t TwoHoles(int x, int y)
-{
-    if (x == 7 && y == 0)
-        return Rgba(200, 10, 10, 254);
-    if (x == 0 && y == 7)
-        return Rgba(0, 0, 0, 0);
-    return Rgba(10, 200, 10, 255);
-}
-
 class TextureAtlasTest : public GLTest
 {
 protected:
