@@ -47,6 +47,7 @@
 #include "vantor/audio/AudioManager.h"
 #include "vantor/core/Entity.h"
 #include "vantor/core/Logging.h"
+#include "vantor/core/MessageManager.h"
 #include "vantor/core/Services.h"
 #include "vantor/gamepad/GamepadManager.h"
 #include "vantor/media/RenderBatcher.h"
@@ -453,8 +454,13 @@ int main(int argc, char** argv)
     app.GetSaveVar("graphic_detail")->Assign(0.5f);
     app.SetGraphicDetail(0.5f);
     const std::vector<uint8_t> itemBlob = ItemDataWriter::Write(TestItemRecords());
-    // The title screen's timed starts (its logo bobs from 1.7 s on) happen once, before any row counts allocations.
-    RunFrames(app, 2500);
+    // The title screen's timed starts (its logo bobs from 1.7 s of game time on) happen once, before any row counts
+    // allocations: frames until no message waits (at most 20 s on a busy machine).
+    MessageManager& messages = *MessageManagerInstance();
+    for (const Clock::time_point start = Clock::now();
+         MsSince(start) < 20000 &&
+         messages.GetPendingCount(TimingSystem::System) + messages.GetPendingCount(TimingSystem::Game) > 0;)
+        RunFrames(app, 50);
     int status = 0;
     GameLogicComponent& logic = *GameLogicInstance();
     if (!app.GetItemInfoManager().Load(itemBlob.data(), itemBlob.size()) || !RunRows(app, logic, repeatSide))
