@@ -11,7 +11,7 @@
 //   raw program has no sound, and once with a sound device open (dummy), which maps the mixer and its decoders;
 // - the floor of that: a raw GL program drawing the same world frame. Before the rounds one child enters the world
 //   as above, records one main-loop frame as GL receives it (bench/support/GLFrameRecorder.h) and writes its quads
-//   and the pixels of the textures they sample to a temporary file; each raw child then opens the reference's
+//   and the pixels the quads sample of each texture to a temporary file; each raw child then opens the reference's
 //   window, reads the file, builds the compact atlas replay of it (bench/support/AtlasReference.h; its texture
 //   count is the atlases'), frees what it read and draws the replay for the same second. Also printed: how much of
 //   its first picture matches the game's.
@@ -153,7 +153,7 @@ bool RecordWorldFrame()
     frame.width = GetScreenWidth();
     frame.height = GetScreenHeight();
     frame.quads = recorder.Quads();
-    frame.images = ReadTexturesOf(frame.quads);
+    frame.images = ReadSampledTexturesOf(frame.quads);
     frame.picture = ReadScreen(frame.width, frame.height);
     return FrameFile::Write(path, frame);
 }

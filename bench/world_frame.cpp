@@ -8,12 +8,13 @@
 //
 // For each row one frame of the game logic's render step (world, bubbles, effects) is recorded as GL receives it;
 // the reference (bench/support/AtlasReference.h) draws those quads from two texture atlases with consecutive
-// draws of equal state merged. Both are timed in alternating rounds, each frame ended by glFinish, and the
-// fastest round of each is kept (on a shared machine the fastest round is the one least disturbed). Printed per
-// row: the game's draw calls and immediate draws, its heap allocations per frame of update and render (its own,
-// and the GL driver's and other libraries'), wall and main-thread CPU milliseconds of both and their ratios.
-// Goals of the 30-avatar row: wall and CPU at most 1.2 times the reference, at most 60 draw calls, no heap
-// allocation of the program's own, no immediate draw for avatars and particles; zoom 0.25 at most 1.5 times.
+// draws of equal state merged. Both are timed in 5 alternating rounds, each frame ended by glFinish, and the
+// median round of each is kept (a round disturbed by the shared machine moves neither). Printed per row: the
+// game's draw calls and immediate draws, its heap allocations per frame of update and render (its own, and the GL
+// driver's and other libraries'), wall and main-thread CPU milliseconds of both and their ratios.
+// Goals of the 30-avatar row: main-thread CPU at most 1.2 and wall at most 1.1 times the reference, at most 20
+// draw calls, no heap allocation of the program's own, no immediate draw for avatars and particles; zoom 0.25 and
+// 300 avatars: main-thread CPU at most 1.3 times.
 // Also the blob read of a 256 x 256 world against memcpy of its bytes.
 #include <GL/gl.h>
 #include <time.h>
@@ -46,6 +47,7 @@
 #include "vantor/audio/AudioManager.h"
 #include "vantor/core/Entity.h"
 #include "vantor/core/Logging.h"
+#include "vantor/core/MessageManager.h"
 #include "vantor/core/Services.h"
 #include "vantor/gamepad/GamepadManager.h"
 #include "vantor/media/RenderBatcher.h"
@@ -222,21 +224,31 @@ private:
     std::vector<std::pair<uint16_t, uint16_t>> m_cleared;
 };
 
+// Wall and main-thread CPU per frame of each round; Median gives the middle round of each.
 struct Timing
 {
-    double wallMs = 1e9;
-    double cpuMs = 1e9;
+    std::vector<double> wallMs;
+    std::vector<double> cpuMs;
+
+    static double MedianOf(std::vector<double> values)
+    {
+        if (values.empty())
+            return 0;
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    }
+    double Wall() const { return MedianOf(wallMs); }
+    double Cpu() const { return MedianOf(cpuMs); }
 };
 
-// The fastest of the rounds, wall and main-thread CPU each per frame.
-void TimeRound(const std::function<void()>& frame, int frames, Timing& best)
+void TimeRound(const std::function<void()>& frame, int frames, Timing& timing)
 {
     const double cpuStart = ThreadCpuMs();
     const Clock::time_point start = Clock::now();
     for (int i = 0; i < frames; i++)
         frame();
-    best.wallMs = std::min(best.wallMs, MsSince(start) / frames);
-    best.cpuMs = std::min(best.cpuMs, (ThreadCpuMs() - cpuStart) / frames);
+    timing.wallMs.push_back(MsSince(start) / frames);
+    timing.cpuMs.push_back((ThreadCpuMs() - cpuStart) / frames);
 }
 
 class Bench
@@ -297,7 +309,7 @@ public:
         const std::vector<uint8_t> atlasPicture = ReadScreen(GetScreenWidth(), GetScreenHeight());
         Surface::ResetBoundTexture();
 
-        const int rounds = 8, frames = 8;
+        const int rounds = 5, frames = 12;
         Timing game, reference;
         auto gameFrame = [this] { RenderFrame(); };
         for (int round = 0; round < rounds; round++)
@@ -312,8 +324,8 @@ public:
                           double(allocations.libraries) / allocationFrames);
         std::printf("%-28s %7lld %6lld %5lld %11s %8.3f %8.3f %6.2f %8.3f %8.3f %6.2f %6d %5.1f%%\n", name,
                     static_cast<long long>(recorder.Quads().size()), static_cast<long long>(counts.drawCalls),
-                    static_cast<long long>(counts.immediateDraws), allocText, game.wallMs, reference.wallMs,
-                    game.wallMs / reference.wallMs, game.cpuMs, reference.cpuMs, game.cpuMs / reference.cpuMs,
+                    static_cast<long long>(counts.immediateDraws), allocText, game.Wall(), reference.Wall(),
+                    game.Wall() / reference.Wall(), game.Cpu(), reference.Cpu(), game.Cpu() / reference.Cpu(),
                     atlas.DrawCalls(), 100.0 * MatchingShare(gamePicture, atlasPicture));
         std::fflush(stdout);
         if (goal && !m_repeatSide.empty())
@@ -442,6 +454,13 @@ int main(int argc, char** argv)
     app.GetSaveVar("graphic_detail")->Assign(0.5f);
     app.SetGraphicDetail(0.5f);
     const std::vector<uint8_t> itemBlob = ItemDataWriter::Write(TestItemRecords());
+    // The title screen's timed starts (its logo bobs from 1.7 s of game time on) happen once, before any row counts
+    // allocations: frames until no message waits (at most 20 s on a busy machine).
+    MessageManager& messages = *MessageManagerInstance();
+    for (const Clock::time_point start = Clock::now();
+         MsSince(start) < 20000 &&
+         messages.GetPendingCount(TimingSystem::System) + messages.GetPendingCount(TimingSystem::Game) > 0;)
+        RunFrames(app, 50);
     int status = 0;
     GameLogicComponent& logic = *GameLogicInstance();
     if (!app.GetItemInfoManager().Load(itemBlob.data(), itemBlob.size()) || !RunRows(app, logic, repeatSide))

@@ -28,8 +28,14 @@ enum class AtlasLayout
 class AtlasReference
 {
 public:
-    // The textures read back from the current GL context.
-    explicit AtlasReference(const std::vector<RecordedQuad>& quads) : AtlasReference(quads, ReadTexturesOf(quads)) {}
+    // The textures read back from the current GL context, each cut down to what the quads sample of it.
+    explicit AtlasReference(const std::vector<RecordedQuad>& quads)
+    {
+        std::vector<RecordedQuad> cut = quads;
+        const std::vector<RecordedImage> images = ReadSampledTexturesOf(cut);
+        BuildAtlases(cut, images, AtlasLayout::Wide);
+        BuildVertices(cut);
+    }
 
     // The textures as given (every one the quads sample, say from a frame recorded in another process).
     AtlasReference(const std::vector<RecordedQuad>& quads, const std::vector<RecordedImage>& images,

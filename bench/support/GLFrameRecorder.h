@@ -10,6 +10,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -80,6 +81,47 @@ inline std::vector<RecordedImage> ReadTexturesOf(const std::vector<RecordedQuad>
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
         images.push_back(std::move(image));
+    }
+    return images;
+}
+
+// ReadTexturesOf, each texture cut down to the texels the quads sample (one texel more all round for filtering),
+// and the quads' texture coordinates moved onto the cuts: of a texture holding many images (an atlas) a replay
+// holds only what the frame shows, as a program holding just those images would.
+inline std::vector<RecordedImage> ReadSampledTexturesOf(std::vector<RecordedQuad>& quads)
+{
+    std::vector<RecordedImage> images = ReadTexturesOf(quads);
+    for (RecordedImage& image : images)
+    {
+        const float width = float(image.width), height = float(image.height);
+        float minX = width, minY = height, maxX = 0, maxY = 0;
+        for (const RecordedQuad& quad : quads)
+            if (quad.state.texture == image.texture)
+                for (const RecordedCorner& c : quad.corners)
+                {
+                    minX = std::min(minX, c.u * width);
+                    maxX = std::max(maxX, c.u * width);
+                    minY = std::min(minY, c.v * height);
+                    maxY = std::max(maxY, c.v * height);
+                }
+        const int32_t x0 = std::clamp(int32_t(std::floor(minX)) - 1, 0, image.width - 1);
+        const int32_t y0 = std::clamp(int32_t(std::floor(minY)) - 1, 0, image.height - 1);
+        const int32_t x1 = std::clamp(int32_t(std::ceil(maxX)) + 1, x0 + 1, image.width);
+        const int32_t y1 = std::clamp(int32_t(std::ceil(maxY)) + 1, y0 + 1, image.height);
+        std::vector<uint8_t> cut(size_t(x1 - x0) * size_t(y1 - y0) * 4);
+        for (int32_t y = y0; y < y1; y++)
+            std::memcpy(&cut[size_t(y - y0) * size_t(x1 - x0) * 4],
+                        &image.pixels[(size_t(y) * size_t(image.width) + size_t(x0)) * 4], size_t(x1 - x0) * 4);
+        for (RecordedQuad& quad : quads)
+            if (quad.state.texture == image.texture)
+                for (RecordedCorner& c : quad.corners)
+                {
+                    c.u = (c.u * width - float(x0)) / float(x1 - x0);
+                    c.v = (c.v * height - float(y0)) / float(y1 - y0);
+                }
+        image.width = x1 - x0;
+        image.height = y1 - y0;
+        image.pixels.swap(cut);
     }
     return images;
 }

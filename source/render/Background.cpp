@@ -91,6 +91,9 @@ void Background::LoadImages()
         SurfaceAnim* image = m_loader(name);
         if (image)
         {
+            // Stretched and linearly filtered, an image rounds its filter weights by where it lies in its texture:
+            // the sky keeps textures of its own and the look it always had (it is drawn apart, under its mask).
+            image->SetPackIntoAtlas(false);
             image->SetupFrameGrid(1, 1);
             image->SetBlendMode(Surface::BlendPremultiplied);
         }

@@ -47,6 +47,17 @@ inline uint32_t Rgba(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
     return (uint32_t(r) << 24) | (uint32_t(g) << 16) | (uint32_t(b) << 8) | a;
 }
 
+// 8 x 8 image of four 4 x 4 frames, opaque but for one pixel of alpha 254 at the top right (in frame (1, 0)) and a
+// transparent one at the bottom left (in frame (0, 1)).
+inline uint32_t TwoHoles(int x, int y)
+{
+    if (x == 7 && y == 0)
+        return Rgba(200, 10, 10, 254);
+    if (x == 0 && y == 7)
+        return Rgba(0, 0, 0, 0);
+    return Rgba(10, 200, 10, 255);
+}
+
 // A small font for measuring and drawing tests. Codes '!' (33) to 'z' (122), no space glyph (blank
 // advance 4), line height 12. Every glyph is 6 x 8 with y offset 2 and advance 6, except 'i' (2 wide,
 // advance 3) and 'W' (10 x 10, y offset 0). Kerning: "ab" -1 and "4b" -3. Colours: 'o' (250, 240, 230)

@@ -445,17 +445,6 @@ TEST_F(SurfaceTest, DrawRegionAndFramesReadBack)
     EXPECT_EQ(ReadPixel(1, 1), Rgba(0, 0, 0, 255));
 }
 
-// 8 x 8 image of four 4 x 4 frames, opaque but for one pixel of alpha 254 at the top right (in frame (1, 0)) and a
-// transparent one at the bottom left (in frame (0, 1)).
-uint32_t TwoHoles(int x, int y)
-{
-    if (x == 7 && y == 0)
-        return Rgba(200, 10, 10, 254);
-    if (x == 0 && y == 7)
-        return Rgba(0, 0, 0, 0);
-    return Rgba(10, 200, 10, 255);
-}
-
 TEST_F(SurfaceTest, OpaqueFramesAreThoseWithoutATranslucentPixel)
 {
     SurfaceAnim s;

@@ -8,7 +8,6 @@ namespace
 {
 
 const int32_t kMaxFrameMs = 100;
-const size_t kSampleCount = 8;
 // How far the handed-out time may lag or lead the measured time before it is fed back. Wide enough that
 // the smoothing of ordinary frame-time changes (which evens out by itself) is left alone.
 const int64_t kBalanceBandMs = 100;
@@ -46,13 +45,15 @@ void GameTimer::Update()
     if (raw > kMaxFrameMs)
         raw = kMaxFrameMs;
 
-    m_samples.push_back(static_cast<float>(raw));
-    if (m_samples.size() > kSampleCount)
-        m_samples.pop_front();
+    // The latest samples in a ring, the oldest overwritten: a frame allocates nothing.
+    m_samples[m_nextSample] = static_cast<float>(raw);
+    m_nextSample = (m_nextSample + 1) % kSampleCount;
+    if (m_sampleCount < kSampleCount)
+        m_sampleCount++;
     float sum = 0.0f;
-    for (float sample : m_samples)
-        sum += sample;
-    const float mean = sum / static_cast<float>(m_samples.size());
+    for (size_t i = 0; i < m_sampleCount; i++)
+        sum += m_samples[i];
+    const float mean = sum / static_cast<float>(m_sampleCount);
     const int32_t smoothed = static_cast<int32_t>(mean);
 
     const int32_t difference = raw - smoothed;

@@ -3,8 +3,8 @@
 // The app's clocks: System (real milliseconds) and Game (smoothed, pausable milliseconds).
 // Reads GetPreciseTickMs once per Update.
 
+#include <cstddef>
 #include <cstdint>
-#include <deque>
 
 class GameTimer
 {
@@ -35,7 +35,10 @@ private:
     bool m_paused = false;
     int32_t m_deltaMs = 0;
     float m_frameStep = 1.0f;
-    std::deque<float> m_samples;
+    static constexpr size_t kSampleCount = 8;
+    float m_samples[kSampleCount] = {};
+    size_t m_sampleCount = 0;
+    size_t m_nextSample = 0;
     // Real milliseconds measured minus milliseconds handed out as deltaMs; fed back when it drifts.
     int64_t m_balanceMs = 0;
 };

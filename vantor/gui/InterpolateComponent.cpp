@@ -1,5 +1,7 @@
 #include "vantor/gui/InterpolateComponent.h"
 
+#include <string>
+
 #include "vantor/core/BaseApp.h"
 #include "vantor/core/Entity.h"
 #include "vantor/core/Logging.h"
@@ -102,7 +104,9 @@ void InterpolateComponent::ApplySetValueOnFinish()
 {
     if (!m_var || m_finishApplied)
         return;
-    Variant* value = GetVariantDB()->FindVariable("set_value_on_finish");
+    // Looked up at every stop and detach (fades end each frame): the name is made once.
+    static const std::string kSetValueOnFinish = "set_value_on_finish";
+    Variant* value = GetVariantDB()->FindVariable(kSetValueOnFinish);
     if (!value)
         return;
     m_finishApplied = true;

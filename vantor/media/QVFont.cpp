@@ -55,6 +55,8 @@ bool QVFont::Load(const std::string& fileName)
     }
     m_fileName = fileName;
     m_surface.SetTextureMode(Surface::TextureLinearClamp);
+    // Text goes out in the draw calls of the images around it (name tags, bubbles, the HUD).
+    m_surface.SetPackIntoAtlas();
     if (!m_surface.LoadFromMemory(data + imageOffset, size - imageOffset))
     {
         Clear();
@@ -82,6 +84,7 @@ bool QVFont::LoadFromMemory(const uint8_t* data, int32_t size)
         return false;
     }
     m_surface.SetTextureMode(Surface::TextureLinearClamp);
+    m_surface.SetPackIntoAtlas();
     if (!m_surface.LoadFromMemory(data + imageOffset, size - imageOffset))
     {
         Clear();

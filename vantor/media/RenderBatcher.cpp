@@ -157,15 +157,13 @@ void RenderBatcher::AppendRect(Surface* surface, const Rect& dst, const Rect& sr
 {
     const float x[4] = {dst.left, dst.right, dst.right, dst.left};
     const float y[4] = {dst.top, dst.top, dst.bottom, dst.bottom};
-    // Images smaller than their texture sit in its top-left corner, so both the batched and the immediate
-    // draws divide by the texture size.
-    const float texW = float(surface->GetTextureWidth() > 0 ? surface->GetTextureWidth() : 1);
-    const float texH = float(surface->GetTextureHeight() > 0 ? surface->GetTextureHeight() : 1);
-    const float u0 = src.left / texW, u1 = src.right / texW;
-    const float v0 = 1.0f - src.top / texH, v1 = 1.0f - src.bottom / texH;
+    // The key first: it may put the pixels into an atlas, which gives the texture coordinates.
+    Surface* key = surface->BatchRunKey();
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    surface->TexCoords(src, u0, v0, u1, v1);
     const float u[4] = {u0, u1, u1, u0};
     const float v[4] = {v0, v0, v1, v1};
-    AppendQuad(surface, x, y, u, v, color, exact);
+    AppendQuad(surface, key, x, y, u, v, color, exact);
 }
 
 void RenderBatcher::AddRotatedQuad(Surface* surface, const Rect& dstIn, const Rect& src, uint32_t color,
@@ -196,17 +194,16 @@ void RenderBatcher::AddRotatedQuad(Surface* surface, const Rect& dstIn, const Re
     }
     if (!Accepts(surface, top, bottom, color))
         return;
-    const float texW = float(surface->GetTextureWidth() > 0 ? surface->GetTextureWidth() : 1);
-    const float texH = float(surface->GetTextureHeight() > 0 ? surface->GetTextureHeight() : 1);
-    const float u0 = src.left / texW, u1 = src.right / texW;
-    const float v0 = 1.0f - src.top / texH, v1 = 1.0f - src.bottom / texH;
+    Surface* key = surface->BatchRunKey();
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    surface->TexCoords(src, u0, v0, u1, v1);
     const float u[4] = {u0, u1, u1, u0};
     const float v[4] = {v0, v0, v1, v1};
-    AppendQuad(surface, x, y, u, v, color);
+    AppendQuad(surface, key, x, y, u, v, color);
 }
 
-void RenderBatcher::AppendQuad(Surface* surface, const float (&x)[4], const float (&y)[4], const float (&u)[4],
-                               const float (&v)[4], uint32_t color, bool exact)
+void RenderBatcher::AppendQuad(Surface* surface, Surface* key, const float (&x)[4], const float (&y)[4],
+                               const float (&u)[4], const float (&v)[4], uint32_t color, bool exact)
 {
     const uint8_t alpha = uint8_t(color & 0xFF);
     uint8_t r = uint8_t((color >> 8) & 0xFF);
@@ -245,7 +242,8 @@ void RenderBatcher::AppendQuad(Surface* surface, const float (&x)[4], const floa
         corner.color[3] = alpha;
     }
     m_quadExact.push_back(exactIndex);
-    Place(surface, AreaOf(corners));
+    m_quadSurfaces.push_back(surface);
+    Place(key, AreaOf(corners));
 }
 
 void RenderBatcher::Place(Surface* surface, const QuadOverlapGrid::Area& area)
@@ -255,16 +253,17 @@ void RenderBatcher::Place(Surface* surface, const QuadOverlapGrid::Area& area)
         m_overlaps.Reset(GetOrtho2DWidth(), GetOrtho2DHeight());
         m_gridReady = true;
     }
-    const QuadOverlapGrid::Cells cells = m_overlaps.Locate(area);
     const int32_t last = int32_t(m_runs.size()) - 1;
-    int32_t& latest = LatestRunOf(surface);
-    int32_t run = -1;
-    if (latest == last && latest >= 0 && m_lastRunIsFirstOfSurface)
+    if (last >= 0 && m_lastRunIsFirstOfSurface && m_runs[size_t(last)].surface == surface)
     {
         // The only run of the surface is the last one: the earliest the quad may join, whatever it overlaps.
-        run = last;
+        AddToRun(last, area);
+        return;
     }
-    else if (latest >= 0)
+    QuadOverlapGrid::Cells cells = m_overlaps.Locate(area);
+    int32_t& latest = LatestRunOf(surface);
+    int32_t run = -1;
+    if (latest >= 0)
     {
         // An overlap above the surface's latest run rules out all its runs (and one in the last run leaves only
         // the last), so the search may stop at the first such.
@@ -289,7 +288,17 @@ void RenderBatcher::Place(Surface* surface, const QuadOverlapGrid::Area& area)
     }
     m_runs[size_t(run)].count += kQuadVertices;
     m_quadRuns.push_back(run);
-    m_overlaps.Add(cells, run);
+    if (run > 0)
+        m_overlaps.Add(cells, run);
+}
+
+void RenderBatcher::AddToRun(int32_t run, const QuadOverlapGrid::Area& area)
+{
+    m_runs[size_t(run)].count += kQuadVertices;
+    m_quadRuns.push_back(run);
+    // A quad of the first run never decides where a later one goes: every search starts at the first run anyway.
+    if (run > 0)
+        m_overlaps.Add(m_overlaps.Locate(area), run);
 }
 
 int32_t& RenderBatcher::LatestRunOf(Surface* surface)
@@ -378,6 +387,7 @@ void RenderBatcher::Clear()
 {
     m_runs.clear();
     m_quadRuns.clear();
+    m_quadSurfaces.clear();
     m_quadExact.clear();
     m_exactColors.clear();
     m_quads.clear();  // keeps its capacity for the next frame
@@ -409,6 +419,7 @@ void RenderBatcher::Flush(int32_t mode)
 
     if (draw && !m_quads.empty())
     {
+        m_flushing = true;
         const int32_t* exactOf = nullptr;
         const BatchVertex* vertices = DrawOrder(exactOf);
         m_pointedAt = -1;
@@ -469,8 +480,10 @@ void RenderBatcher::Flush(int32_t mode)
         }
         m_runs.clear();
         m_quadRuns.clear();
+        m_quadSurfaces.clear();
         m_quadExact.clear();
         ForgetLatestRuns();
+        m_flushing = false;
     }
 
     if (cleanup)
@@ -523,40 +536,59 @@ void RenderBatcher::DrawRunVertices(const BatchVertex* vertices, const int32_t* 
     }
 }
 
+bool RenderBatcher::Holds(const Surface* surface) const
+{
+    for (const BatchRun& run : m_runs)
+        if (run.surface == surface)
+            return true;
+    return std::find(m_quadSurfaces.begin(), m_quadSurfaces.end(), surface) != m_quadSurfaces.end();
+}
+
 void RenderBatcher::ForgetSurface(Surface* surface)
 {
-    bool found = false;
-    for (const BatchRun& run : m_runs)
-        found = found || run.surface == surface;
     if (m_lastSurface == surface)
         m_lastSurface = nullptr;
-    if (!found)
+    if (!Holds(surface))
         return;
 
-    // Queue the other quads again, as if the surface's had never been added.
+    // Queue the other quads again, as if the surface's had never been added (the surface may be an image or the
+    // key its runs go by).
     std::vector<QuadCorners> kept;
-    std::vector<Surface*> surfaces;
+    std::vector<Surface*> owners;
+    std::vector<Surface*> keys;
     std::vector<int32_t> keptExact;
     std::vector<ExactColor> exactColors;
     kept.reserve(m_quads.capacity());
     for (size_t quad = 0; quad < m_quadRuns.size(); quad++)
     {
-        Surface* owner = m_runs[size_t(m_quadRuns[quad])].surface;
-        if (owner == surface)
+        Surface* key = m_runs[size_t(m_quadRuns[quad])].surface;
+        Surface* owner = m_quadSurfaces[quad];
+        if (key == surface || owner == surface)
             continue;
         kept.push_back(m_quads[quad]);
-        surfaces.push_back(owner);
+        owners.push_back(owner);
+        keys.push_back(key);
         keptExact.push_back(m_quadExact[quad]);
     }
     exactColors.swap(m_exactColors);
     Clear();
     m_quads.swap(kept);
     m_exactColors.swap(exactColors);
-    for (size_t quad = 0; quad < surfaces.size(); quad++)
+    for (size_t quad = 0; quad < keys.size(); quad++)
     {
         m_quadExact.push_back(keptExact[quad]);
-        Place(surfaces[quad], AreaOf(m_quads[quad].corner));
+        m_quadSurfaces.push_back(owners[quad]);
+        Place(keys[quad], AreaOf(m_quads[quad].corner));
     }
+}
+
+void RenderBatcher::FlushWhereQueued(const Surface* surface)
+{
+    for (BatcherLink* link = s_links; link; link = link->next)
+        if (!link->self->m_flushing &&
+            std::find(link->self->m_quadSurfaces.begin(), link->self->m_quadSurfaces.end(), surface) !=
+                link->self->m_quadSurfaces.end())
+            link->self->Flush();
 }
 
 void RenderBatcher::ForgetSurfaceEverywhere(Surface* surface)

@@ -35,7 +35,7 @@ Rect QueuedQuadRect(const Rect& dst);
 // The quads of one surface drawn with one bind and one draw call.
 struct BatchRun
 {
-    Surface* surface;
+    Surface* surface;  // for images in an atlas page, the page's key for their blending
     int32_t count;  // vertices, a multiple of 6
 };
 
@@ -78,6 +78,8 @@ public:
     void ForgetSurface(Surface* surface);
     // ForgetSurface on every batcher alive.
     static void ForgetSurfaceEverywhere(Surface* surface);
+    // Flushes every batcher that holds quads of the surface (before the place its pixels had is given away).
+    static void FlushWhereQueued(const Surface* surface);
 
     // Queued vertices, six a quad, in the order their quads were added (written out on each call).
     const std::vector<BatchVertex>& GetVertices() const;
@@ -105,9 +107,13 @@ private:
 
     // Queues a quad (already the last of m_quads) into a run; the area is what it covers.
     void Place(Surface* surface, const QuadOverlapGrid::Area& area);
+    void AddToRun(int32_t run, const QuadOverlapGrid::Area& area);
     void AppendRect(Surface* surface, const Rect& dst, const Rect& src, uint32_t color, bool exact);
-    void AppendQuad(Surface* surface, const float (&x)[4], const float (&y)[4], const float (&u)[4],
+    // The quad of the surface joins runs of the key (Surface::BatchRunKey).
+    void AppendQuad(Surface* surface, Surface* key, const float (&x)[4], const float (&y)[4], const float (&u)[4],
                     const float (&v)[4], uint32_t color, bool exact = false);
+    // Whether a run goes by the surface or a queued quad is of it.
+    bool Holds(const Surface* surface) const;
     // Draws the vertices [first, end) of one run, each stretch of byte or exact colours with its own pointers;
     // exactOf gives each quad's index into m_exactColors (or -1) in the same order as the vertices.
     void DrawRunVertices(const BatchVertex* vertices, const int32_t* exactOf, int32_t first, int32_t end);
@@ -127,6 +133,7 @@ private:
     mutable std::vector<BatchVertex> m_addedVertices;  // what GetVertices last wrote out
     std::vector<BatchRun> m_runs;
     std::vector<int32_t> m_quadRuns;  // the run of each queued quad
+    std::vector<Surface*> m_quadSurfaces;  // the image of each queued quad (runs go by their keys)
     std::vector<int32_t> m_quadExact;  // each queued quad's index into m_exactColors, -1 for colour bytes
     std::vector<ExactColor> m_exactColors;
     bool m_reordered = false;  // some quad went into a run before the last
@@ -147,6 +154,7 @@ private:
     std::vector<int32_t> m_runStarts;
     std::vector<ExactColor> m_exactCorners;  // an exact stretch's colour per corner, while it is drawn
     int32_t m_drawCalls = 0;
+    bool m_flushing = false;  // drawing: uploads a bind starts must not flush it again
     int32_t m_pointedAt = -1;  // the vertex GL's arrays start at, -1 when they point elsewhere
 };
 

@@ -20,6 +20,8 @@ SurfaceAnim* ResourceManager::GetSurfaceResource(const std::string& fileName, in
         surface->SetTextureMode(textureMode);
         if (uploadOnFirstDraw)
             surface->SetUploadOnFirstDraw();
+        // Cached images share a few large textures, so a frame draws from a handful.
+        surface->SetPackIntoAtlas();
         if (!surface->LoadFromFile(fileName, addBasePath))
         {
             delete surface;

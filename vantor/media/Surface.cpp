@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "vantor/media/MediaAppLink.h"
 #include "vantor/media/RenderBatcher.h"
 #include "vantor/media/SoftSurface.h"
+#include "vantor/media/TextureAtlas.h"
 #include "vantor/media/TextureContainer.h"
 #include "vantor/platform/DrawMath.h"
 #include "vantor/platform/Ortho2D.h"
@@ -99,10 +101,22 @@ void Surface::ReleaseTexture()
 {
     if (m_texture == kNoTexture)
         return;
-    GLuint name = m_texture;
-    glDeleteTextures(1, &name);
-    if (s_boundTexture == m_texture)
-        s_boundTexture = kNoTexture;
+    if (m_page)
+    {
+        // The page keeps its texture for the other images. Quads still queued from the place are drawn before
+        // another image may take it.
+        RenderBatcher::FlushWhereQueued(this);
+        AtlasPage* page = m_page;
+        m_page = nullptr;
+        TextureAtlas::Free(page, m_slotX, m_slotY, m_slotWidth, m_slotHeight);
+    }
+    else
+    {
+        GLuint name = m_texture;
+        glDeleteTextures(1, &name);
+        if (s_boundTexture == m_texture)
+            s_boundTexture = kNoTexture;
+    }
     m_texture = kNoTexture;
     // Only what reached the app's counter comes off it again.
     MediaAddTextureBytes(-m_appCountedBytes);
@@ -241,6 +255,38 @@ bool Surface::LoadQVTexData(const uint8_t* data, int32_t size)
         return true;
     }
 
+    const bool premultiply = m_blendMode == BlendPremultiplied && m_hasAlpha;
+    // Pixels are uploaded from where they lie; a copy is made only to premultiply bytes that are not ours.
+    std::vector<uint8_t> copy;
+    auto levelPixels = [&](const TextureContainerLevel& level) {
+        if (!premultiply)
+            return level.data;
+        uint8_t* target = nullptr;
+        if (m_writableSource)
+        {
+            target = const_cast<uint8_t*>(level.data);
+        }
+        else
+        {
+            copy.assign(level.data, level.data + level.dataSize);
+            target = copy.data();
+        }
+        PremultiplyAlpha(target, level.width, level.height, format);
+        return const_cast<const uint8_t*>(target);
+    };
+
+    const bool clamped = m_textureMode == TextureLinearClamp || m_textureMode == TextureNearestClamp;
+    if (m_packIntoAtlas && clamped && format == FormatBytes && container.levelCount == 1 && !generateMips &&
+        TextureAtlas::Takes(m_imageWidth, m_imageHeight))
+    {
+        const TextureContainerLevel& level = container.levels[0];
+        if (UploadIntoAtlas(levelPixels(level), level.width, level.height))
+        {
+            CountTextureBytes(level.dataSize);
+            return true;
+        }
+    }
+
     GenerateTexture();
     glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, generateMips ? GL_TRUE : GL_FALSE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -248,29 +294,11 @@ bool Surface::LoadQVTexData(const uint8_t* data, int32_t size)
     const GLenum glFormat = m_hasAlpha ? GL_RGBA : GL_RGB;
     const GLint internal = m_hasAlpha ? GL_RGBA8 : GL_RGB8;
     const GLenum type = format == FormatBytes ? GL_UNSIGNED_BYTE : GL_UNSIGNED_SHORT_4_4_4_4;
-    const bool premultiply = m_blendMode == BlendPremultiplied && m_hasAlpha;
-    // Pixels are uploaded from where they lie; a copy is made only to premultiply bytes that are not ours.
-    std::vector<uint8_t> copy;
     int32_t totalBytes = 0;
     for (size_t i = 0; i < container.levels.size(); i++)
     {
         const TextureContainerLevel& level = container.levels[i];
-        const uint8_t* pixels = level.data;
-        if (premultiply)
-        {
-            uint8_t* target = nullptr;
-            if (m_writableSource)
-            {
-                target = const_cast<uint8_t*>(level.data);
-            }
-            else
-            {
-                copy.assign(level.data, level.data + level.dataSize);
-                target = copy.data();
-            }
-            PremultiplyAlpha(target, level.width, level.height, format);
-            pixels = target;
-        }
+        const uint8_t* pixels = levelPixels(level);
         glTexImage2D(GL_TEXTURE_2D, GLint(i), internal, level.width, level.height, 0, glFormat, type, pixels);
         totalBytes += level.dataSize;
     }
@@ -279,6 +307,106 @@ bool Surface::LoadQVTexData(const uint8_t* data, int32_t size)
     ApplyTextureParams();
     glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_FALSE);
     return true;
+}
+
+bool Surface::UploadIntoAtlas(const uint8_t* pixels, int32_t levelWidth, int32_t levelHeight)
+{
+    const bool linear = m_filteringChosen ? m_linearFiltering : m_textureMode == TextureLinearClamp;
+    // A border of one texel all round, holding what the image's own clamped texture gives there: the texel past
+    // the image where the texture is larger, else the edge again.
+    const int32_t width = m_imageWidth + 2, height = m_imageHeight + 2;
+    int32_t x = 0, y = 0;
+    AtlasPage* page = TextureAtlas::Reserve(linear, width, height, x, y);
+    if (!page)
+        return false;
+    const size_t bpp = m_hasAlpha ? 4 : 3;
+    std::vector<uint8_t> bordered(size_t(width) * size_t(height) * bpp);
+    for (int32_t row = 0; row < height; row++)
+    {
+        // Rows run from the bottom; the image's bottom row lies m_imageHeight rows below the texture's top.
+        const int32_t sourceRow = std::min(std::max(levelHeight - m_imageHeight - 1 + row, 0), levelHeight - 1);
+        const uint8_t* source = pixels + size_t(sourceRow) * size_t(levelWidth) * bpp;
+        uint8_t* out = bordered.data() + size_t(row) * size_t(width) * bpp;
+        memcpy(out, source, bpp);
+        memcpy(out + bpp, source, size_t(m_imageWidth) * bpp);
+        const int32_t right = std::min(m_imageWidth, levelWidth - 1);
+        memcpy(out + size_t(width - 1) * bpp, source + size_t(right) * bpp, bpp);
+    }
+    page->Upload(x, y, width, height, m_hasAlpha, bordered.data());
+    m_page = page;
+    m_slotX = x;
+    m_slotY = y;
+    m_slotWidth = width;
+    m_slotHeight = height;
+    m_atlasX = x + 1;
+    m_atlasY = y + 1;
+    m_texture = page->GetTextureName();
+    return true;
+}
+
+bool Surface::ReadTextureAlpha(std::vector<uint8_t>& alpha)
+{
+    alpha.assign(size_t(m_texWidth) * size_t(m_texHeight), 0);
+    if (!m_page)
+    {
+        Bind();
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha.data());
+        return true;
+    }
+    // A page's texture holds many images: this one's alpha comes from its file, which premultiplying leaves alone.
+    FileBuffer file;
+    TextureContainer container;
+    if (!file.Load(m_fileName, m_addBasePath) || !ParseTextureContainer(file.GetData(), file.GetSize(), container) ||
+        container.format != FormatBytes || !container.hasAlpha || container.textureWidth != m_texWidth ||
+        container.textureHeight != m_texHeight)
+        return false;
+    const TextureContainerLevel& level = container.levels[0];
+    const size_t texels = std::min(alpha.size(), size_t(level.width) * size_t(level.height));
+    for (size_t i = 0; i < texels; i++)
+        alpha[i] = level.data[i * 4 + 3];
+    return true;
+}
+
+void Surface::TexCoords(const Rect& src, float& u0, float& v0, float& u1, float& v1) const
+{
+    if (m_page)
+    {
+        const float width = float(m_page->GetPageWidth()), height = float(m_page->GetPageHeight());
+        const float left = float(m_atlasX), top = float(m_atlasY + m_imageHeight);
+        u0 = (left + src.left) / width;
+        u1 = (left + src.right) / width;
+        v0 = (top - src.top) / height;
+        v1 = (top - src.bottom) / height;
+        return;
+    }
+    // Images smaller than their texture sit in its top-left corner.
+    const float texW = float(m_texWidth > 0 ? m_texWidth : 1);
+    const float texH = float(m_texHeight > 0 ? m_texHeight : 1);
+    u0 = src.left / texW;
+    u1 = src.right / texW;
+    v0 = 1.0f - src.top / texH;
+    v1 = 1.0f - src.bottom / texH;
+}
+
+void Surface::SetPackIntoAtlas(bool pack)
+{
+    m_packIntoAtlas = pack;
+    if (!pack && m_page)
+    {
+        ReleaseTexture();
+        Reload();
+    }
+}
+
+Surface* Surface::BatchRunKey()
+{
+    if (m_packIntoAtlas && m_texture == kNoTexture && !m_fileName.empty())
+        Reload();
+    if (!m_page)
+        return this;
+    Surface* key = m_page->RunKey(m_blendMode, m_hasAlpha);
+    return key ? key : this;
 }
 
 bool Surface::LoadBmpData(const uint8_t* data, int32_t size)
@@ -435,6 +563,16 @@ void Surface::SetLinearFiltering(bool linear)
     // A surface without its texture takes the filtering when it is uploaded.
     if (m_texture == kNoTexture || m_textureMode == TextureNoOwnTexture)
         return;
+    if (m_page)
+    {
+        // An atlas page has one filtering: the image moves to a page of the other.
+        if (m_page->IsLinear() != linear)
+        {
+            ReleaseTexture();
+            Reload();
+        }
+        return;
+    }
     Bind();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
     // A texture with mip levels keeps a mipmap minification filter.
@@ -450,6 +588,11 @@ void Surface::Bind()
         return;
     if (m_texture == kNoTexture && !m_fileName.empty())
         Reload();
+    if (m_page)
+    {
+        m_page->Bind();
+        return;
+    }
     if (m_texture == kNoTexture || s_boundTexture == m_texture)
         return;
     glBindTexture(GL_TEXTURE_2D, m_texture);
@@ -563,10 +706,8 @@ void Surface::DrawRegion(const Rect& dstIn, const Rect& src, uint32_t color, flo
     if (rotation != 0)
         dst.Offset(-centerX, -centerY);
 
-    const float texW = float(m_texWidth > 0 ? m_texWidth : 1);
-    const float texH = float(m_texHeight > 0 ? m_texHeight : 1);
-    const float u0 = src.left / texW, u1 = src.right / texW;
-    const float v0 = 1.0f - src.top / texH, v1 = 1.0f - src.bottom / texH;
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    TexCoords(src, u0, v0, u1, v1);
     const float xy[8] = {dst.left, dst.top, dst.right, dst.top, dst.right, dst.bottom, dst.left, dst.bottom};
     const float uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
     DrawTexturedFan(xy, uv);
@@ -596,12 +737,11 @@ void Surface::Draw(float x, float y, uint32_t color, float rotation, float cente
         y -= centerY;
     }
     BeginDraw(rotation, centerX, centerY, color);
-    const float texW = float(m_texWidth > 0 ? m_texWidth : 1);
-    const float texH = float(m_texHeight > 0 ? m_texHeight : 1);
     const float w = float(m_imageWidth), h = float(m_imageHeight);
-    const float u1 = w / texW, v1 = 1.0f - h / texH;
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    TexCoords(Rect(0, 0, w, h), u0, v0, u1, v1);
     const float xy[8] = {x, y, x + w, y, x + w, y + h, x, y + h};
-    const float uv[8] = {0, 1, u1, 1, u1, v1, 0, v1};
+    const float uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
     DrawTexturedFan(xy, uv);
     EndDraw(rotation, color);
 }

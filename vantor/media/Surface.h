@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <boost/signals2/connection.hpp>
 
 #include "vantor/core/MathTypes.h"
 
+class AtlasPage;
 class RenderBatcher;
 class SoftSurface;
 
@@ -78,6 +80,17 @@ public:
     // The next LoadFromFile of a texture container reads only its sizes: the texture is uploaded when the surface
     // is first bound to draw, so an image that is never drawn costs the GL driver nothing.
     void SetUploadOnFirstDraw() { m_deferUpload = true; }
+    // Clamped images of one level and of a size TextureAtlas takes, loaded after this, go into the atlas page of
+    // their filtering instead of a texture of their own; their frames and coordinates stay their own. Asked not
+    // to, an image in a page moves to a texture of its own (one loaded from memory when its owner loads it again).
+    void SetPackIntoAtlas(bool pack = true);
+    bool IsInAtlas() const { return m_page != nullptr; }
+
+    // The texture coordinates of a source rectangle in image pixels, in the texture the surface draws from.
+    void TexCoords(const Rect& src, float& u0, float& v0, float& u1, float& v1) const;
+    // The surface a batched quad of this one shares runs with: for an image in an atlas the page's stand-in for
+    // its blending (its pixels uploaded there first when they are not), otherwise the surface itself.
+    Surface* BatchRunKey();
 
     // Whole image with its alignment anchor at (x, y), scaled about that anchor. With a batcher an unturned image
     // is queued there as what the immediate draw would show (as DrawRegion does); otherwise it is drawn at once.
@@ -138,6 +151,10 @@ protected:
     void GenerateTexture();
     void CountTextureBytes(int32_t bytes);
     void ConnectContextSignals(bool withReload);
+    // Puts the image (level 0 of its container, rows bottom first) into an atlas page; false when none has room.
+    bool UploadIntoAtlas(const uint8_t* pixels, int32_t levelWidth, int32_t levelHeight);
+    // The alpha of every texel of the texture, rows bottom first; false when it cannot be had.
+    bool ReadTextureAlpha(std::vector<uint8_t>& alpha);
 
     uint32_t m_texture = kNoTexture;
     int32_t m_texWidth = 0;
@@ -158,8 +175,16 @@ protected:
     bool m_filteringChosen = false;  // SetLinearFiltering was called by a user of the surface
     bool m_writableSource = false;  // the bytes being loaded belong to LoadFromFile's own buffer
     bool m_deferUpload = false;     // set by SetUploadOnFirstDraw until a file load consumes it
+    bool m_packIntoAtlas = false;
+    // The atlas page the pixels were uploaded into (null: a texture of its own or none), the place taken there
+    // with its border, and the image's left column and bottom row in the page.
+    AtlasPage* m_page = nullptr;
+    int32_t m_slotX = 0, m_slotY = 0, m_slotWidth = 0, m_slotHeight = 0;
+    int32_t m_atlasX = 0, m_atlasY = 0;
 
 private:
+    friend class AtlasPage;
+
     boost::signals2::scoped_connection m_unloadConnection;
     boost::signals2::scoped_connection m_reloadConnection;
     boost::signals2::scoped_connection m_resumeConnection;

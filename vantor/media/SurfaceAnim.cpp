@@ -1,7 +1,5 @@
 #include "vantor/media/SurfaceAnim.h"
 
-#include <GL/gl.h>
-
 #include "vantor/core/Logging.h"
 #include "vantor/media/SoftSurface.h"
 #include "vantor/platform/DrawMath.h"
@@ -94,15 +92,13 @@ bool SurfaceAnim::IsFrameOpaque(int32_t frameX, int32_t frameY)
         if (m_hasAlpha)
         {
             Bind();
-            if (!HasTexture() || m_textureMode == TextureNoOwnTexture)
+            std::vector<uint8_t> alpha;
+            if (!HasTexture() || m_textureMode == TextureNoOwnTexture || !ReadTextureAlpha(alpha))
             {
                 m_frameOpaque.assign(m_frameOpaque.size(), 0);
             }
             else
             {
-                std::vector<uint8_t> alpha(size_t(m_texWidth) * size_t(m_texHeight));
-                glPixelStorei(GL_PACK_ALIGNMENT, 1);
-                glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha.data());
                 const int32_t w = int32_t(m_frameWidth), h = int32_t(m_frameHeight);
                 for (int32_t fy = 0; fy < m_framesY; fy++)
                     for (int32_t fx = 0; fx < m_framesX; fx++)

@@ -1,0 +1,331 @@
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/media/MediaTestSupport.h"
+#include "tests/support/services/TestApp.h"
+#include "vantor/core/BaseApp.h"
+#include "vantor/media/QVFont.h"
+#include "vantor/media/RenderBatcher.h"
+#include "vantor/media/ResourceManager.h"
+#include "vantor/media/SurfaceAnim.h"
+#include "vantor/media/TextureAtlas.h"
+
+namespace
+{
+
+uint32_t Red(int, int) { return Rgba(255, 0, 0, 255); }
+uint32_t Green(int, int) { return Rgba(0, 255, 0, 255); }
+uint32_t Blue(int, int) { return Rgba(0, 0, 255, 255); }
+uint32_t Magenta(int, int) { return Rgba(255, 0, 255, 255); }
+
+// Every texel of its own colour, some translucent: filtering shows at once whose texels it mixed.
+uint32_t Varied(int x, int y)
+{
+    return Rgba(uint8_t(20 + x * 37), uint8_t(240 - y * 29), uint8_t(60 + (x ^ y) * 23), uint8_t(255 - (x * y) % 5 * 40));
+}
+
+class TextureAtlasTest : public GLTest
+{
+protected:
+    void SetUp() override
+    {
+        GLTest::SetUp();
+        std::filesystem::create_directory(m_dir.Path("game"));
+    }
+
+    // The image written as game/<name>.qvtex and loaded through the app's image cache, as the game loads them.
+    SurfaceAnim* Cached(const std::string& name, int width, int height, int channels, uint32_t (*pixel)(int, int),
+                        int32_t mode = Surface::TextureLinearClamp, bool uploadOnFirstDraw = false)
+    {
+        const std::string file = "game/" + name + ".qvtex";
+        m_dir.Write(file, MakeQVTex(MakeImage(width, height, channels, pixel)));
+        return GetTestApp()->GetResourceManager().GetSurfaceResource(file, mode, true, uploadOnFirstDraw);
+    }
+
+    std::vector<uint32_t> Screen()
+    {
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < kSize; y++)
+            for (int x = 0; x < kSize; x++)
+                pixels.push_back(ReadPixel(x, y));
+        return pixels;
+    }
+
+    void TearDown() override
+    {
+        GetTestApp()->GetResourceManager().RemoveAllResources();
+        GLTest::TearDown();
+    }
+};
+
+TEST_F(TextureAtlasTest, CachedImagesOfOneFilteringShareATextureAndADrawCall)
+{
+    SurfaceAnim* red = Cached("red", 4, 4, 4, Red);
+    SurfaceAnim* green = Cached("green", 8, 4, 4, Green);
+    SurfaceAnim* tiles = Cached("tiles", 4, 4, 4, Blue, Surface::TextureNearestClamp);
+    ASSERT_TRUE(red && green && tiles);
+    EXPECT_TRUE(red->IsInAtlas());
+    EXPECT_TRUE(green->IsInAtlas());
+    EXPECT_EQ(red->GetTextureName(), green->GetTextureName());
+    EXPECT_NE(red->GetTextureName(), tiles->GetTextureName()) << "linear and nearest sampling share a texture";
+    // Each keeps its own sizes and counts its own bytes.
+    EXPECT_EQ(green->GetWidth(), 8);
+    EXPECT_EQ(green->GetTextureWidth(), 8);
+    EXPECT_EQ(green->GetTextureBytes(), 8 * 4 * 4);
+    EXPECT_EQ(GetTestApp()->GetTextureBytes(), 4 * 4 * 4 + 8 * 4 * 4 + 4 * 4 * 4);
+
+    // Alternating images of one page and blending go out in one draw call. (Drawn in white, an image with alpha
+    // gets each channel 255 / 256, as drawn at once.)
+    RenderBatcher batcher;
+    ClearScreen();
+    for (int i = 0; i < 4; i++)
+    {
+        SurfaceAnim* image = i % 2 == 0 ? red : green;
+        image->DrawScaledAt(float(i * 30), 0, 2, 2, 0, 0xFFFFFFFF, 0, 0, 0, &batcher);
+    }
+    const int32_t before = batcher.GetDrawCallCount();
+    batcher.Flush();
+    EXPECT_EQ(batcher.GetDrawCallCount() - before, 1);
+    EXPECT_TRUE(NearColor(ReadPixel(4, 4), Rgba(255, 0, 0, 255)));
+    EXPECT_TRUE(NearColor(ReadPixel(34, 4), Rgba(0, 255, 0, 255)));
+    EXPECT_TRUE(NearColor(ReadPixel(64, 4), Rgba(255, 0, 0, 255)));
+    EXPECT_TRUE(NearColor(ReadPixel(94, 4), Rgba(0, 255, 0, 255)));
+    EXPECT_EQ(ReadPixel(94, 20), Rgba(0, 0, 0, 255)) << "below the green image";
+
+    // Asked for nearest sampling, an image moves to the nearest page and still shows its own pixels.
+    red->SetLinearFiltering(false);
+    EXPECT_EQ(red->GetTextureName(), tiles->GetTextureName());
+    ClearScreen();
+    red->DrawScaledAt(0, 0, 8, 8, 0, 0xFFFFFFFF, 0, 0, 0, &batcher);
+    tiles->DrawScaledAt(40, 0, 8, 8, 0, 0xFFFFFFFF, 0, 0, 0, &batcher);
+    batcher.Flush();
+    EXPECT_TRUE(NearColor(ReadPixel(1, 1), Rgba(255, 0, 0, 255)));
+    EXPECT_TRUE(NearColor(ReadPixel(31, 31), Rgba(255, 0, 0, 255)));
+    EXPECT_TRUE(NearColor(ReadPixel(41, 1), Rgba(0, 0, 255, 255)));
+}
+
+// The same picture as from the image's own texture, drawn stretched at fractional places so that linear
+// sampling mixes texels at every edge: of the image's own, of its texture's padding and nothing of its
+// neighbours in the page (placed all round it, opaque magenta).
+struct LookCase
+{
+    const char* name;
+    int32_t mode;
+    int width, height, channels;
+    bool batched;
+};
+
+class TextureAtlasLooks : public TextureAtlasTest, public ::testing::WithParamInterface<LookCase>
+{};
+
+TEST_P(TextureAtlasLooks, AsFromItsOwnTexture)
+{
+    const LookCase& c = GetParam();
+    std::vector<SurfaceAnim*> neighbours;
+    for (int i = 0; i < 4; i++)
+        neighbours.push_back(Cached("before" + std::to_string(i), 4, 4, 4, Magenta, c.mode));
+    SurfaceAnim* packed = Cached("image", c.width, c.height, c.channels, Varied, c.mode);
+    for (int i = 0; i < 4; i++)
+        neighbours.push_back(Cached("after" + std::to_string(i), 4, 4, 4, Magenta, c.mode));
+    ASSERT_NE(packed, nullptr);
+    ASSERT_TRUE(packed->IsInAtlas());
+
+    SurfaceAnim own;
+    own.SetTextureMode(c.mode);
+    const std::vector<uint8_t> bytes = MakeQVTex(MakeImage(c.width, c.height, c.channels, Varied));
+    ASSERT_TRUE(own.LoadFromMemory(bytes.data(), int32_t(bytes.size())));
+    ASSERT_FALSE(own.IsInAtlas());
+    ASSERT_NE(own.GetTextureName(), packed->GetTextureName());
+
+    auto draw = [&c](SurfaceAnim& image) {
+        RenderBatcher batcher;
+        RenderBatcher* into = c.batched ? &batcher : nullptr;
+        const float w = float(image.GetWidth()), h = float(image.GetHeight());
+        image.DrawRegion(Rect(3.3f, 2.6f, 3.3f + w * 7.7f, 2.6f + h * 6.1f), Rect(0, 0, w, h), 0xFFFFFFFF, 0, 0, 0, into);
+        // A frame's edge inside the image, mirrored.
+        image.DrawRegion(Rect(70.2f, 80.7f, 120.9f, 125.1f), Rect(w, 1, w / 2, h), ColorWord(250, 200, 150, 230), 0, 0,
+                         0, into);
+        batcher.Flush();
+    };
+    ClearScreen();
+    draw(own);
+    const std::vector<uint32_t> expected = Screen();
+    ClearScreen();
+    draw(*packed);
+    const std::vector<uint32_t> actual = Screen();
+    int differing = 0;
+    for (size_t i = 0; i < expected.size(); i++)
+        differing += actual[i] != expected[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+    // Nothing of the magenta neighbours anywhere.
+    for (uint32_t pixel : actual)
+        ASSERT_FALSE((pixel >> 24) > 200 && ((pixel >> 16) & 0xFF) < 30 && ((pixel >> 8) & 0xFF) > 200) << pixel;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TextureAtlasLooks,
+                         ::testing::Values(LookCase{"linear_padded", Surface::TextureLinearClamp, 6, 5, 4, true},
+                                           LookCase{"linear_full", Surface::TextureLinearClamp, 8, 4, 4, false},
+                                           LookCase{"linear_rgb", Surface::TextureLinearClamp, 7, 3, 3, true},
+                                           LookCase{"nearest_padded", Surface::TextureNearestClamp, 5, 6, 4, true},
+                                           LookCase{"nearest_full", Surface::TextureNearestClamp, 4, 8, 4, false}),
+                         [](const ::testing::TestParamInfo<LookCase>& info) { return std::string(info.param.name); });
+
+// A long strip of frames goes in as a small image does; an image of many texels keeps a texture of its own.
+TEST_F(TextureAtlasTest, StripsGoInLargeImagesStayApart)
+{
+    SurfaceAnim* strip = Cached("strip", 512, 32, 4, Red);
+    SurfaceAnim* square = Cached("square", 256, 256, 4, Green);
+    SurfaceAnim* wide = Cached("wide", 512, 256, 4, Blue);
+    SurfaceAnim* long_ = Cached("long", 1024, 16, 4, Blue);
+    ASSERT_TRUE(strip && square && wide && long_);
+    EXPECT_TRUE(strip->IsInAtlas());
+    EXPECT_TRUE(square->IsInAtlas());
+    EXPECT_FALSE(wide->IsInAtlas());
+    EXPECT_FALSE(long_->IsInAtlas());
+}
+
+// A font's glyph image goes into the linear page: its text joins the draw call of the images around it and
+// looks as from the font's own texture, at its size and stretched at a fractional place.
+TEST_F(TextureAtlasTest, FontTextSharesTheDrawCallOfCachedImagesAndLooksTheSame)
+{
+    std::filesystem::copy_file(std::string(VANTOR_BIN_DIR) + "/interface/font_century_gothic.qvfont",
+                               m_dir.Path("font.qvfont"));
+    QVFont font;
+    ASSERT_TRUE(font.Load("font.qvfont"));
+    SurfaceAnim* red = Cached("red", 4, 4, 4, Red);
+    ASSERT_NE(red, nullptr);
+    red->SetBlendMode(Surface::BlendPremultiplied);  // as the game's images and the fonts blend
+    EXPECT_TRUE(font.GetSurface().IsInAtlas());
+    EXPECT_EQ(font.GetSurface().GetTextureName(), red->GetTextureName());
+
+    RenderBatcher batcher;
+    auto draw = [&] {
+        ClearScreen();
+        batcher.AddQuad(red, Rect(0, 0, 16, 16), Rect(0, 0, 4, 4), 0xFFFFFFFF);
+        font.DrawString(2.5f, 20.25f, "Hello `4red``!", 1.0f, 0xFFFFFFFF, nullptr, &batcher);
+        font.DrawString(3.25f, 50.5f, "Quill", 1.37f, 0xFFFFFFFF, nullptr, &batcher);
+        batcher.AddQuad(red, Rect(100, 100, 116, 116), Rect(0, 0, 4, 4), 0xFFFFFFFF);
+        const int32_t before = batcher.GetDrawCallCount();
+        batcher.Flush();
+        return batcher.GetDrawCallCount() - before;
+    };
+    EXPECT_EQ(draw(), 1);
+    const std::vector<uint32_t> packed = Screen();
+
+    font.GetSurface().SetPackIntoAtlas(false);
+    EXPECT_GT(draw(), 1) << "the text apart from the page";
+    EXPECT_FALSE(font.GetSurface().IsInAtlas());
+    const std::vector<uint32_t> own = Screen();
+    EXPECT_NE(std::count(own.begin(), own.end(), Rgba(0, 0, 0, 255)), std::ptrdiff_t(own.size())) << "no text drawn";
+    EXPECT_EQ(packed, own);
+}
+
+TEST_F(TextureAtlasTest, ImagesComeBackAfterAContextReload)
+{
+    SurfaceAnim* red = Cached("red", 4, 4, 4, Red);
+    SurfaceAnim* green = Cached("green", 4, 4, 4, Green);
+    ASSERT_TRUE(red && green);
+    GetTestApp()->onUnloadSurfaces();
+    EXPECT_FALSE(red->HasTexture());
+    EXPECT_FALSE(green->HasTexture());
+    EXPECT_EQ(GetTestApp()->GetTextureBytes(), 0);
+
+    // Drawn again in the other order, each shows its own pixels from a page made anew.
+    RenderBatcher batcher;
+    ClearScreen();
+    green->DrawScaledAt(0, 0, 4, 4, 0, 0xFFFFFFFF, 0, 0, 0, &batcher);
+    red->DrawScaledAt(40, 0, 4, 4, 0, 0xFFFFFFFF, 0, 0, 0, &batcher);
+    batcher.Flush();
+    EXPECT_TRUE(NearColor(ReadPixel(8, 8), Rgba(0, 255, 0, 255)));
+    EXPECT_TRUE(NearColor(ReadPixel(48, 8), Rgba(255, 0, 0, 255)));
+    EXPECT_EQ(red->GetTextureName(), green->GetTextureName());
+    EXPECT_EQ(GetTestApp()->GetTextureBytes(), 2 * 4 * 4 * 4);
+}
+
+TEST_F(TextureAtlasTest, ImageToUploadOnFirstDrawTakesItsPlaceWhenQueued)
+{
+    SurfaceAnim* sheet = Cached("sheet", 8, 8, 4, Green, Surface::TextureNearestClamp, true);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_FALSE(sheet->HasTexture());
+    EXPECT_FALSE(sheet->IsInAtlas());
+    EXPECT_EQ(GetTestApp()->GetTextureBytes(), 0);
+
+    RenderBatcher batcher;
+    ClearScreen();
+    sheet->DrawScaledAt(10, 10, 4, 4, 0, 0xFFFFFFFF, 0, 0, 0, &batcher);
+    EXPECT_TRUE(sheet->IsInAtlas());
+    batcher.Flush();
+    EXPECT_TRUE(NearColor(ReadPixel(11, 11), Rgba(0, 255, 0, 255)));
+    EXPECT_TRUE(NearColor(ReadPixel(41, 41), Rgba(0, 255, 0, 255)));
+    EXPECT_EQ(ReadPixel(43, 43), Rgba(0, 0, 0, 255));
+}
+
+TEST_F(TextureAtlasTest, QueuedQuadsOfAnImageLetGoAreDrawnBeforeItsPlaceIsTaken)
+{
+    SurfaceAnim* red = Cached("red", 4, 4, 4, Red);
+    ASSERT_NE(red, nullptr);
+    RenderBatcher batcher;
+    ClearScreen();
+    red->DrawScaledAt(0, 0, 4, 4, 0, 0xFFFFFFFF, 0, 0, 0, &batcher);
+    red->ReleaseTexture();
+    // Another image of the same size may take the place now.
+    SurfaceAnim* blue = Cached("blue", 4, 4, 4, Blue);
+    ASSERT_NE(blue, nullptr);
+    batcher.Flush();
+    EXPECT_TRUE(NearColor(ReadPixel(8, 8), Rgba(255, 0, 0, 255)));
+}
+
+TEST_F(TextureAtlasTest, OpaqueFramesOfAnImageInAnAtlas)
+{
+    SurfaceAnim* sheet = Cached("holes", 8, 8, 4, TwoHoles, Surface::TextureNearestClamp);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(sheet->IsInAtlas());
+    sheet->SetupFrameGrid(2, 2);
+    EXPECT_TRUE(sheet->IsFrameOpaque(0, 0));
+    EXPECT_FALSE(sheet->IsFrameOpaque(1, 0));
+    EXPECT_FALSE(sheet->IsFrameOpaque(0, 1));
+    EXPECT_TRUE(sheet->IsFrameOpaque(1, 1));
+}
+
+TEST(AtlasPageTest, PlacesDoNotOverlapAndAFreedPlaceIsTakenAgain)
+{
+    AtlasPage page(false, 64, 64);
+    struct Place
+    {
+        int32_t x, y, w, h;
+    };
+    std::vector<Place> places;
+    const int32_t sizes[][2] = {{30, 10}, {30, 10}, {10, 12}, {64, 20}, {20, 9}, {40, 11}};
+    for (const auto& size : sizes)
+    {
+        Place p{0, 0, size[0], size[1]};
+        ASSERT_TRUE(page.Reserve(p.w, p.h, p.x, p.y)) << p.w << " x " << p.h;
+        EXPECT_GE(p.x, 0);
+        EXPECT_GE(p.y, 0);
+        EXPECT_LE(p.x + p.w, 64);
+        EXPECT_LE(p.y + p.h, 64);
+        for (const Place& q : places)
+            EXPECT_FALSE(p.x < q.x + q.w && q.x < p.x + p.w && p.y < q.y + q.h && q.y < p.y + p.h)
+                << p.w << " x " << p.h << " overlaps " << q.w << " x " << q.h;
+        places.push_back(p);
+    }
+    int32_t x = 0, y = 0;
+    EXPECT_FALSE(page.Reserve(64, 30, x, y)) << "no room is left for it";
+    EXPECT_FALSE(page.Reserve(65, 1, x, y)) << "wider than the page";
+
+    page.Free(places[0].x, places[0].y, places[0].w, places[0].h);
+    ASSERT_TRUE(page.Reserve(30, 10, x, y));
+    EXPECT_EQ(x, places[0].x);
+    EXPECT_EQ(y, places[0].y);
+    for (const Place& p : places)
+        page.Free(p.x, p.y, p.w, p.h);
+    EXPECT_TRUE(page.IsEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "vantor/media/Surface.h"
+
+// One large clamped texture of one filtering that images are packed into when they are uploaded, so that quads
+// of many images draw from one texture. Each image lies inside a border of one texel repeating what its own
+// texture would have sampled there, so filtering never reaches a neighbour. Places are taken on shelves from the
+// bottom up. The size never changes (power-of-two sides keep texture coordinates exact), so quads already queued
+// stay right. The texture is made on first use and dropped with the GL context; the images upload themselves
+// into it again as they are drawn.
+class AtlasPage : public Surface
+{
+public:
+    AtlasPage(bool linear, int32_t width, int32_t height);
+    ~AtlasPage() override;
+
+    bool IsLinear() const { return m_linear; }
+    // Texture coordinates divide by the page's size.
+    int32_t GetPageWidth() const { return m_width; }
+    int32_t GetPageHeight() const { return m_height; }
+    bool IsEmpty() const { return m_slots == 0; }
+
+    // A free place of width x height texels (bordered size); false when the page has none.
+    bool Reserve(int32_t width, int32_t height, int32_t& x, int32_t& y);
+    void Free(int32_t x, int32_t y, int32_t width, int32_t height);
+
+    // Makes the texture when the page has none, binds it and writes the pixels (rows bottom first, RGB or RGBA
+    // bytes) at x, y.
+    void Upload(int32_t x, int32_t y, int32_t width, int32_t height, bool alpha, const uint8_t* pixels);
+
+    // The surface that stands for the page's images of one blending in the batcher: it binds the page and blends
+    // as an image of that blend mode and alpha would, so their quads share runs.
+    Surface* RunKey(int32_t blendMode, bool hasAlpha);
+
+private:
+    struct Shelf
+    {
+        int32_t y;
+        int32_t height;
+        int32_t used;  // texels taken from the left
+    };
+    struct FreeRect
+    {
+        int32_t x, y, width, height;
+    };
+
+    bool PlaceOnShelf(int32_t width, int32_t height, int32_t& x, int32_t& y);
+
+    bool m_linear;
+    int32_t m_width;
+    int32_t m_height;
+    int32_t m_slots = 0;
+    int32_t m_shelvesTop = 0;
+    std::vector<Shelf> m_shelves;
+    std::vector<FreeRect> m_freed;
+    std::unique_ptr<Surface> m_runKeys[10];
+};
+
+// The pages of both filterings, kept for the program's life once made (a place let go is taken again).
+class TextureAtlas
+{
+public:
+    // Larger images keep a texture of their own: in a page they would take much of its size for a draw call or two.
+    // A strip (a row of frames) may be long as long as it stays that small.
+    static constexpr int32_t kLargestImageSide = 512;
+    static constexpr int32_t kLargestImageTexels = 256 * 256;
+    static bool Takes(int32_t width, int32_t height)
+    {
+        return width <= kLargestImageSide && height <= kLargestImageSide && width * height <= kLargestImageTexels;
+    }
+
+    // A place for a bordered image of width x height in a page of that filtering (a new page when none has room);
+    // null when the image is larger than a page.
+    static AtlasPage* Reserve(bool linear, int32_t width, int32_t height, int32_t& x, int32_t& y);
+    // Gives the place back.
+    static void Free(AtlasPage* page, int32_t x, int32_t y, int32_t width, int32_t height);
+    // The driver's largest texture side (asked once).
+    static int32_t LargestTexture();
+};
