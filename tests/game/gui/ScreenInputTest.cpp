@@ -659,6 +659,8 @@ const WindowSize kEverySize[] = {
     {"At1920x1080", 1920, 1080, 1920, 1080},
     {"Resized1024x768To800x600", 800, 600, 1024, 768},
     {"Resized800x600To1920x1080", 1920, 1080, 800, 600},
+    // Alt+Enter from a full screen of 1920 x 1080 back to a 1024 x 768 window.
+    {"Resized1920x1080To1024x768", 1024, 768, 1920, 1080},
 };
 
 // Two server lines long enough to wrap at every width, with colour codes inside; the console shows each in the
@@ -864,21 +866,11 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ScreenSizeTest,
                          ::testing::Combine(::testing::ValuesIn(kSizeCases), ::testing::ValuesIn(kEverySize)),
                          SizeCaseName);
 
-
 // --- What a size change or a world change leaves behind: the world's zoom, the console under full-screen menus
-// and shades, a touch held into a new world. The same table at 1920 x 1080 as well, and across the Alt+Enter
-// from a full screen of 1920 x 1080 back to a 1024 x 768 window. ---
+// and shades, a touch held into a new world, at every size and across each resize. ---
 
 namespace
 {
-const WindowSize kChangeSizes[] = {
-    {"At800x600", 800, 600, 800, 600},
-    {"At1024x768", 1024, 768, 1024, 768},
-    {"At1280x1024", 1280, 1024, 1280, 1024},
-    {"At1920x1080", 1920, 1080, 1920, 1080},
-    {"Resized1920x1080To1024x768", 1024, 768, 1920, 1080},
-};
-
 // The zoom a world entered at this window size shows (a screen wider than 1600 pixels shows it twice as large).
 float EnteringZoom(int32_t width, int32_t height)
 {
@@ -1077,5 +1069,5 @@ const InputCase kChangeCases[] = {
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(SizeAndWorldChanges, ScreenInputTest,
-                         ::testing::Combine(::testing::ValuesIn(kChangeCases), ::testing::ValuesIn(kChangeSizes)),
+                         ::testing::Combine(::testing::ValuesIn(kChangeCases), ::testing::ValuesIn(kEverySize)),
                          CaseName);
