@@ -233,6 +233,16 @@ TEST(TextHelpers, ReplaceAllDoesNotRescanReplacements)
     text = "xxxx";
     ReplaceAll("xx", "", text);
     EXPECT_EQ(text, "");
+    // Shorter replacements are written over the text itself.
+    text = "http://a/http://b";
+    ReplaceAll("http://", "", text);
+    EXPECT_EQ(text, "a/b");
+    text = "abXYcdXYXYe";
+    ReplaceAll("XY", "Z", text);
+    EXPECT_EQ(text, "abZcdZZe");
+    text = "www.x.www";
+    ReplaceAll("www.", "w", text);
+    EXPECT_EQ(text, "wx.www");
 }
 
 TEST(DeviceTexts, FileNamesFollowScreenAndPlatform)

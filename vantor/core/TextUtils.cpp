@@ -102,6 +102,24 @@ void ReplaceAll(const std::string& pattern, const std::string& replacement, std:
     size_t pos = text.find(pattern);
     if (pos == std::string::npos)
         return;
+    if (replacement.size() <= pattern.size())
+    {
+        // Never longer: written over itself in one pass, front to back, with no second copy of a long text.
+        char* data = &text[0];
+        size_t out = pos;
+        size_t copied = pos;
+        for (; pos != std::string::npos; pos = text.find(pattern, copied))
+        {
+            std::memmove(data + out, data + copied, pos - copied);
+            out += pos - copied;
+            std::memcpy(data + out, replacement.data(), replacement.size());
+            out += replacement.size();
+            copied = pos + pattern.size();
+        }
+        std::memmove(data + out, data + copied, text.size() - copied);
+        text.resize(out + text.size() - copied);
+        return;
+    }
     // Built anew in one pass: replacing in place moves the rest of the text at every occurrence.
     std::string result;
     result.reserve(text.size());

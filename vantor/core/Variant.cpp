@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "vantor/core/ByteReader.h"
 #include "vantor/core/ColorMath.h"
@@ -43,6 +44,7 @@ Variant::Variant(int32_t value)
     m_storage.i = value;
 }
 Variant::Variant(const std::string& value) : m_kind(Kind::String), m_text(value) {}
+Variant::Variant(std::string&& value) : m_kind(Kind::String), m_text(std::move(value)) {}
 Variant::Variant(const char* value) : m_kind(Kind::String), m_text(value != nullptr ? value : "") {}
 Variant::Variant(float x, float y)
 {
@@ -123,6 +125,13 @@ void Variant::Assign(const std::string& value)
 {
     m_kind = Kind::String;
     m_text = value;
+    Fire();
+}
+
+void Variant::Assign(std::string&& value)
+{
+    m_kind = Kind::String;
+    m_text = std::move(value);
     Fire();
 }
 

@@ -55,6 +55,8 @@ public:
     Variant(uint32_t value);
     Variant(int32_t value);
     Variant(const std::string& value);
+    // Takes the text over: a long body is not copied again.
+    Variant(std::string&& value);
     Variant(const char* value);
     Variant(float x, float y);
     Variant(const ::Vector2& value);
@@ -73,6 +75,7 @@ public:
     void Assign(uint32_t value);
     void Assign(int32_t value);
     void Assign(const std::string& value);
+    void Assign(std::string&& value);
     void Assign(const char* value);
     void Assign(const ::Vector2& value);
     void Assign(float x, float y);

@@ -117,10 +117,10 @@ void HTTPComponent::OnUpdate(VariantList*)
         DebugLog("Downloaded %lld bytes", static_cast<long long>(m_http.GetReceivedByteCount()));
         m_state = Done;
         const uint8_t* body = m_http.GetBody();
-        // The body is its bytes, 0 bytes among them.
-        std::string text =
-            body ? std::string(reinterpret_cast<const char*>(body), m_http.GetBodySize()) : std::string();
-        VariantList finish(Variant(text), Variant(this));
+        VariantList finish(Variant(std::string()), Variant(this));
+        // The body is its bytes, 0 bytes among them; copied once, since a reply may be many megabytes.
+        if (body)
+            finish.Get(0).Assign(std::string(reinterpret_cast<const char*>(body), m_http.GetBodySize()));
         // Last use of this component here: the owner may delete it from the handler.
         GetVariantDB()->CallFunctionIfPresent("OnFinish", &finish);
     }

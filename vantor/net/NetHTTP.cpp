@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "vantor/core/LineReader.h"
 #include "vantor/core/TextUtils.h"
@@ -156,10 +157,9 @@ std::string TextBeforeSlash(const std::string& text)
     return slash == std::string::npos ? text : text.substr(0, slash);
 }
 
-void SplitUrl(const std::string& url, std::string& host, std::string& path, int32_t& port)
+void SplitUrl(std::string text, std::string& host, std::string& path, int32_t& port)
 {
     port = 80;
-    std::string text = url;
     ReplaceAll("http://", "", text);
     if (StartsWithText(text, "www."))
         ReplaceAll("www.", "", text);
@@ -436,11 +436,12 @@ bool NetHTTP::HandleReplyHeader()
     return true;
 }
 
-bool NetHTTP::FollowRedirect(const std::string& location)
+bool NetHTTP::FollowRedirect(std::string location)
 {
     std::string host, path;
     int32_t port = 80;
-    SplitUrl(location, host, path, port);
+    // A location may be as long as the header: moved, not copied.
+    SplitUrl(std::move(location), host, path, port);
     if (host.empty() || port <= 0 || port > 65535)
     {
         Fail(BadStatus);
@@ -496,6 +497,7 @@ void NetHTTP::Complete()
             if (marker != std::string::npos)
                 end = marker;
         }
+        m_body.reserve(end + 1);
         m_body.assign(received.begin(), received.begin() + static_cast<std::ptrdiff_t>(end));
         m_body.push_back(0);
     }

@@ -13,7 +13,7 @@
 void UrlEncode(const char* data, int32_t length, std::string& output);
 void AppendHexByte(uint8_t byte, std::string& output);
 // Splits "http://www.host:8080/dir/file" into host "host", port 8080 (80 when none) and path "dir/file".
-void SplitUrl(const std::string& url, std::string& host, std::string& path, int32_t& port);
+void SplitUrl(std::string url, std::string& host, std::string& path, int32_t& port);
 // The text before the first "/", or the whole text.
 std::string TextBeforeSlash(const std::string& text);
 
@@ -109,7 +109,7 @@ private:
     // False when the reply was redirected or failed, so processing stops.
     bool HandleReplyHeader();
     // True when it started a new request for a usable "Location"; false (and failed) otherwise.
-    bool FollowRedirect(const std::string& location);
+    bool FollowRedirect(std::string location);
     void ProcessFileBody();
     void ProcessMemoryBody();
     void Complete();
