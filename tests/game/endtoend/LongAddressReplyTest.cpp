@@ -24,8 +24,9 @@ constexpr size_t kReplyBytes = 16 * 1024 * 1024 - 1024;
 // The longest a main-loop iteration may take while the reply arrives and is read: a slice of it each. The one
 // iteration that completes the transfer also holds the HTTP client's copies of the body (each a fresh 16 MiB under
 // the sanitizers, hundreds of milliseconds on a busy machine). Reading the whole reply in one iteration took tens
-// of seconds here.
-constexpr int kLongestIterationMs = 400;
+// of seconds here, and the whole reply in one iteration, even in one pass, a few seconds; the bound leaves room for
+// a machine busy with the rest of the tests.
+constexpr int kLongestIterationMs = 1000;
 constexpr int kLongestCompletingIterationMs = 1500;
 
 struct Shape
