@@ -221,28 +221,28 @@ TEST(TextHelpers, SmallFunctionsTable)
 
 TEST(TextHelpers, ReplaceAllDoesNotRescanReplacements)
 {
-    std::string text = "a.a.a";
-    ReplaceAll("a", "aa", text);
-    EXPECT_EQ(text, "aa.aa.aa");
-    text = "mp3/x.mp3";
-    ReplaceAll("mp3", "ogg", text);
-    EXPECT_EQ(text, "ogg/x.ogg");
-    text = "abc";
-    ReplaceAll("", "x", text);
-    EXPECT_EQ(text, "abc");
-    text = "xxxx";
-    ReplaceAll("xx", "", text);
-    EXPECT_EQ(text, "");
-    // Shorter replacements are written over the text itself.
-    text = "http://a/http://b";
-    ReplaceAll("http://", "", text);
-    EXPECT_EQ(text, "a/b");
-    text = "abXYcdXYXYe";
-    ReplaceAll("XY", "Z", text);
-    EXPECT_EQ(text, "abZcdZZe");
-    text = "www.x.www";
-    ReplaceAll("www.", "w", text);
-    EXPECT_EQ(text, "wx.www");
+    const struct
+    {
+        const char* text;
+        const char* pattern;
+        const char* replacement;
+        const char* expected;
+    } cases[] = {
+        {"a.a.a", "a", "aa", "aa.aa.aa"},
+        {"mp3/x.mp3", "mp3", "ogg", "ogg/x.ogg"},
+        {"abc", "", "x", "abc"},
+        {"xxxx", "xx", "", ""},
+        // Shorter replacements are written over the text itself.
+        {"http://a/http://b", "http://", "", "a/b"},
+        {"abXYcdXYXYe", "XY", "Z", "abZcdZZe"},
+        {"www.x.www", "www.", "w", "wx.www"},
+    };
+    for (const auto& c : cases)
+    {
+        std::string text = c.text;
+        ReplaceAll(c.pattern, c.replacement, text);
+        EXPECT_EQ(text, c.expected) << c.text << " with " << c.pattern;
+    }
 }
 
 TEST(DeviceTexts, FileNamesFollowScreenAndPlatform)
