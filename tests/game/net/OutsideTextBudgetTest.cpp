@@ -35,8 +35,10 @@ constexpr double kMostHeapOverText = 4.0;
 // At 1 MiB, where a run is short and so less steady, only far worse stops the reader before 16 MiB.
 constexpr double kMostTrialTimeOverPlain = 4 * kMostTimeOverPlain;
 // An HTTP reply is held by the socket's buffer and the client's copies of its header and body: a reply of any
-// shape holds at most this much more than a plain reply of the same size.
-constexpr double kMostHeapOverPlainFetch = 2.0;
+// shape holds at most this much more than a plain reply of the same size. A plain reply holds the buffer and one
+// copy of its body; a redirect as long holds the buffer, the header, its line and the location taken from it. A
+// copy per line or per field of the text would be tens of times more.
+constexpr double kMostHeapOverPlainFetch = 3.0;
 
 struct Cost
 {
