@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -46,13 +48,20 @@ struct Cost
     int64_t heapBytes = 0;
 };
 
+// The calling thread's CPU time: other tests running beside this one take the machine, not this thread's time.
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 Cost Measure(const std::function<void()>& read)
 {
-    using Clock = std::chrono::steady_clock;
     HeapMeter::Start();
-    const Clock::time_point start = Clock::now();
+    const double start = ThreadSeconds();
     read();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double seconds = ThreadSeconds() - start;
     return Cost{seconds, HeapMeter::Stop()};
 }
 
