@@ -202,6 +202,11 @@ TEST(TextHelpers, SmallFunctionsTable)
     EXPECT_FALSE(StartsWithText("hello", "el"));
 
     EXPECT_EQ(LowerCased("AbC-\xc3\x89Z"), "abc-\xc3\x89z");
+    EXPECT_TRUE(EqualsIgnoringCase("Content-LENGTH", "content-length"));
+    EXPECT_TRUE(EqualsIgnoringCase("game/Tiles.QVTEX", "GAME/tiles.qvtex"));
+    EXPECT_FALSE(EqualsIgnoringCase("\xc3\x89", "\xc3\xa9"));
+    EXPECT_FALSE(EqualsIgnoringCase("abc", "abcd"));
+    EXPECT_FALSE(EqualsIgnoringCase("a[c", "a{c"));
 
     std::string text = "abcdef";
     TruncateText(text, 3);

@@ -1,7 +1,6 @@
 #include "vantor/core/FileManager.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +10,7 @@
 
 #include "vantor/core/ByteReader.h"
 #include "vantor/core/Logging.h"
+#include "vantor/core/TextUtils.h"
 #include "vantor/platform/ProgramPaths.h"
 
 namespace
@@ -20,16 +20,6 @@ bool IsRegularFile(const std::string& path)
 {
     std::error_code ec;
     return std::filesystem::is_regular_file(std::filesystem::path(path), ec);
-}
-
-bool SameNameIgnoringCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
 }
 
 // Data names were written for a file system that ignores case and accepts "\" as a separator. When the
@@ -61,7 +51,7 @@ std::string ResolveExistingPath(const std::string& path)
         for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec))
         {
             const std::string entry = it->path().filename().string();
-            if (SameNameIgnoringCase(entry, name))
+            if (EqualsIgnoringCase(entry, name))
             {
                 resolved = resolved.empty() ? fs::path(entry) : resolved / entry;
                 found = true;

@@ -46,15 +46,29 @@ bool StartsWithText(const std::string& text, const std::string& start)
     return text.compare(0, start.size(), start) == 0 && text.size() >= start.size();
 }
 
+namespace
+{
+char LowerCasedLetter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+}  // namespace
+
 std::string LowerCased(const std::string& text)
 {
     std::string result = text;
     for (char& c : result)
-    {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
+        c = LowerCasedLetter(c);
     return result;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); i++)
+    {
+        if (LowerCasedLetter(a[i]) != LowerCasedLetter(b[i]))
+            return false;
+    }
+    return true;
 }
 
 std::string KeepPrintableChars(const std::string& text, bool strict)

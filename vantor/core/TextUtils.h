@@ -15,6 +15,8 @@ int32_t ParseIntText(const std::string& text);
 bool ContainsText(const std::string& text, const std::string& part);
 bool StartsWithText(const std::string& text, const std::string& start);
 std::string LowerCased(const std::string& text);
+// Whether the two are equal with ASCII letters compared without regard to case.
+bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 
 // strict: keeps "-", ".", digits and ASCII letters; otherwise bytes 32 to 126.
 std::string KeepPrintableChars(const std::string& text, bool strict);

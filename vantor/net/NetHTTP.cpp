@@ -32,20 +32,6 @@ size_t FindInBuffer(const std::vector<uint8_t>& buffer, size_t from, const char*
     return static_cast<size_t>(found - buffer.begin());
 }
 
-// Whether the text equals the lower-case name, letters compared without regard to case.
-bool EqualsIgnoringCase(std::string_view text, std::string_view lowerName)
-{
-    if (text.size() != lowerName.size())
-        return false;
-    for (size_t i = 0; i < text.size(); i++)
-    {
-        const char c = text[i];
-        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != lowerName[i])
-            return false;
-    }
-    return true;
-}
-
 // The value of the first header line with that name (given in lower case; names are matched without regard
 // to case), without the spaces around it; "" when there is none. The status line is not a header line.
 std::string FindHeaderValue(const std::string& header, const std::string& lowerName)
