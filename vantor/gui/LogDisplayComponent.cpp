@@ -162,7 +162,6 @@ void LogDisplayComponent::AddLine(const std::string& text)
 void LogDisplayComponent::CutAgainForWidth()
 {
     // The app's log is shown as it was logged; only lines this display wraps are wrapped again.
-
     if (!GetParent() || !m_console || (!m_consoleGiven && !m_ownConsole))
         return;
     const CutSize now{m_size2d->GetVector2().x, m_font->GetUint32(), m_fontScale->GetFloat()};

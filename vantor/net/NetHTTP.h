@@ -13,7 +13,7 @@
 void UrlEncode(const char* data, int32_t length, std::string& output);
 void AppendHexByte(uint8_t byte, std::string& output);
 // Splits "http://www.host:8080/dir/file" into host "host", port 8080 (80 when none) and path "dir/file".
-void SplitUrl(std::string url, std::string& host, std::string& path, int32_t& port);
+void SplitUrl(std::string text, std::string& host, std::string& path, int32_t& port);
 // The text before the first "/", or the whole text.
 std::string TextBeforeSlash(const std::string& text);
 
