@@ -17,8 +17,7 @@ protected:
     void SetUp() override
     {
         GameLogicTest::SetUp();
-        std::vector<uint8_t> items = ItemDataWriter::Write(TestItemRecords());
-        ASSERT_TRUE(app()->GetItemInfoManager().Load(items.data(), items.size()));
+        ASSERT_TRUE(LoadItems(TestItemRecords()));
     }
     void Inventory(const std::vector<uint8_t>& block)
     {

@@ -22,8 +22,7 @@ protected:
     void SetUp() override
     {
         GameLogicTest::SetUp();
-        const std::vector<uint8_t> items = ItemDataWriter::Write(TestItemRecords());
-        ASSERT_TRUE(app()->GetItemInfoManager().Load(items.data(), items.size()));
+        ASSERT_TRUE(LoadItems(TestItemRecords()));
     }
 
     // A 2 x 2 world with a crate at (0, 0).

@@ -59,13 +59,18 @@ protected:
         Handle(ReceivedRecord(UpdatePacketType::WorldData, -1, 0,
                               WorldBlobWriter::Write("TEST", 2, 2, std::vector<ServerTile>(4), {}, 0)));
     }
+    // An item table as the server sends it, loaded.
+    bool LoadItems(const std::vector<ItemDataRecord>& records)
+    {
+        const std::vector<uint8_t> items = ItemDataWriter::Write(records);
+        return app()->GetItemInfoManager().Load(items.data(), items.size());
+    }
     // The local server's item table on a 1024 x 768 screen, and the tiles of a width x height world with dirt
     // along its bottom row, for the test to add to and load.
     std::vector<ServerTile> UseLocalItemsAndDirtFloor(int32_t width, int32_t height)
     {
         SetScreenSizeAndOrientation(1024, 768, 3);
-        const std::vector<uint8_t> items = ItemDataWriter::Write(LocalItems(false));
-        EXPECT_TRUE(app()->GetItemInfoManager().Load(items.data(), items.size()));
+        EXPECT_TRUE(LoadItems(LocalItems(false)));
         std::vector<ServerTile> tiles(static_cast<size_t>(width * height));
         for (int32_t x = 0; x < width; x++)
             tiles[static_cast<size_t>(x + (height - 1) * width)].foreground = uint16_t(TestItem::Dirt);

@@ -85,8 +85,7 @@ protected:
     void SetUp() override
     {
         GameLogicTest::SetUp();
-        const std::vector<uint8_t> items = ItemDataWriter::Write(TestItemRecords());
-        ASSERT_TRUE(app()->GetItemInfoManager().Load(items.data(), items.size()));
+        ASSERT_TRUE(LoadItems(TestItemRecords()));
         ASSERT_TRUE(ConnectToServer());
     }
 

@@ -31,8 +31,7 @@ protected:
     void SetUp() override
     {
         GameLogicTest::SetUp();
-        std::vector<uint8_t> items = ItemDataWriter::Write(TestItemRecords());
-        ASSERT_TRUE(app()->GetItemInfoManager().Load(items.data(), items.size()));
+        ASSERT_TRUE(LoadItems(TestItemRecords()));
         SetScreenSizeAndOrientation(1024, 768, 0);
         ASSERT_TRUE(ConnectToServer());
 
