@@ -34,8 +34,6 @@ const char* kLaidOutHeightVar = "laidOutHeight";
 const char* kCoversConsoleVar = "coversConsole";
 // The filter that keeps touches from a covered console.
 const char* kCoveredFilterName = "CoveredFilter";
-// FilterInputComponent's mode that leaves out the touches inside its "clipRect".
-const uint32_t kFilterTouchesInsideClip = 6;
 
 Entity* Find(const std::string& name)
 {
@@ -91,7 +89,7 @@ void PlaceConsoleWindow(Entity* parent)
         auto* filter = new FilterInputComponent();
         filter->SetName(kCoveredFilterName);
         parent->AttachComponent(filter);
-        filter->GetVar("mode")->Assign(kFilterTouchesInsideClip);
+        filter->GetVar("mode")->Assign(uint32_t(FilterInputComponent::kSkipTouchesInsideClip));
         const float far = std::numeric_limits<float>::max();
         filter->GetVar("clipRect")->Assign(Rect(-far, -far, far, far));
     }

@@ -11,7 +11,7 @@ void FilterInputComponent::OnAttach(Entity* parent)
 {
     FilterProtocolComponent::OnAttach(parent);
     Connect(*parent->GetFunction("FilterOnInput"), 1, this, &FilterInputComponent::OnFilterInput);
-    m_mode = GetVarWithDefault("mode", Variant(uint32_t(1)));
+    m_mode = GetVarWithDefault("mode", Variant(uint32_t(kSkipStartsAndMovesOutside)));
     m_clipRect = GetVarWithDefault("clipRect", Variant(Rect(0, 0, 0, 0)));
     m_pos2d = &parent->GetVarWithDefault("pos2d", Variant(Vector2(0, 0)))->Vector2Ref();
     m_size2d = &parent->GetVarWithDefault("size2d", Variant(Vector2(0, 0)))->Vector2Ref();
@@ -46,35 +46,35 @@ void FilterInputComponent::OnFilterInput(VariantList* list)
     const uint32_t mode = m_mode->GetUint32();
     switch (mode)
     {
-    case 0:
+    case kSkipTouchesOutsideClip:
         if (touch && !clip.ContainsPoint(point))
             verdict.Assign(static_cast<uint32_t>(FilterVerdict::SkipEntity));
         break;
-    case 1:
+    case kSkipStartsAndMovesOutside:
         if ((type == 0 || type == 2) && outsideOwnRect())
             verdict.Assign(static_cast<uint32_t>(FilterVerdict::SkipEntity));
         break;
-    case 2:
+    case kSkipEverything:
         verdict.Assign(static_cast<uint32_t>(FilterVerdict::SkipEntity));
         break;
-    case 3:
+    case kSkipChildren:
         verdict.Assign(static_cast<uint32_t>(FilterVerdict::SkipChildren));
         break;
-    case 4:
+    case kPassEverything:
         break;
-    case 5:
+    case kSkipOutsideClipElseChildren:
         verdict.Assign(static_cast<uint32_t>(touch && !clip.ContainsPoint(point) ? FilterVerdict::SkipEntity
                                                                                  : FilterVerdict::SkipChildren));
         break;
-    case 6:
+    case kSkipTouchesInsideClip:
         if (touch && clip.ContainsPoint(point))
             verdict.Assign(static_cast<uint32_t>(FilterVerdict::SkipEntity));
         break;
-    case 7:
+    case kSkipTouchesOutside:
         if (touch && outsideOwnRect())
             verdict.Assign(static_cast<uint32_t>(FilterVerdict::SkipEntity));
         break;
-    case 8:
+    case kSkipTouchesOutsideClipAtPos:
         if (touch)
         {
             const Vector2 clipSize(clip.right - clip.left, clip.bottom - clip.top);

@@ -3,15 +3,8 @@
 // Answers its parent entity's "FilterOnInput" with a filter verdict so that, by default, touches that start
 // or move outside the parent's own rectangle never reach the parent's subtree (scroll areas carry one).
 //
-// Own variables: "mode" (Uint32, 1) and "clipRect" (Rect, 0, 0, 0, 0). Parent variables read: "pos2d",
-// "size2d", "alignment". Changes to any of them take effect at once.
-//   mode 0: touches outside "clipRect" are left out.
-//   mode 1: touch starts and moves outside the parent's rectangle are left out (touch ends pass).
-//   mode 2: everything is left out.     mode 3: the parent gets everything, its children nothing.
-//   mode 4: everything passes.          mode 5: touches outside "clipRect" are left out, the rest as mode 3.
-//   mode 6: touches inside "clipRect" are left out.
-//   mode 7: as mode 1 for starts, ends and moves.
-//   mode 8: touches outside a rectangle at "pos2d" of the size of "clipRect" are left out.
+// Own variables: "mode" (Uint32, FilterInputComponent::Mode, 1 by default) and "clipRect" (Rect, 0, 0, 0, 0).
+// Parent variables read: "pos2d", "size2d", "alignment". Changes to any of them take effect at once.
 
 #include <cstdint>
 
@@ -24,6 +17,20 @@ class VariantList;
 class FilterInputComponent : public FilterProtocolComponent
 {
 public:
+    // The values of "mode".
+    enum Mode : uint32_t
+    {
+        kSkipTouchesOutsideClip = 0,     // touches outside "clipRect" are left out
+        kSkipStartsAndMovesOutside = 1,  // touch starts and moves outside the parent's rectangle (ends pass)
+        kSkipEverything = 2,
+        kSkipChildren = 3,  // the parent gets everything, its children nothing
+        kPassEverything = 4,
+        kSkipOutsideClipElseChildren = 5,  // touches outside "clipRect" are left out, the rest as kSkipChildren
+        kSkipTouchesInsideClip = 6,        // touches inside "clipRect" are left out
+        kSkipTouchesOutside = 7,           // as kSkipStartsAndMovesOutside for starts, ends and moves
+        kSkipTouchesOutsideClipAtPos = 8,  // touches outside a rectangle at "pos2d" of the size of "clipRect"
+    };
+
     FilterInputComponent();
     ~FilterInputComponent() override = default;
 

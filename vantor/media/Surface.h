@@ -33,7 +33,8 @@ public:
         BlendAdditive = 1,
         BlendPremultiplied = 2,
         BlendMultiply = 3,
-        BlendMultiplyAlpha = 4
+        BlendMultiplyAlpha = 4,
+        BlendModeCount = 5
     };
 
     enum Origin

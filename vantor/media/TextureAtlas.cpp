@@ -4,15 +4,12 @@
 
 #include <algorithm>
 
-
 namespace
 {
 
 // The side of a page (or the driver's largest texture): the driver keeps every texel of it in memory, and it holds
 // the sheets, icons and images a world frame draws.
 constexpr int32_t kPageSide = 1024;
-constexpr int32_t kBlendModes = 5;
-
 
 // Never destroyed: images in the pages may outlive any static.
 std::vector<AtlasPage*>& Pages()
@@ -111,7 +108,7 @@ void AtlasPage::Upload(int32_t x, int32_t y, int32_t w, int32_t h, bool alpha, c
 
 Surface* AtlasPage::RunKey(int32_t blendMode, bool hasAlpha)
 {
-    if (blendMode < 0 || blendMode >= kBlendModes)
+    if (blendMode < 0 || blendMode >= Surface::BlendModeCount)
         return nullptr;
     std::unique_ptr<Surface>& key = m_runKeys[blendMode * 2 + (hasAlpha ? 1 : 0)];
     if (!key)

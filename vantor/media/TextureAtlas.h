@@ -57,7 +57,8 @@ private:
     int32_t m_shelvesTop = 0;
     std::vector<Shelf> m_shelves;
     std::vector<FreeRect> m_freed;
-    std::unique_ptr<Surface> m_runKeys[10];
+    // One stand-in per blend mode, with and without alpha.
+    std::unique_ptr<Surface> m_runKeys[Surface::BlendModeCount * 2];
 };
 
 // The pages of both filterings, kept for the program's life once made (a place let go is taken again).
