@@ -227,11 +227,11 @@ bool ConnectFlow::ReadAddressReply()
         return false;
     if (!live)
         DebugLog("Dropping the server address of ended connection attempt %u", m_addressReaderAttempt);
-    const ServerAddressReply reply = m_addressReader->GetReply();
+    ServerAddressReply reply = m_addressReader->TakeReply();
     m_addressReader.reset();
     m_addressReading.disconnect();
     if (live)
-        UseServerAddress(reply);
+        UseServerAddress(std::move(reply));
     return true;
 }
 

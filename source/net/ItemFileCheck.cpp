@@ -1,5 +1,8 @@
 #include "source/net/ItemFileCheck.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "vantor/core/Logging.h"
 
 bool ItemFileCheck::Advance(size_t maxBytes)
@@ -18,7 +21,7 @@ bool ItemFileCheck::Advance(size_t maxBytes)
         {
             if (left == 0)
                 return false;
-            left -= left < kBytesPerFile ? left : kBytesPerFile;
+            left -= std::min(left, kBytesPerFile);
             if (!m_job.Start(record.localPath))
             {
                 Unreadable();
@@ -28,7 +31,7 @@ bool ItemFileCheck::Advance(size_t maxBytes)
         const uint64_t before = m_job.GetBytesRead();
         const FileHashJob::State state = m_job.Step(left);
         const uint64_t read = m_job.GetBytesRead() - before;
-        left -= read < left ? static_cast<size_t>(read) : left;
+        left -= static_cast<size_t>(std::min<uint64_t>(read, left));
         if (state == FileHashJob::State::Running)
             return false;
         if (state == FileHashJob::State::Failed)

@@ -30,8 +30,7 @@ public:
 
     // Reads on through at most budget bytes; true once the reply is read.
     bool Read(size_t budget);
-    // The reply once Read returned true.
-    const ServerAddressReply& GetReply() const { return m_reply; }
+    // The reply, once Read returned true.
     ServerAddressReply TakeReply() { return std::move(m_reply); }
 
 private:

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (++reads > size)
             __builtin_trap();
     }
-    const ServerAddressReply& sliced = reader.GetReply();
+    const ServerAddressReply sliced = reader.TakeReply();
     if (sliced.server != reply.server || sliced.port != reply.port || sliced.maint != reply.maint)
         __builtin_trap();
     return 0;

@@ -541,6 +541,11 @@ bool RenderBatcher::Holds(const Surface* surface) const
     for (const BatchRun& run : m_runs)
         if (run.surface == surface)
             return true;
+    return HasQuadOf(surface);
+}
+
+bool RenderBatcher::HasQuadOf(const Surface* surface) const
+{
     return std::find(m_quadSurfaces.begin(), m_quadSurfaces.end(), surface) != m_quadSurfaces.end();
 }
 
@@ -585,9 +590,7 @@ void RenderBatcher::ForgetSurface(Surface* surface)
 void RenderBatcher::FlushWhereQueued(const Surface* surface)
 {
     for (BatcherLink* link = s_links; link; link = link->next)
-        if (!link->self->m_flushing &&
-            std::find(link->self->m_quadSurfaces.begin(), link->self->m_quadSurfaces.end(), surface) !=
-                link->self->m_quadSurfaces.end())
+        if (!link->self->m_flushing && link->self->HasQuadOf(surface))
             link->self->Flush();
 }
 

@@ -114,6 +114,8 @@ private:
                     const float (&v)[4], uint32_t color, bool exact = false);
     // Whether a run goes by the surface or a queued quad is of it.
     bool Holds(const Surface* surface) const;
+    // Whether a queued quad is of the surface.
+    bool HasQuadOf(const Surface* surface) const;
     // Draws the vertices [first, end) of one run, each stretch of byte or exact colours with its own pointers;
     // exactOf gives each quad's index into m_exactColors (or -1) in the same order as the vertices.
     void DrawRunVertices(const BatchVertex* vertices, const int32_t* exactOf, int32_t first, int32_t end);
