@@ -71,7 +71,6 @@ struct ItemColumn
     Entity* content = nullptr;
     float itemWidth = 0.0f;
     Vector2 cursor{5, 5};
-    bool keyboardOpened = false;
 };
 
 Entity* AddWrappedText(ItemColumn& column, const std::string& name, float x, float y, const std::string& text,
@@ -204,11 +203,6 @@ void AddTextInputItem(ItemColumn& column, const DialogItem& item)
         input->GetVar("inputLengthMax")->Assign(item.m_maxLength);
     }
     ClearEntityTouchPadding(field);
-    if (!column.keyboardOpened)
-    {
-        column.keyboardOpened = true;
-        OpenTextInputKeyboard(field);
-    }
     column.cursor.y += fieldHeight;
 }
 
@@ -444,6 +438,10 @@ Entity* CreateGenericDialog(Entity* parent, const std::string& description)
     ResizeEntityTo(dialog, windowSize, kDialogOpenMs, Interp::BounceOut, 0);
     scroll->GetVar("size2d")->Assign(Vector2(scrollSize.x, kDialogCollapsedHeight));
     ResizeEntityTo(scroll, scrollSize, kDialogOpenMs - 100, Interp::BounceOut, 0);
+    // The first text input takes the keyboard as the dialog opens (not as it is rebuilt for a new size).
+    const std::vector<Entity*> fields = ItemsNamed(dialog, "input_string|", "InputTextRender");
+    if (!fields.empty())
+        OpenTextInputKeyboard(fields.front());
     PlaySound("audio/dialog_open.wav");
     return dialog;
 }
@@ -466,7 +464,17 @@ Entity* RebuildGenericDialog(Entity* dialog)
     const std::vector<Entity*> typedBefore = ItemsNamed(oldContent, "input_string|", "InputTextRender");
     const std::vector<Entity*> typedAfter = ItemsNamed(content, "input_string|", "InputTextRender");
     for (size_t i = 0; i < typedBefore.size() && i < typedAfter.size(); i++)
-        SetEntityText(typedAfter[i], typedBefore[i]->FindComponentByName("InputTextRender")->GetVar("text")->GetString());
+    {
+        EntityComponent* before = typedBefore[i]->FindComponentByName("InputTextRender");
+        SetEntityText(typedAfter[i], before->GetVar("text")->GetString());
+        // The field that had the keyboard hands it to its new self: the old one gives it up as it goes, now rather
+        // than with its dialog at the frame's end, so what is typed next reaches the new field and no other.
+        if (GetNativeInputFocusEntity() == typedBefore[i])
+        {
+            typedBefore[i]->DeleteComponentByName("InputTextRender");
+            OpenTextInputKeyboard(typedAfter[i]);
+        }
+    }
     const std::vector<Entity*> ticksBefore = ItemsNamed(oldContent, "input_checkbox|", "Button2D");
     const std::vector<Entity*> ticksAfter = ItemsNamed(content, "input_checkbox|", "Button2D");
     for (size_t i = 0; i < ticksBefore.size() && i < ticksAfter.size(); i++)

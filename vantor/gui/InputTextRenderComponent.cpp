@@ -115,12 +115,9 @@ void InputTextRenderComponent::OnAttach(Entity* parent)
     Connect(m_hasFocus->ChangeSignal(), [this](Variant*) { UpdateShownText(); });
     Connect(m_font->ChangeSignal(), [this](Variant*) { UpdateShownText(); });
 
+    // A change of the window's size suspends the app around its new GL context. The field keeps the keyboard
+    // through it, so what is typed next still reaches it; resume finds it the owner still.
     BaseApp* app = BaseAppInstance();
-    Connect(app->onSuspend, 1, [this](VariantList*) {
-        if (OwnsInput())
-            CloseKeyboard(nullptr);
-    });
-    // As on the platforms that suspend: in practice the suspend handler has already given the input up.
     Connect(app->onResume, 1, [this](VariantList*) {
         if (OwnsInput())
             ActivateKeyboard(nullptr);
@@ -218,6 +215,8 @@ void InputTextRenderComponent::ActivateKeyboard(VariantList*)
 
     const std::string& text = m_text->GetString();
     SetNativeKeyboardText(text);
+    // A hide still queued from a field closed earlier in this frame would take the keyboard from this one.
+    BaseAppInstance()->DropPlatformMessages(PlatformRequestType::HideNativeKeyboard);
     PlatformMessage request;
     request.type = PlatformRequestType::ShowNativeKeyboard;
     request.parm1 = static_cast<int32_t>(m_lengthMax->GetUint32());

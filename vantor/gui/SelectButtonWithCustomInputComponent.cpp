@@ -7,6 +7,8 @@
 #include "vantor/core/Variant.h"
 #include "vantor/gui/EntityHelpers.h"
 #include "vantor/gui/InputList.h"
+#include "vantor/gui/InputTextRenderComponent.h"
+#include "vantor/platform/ScreenScaling.h"
 
 SelectButtonWithCustomInputComponent::SelectButtonWithCustomInputComponent() { SetName("SelectButtonWithCustomInput"); }
 
@@ -20,11 +22,36 @@ void SelectButtonWithCustomInputComponent::OnAttach(Entity* parent)
     Connect(BaseAppInstance()->onRawKeyboard, 1, this, &SelectButtonWithCustomInputComponent::OnRawKey);
 }
 
-void SelectButtonWithCustomInputComponent::Click() { SimulateClick(GetParent(), 0); }
+void SelectButtonWithCustomInputComponent::Click()
+{
+    if (!TypedIntoAnotherField())
+        SimulateClick(GetParent(), 0);
+}
+
+bool SelectButtonWithCustomInputComponent::TypedIntoAnotherField() const
+{
+    // Keys above a byte (Back, the arrows, F-keys) are typed into no field.
+    if (m_keycode->GetUint32() > kLastTypedKey)
+        return false;
+    Entity* field = GetNativeInputFocusEntity();
+    const Entity* group = GetParent() ? GetParent()->GetParent() : nullptr;
+    if (!field || !group)
+        return false;
+    for (const Entity* e = field; e; e = e->GetParent())
+    {
+        if (e == group)
+            return false;
+    }
+    return true;
+}
 
 void SelectButtonWithCustomInputComponent::OnInput(VariantList* list)
 {
     if (m_disabled->GetUint32() == 1 || InputMessageType(list) != static_cast<int32_t>(MessageType::CharTyped))
+        return;
+    // An Enter that closed a field earlier in this pass was that field's (a field beside the button has had the
+    // button clicked by the raw press already).
+    if (!list->Get(InputTextRenderComponent::kEnterTakenEntry).IsNone())
         return;
     const uint32_t key = InputUint32(list, 2);
     const uint32_t keycode = m_keycode->GetUint32();

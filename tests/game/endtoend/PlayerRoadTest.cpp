@@ -434,7 +434,8 @@ TEST_F(PlayerRoad, EscapeInAWorldWithNothingOpenEndsTheProgram)
 
 // The window of a world made 800 x 600: the console's lines wrap to the narrower console, its last line reads whole;
 // the tool bar's quick slots show whole, and after its grip pulled up and then down to the window's bottom edge the
-// bar rests closed and quick slot 0 answers a click.
+// bar rests closed and quick slot 0 answers a click. Then what is typed into the server's dialog across a resize
+// reaches its field and no chat line.
 TEST_F(PlayerRoad, AWorldResizedTo800x600ShowsTheConsoleLineWholeAndKeepsTheQuickSlotsInView)
 {
     EnterWorld(false);
@@ -487,6 +488,33 @@ TEST_F(PlayerRoad, AWorldResizedTo800x600ShowsTheConsoleLineWholeAndKeepsTheQuic
     ASSERT_TRUE(Click(onScreen(m_layout.quickSlot0_800)));
     EXPECT_TRUE(
         WaitForPixel("the wrench in quick slot 0", onScreen(m_layout.quickSlot0_800), PictureMiddle(kPageWrench)));
+
+    // Back at 1024 x 768, the server's dialog: its Amount has the keyboard without a click. 1, the window made
+    // 800 x 600 (the dialog is built again for it), 2 and Enter: the reply carries 12, and no chat line went out.
+    ASSERT_TRUE(m_display.ResizeWindow("Quillmoor", 1024, 768));
+    ASSERT_TRUE(WaitFor("the window at 1024 x 768", [&] {
+        return m_display.WindowGeometry("Quillmoor", x, y, width, height) && width == 1024 && height == 768;
+    }));
+    ASSERT_TRUE(m_servers.Game().SendRemoteCall(RemoteCall("OnDialogRequest").String(1, kRoadShopDialog)));
+    ASSERT_TRUE(WaitForScreen("the dialog", onScreen(m_layout.okBox), kStandardBox));
+    ASSERT_TRUE(m_display.Type("1"));
+    ASSERT_TRUE(m_display.ResizeWindow("Quillmoor", 800, 600));
+    ASSERT_TRUE(WaitFor("the window at 800 x 600 again", [&] {
+        return m_display.WindowGeometry("Quillmoor", x, y, width, height) && width == 800 && height == 600;
+    }));
+    ASSERT_TRUE(m_display.Type("2"));
+    ASSERT_TRUE(m_display.Keys({"Return"}));
+    ASSERT_TRUE(WaitFor("the dialog reply",
+                        [&] { return !ReceivedStarting(kServerActionText, "action|dialog_return").empty(); }));
+    EXPECT_EQ(ReceivedStarting(kServerActionText, "action|dialog_return")[0].Text(),
+              "action|dialog_return\ndialog_name|shop\ntilex|5|\namount|12\ngift|0\n");
+    // A chat line typed now comes after anything the dialog's Enter could have sent: it is the only one.
+    ASSERT_TRUE(m_display.Type("hi"));
+    ASSERT_TRUE(m_display.Keys({"Return"}));
+    ASSERT_TRUE(WaitFor("the chat line", [&] { return !ReceivedStarting(kServerActionText, "action|input").empty(); }));
+    const std::vector<ReceivedGamePacket> lines = ReceivedStarting(kServerActionText, "action|input");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].Text(), "action|input\n|text|hi");
 }
 
 TEST_F(PlayerRoad, ThePopUpClosesWithItsCancelAndEscapeClosesTheMenusOfAWorld)

@@ -192,9 +192,9 @@ public:
         Entity* content = DialogContent();
         return Click(content ? content->FindEntityByName(name) : nullptr, name);
     }
-    void OpenDialog()
+    void OpenDialog(const char* description = kShopDialog)
     {
-        ASSERT_TRUE(m_servers.Game().SendRemoteCall(RemoteCall("OnDialogRequest").String(1, kShopDialog)));
+        ASSERT_TRUE(m_servers.Game().SendRemoteCall(RemoteCall("OnDialogRequest").String(1, description)));
         ASSERT_TRUE(RunUntil("the dialog", [&] { return Find("GenericDialog") != nullptr; }));
         Wait(1200);  // it bounces open
     }
@@ -644,6 +644,198 @@ TEST_F(ScreenRoadTest, OpeningTheChatReleasesAHeldGameKey)
     Wait(500);
     EXPECT_FALSE(avatar->IsJumpHeld());
 }
+
+// ---------------------------------------------------------------------------------------------------------------
+// Where the keyboard goes across a change of the window's size: text typed into a field, part before and part
+// after a resize between two frames or an Alt+Enter, lands whole in that field and in no other, and one Enter
+// answers one thing. No row clicks the field the keyboard is expected in: the dialog's field has it as the dialog
+// opens, the chat's as the player types.
+
+namespace
+{
+enum class SizeChange
+{
+    Resize,    // the window given another size between two frames
+    AltEnter,  // full screen at the desktop's size (1920 x 1080 on the fake backend)
+};
+
+struct FocusSize
+{
+    const char* name;
+    int32_t width;  // the window's size as the screen opens
+    int32_t height;
+    SizeChange change;
+    int32_t toWidth;  // and after the change
+    int32_t toHeight;
+};
+
+const FocusSize kFocusSizes[] = {
+    {"At800x600ResizedTo1024x768", 800, 600, SizeChange::Resize, 1024, 768},
+    {"At1024x768ResizedTo800x600", 1024, 768, SizeChange::Resize, 800, 600},
+    {"At1280x1024ResizedTo800x600", 1280, 1024, SizeChange::Resize, 800, 600},
+    {"At1920x1080ResizedTo1024x768", 1920, 1080, SizeChange::Resize, 1024, 768},
+    {"At800x600AltEnter", 800, 600, SizeChange::AltEnter, 1920, 1080},
+    {"At1024x768AltEnter", 1024, 768, SizeChange::AltEnter, 1920, 1080},
+    {"At1280x1024AltEnter", 1280, 1024, SizeChange::AltEnter, 1920, 1080},
+    {"At1920x1080AltEnter", 1920, 1080, SizeChange::AltEnter, 1920, 1080},
+};
+
+// A dialog with nothing to type into, answered by its OK.
+const char* const kDoorDialog = "add_label|big|Door|left\n"
+                                "add_textbox|It leads to GARDEN.|left\n"
+                                "end_dialog|door||OK\n";
+
+class ScreenFocusTest;
+using FocusStep = std::function<void(ScreenFocusTest&)>;
+
+struct FocusCase
+{
+    const char* name;
+    Screen screen;
+    FocusStep before;  // at the size the screen opened at
+    FocusStep after;   // once the size changed
+    FocusStep check;
+};
+
+class ScreenFocusTest : public ScreenRoadTest, public ::testing::WithParamInterface<std::tuple<FocusCase, FocusSize>>
+{
+public:
+    void ChangeSize(const FocusSize& size)
+    {
+        if (size.change == SizeChange::Resize)
+        {
+            m_input->Resize(size.toWidth, size.toHeight);
+        }
+        else
+        {
+            // As the keyboard sends it: Alt down, Enter down and up with Alt held, Alt up.
+            m_input->KeyDown(WinKey::Alt, ModifierAlt);
+            m_input->Key(WinKey::Return, ModifierAlt);
+            m_input->KeyUp(WinKey::Alt);
+        }
+        ASSERT_EQ(GetScreenWidth(), size.toWidth);
+        ASSERT_EQ(GetScreenHeight(), size.toHeight);
+    }
+    EntityComponent* Field(Entity* field) { return field ? field->FindComponentByName("InputTextRender") : nullptr; }
+    std::string TextOf(Entity* field)
+    {
+        EntityComponent* c = Field(field);
+        return c ? c->GetVar("text")->GetString() : "(no field)";
+    }
+    Entity* DialogField()
+    {
+        return DialogContent() ? DialogContent()->FindEntityByName("input_string|amount") : nullptr;
+    }
+    // The field has the keyboard, holds text, and no chat bar opened beside it.
+    void ExpectTypedInto(Entity* field, const std::string& what, const std::string& text)
+    {
+        ASSERT_NE(field, nullptr) << what;
+        EXPECT_EQ(GetNativeInputFocusEntity(), field) << what << " lost the keyboard";
+        EXPECT_EQ(Field(field)->GetVar("hasFocus")->GetUint32(), 1u) << what;
+        EXPECT_EQ(TextOf(field), text) << what;
+    }
+};
+
+void PrintTo(const FocusCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FocusSize& size, std::ostream* out) { *out << size.name; }
+
+std::string FocusCaseName(const ::testing::TestParamInfo<std::tuple<FocusCase, FocusSize>>& info)
+{
+    return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+}
+
+const FocusCase kFocusCases[] = {
+    // The shop's Amount has the keyboard as the dialog opens: 1, the size change (the dialog is built again for
+    // the new size), 2 and Enter. The field holds 12, no chat bar opens, and Enter is the dialog's OK alone.
+    {"DialogFieldKeepsTheKeyboard", Screen::Dialog, [](ScreenFocusTest& t) { t.Input().Type("1"); },
+     [](ScreenFocusTest& t) {
+         t.Input().Type("2");
+         t.ExpectTypedInto(t.DialogField(), "the dialog's Amount", "12");
+         EXPECT_EQ(t.Find("ConsoleInputBG"), nullptr) << "the typing opened the chat";
+         t.Input().Key(WinKey::Return);
+     },
+     [](ScreenFocusTest& t) {
+         Sent(kServerActionText, "action|dialog_return\ndialog_name|shop\ntilex|5|\namount|12\ngift|0\n")(t);
+         EXPECT_EQ(t.CountStarting(kServerActionText, "action|dialog_return"), 1);
+         EXPECT_EQ(t.CountStarting(kServerActionText, "action|input"), 0) << "a chat line from the dialog's Enter";
+     }},
+    // Chat in the world: Enter opens the bar, abc, the size change, def, Enter sends the line whole.
+    {"ChatFieldKeepsTheKeyboard", Screen::World,
+     [](ScreenFocusTest& t) {
+         t.Input().Key(WinKey::Return);
+         t.Input().Type("abc");
+     },
+     [](ScreenFocusTest& t) {
+         t.Input().Type("def");
+         t.ExpectTypedInto(t.Find("ConsoleInputBox"), "the chat field", "abcdef");
+         t.Input().Key(WinKey::Return);
+     },
+     [](ScreenFocusTest& t) {
+         Sent(kServerActionText, "action|input\n|text|abcdef")(t);
+         EXPECT_EQ(t.CountStarting(kServerActionText, "action|input"), 1);
+     }},
+    // The reverse: a dialog without a field (its OK answers Enter) open in the world, and the player chats beside
+    // it across the size change. The chat's Enter sends the line and leaves the dialog open, unanswered.
+    {"ChatBesideADialogKeepsTheKeyboard", Screen::World,
+     [](ScreenFocusTest& t) {
+         t.OpenDialog(kDoorDialog);
+         ASSERT_FALSE(t.HasFatalFailure());
+         t.Input().Type("hel");
+     },
+     [](ScreenFocusTest& t) {
+         t.Input().Type("lo");
+         t.ExpectTypedInto(t.Find("ConsoleInputBox"), "the chat field", "hello");
+         t.Input().Key(WinKey::Return);
+     },
+     [](ScreenFocusTest& t) {
+         Sent(kServerActionText, "action|input\n|text|hello")(t);
+         EXPECT_EQ(t.CountStarting(kServerActionText, "action|input"), 1);
+         EXPECT_EQ(t.CountStarting(kServerActionText, "action|dialog_return"), 0)
+             << "the chat's Enter answered the dialog";
+         EXPECT_NE(t.Find("GenericDialog"), nullptr);
+     }},
+    // The logon's Name: clicked, emptied, Qu, the size change, ill: Connect logs on as Quill.
+    {"LogonNameKeepsTheKeyboard", Screen::Logon,
+     [](ScreenFocusTest& t) {
+         ASSERT_TRUE(t.ClickIn("OnlineMenu", "name_input_box"));
+         for (int i = 0; i < 12; i++)
+             t.Input().Key(WinKey::Backspace);
+         t.Input().Type("Qu");
+     },
+     [](ScreenFocusTest& t) {
+         t.Input().Type("ill");
+         t.ExpectTypedInto(t.In("OnlineMenu", "name_input_box"), "the Name field", "Quill");
+         EXPECT_EQ(t.TextOf(t.In("OnlineMenu", "krellid_name")), "");
+     },
+     [](ScreenFocusTest& t) {
+         ASSERT_TRUE(t.ClickIn("OnlineMenu", "Start"));
+         ASSERT_TRUE(t.RunUntil("the logon text", [&] { return !t.m_road.Logon().empty(); }));
+         EXPECT_NE(t.m_road.Logon().find("requestedName|Quill\n"), std::string::npos) << t.m_road.Logon();
+     }},
+};
+}  // namespace
+
+TEST_P(ScreenFocusTest, TypingGoesOnIntoTheSameFieldAcrossTheSizeChange)
+{
+    const FocusCase& c = std::get<0>(GetParam());
+    const FocusSize& size = std::get<1>(GetParam());
+    if (size.width != 1024 || size.height != 768)
+        m_input->Resize(size.width, size.height);
+    Open(c.screen);
+    ASSERT_FALSE(HasFatalFailure());
+    c.before(*this);
+    ASSERT_FALSE(HasFatalFailure());
+    ChangeSize(size);
+    ASSERT_FALSE(HasFatalFailure());
+    c.after(*this);
+    ASSERT_FALSE(HasFatalFailure());
+    c.check(*this);
+    EXPECT_TRUE(Running());
+}
+
+INSTANTIATE_TEST_SUITE_P(Focus, ScreenFocusTest,
+                         ::testing::Combine(::testing::ValuesIn(kFocusCases), ::testing::ValuesIn(kFocusSizes)),
+                         FocusCaseName);
 
 // ---------------------------------------------------------------------------------------------------------------
 // What a change of the window's size leaves behind, at each size and across a resize between two frames: the
