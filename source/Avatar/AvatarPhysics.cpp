@@ -95,7 +95,7 @@ void NetAvatar::UpdateLocal(float frameMs)
     }
     if (m_accumulatorMs < 0)
         m_accumulatorMs = 0;
-    if (m_controller && m_controller->IsActionHeld())
+    if (m_controller && m_controller->TakeAction())
         Act();
     if (m_freezeState == static_cast<int32_t>(FreezeState::Normal))
     {
@@ -122,6 +122,11 @@ void NetAvatar::RunPhysicsStep()
     {
         CheckContacts(dt * m_speed.x, dt * m_speed.y, m_speed.x, m_speed.y);
         TryJump();
+    }
+    else
+    {
+        // A tap while the avatar cannot move is spent, not kept for later.
+        m_jumpRequested = false;
     }
     if (m_freezeState != static_cast<int32_t>(FreezeState::Frozen))
         MoveBy(dt * m_speed.x, dt * m_speed.y);
@@ -189,7 +194,9 @@ void NetAvatar::ApplyHorizontalInput(float accel, float dt)
 
 void NetAvatar::SetJump(bool pressed)
 {
-    m_jumpRequested = pressed;
+    // A release leaves the request for the next step: a press let go within the same frame still jumps once.
+    if (pressed)
+        m_jumpRequested = true;
     m_jumpHeld = pressed;
 }
 

@@ -29,6 +29,7 @@ void NetControllerLocal::OnKey(uint32_t keyCode, bool down)
         break;
     case VirtualKey::Action:
         m_actionHeld = down;
+        m_actionPressed = m_actionPressed || down;
         break;
     case VirtualKey::Action2:
         DebugLog(down ? "Pushed action button" : "Released action button");
@@ -64,8 +65,16 @@ void NetControllerLocal::Update()
     }
 }
 
+bool NetControllerLocal::TakeAction()
+{
+    const bool act = m_actionHeld || m_actionPressed;
+    m_actionPressed = false;
+    return act;
+}
+
 void NetControllerLocal::ReleaseKeys()
 {
     m_actionHeld = false;
+    m_actionPressed = false;
     m_avatar.SetJump(false);
 }

@@ -15,6 +15,9 @@ public:
     virtual void OnKey(uint32_t keyCode, bool down) = 0;
     virtual void ReleaseKeys() {}
     virtual bool IsActionHeld() const { return false; }
+    // True while the action key is held, and once for a press let go before this was asked: a tap shorter
+    // than a frame still acts once.
+    virtual bool TakeAction() { return false; }
 };
 
 class NetControllerLocal : public NetControllerBase
@@ -26,8 +29,10 @@ public:
     void OnKey(uint32_t keyCode, bool down) override;
     void ReleaseKeys() override;
     bool IsActionHeld() const override { return m_actionHeld; }
+    bool TakeAction() override;
 
 private:
     NetAvatar& m_avatar;
     bool m_actionHeld = false;
+    bool m_actionPressed = false;
 };

@@ -9,6 +9,8 @@
 #include "source/gui/ChatBar.h"
 #include "source/gui/HudLayout.h"
 #include "source/gui/ScreenLayout.h"
+#include "source/gui/ToolBar.h"
+#include "source/gui/TouchControls.h"
 #include "vantor/core/BaseApp.h"
 #include "vantor/core/Entity.h"
 #include "vantor/core/EntityComponent.h"
@@ -27,6 +29,8 @@ namespace
 const char* kBorderFile = "game/gui_box_white.qvtex";
 const char* kHandleFile = "interface/handle_horizontal.qvtex";
 const uint32_t kGrabFadeMs = 300;
+// The lines' distance from the window's left, top and bottom edges.
+const float kConsoleLinesInset = 10;
 
 // On "ConsoleLogParent": the screen height it was last laid out for.
 const char* kLaidOutHeightVar = "laidOutHeight";
@@ -101,6 +105,19 @@ void WatchCover(Entity* parent, Entity* cover)
     parent->Connect(cover->GetDestroyedSignal(), [parent](Entity*) { PlaceConsoleWindow(parent); });
 }
 
+// The lines start below the frame-rate line while it shows, so that it covers none of them.
+void PlaceLinesIn(Entity* rect)
+{
+    Entity* log = rect->FindEntityByName("ConsoleLog");
+    if (!log)
+        return;
+    const float readoutBottom = BaseAppInstance()->GetFpsReadoutRect().bottom;
+    const float top = std::max(kConsoleLinesInset, readoutBottom - GetEntityPosition(rect).y);
+    const float h = GetEntitySize(rect).y;
+    SetEntityPosition(log, Vector2(GetEntityPosition(log).x, top));
+    SetEntitySize(log, Vector2(GetEntitySize(log).x, std::max(h - top - kConsoleLinesInset, 1.0f)));
+}
+
 void RecordConsoleLayout(const Vector2& size)
 {
     HudLayout& layout = GetHudLayout();
@@ -170,6 +187,12 @@ void LayOutConsoleWindow(Entity* parent)
         }
     }
 
+    // The handle as it is built at this size; the tool bar's grip, laid out before, sets the handles' height.
+    Entity* grab = parent->FindEntityByName("ConsoleGrab");
+    FitGripToScreen(grab);
+    if (grab && !Find("ItemsParent"))
+        layout.dragHandleHeight = GetEntitySize(grab).y;
+
     // The handle, where it rests and where it is going keep their share of the screen's height.
     Variant* laidOut = parent->GetVar(kLaidOutHeightVar);
     const float ratio = laidOut->GetFloat() > 0 ? GetScreenHeightF() / laidOut->GetFloat() : 1.0f;
@@ -183,8 +206,10 @@ void LayOutConsoleWindow(Entity* parent)
     };
     if (layout.hasGrabRest)
         layout.grabRest = map(layout.grabRest);
-    RemapEntityPosition(parent->FindEntityByName("ConsoleGrab"), map);
+    RemapEntityPosition(grab, map);
     LayoutConsoleLog();
+    // The touch controls' room above the tool bar ends at the window laid out now.
+    LayoutTouchControls();
 }
 
 Entity* BuildConsoleLog(const Vector2& position, const Vector2& size, bool scrolling)
@@ -208,8 +233,9 @@ Entity* BuildConsoleLog(const Vector2& position, const Vector2& size, bool scrol
     auto* display = new LogDisplayComponent();
     log->AttachComponent(display);
     display->SetConsole(&app->GetGameConsole());
-    SetEntityPosition(log, Vector2(10, 10));
-    SetEntitySize(log, Vector2(size.x - 28, size.y - 20));
+    SetEntityPosition(log, Vector2(kConsoleLinesInset, kConsoleLinesInset));
+    SetEntitySize(log, Vector2(size.x - 28, size.y - 2 * kConsoleLinesInset));
+    PlaceLinesIn(rect);
 
     RecordConsoleLayout(size);
 
@@ -227,7 +253,7 @@ Entity* BuildConsoleLog(const Vector2& position, const Vector2& size, bool scrol
     Entity* grab = AddImageEntity(parent, "ConsoleGrab", kHandleFile, 0.5f * GetScreenWidthF(),
                                   GetEntitySize(parent).y);
     SetEntityAlignment(grab, 5);
-    ScaleEntityForScreenDensity(grab, IsScreenOver480() ? 120 : 163, 0.5f);
+    FitGripToScreen(grab);
     auto* drag = new TouchDragComponent();
     grab->AttachComponent(drag);
     drag->GetFunction("OnTouchDragUpdate")->Connect(&OnConsoleGrabDrag);
@@ -269,13 +295,18 @@ void LayoutConsoleLog()
     const float h = std::max(y, kMinConsoleRectHeight);
     SetEntitySize(rect, Vector2(GetEntitySize(rect).x, h));
     SetEntityPosition(rect, Vector2(GetEntityPosition(rect).x, y - h));
-    if (Entity* log = rect->FindEntityByName("ConsoleLog"))
-        SetEntitySize(log, Vector2(GetEntitySize(log).x, h - 20));
+    PlaceLinesIn(rect);
 
     const float below = grabY + 2.0f * GetHudLayout().dragHandleHeight;
     Entity* items = Find("ItemsParent");
     if (items && GetEntityPosition(items).y < below)
         SetEntityPosition(items, Vector2(GetEntityPosition(items).x, below));
+}
+
+void PlaceConsoleLines()
+{
+    if (Entity* rect = Find("LogRectBG"))
+        PlaceLinesIn(rect);
 }
 
 void MoveConsoleGrab(float, float dy)

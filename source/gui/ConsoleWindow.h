@@ -33,6 +33,8 @@ void RemoveConsoleLog();
 // Runs on every handle move: the chat bar sits on the handle, the rectangle reaches down to the bar (or the
 // handle), and the tool bar is kept two handle heights below the handle.
 void LayoutConsoleLog();
+// Places the lines in the window again (the frame-rate line came or went).
+void PlaceConsoleLines();
 // Moves the handle by dy, kept within 0 to 0.6 x the screen height.
 void MoveConsoleGrab(float dx, float dy);
 void OnConsoleGrabDrag(VariantList* list);

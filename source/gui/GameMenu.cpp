@@ -48,6 +48,8 @@ void LayOutGameMenu(Entity* menu)
     LayOutToolBar(before);
     LayOutTouchControlsForScreen();
     LayOutHudButtons(menu);
+    // Their room above the tool bar, beside the buttons' new places.
+    LayoutTouchControls();
 }
 
 void KillGameMenu(bool keepHud)

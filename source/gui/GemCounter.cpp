@@ -9,6 +9,7 @@
 #include "vantor/core/Entity.h"
 #include "vantor/core/Services.h"
 #include "vantor/core/Variant.h"
+#include "vantor/gui/EntityAccessors.h"
 #include "vantor/gui/EntityLayout.h"
 #include "vantor/media/QVFont.h"
 #include "vantor/media/RenderBatcher.h"
@@ -23,6 +24,9 @@ const char* kPickupSound = "audio/gem_pickup.wav";
 const uint32_t kShadowColor = 0x00000096;
 const uint32_t kSoundGapMs = 50;
 const double kCountStep = 0.2;
+// Between the number and the icon; the shadow's offset right and down.
+const float kIconGap = 6.0f;
+const float kShadowOffset = 2.0f;
 }  // namespace
 
 std::string FormatCountWithCommas(int64_t value)
@@ -47,6 +51,9 @@ void RenderBuxComponent::OnAttach(Entity* parent)
 {
     EntityComponent::OnAttach(parent);
     m_pos2d = parent->GetVar("pos2d");
+    // Placed by its top right corner; its size is what it draws, so that the HUD can keep clear of it.
+    SetEntityAlignment(parent, static_cast<uint32_t>(Alignment::TopRight));
+    m_size2d = parent->GetVar("size2d");
     m_color = parent->GetVarWithDefault("color", Variant(uint32_t(0xFFFFFFFF)));
     m_colorMod = parent->GetVarWithDefault("colorMod", Variant(uint32_t(0xFFFFFFFF)));
     m_alpha = parent->GetVarWithDefault("alpha", Variant(1.0f));
@@ -89,6 +96,8 @@ void RenderBuxComponent::UpdateText()
     m_textHeight = size.y;
     const float iconHeight = m_icon ? static_cast<float>(m_icon->GetHeight()) : 0.0f;
     m_iconScale = iconHeight > 0 ? m_textHeight / iconHeight : 1.0f;
+    const float iconWidth = m_icon ? static_cast<float>(m_icon->GetWidth()) * m_iconScale : 0.0f;
+    m_size2d->Assign(Vector2(m_textWidth + kIconGap + iconWidth, m_textHeight + kShadowOffset));
 }
 
 void RenderBuxComponent::OnUpdate(VariantList*)
@@ -121,21 +130,24 @@ void RenderBuxComponent::OnRender(VariantList* list)
 {
     if (!list)
         return;
+    // The walk's offset is less this entity's alignment: pos is its top left, the anchor its right edge.
     const Vector2 pos = m_pos2d->GetVector2() + list->Get(0).GetVector2();
+    const float right = pos.x + m_size2d->GetVector2().x;
     const float alpha = m_alpha->GetFloat();
     const uint32_t color = ModulateColor(m_color->GetUint32(), m_colorMod->GetUint32(), alpha);
     float iconWidth = 0;
     if (m_icon && m_icon->IsDrawable())
     {
         // Queued with the text that follows: a draw of its own would cost the GL driver a pipeline of its own.
-        m_icon->DrawScaledAtSelfPivot(pos.x, pos.y, m_iconScale, m_iconScale, 3, color, 0, &GetSharedBatcher());
+        m_icon->DrawScaledAtSelfPivot(right, pos.y, m_iconScale, m_iconScale, 3, color, 0, &GetSharedBatcher());
         iconWidth = static_cast<float>(m_icon->GetWidth());
     }
     QVFont* font = BaseAppInstance()->GetFont(m_font);
     if (!font || m_text.empty())
         return;
-    const float tx = pos.x - (iconWidth * m_iconScale + 6.0f) - m_textWidth;
-    font->DrawStringSolid(tx + 2, pos.y + 2, m_text, m_fontScale, ModulateColor(kShadowColor, kShadowColor, alpha));
+    const float tx = right - (iconWidth * m_iconScale + kIconGap) - m_textWidth;
+    font->DrawStringSolid(tx + kShadowOffset, pos.y + kShadowOffset, m_text, m_fontScale,
+                          ModulateColor(kShadowColor, kShadowColor, alpha));
     font->DrawString(tx, pos.y, m_text, m_fontScale, color);
 }
 

@@ -39,6 +39,7 @@ private:
     int64_t TargetCount() const;
 
     Variant* m_pos2d = nullptr;
+    Variant* m_size2d = nullptr;
     Variant* m_color = nullptr;
     Variant* m_colorMod = nullptr;
     Variant* m_alpha = nullptr;

@@ -5,6 +5,7 @@
 #include "source/Avatar/NetController.h"
 #include "source/Component/GameLogicComponent.h"
 #include "source/gui/BackKey.h"
+#include "source/gui/ConsoleWindow.h"
 #include "vantor/core/BaseApp.h"
 #include "vantor/core/Entity.h"
 #include "vantor/core/KeyCodes.h"
@@ -112,11 +113,14 @@ void HandleArcadeInput(VariantList* list)
     const bool down = Uint32Entry(list, 1) != 0;
     if (key == GameKey::FpsToggle)
     {
-        // The binding needs Ctrl, which only the release carries, so each Ctrl+F toggles once.
+        // Once per chord, on its press: the release may come without Ctrl (let go first) or not at all.
+        if (!down)
+            return;
         DebugLog("Toggling FPS");
         BaseApp* app = BaseAppInstance();
         app->SetShowFps(!app->GetShowFps());
         app->SetFrameRateCap(app->GetShowFps() ? 0.0f : 60.0f);
+        PlaceConsoleLines();
         return;
     }
     SendKeyToLocalAvatar(key, down);

@@ -316,6 +316,11 @@ void LayOutToolBar(const HudLayout& oldLayout)
     if (!items)
         return;
     HudLayout& layout = GetHudLayout();
+    if (Entity* grab = items->FindEntityByName("InventoryGrab"))
+    {
+        FitGripToScreen(grab);
+        layout.dragHandleHeight = GetEntitySize(grab).y;
+    }
     PlaceToolBarParts(items);
     Variant* laidOut = items->GetVar(kLaidOutHeightVar);
     const float oldHeight = laidOut->GetFloat();
@@ -412,6 +417,15 @@ Vector2 GetEntityScreenPosition(Entity* entity)
 void ScaleHudEntityForDensity(Entity* entity)
 {
     ScaleEntityForScreenDensity(entity, IsScreenOver480() ? 120 : 163, 0.5f);
+}
+
+void FitGripToScreen(Entity* grip)
+{
+    if (!grip)
+        return;
+    // From its picture's own size, as a grip built at this size is.
+    SetEntityScale(grip, Vector2(1, 1));
+    ScaleHudEntityForDensity(grip);
 }
 
 namespace

@@ -43,6 +43,8 @@ void SelectInventoryItem(int32_t id);
 // The entity's "pos2d" plus each ancestor's.
 Vector2 GetEntityScreenPosition(Entity* entity);
 void ScaleHudEntityForDensity(Entity* entity);
+// A drag grip (the console's, the inventory's) scaled again for the screen it is on now.
+void FitGripToScreen(Entity* grip);
 // An item's icon with its box, amount and worn mark, drawn with the game's item icon painter (nothing without
 // one); an empty slot draws its box only.
 void DrawHudItemIcon(int32_t itemId, float x, float y, float scale, uint32_t color, int32_t boxFrame, int32_t amount,

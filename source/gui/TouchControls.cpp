@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "source/gui/HudLayout.h"
 #include "vantor/core/BaseApp.h"
 #include "vantor/core/Entity.h"
 #include "vantor/core/KeyCodes.h"
 #include "vantor/core/Services.h"
+#include "vantor/core/Variant.h"
+#include "vantor/platform/DrawMath.h"
 #include "vantor/gui/EmitVirtualKeyComponentAdvanced.h"
 #include "vantor/gui/EntityAccessors.h"
 #include "vantor/gui/EntityFactories.h"
@@ -81,6 +84,71 @@ ControlPlace PlaceOf(const std::string& name)
     return {r + 3 * k / 4, o, raised, Rect(0, o / 4, 0, o / 2)};
 }
 
+// As the HUD slides set them: shown, or faded out with the HUD.
+bool g_controlsShown = true;
+// On a control (Uint32 1) while its place above the pulled-up tool bar reaches into the HUD's top.
+const char* kOutOfRoomVar = "outOfRoom";
+// What the controls must keep out of when the tool bar lifts them: the console window, its grip and chat bar,
+// the buttons beside it and the gem counter.
+const char* const kTopParts[] = {"LogRectBG", "ConsoleGrab", "ConsoleInputBG", "MENU", "CHAT", "BuxEnt"};
+
+// Where the entity is drawn: its "pos2d" and each ancestor's, each less its alignment offset, and its "size2d".
+Rect DrawnRectOf(Entity* entity)
+{
+    Vector2 pos(0, 0);
+    for (Entity* e = entity; e; e = e->GetParent())
+        pos += GetEntityPosition(e) -
+               ComputeAlignmentOffset(GetEntitySize(e), static_cast<int32_t>(GetEntityAlignment(e)));
+    const Vector2 size = GetEntitySize(entity);
+    return Rect(pos.x, pos.y, pos.x + size.x, pos.y + size.y);
+}
+
+bool Overlaps(const Rect& a, const Rect& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+bool IsOutOfRoom(Entity* control)
+{
+    Variant* v = control->GetVariantDB()->FindVariable(kOutOfRoomVar);
+    return v && v->GetKind() == Variant::Kind::Uint32 && v->GetUint32() != 0;
+}
+
+// A hidden control sends no key and claims no finger, so the world under it still takes a click.
+void ShowControl(Entity* control, bool show)
+{
+    FadeEntityTo(control, false, show ? kShownAlpha : 0.0f, kFadeMs, 1, false);
+    if (show)
+        EnableEntityButtons(control, false, 0, GetPreferredTiming());
+    else
+        DisableEntityButtons(control, false);
+    if (EntityComponent* touch = control->FindComponentByName("TouchHandlerArcade"))
+        touch->GetVar("dontClaimOwnerShip")->Assign(uint32_t(show ? 0 : 1));
+}
+
+// A control whose place reaches into the HUD's top is hidden until it has room again.
+void CheckRoom(Entity* bg)
+{
+    std::vector<Rect> taken;
+    for (const char* name : kTopParts)
+        if (Entity* part = Find(name))
+            taken.push_back(DrawnRectOf(part));
+    for (const ControlSpec& spec : kControls)
+    {
+        Entity* control = bg->FindEntityByName(spec.name);
+        if (!control)
+            continue;
+        const Rect place = DrawnRectOf(control);
+        const bool outOfRoom =
+            std::any_of(taken.begin(), taken.end(), [&place](const Rect& r) { return Overlaps(place, r); });
+        if (outOfRoom == IsOutOfRoom(control))
+            continue;
+        control->GetVar(kOutOfRoomVar)->Assign(uint32_t(outOfRoom ? 1 : 0));
+        if (g_controlsShown)
+            ShowControl(control, !outOfRoom);
+    }
+}
+
 // Across the screen and in size; LayoutTouchControls then puts the controls on the tool bar.
 void PlaceControlsAcross(Entity* bg)
 {
@@ -125,6 +193,7 @@ Entity* CreateTouchControls(Entity* hudRoot)
         AddVirtualKeyButton(control, spec.key);
     }
     hudRoot->SendChildToBack(bg);
+    g_controlsShown = true;
     LayOutTouchControlsForScreen();
     FadeEntityIn(bg, true, kFadeMs, 50, kShownAlpha, GetPreferredTiming());
     return bg;
@@ -155,6 +224,7 @@ void LayoutTouchControls()
     for (const char* name : {"JumpButton", "JumpWideButton", "PunchButton"})
         if (Entity* control = bg->FindEntityByName(name))
             SetEntityPosition(control, Vector2(GetEntityPosition(control).x, y2));
+    CheckRoom(bg);
 }
 
 void ShowTouchControls(bool show)
@@ -162,10 +232,15 @@ void ShowTouchControls(bool show)
     Entity* bg = Find("TouchControlsBG");
     if (!bg)
         return;
+    g_controlsShown = show;
     if (show)
     {
         FadeEntityTo(bg, true, kShownAlpha, kFadeMs, 1, false);
         EnableEntityButtons(bg, true, 0, GetPreferredTiming());
+        // Those without room stay hidden.
+        for (Entity* control : bg->GetChildren())
+            if (IsOutOfRoom(control))
+                ShowControl(control, false);
     }
     else
     {

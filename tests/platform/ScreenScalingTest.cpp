@@ -213,12 +213,16 @@ TEST_F(ScreenTest, PixelsPerInchFollowsTheRuleOrder)
         EXPECT_EQ(EstimateScreenPPI(), c.ppi);
         EXPECT_EQ(IsTabletScreen(), c.tablet);
     }
-    // Cached at first use: a later size change keeps the first value.
+    // A window that changes size is estimated again, as if it had started at the new size.
     ResetScreenState();
     SetScreenSizeAndOrientation(1024, 768, 1);
     EXPECT_EQ(EstimateScreenPPI(), 132);
-    SetScreenSizeAndOrientation(480, 320, 1);
+    SetScreenSizeAndOrientation(800, 600, 1);
+    EXPECT_EQ(EstimateScreenPPI(), 235);
+    EXPECT_FALSE(IsTabletScreen());
+    SetScreenSizeAndOrientation(1024, 768, 1);
     EXPECT_EQ(EstimateScreenPPI(), 132);
+    EXPECT_TRUE(IsTabletScreen());
 }
 
 TEST_F(ScreenTest, NativeInputNotifiesOnlyOnChange)

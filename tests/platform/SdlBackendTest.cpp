@@ -162,7 +162,8 @@ TEST(SdlBackendRun, WindowFramesSyntheticInputAndCleanShutDown)
     ASSERT_GE(received.rawKeys.size(), 3u);
     EXPECT_EQ(received.rawKeys[0], (std::vector<uint32_t>{65, 1, 0, 0}));
     EXPECT_EQ(received.rawKeys[1], (std::vector<uint32_t>{65, 0, 0, 0}));
-    EXPECT_EQ(received.rawKeys[2], (std::vector<uint32_t>{500006, 1, 0, 0}));
+    // A press carries the modifier bits held with it (Shift here).
+    EXPECT_EQ(received.rawKeys[2], (std::vector<uint32_t>{500006, 1, 0, 4}));
     ASSERT_EQ(received.chars.size(), 1u);
     EXPECT_EQ(received.chars[0].first, 97.0f);
     ASSERT_GE(received.touchStarts.size(), 1u);

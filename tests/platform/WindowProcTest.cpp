@@ -33,7 +33,8 @@ std::ostream& operator<<(std::ostream& os, const Post& p)
               << p.parm4 << ", " << (p.withParms ? "parms" : "two") << "}";
 }
 
-Post RawDown(float key) { return Post{MessageType::RawKey, key, 1, 0, 0, false}; }
+// A first press carries the modifier bits held with it.
+Post RawDown(float key, uint32_t mods = 0) { return Post{MessageType::RawKey, key, 1, 0, mods, true}; }
 
 Post Char(float ch, uint32_t mods = 0) { return Post{MessageType::CharTyped, ch, 1, 0, mods, true}; }
 
@@ -115,15 +116,15 @@ const uint32_t kShift = ModifierShift;
 
 const KeyCase kKeys[] = {
     {"A", 65, 0, false, {RawDown(65), Char(97)}, {Char(97)}},
-    {"ShiftA", 65, kShift, false, {RawDown(65), Char(65, kShift)}, {Char(65, kShift)}},
+    {"ShiftA", 65, kShift, false, {RawDown(65, kShift), Char(65, kShift)}, {Char(65, kShift)}},
     {"CapsLockA", 65, 0, true, {RawDown(65), Char(65)}, {Char(65)}},
-    {"CapsLockShiftA", 65, kShift, true, {RawDown(65), Char(97, kShift)}, {Char(97, kShift)}},
-    {"CtrlA", 65, kCtrl, false, {RawDown(65), Char(1, kCtrl)}, {Char(1, kCtrl)}},
+    {"CapsLockShiftA", 65, kShift, true, {RawDown(65, kShift), Char(97, kShift)}, {Char(97, kShift)}},
+    {"CtrlA", 65, kCtrl, false, {RawDown(65, kCtrl), Char(1, kCtrl)}, {Char(1, kCtrl)}},
     {"Digit1", 49, 0, false, {RawDown(49), Char(49)}, {Char(49)}},
-    {"Shift1", 49, kShift, false, {RawDown(49), Char(33, kShift)}, {Char(33, kShift)}},
+    {"Shift1", 49, kShift, false, {RawDown(49, kShift), Char(33, kShift)}, {Char(33, kShift)}},
     {"Space", 32, 0, false, {RawDown(32), Char(32)}, {Char(32)}},
     {"Enter", 13, 0, false, {RawDown(13), Char(13)}, {Char(13)}},
-    {"CtrlEnter", 13, kCtrl, false, {RawDown(13), Char(10, kCtrl)}, {Char(10, kCtrl)}},
+    {"CtrlEnter", 13, kCtrl, false, {RawDown(13, kCtrl), Char(10, kCtrl)}, {Char(10, kCtrl)}},
     {"Backspace", 8, 0, false, {RawDown(8), Char(8)}, {Char(8)}},
     {"Tab", 9, 0, false, {RawDown(9), Char(9)}, {Char(9)}},
     {"Escape", 27, 0, false, {RawDown(500000), Char(500000)}, {Char(27)}},
@@ -131,8 +132,8 @@ const KeyCase kKeys[] = {
     {"Up", 38, 0, false, {RawDown(500004)}, {}},
     {"Right", 39, 0, false, {RawDown(500007)}, {}},
     {"Down", 40, 0, false, {RawDown(500005)}, {}},
-    {"Shift", 16, kShift, false, {RawDown(500011), Char(16, kShift)}, {Char(16, kShift)}},
-    {"Ctrl", 17, kCtrl, false, {RawDown(500013), Char(17, kCtrl)}, {Char(17, kCtrl)}},
+    {"Shift", 16, kShift, false, {RawDown(500011, kShift), Char(16, kShift)}, {Char(16, kShift)}},
+    {"Ctrl", 17, kCtrl, false, {RawDown(500013, kCtrl), Char(17, kCtrl)}, {Char(17, kCtrl)}},
     {"F1", 112, 0, false, {RawDown(500019), Char(500019)}, {}},
     {"F5", 116, 0, false, {RawDown(500023), Char(500023)}, {}},
     {"F12", 123, 0, false, {RawDown(500030), Char(500030)}, {}},
@@ -149,10 +150,10 @@ const KeyCase kKeys[] = {
     {"NumpadMultiply", 106, 0, false, {RawDown(106), Char('*')}, {Char('*')}},
     {"NumpadDivide", 111, 0, false, {RawDown(111), Char('/')}, {Char('/')}},
     {"Semicolon", 186, 0, false, {RawDown(186), Char(';')}, {Char(';')}},
-    {"ShiftSemicolon", 186, kShift, false, {RawDown(186), Char(':', kShift)}, {Char(':', kShift)}},
+    {"ShiftSemicolon", 186, kShift, false, {RawDown(186, kShift), Char(':', kShift)}, {Char(':', kShift)}},
     {"Backquote", 192, 0, false, {RawDown(192), Char('`')}, {Char('`')}},
     {"Quote", 222, 0, false, {RawDown(222), Char('\'')}, {Char('\'')}},
-    {"ShiftQuote", 222, kShift, false, {RawDown(222), Char('"', kShift)}, {Char('"', kShift)}},
+    {"ShiftQuote", 222, kShift, false, {RawDown(222, kShift), Char('"', kShift)}, {Char('"', kShift)}},
     {"LeftBracket", 219, 0, false, {RawDown(219), Char('[')}, {Char('[')}},
     {"Windows", 91, 0, false, {RawDown(91)}, {}},
     {"Apps", 93, 0, false, {RawDown(93)}, {}},
@@ -188,7 +189,7 @@ TEST_F(WindowProcTest, SystemKeysAreLeftAlone)
     EXPECT_TRUE(app.posts.empty());
     // Ctrl+Alt is an ordinary key whose character, if any, the layout types; it never types the key's
     // own letter.
-    EXPECT_EQ(Press(81, ModifierAlt | ModifierCtrl), (std::vector<Post>{RawDown(81)}));
+    EXPECT_EQ(Press(81, ModifierAlt | ModifierCtrl), (std::vector<Post>{RawDown(81, ModifierAlt | ModifierCtrl)}));
 }
 
 // What the key and text events of a German layout bring: characters from the text event, once.
@@ -207,7 +208,7 @@ TEST_F(WindowProcTest, LayoutCharactersComeFromTheTextEventsOnce)
         {"Shift7",
          FakeBackend::Key(PlatformEventKind::KeyDown, 55, kShift),
          Text("/", kShift),
-         {RawDown(55), Char('/', kShift)}},
+         {RawDown(55, kShift), Char('/', kShift)}},
         {"AltGrQ", altGrQ, Text("@", 0, true), {RawDown(81), Char('@')}},
         // The fonts hold one byte per glyph: u-umlaut (252) fits, the euro sign does not.
         {"UUmlaut", FakeBackend::Key(PlatformEventKind::KeyDown, 186), Text("\xC3\xBC"), {RawDown(186), Char(252)}},
@@ -219,7 +220,7 @@ TEST_F(WindowProcTest, LayoutCharactersComeFromTheTextEventsOnce)
         {"Ctrl1",
          FakeBackend::Key(PlatformEventKind::KeyDown, 49, kCtrl),
          Text("1", kCtrl),
-         {RawDown(49), Char('1', kCtrl)}},
+         {RawDown(49, kCtrl), Char('1', kCtrl)}},
         // Left Alt makes hot keys and system keys, which type nothing.
         {"AltQ", FakeBackend::Key(PlatformEventKind::KeyDown, 81, ModifierAlt), Text("q", ModifierAlt), {}},
         {"Several", FakeBackend::Key(PlatformEventKind::KeyDown, 65), Text("ab"), {RawDown(65), Char('a'), Char('b')}},
@@ -236,12 +237,12 @@ TEST_F(WindowProcTest, LayoutCharactersComeFromTheTextEventsOnce)
 TEST_F(WindowProcTest, CtrlCPostsACopyRequestAndStillTheKey)
 {
     EXPECT_EQ(Press(67, kCtrl),
-              (std::vector<Post>{Post{MessageType::CopyRequest, 0, 0, 0, 0, false}, RawDown(67), Char(3, kCtrl)}));
+              (std::vector<Post>{Post{MessageType::CopyRequest, 0, 0, 0, 0, false}, RawDown(67, kCtrl), Char(3, kCtrl)}));
 }
 
 TEST_F(WindowProcTest, CtrlVPastesTheClipboardOnlyWhenItHoldsText)
 {
-    EXPECT_EQ(Press(86, kCtrl), (std::vector<Post>{RawDown(86), Char(22, kCtrl)}));
+    EXPECT_EQ(Press(86, kCtrl), (std::vector<Post>{RawDown(86, kCtrl), Char(22, kCtrl)}));
 
     backend.clipboard = "hello";
     app.posts.clear();

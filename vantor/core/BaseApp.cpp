@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "vantor/audio/AudioManager.h"
@@ -18,6 +19,10 @@
 
 namespace
 {
+// The frame-rate line: font slot 0 at this place and scale.
+constexpr float kFpsReadoutX = 2.0f;
+constexpr float kFpsReadoutY = 2.0f;
+constexpr float kFpsReadoutScale = 0.7f;
 
 bool g_appAlive = false;
 BaseApp* g_liveApp = nullptr;
@@ -180,6 +185,29 @@ void BaseApp::Shutdown()
 
 bool BaseApp::BeforeVideoInit() { return true; }
 
+std::string BaseApp::FpsReadoutText()
+{
+    const uint32_t audioBytes = AudioManagerInstance()->GetAudioMemoryUsed();
+    const int32_t freeMemory = 0;  // no free-memory figure on this platform
+    char text[256];
+    std::snprintf(text, sizeof(text), "fps: %d - M: %.2f, T: %.2f A: %.2f F: %.2f",
+                  static_cast<int>(m_gameTimer.GetFramesPerSecond()),
+                  static_cast<double>(m_softSurfaceBytes) / 1024.0 / 1024.0,
+                  static_cast<double>(m_textureBytes) / 1024.0 / 1024.0,
+                  static_cast<double>(audioBytes / 1024) / 1024.0, static_cast<double>(freeMemory >> 10) / 1024.0);
+    return text;
+}
+
+Rect BaseApp::GetFpsReadoutRect()
+{
+    QVFont* font = m_fonts[0].get();
+    if (!m_showFps || !font->GetSurface().IsDrawable())
+        return Rect(0, 0, 0, 0);
+    const Vector2 size = font->MeasureTextSize(FpsReadoutText(), kFpsReadoutScale);
+    return Rect(kFpsReadoutX, kFpsReadoutY, kFpsReadoutX + size.x,
+                kFpsReadoutY + std::max(size.y, font->GetLineHeight(kFpsReadoutScale)));
+}
+
 void BaseApp::RenderFrame()
 {
     VariantList renderList(Variant(Vector2(0.0f, 0.0f)));
@@ -188,26 +216,16 @@ void BaseApp::RenderFrame()
     QVFont* font = m_fonts[0].get();
     const bool fontUsable = font->GetSurface().IsDrawable();
     if (m_showFps && fontUsable)
-    {
-        const uint32_t audioBytes = AudioManagerInstance()->GetAudioMemoryUsed();
-        const int32_t freeMemory = 0;  // no free-memory figure on this platform
-        char text[256];
-        std::snprintf(text, sizeof(text), "fps: %d - M: %.2f, T: %.2f A: %.2f F: %.2f",
-                      static_cast<int>(m_gameTimer.GetFramesPerSecond()),
-                      static_cast<double>(m_softSurfaceBytes) / 1024.0 / 1024.0,
-                      static_cast<double>(m_textureBytes) / 1024.0 / 1024.0,
-                      static_cast<double>(audioBytes / 1024) / 1024.0, static_cast<double>(freeMemory >> 10) / 1024.0);
-        font->DrawString(2.0f, 2.0f, text, 0.7f, 0xFFFFFFFF);
-    }
+        font->DrawString(kFpsReadoutX, kFpsReadoutY, FpsReadoutText(), kFpsReadoutScale, 0xFFFFFFFF);
     if (fontUsable)
     {
         if (m_memoryLowState == MemoryLow)
         {
-            font->DrawString(2.0f, 14.0f, "LOW MEM!", 0.7f, 0xFFFFFFFF);
+            font->DrawString(kFpsReadoutX, 14.0f, "LOW MEM!", kFpsReadoutScale, 0xFFFFFFFF);
         }
         else if (m_memoryLowState == StorageLow)
         {
-            font->DrawString(2.0f, 14.0f, "LOW STORAGE SPACE!", 0.7f, 0xFFFFFFFF);
+            font->DrawString(kFpsReadoutX, 14.0f, "LOW STORAGE SPACE!", kFpsReadoutScale, 0xFFFFFFFF);
         }
     }
 

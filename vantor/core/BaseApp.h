@@ -161,6 +161,8 @@ public:
     void SetErrorOccurred(bool value);
     bool GetShowFps() const { return m_showFps; }
     void SetShowFps(bool show) { m_showFps = show; }
+    // Where the frame-rate line is drawn while it shows (empty while it does not): screens keep out of it.
+    Rect GetFpsReadoutRect();
     bool IsInitialized() const { return m_initialized; }
 
     GameTimer& GetGameTimer() { return m_gameTimer; }
@@ -224,6 +226,7 @@ private:
     void HandleGUIMessage(Message* message);
     void HandleSystemMessage(Message* message);
     void EmitMoveMessage(VariantList* list);
+    std::string FpsReadoutText();
 
     bool m_showFps = false;
     bool m_initialized = false;

@@ -37,6 +37,9 @@ void SetScreenSizeAndOrientation(int32_t width, int32_t height, int32_t orientat
     ScreenState& s = Screen();
     s.windowWidth = GetWindowPixelWidth();
     s.windowHeight = GetWindowPixelHeight();
+    // The estimate belongs to a size: a window that changed size is laid out as if it had started at it.
+    if (width != s.width || height != s.height)
+        s.cachedPPI = 0;
     s.width = width;
     s.height = height;
     s.orientation = s.orientationOverride != 0 ? s.orientationOverride : orientation;

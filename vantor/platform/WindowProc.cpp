@@ -68,7 +68,8 @@ void HandleKeyDown(const PlatformEvent& event, PlatformApp& app)
     const uint32_t key = TranslateVirtualKey(vk);
     if (!event.repeat)
     {
-        app.PostGUI(MessageType::RawKey, static_cast<float>(key), 1.0f);
+        // With the modifier bits: a chord is known by its press, whichever key of it is let go first.
+        app.PostGUIWithParms(MessageType::RawKey, static_cast<float>(key), 1.0f, 0, mods);
         if (key != vk && IsArrowKey(vk))
             return;
         int32_t ch = TranslateKeyToChar(static_cast<int32_t>(vk), shift, ctrl, alt, event.capsLock);

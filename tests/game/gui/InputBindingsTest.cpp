@@ -128,8 +128,9 @@ TEST_F(InputBindingsTest, KeysInArcadeEventsOut)
         {"W jumps", 'W', 1, 4, {"500056:1"}},
         {"F alone", 'F', 1, 0, {}},
         {"F released alone", 'F', 0, 0, {}},
-        {"F with Ctrl and Shift", 'F', 0, 5, {}},
-        {"Ctrl+F, as its release brings it", 'F', 0, 1, {"510000:0"}},
+        {"F with Ctrl and Shift", 'F', 1, 5, {}},
+        {"Ctrl+F", 'F', 1, 1, {"510000:1"}},
+        {"F released with Ctrl", 'F', 0, 1, {"510000:0"}},
         {"S does nothing", 'S', 1, 0, {}},
     };
     for (const Case& c : cases)
@@ -148,23 +149,41 @@ TEST_F(InputBindingsTest, KeysInArcadeEventsOut)
 
 TEST_F(InputBindingsTest, CtrlFTogglesTheOverlayOnce)
 {
-    // The platform's order: Ctrl down, F down (no modifier bits), F up with Ctrl's bit, Ctrl up.
-    auto ctrlF = [this]() {
-        Raw(VirtualKey::Control, 1);
-        Raw('F', 1);
-        Raw('F', 0, 1);
-        Raw(VirtualKey::Control, 0, 0);
+    // The platform's order: Ctrl down, F down with Ctrl's bit, then the two let go in either order (a quick
+    // chord often lets go of Ctrl first, and F's release then comes without it).
+    auto ctrlF = [this](bool ctrlUpFirst) {
+        Raw(VirtualKey::Control, 1, 1);
+        Raw('F', 1, 1);
+        if (ctrlUpFirst)
+        {
+            Raw(VirtualKey::Control, 0, 0);
+            Raw('F', 0, 0);
+        }
+        else
+        {
+            Raw('F', 0, 1);
+            Raw(VirtualKey::Control, 0, 0);
+        }
     };
     const size_t capsBefore = Caps().size();
-    ctrlF();
+    ctrlF(false);
     EXPECT_TRUE(app->GetShowFps());
-    ctrlF();
+    ctrlF(true);
     EXPECT_FALSE(app->GetShowFps());
+    ctrlF(true);
+    EXPECT_TRUE(app->GetShowFps());
     const std::vector<float> caps = Caps();
-    ASSERT_EQ(caps.size(), capsBefore + 2);
+    ASSERT_EQ(caps.size(), capsBefore + 3);
     EXPECT_EQ(caps[capsBefore], 0.0f);
     EXPECT_EQ(caps[capsBefore + 1], 60.0f);
+    EXPECT_EQ(caps[capsBefore + 2], 0.0f);
     EXPECT_TRUE(log.Contains("Toggling FPS"));
+    // F pressed before Ctrl is no chord.
+    Raw('F', 1, 0);
+    Raw(VirtualKey::Control, 1, 1);
+    Raw('F', 0, 1);
+    Raw(VirtualKey::Control, 0, 0);
+    EXPECT_TRUE(app->GetShowFps());
 }
 
 TEST_F(InputBindingsTest, WithoutAnAvatarGameKeysAreDropped)

@@ -7,6 +7,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -1263,3 +1265,277 @@ const InputCase kChangeCases[] = {
 INSTANTIATE_TEST_SUITE_P(SizeAndWorldChanges, ScreenInputTest,
                          ::testing::Combine(::testing::ValuesIn(kChangeCases), ::testing::ValuesIn(kEverySize)),
                          CaseName);
+
+// ---------------------------------------------------------------------------------------------------------------
+// A press and its release that come between the same two frames (a quick click, a touchpad tap, a quick chord)
+// count as one press: the punch button punches once, the jump button jumps, Ctrl+F toggles the frame-rate line
+// once. A press held across frames does what it always did. At each size and across each resize.
+
+namespace
+{
+// The events as the window system delivers them between two frames; then that frame and a few more.
+void InOneFrame(ScreenRoadTest& t, const std::vector<PlatformEvent>& events)
+{
+    for (const PlatformEvent& event : events)
+        t.m_backend->events.push_back(event);
+    t.Input().Frames(4);
+}
+
+std::vector<PlatformEvent> QuickClickOn(ScreenRoadTest& t, const std::string& name)
+{
+    Entity* control = t.Find(name);
+    EXPECT_NE(control, nullptr) << name;
+    const Vector2 at = control ? PlayerInput::Middle(control) : Vector2(-1, -1);
+    EXPECT_TRUE(at.x >= 0 && at.y >= 0 && at.x < GetScreenWidthF() && at.y < GetScreenHeightF())
+        << name << " at (" << at.x << ", " << at.y << ") is not in the window";
+    return {FakeBackend::Mouse(PlatformEventKind::MouseMove, at.x, at.y),
+            FakeBackend::Mouse(PlatformEventKind::ButtonDown, at.x, at.y),
+            FakeBackend::Mouse(PlatformEventKind::ButtonUp, at.x, at.y)};
+}
+
+// Ctrl+F as a quick chord: Ctrl down, F down, then both let go; Ctrl first (as xdotool sends it) or F first.
+std::vector<PlatformEvent> CtrlFChord(bool ctrlUpFirst)
+{
+    const PlatformEvent ctrlDown = FakeBackend::Key(PlatformEventKind::KeyDown, WinKey::Control, ModifierCtrl);
+    const PlatformEvent fDown = FakeBackend::Key(PlatformEventKind::KeyDown, WinKey::F, ModifierCtrl);
+    if (ctrlUpFirst)
+        return {ctrlDown, fDown, FakeBackend::Key(PlatformEventKind::KeyUp, WinKey::Control, 0),
+                FakeBackend::Key(PlatformEventKind::KeyUp, WinKey::F, 0)};
+    return {ctrlDown, fDown, FakeBackend::Key(PlatformEventKind::KeyUp, WinKey::F, ModifierCtrl),
+            FakeBackend::Key(PlatformEventKind::KeyUp, WinKey::Control, 0)};
+}
+
+// The punches the server received: each is a tile edit.
+Step Punches(size_t count)
+{
+    return [count](ScreenRoadTest& t) {
+        t.Wait(1000);  // a press taken for held would punch again by then
+        t.Settle();
+        EXPECT_EQ(EditedTiles(t).size(), count);
+        EXPECT_TRUE(t.Running());
+    };
+}
+
+Step ShowsFps(bool shown)
+{
+    return [shown](ScreenRoadTest& t) {
+        t.Wait(300);
+        EXPECT_EQ(AppInstance()->GetShowFps(), shown);
+        EXPECT_TRUE(t.Running());
+    };
+}
+
+const InputCase kPressCases[] = {
+    // Press and release between two frames, in a world with room in front of the avatar.
+    {"PunchQuickClick", Screen::World,
+     [](ScreenRoadTest& t) {
+         SendWorld(t, "ROOM", 11, 480, 320);
+         InOneFrame(t, QuickClickOn(t, "PunchButton"));
+     },
+     Punches(1)},
+    // Pressed in one frame, released in the next: one punch as before.
+    {"PunchClickOverAFrame", Screen::World,
+     [](ScreenRoadTest& t) {
+         SendWorld(t, "ROOM", 11, 480, 320);
+         t.Input().ClickAt(PlayerInput::Middle(t.Find("PunchButton")));
+     },
+     Punches(1)},
+    // The avatar, standing, rises: a quick click on the round jump button jumps.
+    {"JumpQuickClick", Screen::World,
+     [](ScreenRoadTest& t) {
+         NetAvatar* avatar = GameLogicInstance()->GetLocalAvatar();
+         ASSERT_NE(avatar, nullptr);
+         ASSERT_TRUE(avatar->IsOnGround());
+         const float standing = avatar->GetPos().y;
+         InOneFrame(t, QuickClickOn(t, "JumpButton"));
+         float top = standing;
+         for (int i = 0; i < 20; i++)
+         {
+             t.Input().Frames(1);
+             top = std::min(top, avatar->GetPos().y);
+         }
+         EXPECT_LT(top, standing - 8) << "no jump";
+     },
+     [](ScreenRoadTest& t) { EXPECT_TRUE(t.Running()); }},
+    // Ctrl let go first, as a quick chord often is: one toggle on, and the next chord one toggle off.
+    {"CtrlFQuickChord", Screen::World, [](ScreenRoadTest& t) { InOneFrame(t, CtrlFChord(true)); },
+     [](ScreenRoadTest& t) {
+         ShowsFps(true)(t);
+         InOneFrame(t, CtrlFChord(false));
+         ShowsFps(false)(t);
+     }},
+    // Each key held over frames: one toggle.
+    {"CtrlFHeld", Screen::World,
+     [](ScreenRoadTest& t) {
+         t.Input().KeyDown(WinKey::Control, ModifierCtrl);
+         t.Input().KeyDown(WinKey::F, ModifierCtrl);
+         t.Input().KeyUp(WinKey::F, ModifierCtrl);
+         t.Input().KeyUp(WinKey::Control, 0);
+     },
+     ShowsFps(true)},
+};
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(PressesWithinAFrame, ScreenInputTest,
+                         ::testing::Combine(::testing::ValuesIn(kPressCases), ::testing::ValuesIn(kEverySize)),
+                         CaseName);
+
+// ---------------------------------------------------------------------------------------------------------------
+// The HUD after a size change is the HUD of entering the world at that size, and no two of its controls overlap,
+// with the inventory closed or pulled open; the frame-rate line covers none of the console's lines.
+
+namespace
+{
+// The HUD's controls as the player sees them. The inventory's grip stands on the tool bar's edge: one control.
+const char* const kHudControls[] = {"LogRectBG",    "ConsoleGrab",   "MENU",           "CHAT",
+                                    "BuxEnt",       "ToolSelectMenu", "InventoryGrab", "InventoryBGMenu",
+                                    "InventoryButtonBGMenu", "TouchLeft", "TouchRight", "JumpWideButton",
+                                    "JumpButton",   "PunchButton"};
+
+bool PartsOfOneControl(const std::string& a, const std::string& b)
+{
+    return (a == "InventoryGrab" && b == "ToolSelectMenu") || (a == "ToolSelectMenu" && b == "InventoryGrab");
+}
+
+bool Overlap(const Rect& a, const Rect& b)
+{
+    const float slack = 0.5f;
+    return a.left < b.right - slack && b.left < a.right - slack && a.top < b.bottom - slack &&
+           b.top < a.bottom - slack;
+}
+
+// Drawn: visible, not faded out, and on the screen.
+bool Shown(ScreenSizeTest& t, Entity* control)
+{
+    for (Entity* e = control; e; e = e->GetParent())
+    {
+        Variant* visible = e->GetVariantDB()->FindVariable("visible");
+        if (visible && visible->GetKind() == Variant::Kind::Uint32 && visible->GetUint32() == 0)
+            return false;
+    }
+    Variant* alpha = control->GetVariantDB()->FindVariable("alpha");
+    if (alpha && alpha->GetKind() == Variant::Kind::Float && alpha->GetFloat() < 0.01f)
+        return false;
+    return Overlap(PlayerInput::DrawnRect(control), t.WindowRect());
+}
+
+// Every control shown is apart from every other; those named must be shown.
+void ExpectHudControlsApart(ScreenSizeTest& t, const std::vector<std::string>& mustShow)
+{
+    std::vector<std::pair<std::string, Rect>> shown;
+    for (const char* name : kHudControls)
+    {
+        Entity* control = t.Find(name);
+        if (control && Shown(t, control))
+            shown.emplace_back(name, PlayerInput::DrawnRect(control));
+    }
+    for (const std::string& name : mustShow)
+    {
+        bool found = false;
+        for (const auto& s : shown)
+            found = found || s.first == name;
+        EXPECT_TRUE(found) << name << " is not shown";
+    }
+    for (size_t i = 0; i < shown.size(); i++)
+        for (size_t j = i + 1; j < shown.size(); j++)
+            if (!PartsOfOneControl(shown[i].first, shown[j].first))
+                EXPECT_FALSE(Overlap(shown[i].second, shown[j].second))
+                    << shown[i].first << " at " << Describe(shown[i].second) << " overlaps " << shown[j].first
+                    << " at " << Describe(shown[j].second);
+}
+
+// The inventory's grip pulled up to the window's top edge and let go: the inventory rests fully open.
+void OpenInventory(ScreenSizeTest& t)
+{
+    const Rect r = PlayerInput::DrawnRect(t.Find("InventoryGrab"));
+    const Vector2 grip(0.5f * (r.left + r.right), r.top + 0.75f * (r.bottom - r.top));
+    t.Input().DragAt(grip, Vector2(0, 1 - grip.y), 40);
+    t.Wait(600);
+}
+
+// What entering the world at each size shows (written down from worlds entered at that size): the two grips'
+// size and the touch arrows' drawn rectangles, the tool bar closed.
+struct EnteredHud
+{
+    int32_t width, height;
+    Vector2 grip;
+    Rect left, right;
+};
+const EnteredHud kEnteredHuds[] = {
+    {800, 600, Vector2(94.67f, 23.67f), Rect(23, 496.33f, 108.5f, 581.83f), Rect(131.5f, 496.33f, 217, 581.83f)},
+    {1024, 768, Vector2(67.2f, 16.8f), Rect(30, 651.2f, 146.8f, 768), Rect(195.2f, 651.2f, 312, 768)},
+    {1280, 1024, Vector2(75.47f, 18.87f), Rect(37, 890.1f, 170.9f, 1024), Rect(263.41f, 890.1f, 397.3f, 1024)},
+    {1920, 1080, Vector2(75.47f, 18.87f), Rect(56, 946.1f, 189.9f, 1080), Rect(564.41f, 946.1f, 698.3f, 1080)},
+};
+
+void ExpectNear(const std::string& what, const Rect& actual, const Rect& expected)
+{
+    const float tolerance = 0.5f;
+    EXPECT_TRUE(std::fabs(actual.left - expected.left) <= tolerance &&
+                std::fabs(actual.top - expected.top) <= tolerance &&
+                std::fabs(actual.right - expected.right) <= tolerance &&
+                std::fabs(actual.bottom - expected.bottom) <= tolerance)
+        << what << " at " << Describe(actual) << ", entered at this size at " << Describe(expected);
+}
+
+const SizeCase kHudCases[] = {
+    {"HudControlsApartInventoryClosed", [](ScreenSizeTest&) {}, [](ScreenSizeTest& t) { t.Wait(600); },
+     [](ScreenSizeTest& t) {
+         ExpectHudControlsApart(t, {"LogRectBG", "ConsoleGrab", "MENU", "CHAT", "BuxEnt", "ToolSelectMenu",
+                                    "InventoryGrab", "TouchLeft", "TouchRight", "JumpWideButton", "JumpButton",
+                                    "PunchButton"});
+     }},
+    // Pulled open before the size changes (where it changes). The touch controls go up with the tool bar as far
+    // as they have room below the console and the buttons beside it; one that has none is not shown.
+    {"HudControlsApartInventoryOpen", [](ScreenSizeTest& t) { OpenInventory(t); },
+     [](ScreenSizeTest& t) { t.Wait(600); },
+     [](ScreenSizeTest& t) {
+         EXPECT_LT(PlayerInput::DrawnRect(t.Find("InventoryBGMenu")).top, 0.5f * GetScreenHeightF())
+             << "the inventory is not open";
+         ExpectHudControlsApart(t, {"LogRectBG", "ConsoleGrab", "MENU", "CHAT", "BuxEnt", "ToolSelectMenu",
+                                    "InventoryGrab", "InventoryBGMenu", "InventoryButtonBGMenu"});
+     }},
+    {"GripsAndArrowsAsEnteredAtThisSize", [](ScreenSizeTest&) {}, [](ScreenSizeTest& t) { t.Wait(600); },
+     [](ScreenSizeTest& t) {
+         const EnteredHud* entered = nullptr;
+         for (const EnteredHud& e : kEnteredHuds)
+             if (e.width == GetScreenWidth() && e.height == GetScreenHeight())
+                 entered = &e;
+         ASSERT_NE(entered, nullptr);
+         for (const char* grip : {"InventoryGrab", "ConsoleGrab"})
+         {
+             const Rect r = PlayerInput::DrawnRect(t.Find(grip));
+             ExpectNear(std::string(grip) + "'s size", Rect(0, 0, r.Width(), r.Height()),
+                        Rect(0, 0, entered->grip.x, entered->grip.y));
+         }
+         ExpectNear("TouchLeft", PlayerInput::DrawnRect(t.Find("TouchLeft")), entered->left);
+         ExpectNear("TouchRight", PlayerInput::DrawnRect(t.Find("TouchRight")), entered->right);
+     }},
+    // Ctrl+F: the frame-rate line shows, and the console's lines start below it.
+    {"FrameRateLineOverNoConsoleLine", [](ScreenSizeTest&) {},
+     [](ScreenSizeTest& t) {
+         InOneFrame(t, CtrlFChord(true));
+         t.Wait(300);
+     },
+     [](ScreenSizeTest& t) {
+         ASSERT_TRUE(AppInstance()->GetShowFps());
+         const Rect readout = AppInstance()->GetFpsReadoutRect();
+         EXPECT_GT(readout.Width(), 50.0f);
+         EXPECT_GT(readout.Height(), 5.0f);
+         const Rect lines = PlayerInput::DrawnRect(t.Find("ConsoleLog"));
+         EXPECT_FALSE(Overlap(readout, lines))
+             << "the frame-rate line at " << Describe(readout) << " covers the console's lines at " << Describe(lines);
+         EXPECT_GT(lines.Height(), 20.0f) << "room for the console's lines";
+         for (const char* name : kHudControls)
+         {
+             Entity* control = t.Find(name);
+             if (std::string(name) != "LogRectBG" && control && Shown(t, control))
+                 EXPECT_FALSE(Overlap(readout, PlayerInput::DrawnRect(control))) << name;
+         }
+     }},
+};
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Hud, ScreenSizeTest,
+                         ::testing::Combine(::testing::ValuesIn(kHudCases), ::testing::ValuesIn(kEverySize)),
+                         SizeCaseName);
