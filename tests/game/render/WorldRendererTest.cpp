@@ -15,6 +15,7 @@
 #include "tests/game/GameTestSupport.h"
 #include "tests/game/Server/WorldTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "vantor/media/SurfaceAnim.h"
 
 namespace
 {
