@@ -6,6 +6,7 @@
 #include "source/CommandLine.h"
 #include "source/Component/GameLogicComponent.h"
 #include "source/gui/InputBindings.h"
+#include "source/gui/ConsoleLoggers.h"
 #include "source/gui/MainMenu.h"
 #include "source/net/ENetClient.h"
 #include "vantor/audio/SdlAudioManager.h"
@@ -19,6 +20,8 @@
 #include "vantor/gui/Button2DComponent.h"
 #include "vantor/gui/FocusComponents.h"
 #include "vantor/media/QVFont.h"
+#include "vantor/media/ResourceManager.h"
+#include "vantor/media/Surface.h"
 #include "vantor/platform/Ortho2D.h"
 #include "vantor/platform/PlatformServices.h"
 #include "vantor/platform/PlatformState.h"
@@ -55,6 +58,8 @@ App* AppInstance() { return g_app; }
 
 ItemInfoManager* ItemInfoManagerInstance() { return g_app ? &g_app->GetItemInfoManager() : nullptr; }
 
+TileSheetManager* TileSheetManagerInstance() { return g_app ? &g_app->GetTileSheets() : nullptr; }
+
 GameLogicComponent* GameLogicInstance() { return g_app ? g_app->GetGameLogic() : nullptr; }
 
 PlayerItems* PlayerItemsInstance()
@@ -73,7 +78,18 @@ std::string GetFontFileName(int32_t slot)
     return large ? "interface/font_century_gothic_bigx2.qvfont" : "interface/font_century_gothic_big.qvfont";
 }
 
-App::App() : m_passwordVault(PasswordVault::DefaultKeyFilePath()) {}
+App::App()
+    : m_passwordVault(PasswordVault::DefaultKeyFilePath()),
+      // Sheets come from the cache (downloaded item files) before the program directory; pixel art wants
+      // nearest filtering.
+      m_tileSheets(
+          m_itemInfoManager,
+          [this](const std::string& name) {
+              return GetResourceManager().GetSurfaceResource(GetCachedOrBasePath(name), Surface::TextureNearestClamp,
+                                                             false);
+          },
+          [](const std::string& line) { LogToConsole("%s", line.c_str()); })
+{}
 
 App::~App()
 {

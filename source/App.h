@@ -6,12 +6,12 @@
 #include "vantor/core/BaseApp.h"
 #include "vantor/core/Console.h"
 #include "vantor/core/VariantDB.h"
-#include "vantor/media/SurfaceAnim.h"
 #include "source/PasswordVault.h"
 #include "source/Server/GemValues.h"
 #include "source/Server/ItemInfoManager.h"
 #include "source/net/ConnectFlow.h"
 #include "source/net/GameConnectEnvironment.h"
+#include "source/render/TileSheetManager.h"
 
 class AudioManager;
 class ENetClient;
@@ -56,8 +56,9 @@ public:
     const std::string& GetServiceHost() const { return m_serviceHost; }
     uint16_t GetServicePort() const { return m_servicePort; }
 
-    SurfaceAnim& GetItemBox() { return m_itemBox; }
     ItemInfoManager& GetItemInfoManager() { return m_itemInfoManager; }
+    // The items' tile sheets, for every world, the HUD and the effects.
+    TileSheetManager& GetTileSheets() { return m_tileSheets; }
     ConnectFlow& GetConnectFlow() { return m_connectFlow; }
 
     // The cache folder followed by the platform-adjusted name.
@@ -103,12 +104,12 @@ private:
     std::string m_serverOverride;
     int32_t m_deviceIdOverride = 0;
     bool m_talkTest = false;
-    SurfaceAnim m_itemBox;
     float m_graphicDetail = 1.0f;
     std::string m_serviceHost = "127.0.0.1";
     uint16_t m_servicePort = 80;
     PasswordVault m_passwordVault;
     ItemInfoManager m_itemInfoManager;
+    TileSheetManager m_tileSheets;
     GameConnectEnvironment m_connectEnvironment{*this};
     ConnectFlow m_connectFlow{m_connectEnvironment};
 };
@@ -117,6 +118,8 @@ private:
 App* AppInstance();
 // The item table of the existing app; null without one.
 ItemInfoManager* ItemInfoManagerInstance();
+// The existing app's item tile sheets; null without one.
+TileSheetManager* TileSheetManagerInstance();
 // Through the existing app; null before its first frame.
 GameLogicComponent* GameLogicInstance();
 // The local player's items, held by the game logic; null without one.

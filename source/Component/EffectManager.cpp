@@ -59,12 +59,9 @@ SurfaceAnim* LoadCachedOrBase(const std::string& name)
 
 struct EffectManager::GamePainter
 {
-    GamePainter(ItemInfoManager& items)
-        : sheets(items, &LoadCachedOrBase, [](const std::string& line) { DebugLog("%s", line.c_str()); }),
-          painter(items, sheets, &LoadCachedOrBase, target)
+    GamePainter(ItemInfoManager& items, TileSheetManager& sheets) : painter(items, sheets, &LoadCachedOrBase, target)
     {}
     BatchedSceneDrawTarget target;
-    TileSheetManager sheets;
     ItemIconPainter painter;
 };
 
@@ -84,9 +81,10 @@ EffectManager::EffectManager()
             bux->SetFinished(false);
     };
     m_surroundings.items = ItemInfoManagerInstance();
-    if (m_surroundings.items)
+    TileSheetManager* sheets = TileSheetManagerInstance();
+    if (m_surroundings.items && sheets)
     {
-        m_gamePainter = std::make_unique<GamePainter>(*m_surroundings.items);
+        m_gamePainter = std::make_unique<GamePainter>(*m_surroundings.items, *sheets);
         m_surroundings.painter = &m_gamePainter->painter;
     }
 }

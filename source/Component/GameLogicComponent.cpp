@@ -39,6 +39,7 @@
 #include "vantor/gui/TouchHandlerArcadeComponent.h"
 #include "vantor/platform/PlatformServices.h"
 #include "vantor/platform/PlatformState.h"
+#include "vantor/platform/PreciseClock.h"
 #include "vantor/platform/ScreenScaling.h"
 
 namespace
@@ -360,9 +361,11 @@ void GameLogicComponent::HandleUpdatePacket(const KrellUpdatePacket& record)
 
 void GameLogicComponent::HandleWorldData(const KrellUpdatePacket& record)
 {
-    const uint32_t start = GetTickMs(TimingSystem::System);
+    // The precise clock: the frame clock stands still while one frame loads the world.
+    const double start = GetPreciseTickMs();
     ItemInfoManager* items = ItemInfoManagerInstance();
-    if (!items)
+    TileSheetManager* sheets = TileSheetManagerInstance();
+    if (!items || !sheets)
         return;
     // The blob loads into a world of its own first: a damaged one changes nothing else, and the player stays
     // where they were (world select gets its start button back).
@@ -378,7 +381,7 @@ void GameLogicComponent::HandleWorldData(const KrellUpdatePacket& record)
         ArcadeInputInstance()->ReleaseAllDirectionKeys(false);
     ::KillWorldSelectMenu();
     NewWorld(m_hasWorld);
-    m_world = std::make_unique<GameWorld>(std::move(world), *items);
+    m_world = std::make_unique<GameWorld>(std::move(world), *sheets);
     m_world->Update(GetScreenSizeF().x, GetScreenSizeF().y, GetZoom());
     App* app = AppInstance();
     if (app)
@@ -394,7 +397,7 @@ void GameLogicComponent::HandleWorldData(const KrellUpdatePacket& record)
     // The blob and the old world are freed by the next frame: their memory goes back to the system.
     ReturnFreeHeapSoon();
     DebugLog("Took %d ms to perform map load and processing - (%s, line %d)",
-             int(GetTickMs(TimingSystem::System) - start), __FILE__, __LINE__);
+             int(GetPreciseTickMs() - start), __FILE__, __LINE__);
 }
 
 void GameLogicComponent::HandleTileEdit(const KrellUpdatePacket& record)

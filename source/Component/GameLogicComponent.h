@@ -137,7 +137,6 @@ private:
     void HandleWorldData(const KrellUpdatePacket& record);
     void HandleTileEdit(const KrellUpdatePacket& record);
     void HandleDroppedObjectChange(const KrellUpdatePacket& record);
-    void HandleItemData(const KrellUpdatePacket& record);
     void HandleInventory(const KrellUpdatePacket& record);
     void HandleInventoryRemove(const KrellUpdatePacket& record);
     // The inventory side of a tile edit: the local player's placed item is used up.

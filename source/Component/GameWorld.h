@@ -3,21 +3,20 @@
 #include <cstdint>
 #include <memory>
 
-#include "source/render/TileSheetManager.h"
 #include "source/render/WorldDrawTarget.h"
 #include "source/render/WorldRenderEnvironment.h"
 #include "source/render/WorldRenderer.h"
 
-class ItemInfoManager;
 class Rect;
+class TileSheetManager;
 class World;
 
-// The world the player is in, with what shows it: the item tile sheets, the renderer and its camera. It
-// exists only for a world blob that loaded.
+// The world the player is in, with what shows it: the renderer and its camera, drawing with the app's item tile
+// sheets. It exists only for a world blob that loaded.
 class GameWorld
 {
 public:
-    GameWorld(std::unique_ptr<World> world, ItemInfoManager& items);
+    GameWorld(std::unique_ptr<World> world, TileSheetManager& sheets);
     ~GameWorld();
     GameWorld(const GameWorld&) = delete;
     GameWorld& operator=(const GameWorld&) = delete;
@@ -35,7 +34,6 @@ public:
 
 private:
     std::unique_ptr<World> m_world;
-    TileSheetManager m_sheets;
     BatchedWorldDrawTarget m_target;
     AppWorldRenderEnvironment m_environment;
     WorldRenderer m_renderer;

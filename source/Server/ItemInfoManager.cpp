@@ -29,6 +29,7 @@ bool ItemInfoManager::Load(const uint8_t* data, size_t size)
     }
     m_items.swap(items);
     m_loaded = true;
+    m_generation++;
     return true;
 }
 

@@ -20,6 +20,8 @@ public:
     ItemInfo* GetItemSafe(int32_t id);
     int32_t GetItemCount() const { return static_cast<int32_t>(m_items.size()); }
     bool IsLoaded() const { return m_loaded; }
+    // Counts the tables loaded: what was read from an earlier table (its tile sheets) is read again.
+    uint32_t GetGeneration() const { return m_generation; }
 
     // Points an item at another sheet cell (the tile-sheet loader's fallback); ignored for unknown ids.
     void SetItemTexture(int32_t id, int32_t renderType, int32_t textureX, int32_t textureY);
@@ -30,4 +32,5 @@ public:
 private:
     std::vector<ItemInfo> m_items;
     bool m_loaded = false;
+    uint32_t m_generation = 0;
 };

@@ -32,6 +32,11 @@ SurfaceAnim* TileSheetManager::GetSheet(int32_t itemId)
         DebugLog("Error, can't locate tile %d data", itemId);
         return nullptr;
     }
+    if (m_itemsGeneration != m_items.GetGeneration())
+    {
+        m_entries.clear();
+        m_itemsGeneration = m_items.GetGeneration();
+    }
     if (m_entries.size() < static_cast<size_t>(itemId) + 1)
         m_entries.resize(static_cast<size_t>(itemId) + 1);
     Entry& entry = m_entries[static_cast<size_t>(itemId)];

@@ -17,8 +17,9 @@ constexpr const char* kFallbackSheet = "game/tileset_1.qvtex";
 constexpr int32_t kFallbackFrameX = 0;
 constexpr int32_t kFallbackFrameY = 3;
 
-// Loads each item's tile sheet once ("game/" + its texture file) and cuts it by the item's render type. The
-// images belong to whoever the loader got them from (the app's resource manager).
+// Loads each item's tile sheet once ("game/" + its texture file) and cuts it by the item's render type, so a
+// missing sheet is told once; a new item table is read afresh. The images belong to whoever the loader got them
+// from (the app's resource manager). The app holds the one the game draws with.
 class TileSheetManager
 {
 public:
@@ -59,5 +60,7 @@ private:
     Loader m_loader;
     ConsoleLog m_console;
     std::vector<Entry> m_entries;
+    // The item table the entries were read for.
+    uint32_t m_itemsGeneration = 0;
     std::map<std::string, Entry, std::less<>> m_named;
 };

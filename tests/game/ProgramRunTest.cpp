@@ -61,6 +61,10 @@ TEST_F(ProgramRun, DieClosesNormallySavesAndTheNextRunReadsTheSaveBack)
     // The GL extension list (kilobytes on one line) only at the debug level; its count always.
     EXPECT_NE(log.find("GL Extensions: "), std::string::npos);
     EXPECT_EQ(log.find("GL_ARB_"), std::string::npos);
+    // Each line ends once: no line holds a lone carriage return.
+    for (const char* name : {"Version", "Vendor", "Renderer"})
+        EXPECT_NE(log.find(std::string("\r\nGL ") + name + " = "), std::string::npos) << name;
+    EXPECT_EQ(log.find("\n\r\n"), std::string::npos) << log;
     EXPECT_NE(log.find("Exiting the app\r\n"), std::string::npos);
     struct stat st
     {};

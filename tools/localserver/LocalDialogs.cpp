@@ -22,13 +22,20 @@ std::string SignDialog(int32_t x, int32_t y, const std::string& text)
            "|Cancel|OK\n";
 }
 
-std::string LockDialog(uint32_t owner, uint32_t guest, uint32_t player)
+std::string LockDialog(const std::string& ownerName, bool readerOwnsIt, const std::vector<std::string>& guestNames)
 {
-    const std::string whose =
-        owner == player ? "This lock is yours" : "This lock belongs to user " + std::to_string(owner);
+    const std::string owner = "`w" + FieldText(ownerName) + "``";
+    const std::string whose = readerOwnsIt ? "This lock is yours, " + owner : "This lock belongs to " + owner;
+    std::string guests;
+    for (size_t i = 0; i < guestNames.size(); i++)
+        guests += std::string(i == 0 ? "" : i + 1 == guestNames.size() ? " and " : ", ") + "`w" +
+                  FieldText(guestNames[i]) + "``";
+    const std::string others = guests.empty() ? "Nobody else may build or break inside its outline."
+                                              : "Besides its owner, " + guests +
+                                                    (guestNames.size() == 1 ? " may" : " may each") +
+                                                    " build and break inside its outline.";
     return Heading(TestItem::Lock, "Lock") + "add_textbox|" + whose + ": it keeps the house around it.|left\n" +
-           "add_textbox|Besides its owner, user " + std::to_string(guest) +
-           " may build and break inside its outline.|left\n" + "end_dialog|lock_info||OK\n";
+           "add_textbox|" + others + "|left\n" + "end_dialog|lock_info||OK\n";
 }
 
 std::string DoorDialog(const std::string& destination)

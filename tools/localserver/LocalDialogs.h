@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 // The shop dialog: a text field, a check box, a button, a player picker, hidden data and OK / Cancel.
 inline const char* const kLocalShopDialog = "set_default_color|`o\n"
@@ -27,8 +28,8 @@ constexpr int kSignTextMax = 100;
 
 // The sign editor for the sign at (x, y), its field holding the sign's text now.
 std::string SignDialog(int32_t x, int32_t y, const std::string& text);
-// About the lock: whose it is and who else may build in its area.
-std::string LockDialog(uint32_t owner, uint32_t guest, uint32_t player);
+// About the lock: whose it is (yours when the reader owns it) and who else may build in its area, each by name.
+std::string LockDialog(const std::string& ownerName, bool readerOwnsIt, const std::vector<std::string>& guestNames);
 // About the door: where it leads and how to go through.
 std::string DoorDialog(const std::string& destination);
 

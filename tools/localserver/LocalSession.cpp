@@ -12,7 +12,7 @@
 #include "tools/localserver/LocalText.h"
 
 const char* const kLocalWorldList =
-    "default|START\nadd_floater|START|3|0.8\nadd_floater|GARDEN|0|0.6\nadd_floater|SANDBOX|0|0.6\n";
+    "default|START\nadd_floater|START|0|0.8\nadd_floater|GARDEN|0|0.6\nadd_floater|SANDBOX|0|0.6\n";
 
 namespace
 {
@@ -199,8 +199,9 @@ void LocalSession::Enter(GameTestServer& game, LocalWorld& world, const std::str
     m_currentName = name;
     world.Send(game, name);
     m_avatars.Spawn(game, m_name, x, y);
+    // Only what this world has: the garden has no sign (until the player puts one there).
     Console(game, "Welcome to `w" + name + "``, " + m_name + "! Type `w/dialog`` in the chat to open a dialog; " +
-                      "the wrench edits the sign, and the door leads to `w" +
+                      (world.HasSign() ? "the wrench edits the sign, and " : "") + "the door leads to `w" +
                       (&world == &m_garden ? m_firstName : std::string(kLocalGardenName)) + "``.");
 }
 
@@ -258,7 +259,16 @@ void LocalSession::UseWrench(GameTestServer& game, int32_t x, int32_t y)
     if (tile->kind == ServerExtraKind::Sign)
         dialog = SignDialog(x, y, tile->text);
     else if (tile->kind == ServerExtraKind::Lock)
-        dialog = LockDialog(tile->value, tile->access.empty() ? 0 : tile->access[0], uint32_t(kLocalAvatarNetId));
+    {
+        // The player is the one user of this server; any other id is nobody the player could meet here.
+        const auto name = [this](uint32_t user) {
+            return user == uint32_t(kLocalAvatarNetId) ? m_name : "a player who is not on this server";
+        };
+        std::vector<std::string> guests;
+        for (uint32_t guest : tile->access)
+            guests.push_back(name(guest));
+        dialog = LockDialog(name(tile->value), tile->value == uint32_t(kLocalAvatarNetId), guests);
+    }
     else if (tile->kind == ServerExtraKind::Door)
     {
         const std::string* target = m_current->DoorTarget(x, y);

@@ -27,7 +27,8 @@ struct LocalItemOffer
     std::string contentHost;  // empty: the files are not served (they are in the client's cache, or missing)
 };
 
-// The worlds offered on the world select menu.
+// The worlds offered on the world select menu, each with the number of players in it (shown after its name when
+// above 0): this server's one player is on the world select screen whenever the list goes out, so none.
 extern const char* const kLocalWorldList;
 // The name a player who logs on without one is shown under.
 constexpr const char* kLocalDefaultName = "Player";

@@ -26,12 +26,16 @@ const uint8_t kWrenchType = 1;
 const uint8_t kDoorType = 2;
 const uint8_t kLockType = 3;
 const uint8_t kSignType = 4;
+const uint8_t kMomentaryType = 5;
+const uint8_t kTogglingType = 6;
 const uint8_t kPortalType = 7;
 const uint8_t kBackgroundType = 12;
 const uint8_t kSeedType = 13;
 
 const uint16_t kTileHasExtra = 0x1;
 const uint16_t kTileFacesLeft = 0x20;
+// A toggling item that is switched on.
+const uint16_t kTileSwitchedOn = 0x40;
 const uint8_t kNewTreeFruit = 3;
 const float kTile = 32.0f;
 // Avatars are 20 x 30: one standing on a tile's row, in the middle of the tile.
@@ -70,7 +74,6 @@ LocalWorld LocalWorld::First(const std::vector<ItemDataRecord>& items)
     lock.flags = kTileHasExtra;
     lock.kind = ServerExtraKind::Lock;
     lock.value = kLocalLockOwner;
-    lock.access = {kLocalLockGuest};
     const uint16_t lockIndex = static_cast<uint16_t>(houseLeft + (ground - 1) * kLocalWorldWidth);
     for (uint32_t y = houseTop; y < ground; y++)
         for (uint32_t x = houseLeft; x <= houseRight; x++)
@@ -212,6 +215,12 @@ const ServerTile* LocalWorld::GetTile(int32_t x, int32_t y) const
     return Inside(x, y) ? &m_tiles[uint32_t(x) + uint32_t(y) * m_width] : nullptr;
 }
 
+bool LocalWorld::HasSign() const
+{
+    return std::any_of(m_tiles.begin(), m_tiles.end(),
+                       [](const ServerTile& tile) { return tile.kind == ServerExtraKind::Sign; });
+}
+
 uint8_t LocalWorld::TypeOf(uint32_t itemId) const { return itemId < m_items.size() ? m_items[itemId].type : kFistType; }
 
 bool LocalWorld::SetSignText(GameTestServer& game, int32_t x, int32_t y, const std::string& text)
@@ -257,13 +266,17 @@ void LocalWorld::Punch(GameTestServer& game, int32_t x, int32_t y, int32_t netId
     record.netId = netId;
     record.tileX = x;
     record.tileY = y;
-    // Doors, signs and locks take the punch but stay: the world's way around and its texts.
+    // Doors, signs and locks take the punch but stay: the world's way around and its texts; so do the bell and
+    // the lamp, which a punch rings or switches.
     const uint8_t type = TypeOf(layer);
-    const bool lasting =
-        tile.foreground != 0 && (type == kDoorType || type == kLockType || type == kSignType || type == kPortalType);
+    const bool lasting = tile.foreground != 0 && (type == kDoorType || type == kLockType || type == kSignType ||
+                                                  type == kPortalType || type == kMomentaryType || type == kTogglingType);
     uint8_t& hits = m_hits[index];
     if (lasting || ++hits < item.hitsToBreak)
     {
+        // The client switches a toggling item at every hit; the world keeps it so for the next visit.
+        if (tile.foreground != 0 && type == kTogglingType)
+            tile.flags ^= kTileSwitchedOn;
         record.packetType = kTileHitType;
         record.itemOrDelay = 1;
         game.SendUpdate(record);
@@ -350,7 +363,11 @@ void LocalWorld::Place(GameTestServer& game, int32_t x, int32_t y, uint16_t item
             else if (type == kSignType)
                 tile.kind = ServerExtraKind::Sign;
             else if (type == kLockType)
+            {
+                // The one who places a lock owns it.
                 tile.kind = ServerExtraKind::Lock;
+                tile.value = uint32_t(netId);
+            }
             if (tile.kind != ServerExtraKind::None)
                 tile.flags |= kTileHasExtra;
         }

@@ -21,9 +21,8 @@ class LocalInventory;
 // Map size of the first world.
 constexpr uint32_t kLocalWorldWidth = 40;
 constexpr uint32_t kLocalWorldHeight = 24;
-// The first world's lock: its owner (the player) and the one other user it lets in.
+// The first world's lock: its owner, the player (the server's one user); it lets nobody else in.
 constexpr uint32_t kLocalLockOwner = 1;
-constexpr uint32_t kLocalLockGuest = 2;
 // The small second world behind the first world's door.
 constexpr const char* kLocalGardenName = "GARDEN";
 // Every third block broken drops something: its seed when it has one and the block itself in turn.
@@ -54,6 +53,8 @@ public:
     void LabelWayBack(const std::string& world);
 
     const ServerTile* GetTile(int32_t x, int32_t y) const;
+    // Whether a sign stands anywhere in the world now.
+    bool HasSign() const;
     // The text of the sign at (x, y), sent to the client as a tile refresh; false when no sign is there.
     bool SetSignText(GameTestServer& game, int32_t x, int32_t y, const std::string& text);
 

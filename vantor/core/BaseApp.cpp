@@ -158,12 +158,12 @@ bool BaseApp::Initialize()
         const char* text = string != nullptr ? reinterpret_cast<const char*>(string) : "(null)";
         if (entry.name != GL_EXTENSIONS)
         {
-            DebugLog("GL %s = %s\n", entry.label, text);
+            DebugLog("GL %s = %s", entry.label, text);
             continue;
         }
         // Several kilobytes on one line: only the count unless the debug level asks for the list.
         DebugLog("GL %s: %d", entry.label, string != nullptr ? CountWords(text) : 0);
-        DebugLogDetail("GL %s = %s\n", entry.label, text);
+        DebugLogDetail("GL %s = %s", entry.label, text);
     }
 
     SetDefaultGLState();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "tests/game/Component/GameLogicTestSupport.h"
 #include "tests/game/Server/WorldTestSupport.h"
 #include "vantor/core/Entity.h"
+#include "vantor/platform/PreciseClock.h"
 
 namespace
 {
@@ -154,6 +156,36 @@ TEST_F(GameLogicWorldTest, DamagedBlobLeavesThePlayerWhereTheyWere)
     EXPECT_EQ(client().GetState(), ENetClientState::Connected);
     // Nothing went to the server about either blob.
     EXPECT_TRUE(server().ReceivedOfKind(4).empty());
+}
+
+namespace
+{
+// The test's manual clock, read by the two clock functions below.
+ManualClock* g_readClock = nullptr;
+// Real time goes on while one frame loads a world: here 4 ms at every reading.
+double MovingClock()
+{
+    g_readClock->Advance(4.0);
+    return g_readClock->Now();
+}
+double StillClock() { return g_readClock->Now(); }
+}  // namespace
+
+// The load line tells how long the load took, though the frame's clock stands still meanwhile.
+TEST_F(GameLogicWorldTest, TheWorldLoadIsTimedWithThePreciseClock)
+{
+    g_readClock = &clock;
+    SetPreciseClockOverride(&MovingClock);
+    Handle(ReceivedRecord(UpdatePacketType::WorldData, -1, 0, TestWorldBlob()));
+    SetPreciseClockOverride(&StillClock);
+    ASSERT_TRUE(logic().HasWorld());
+    const std::string& output = log.Output();
+    const size_t took = output.find("Took ");
+    ASSERT_NE(took, std::string::npos) << output;
+    const int ms = std::atoi(output.c_str() + took + 5);
+    // At least the two readings of its start and end apart.
+    EXPECT_GE(ms, 4) << output.substr(took, output.find('\n', took) - took);
+    EXPECT_NE(output.find(" ms to perform map load and processing", took), std::string::npos);
 }
 
 TEST_F(GameLogicWorldTest, TileEditsPlantPunchAndReleaseLocks)

@@ -46,7 +46,8 @@ TEST_F(EndToEnd, LogonDispatchLossAndExit)
     app->GetSaveVar("krellid_password")->Assign(std::string(kPassword));
     app->GetSaveVar("name")->Assign(std::string("Tester"));
 
-    // Logon: the connect flow is not built yet, so the test connects by hand.
+    // Logon: this case connects by hand and sends the prompt itself, so it reads the logon text as it left;
+    // the connect flow that does this for the player has its own test (ConnectFlowEndToEndTest).
     ASSERT_TRUE(Connect());
     ASSERT_TRUE(servers.Game().SendLogonPrompt());
     ASSERT_TRUE(Run("the logon text", [&] { return !servers.Game().ReceivedOfKind(2).empty(); }));

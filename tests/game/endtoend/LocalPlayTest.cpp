@@ -51,8 +51,11 @@ const char* const kShownName = "Quill7";
 const int32_t kPlayerNetId = 1;
 // Tiles of the first world: the house's lock, door and sign (on the house's row), and the ground's first row.
 const int32_t kLockX = 4, kDoorX = 6, kSignX = 8, kHouseRow = 13, kGroundRow = 14;
-// The ripe apple tree beside the house, on the same row.
+// The ripe apple tree beside the house, on the same row, and the lamp at the house's right end.
 const int32_t kTreeX = 14;
+const int32_t kLampX = 10;
+// The block whose sheet the server does not have, far right on the house's row.
+const int32_t kMissingX = 36;
 // The garden's door.
 const int32_t kGardenDoorX = 2, kGardenDoorRow = 7;
 // Frames of 25 ms that see a screen's slide or a dialog's fade through.
@@ -210,12 +213,27 @@ public:
         consoleWatch.Connect(*display->GetFunction("AddLine"),
                              [this](VariantList* list) { consoleLines.push_back(list->Get(0).GetString()); });
     }
-    bool ConsoleHas(const std::string& part)
+    bool ConsoleHas(const std::string& part) { return !ConsoleLine(part).empty(); }
+    // The last console line holding part; empty when none does.
+    std::string ConsoleLine(const std::string& part)
     {
+        for (auto line = consoleLines.rbegin(); line != consoleLines.rend(); ++line)
+            if (line->find(part) != std::string::npos)
+                return *line;
+        return std::string();
+    }
+    size_t ConsoleCount(const std::string& part)
+    {
+        size_t count = 0;
         for (const std::string& line : consoleLines)
-            if (line.find(part) != std::string::npos)
-                return true;
-        return false;
+            count += line.find(part) != std::string::npos ? 1 : 0;
+        return count;
+    }
+    // Back on the world select screen, as the pause menu's Exit World goes there.
+    ::testing::AssertionResult ExitWorld()
+    {
+        SendTextPacket(NetMessageKind::ControlText, "action|quit_to_exit", ENetClientInstance()->GetPeer());
+        return Run("the world select screen", [this] { return Find("WorldSelectMenu") != nullptr; });
     }
 
     std::string ServerLog() { return ReadFileText(dir + "server.log"); }
@@ -307,6 +325,11 @@ const PlayCase kCases[] = {
          ASSERT_TRUE(t.Run("the lock's dialog", [&] { return t.Find("GenericDialog") != nullptr; }));
          Entity* content = t.Find("GenericDialog")->FindEntityByName("scroll_child");
          EXPECT_EQ(content->GetVar("returnName")->GetString(), "lock_info");
+         // The owner by the name the player logged on with, and nobody by a number.
+         const std::string text = TextsBelow(content);
+         EXPECT_NE(text.find(std::string("This lock is yours, `w") + kShownName + "``"), std::string::npos) << text;
+         EXPECT_NE(text.find("Nobody else may build or break inside its outline."), std::string::npos) << text;
+         EXPECT_EQ(text.find("user "), std::string::npos) << text;
          EXPECT_NE(content->FindEntityByName("tileIcon"), nullptr);
          EXPECT_EQ(t.CurrentWorld()->GetTileMap().GetTile(kLockX, kHouseRow)->foreground, uint16_t(TestItem::Lock));
          EXPECT_EQ(t.CurrentWorld()->GetTileMap().GetTile(kLockX, kHouseRow - 5)->foreground, 0);
@@ -320,6 +343,11 @@ const PlayCase kCases[] = {
          const Tile& door = *t.CurrentWorld()->GetTileMap().GetTile(kGardenDoorX, kGardenDoorRow);
          ASSERT_TRUE(door.IsDoor());
          EXPECT_EQ(door.extra->text, "START");
+         // The welcome tells of what the garden has: its door, and no sign.
+         const std::string welcome = t.ConsoleLine("Welcome to `wGARDEN``");
+         EXPECT_NE(welcome.find("the door leads to `wSTART``."), std::string::npos) << welcome;
+         EXPECT_EQ(welcome.find("sign"), std::string::npos) << welcome;
+         EXPECT_NE(t.ConsoleLine("Welcome to `wSTART``").find("the wrench edits the sign"), std::string::npos);
          t.Logic().SendTileUse(kGardenDoorX, kGardenDoorRow);
          ASSERT_TRUE(t.Run("START again", [&] { return t.InWorld("START"); }));
          EXPECT_EQ(t.Logic().GetLocalAvatar()->GetPos(), Vector2(kDoorX * 32 + 6, kHouseRow * 32 + 2));
@@ -341,6 +369,61 @@ const PlayCase kCases[] = {
          t.Settle();
          EXPECT_TRUE(t.Player().Click(t.Find("PunchButton"), "the punch button"));
          EXPECT_TRUE(t.Run("the garden", [&] { return t.InWorld("GARDEN"); }));
+     }},
+    {"ALampSwitchedOnStaysOnAfterTheGardenAndBack",
+     [](LocalPlay& t) {
+         const auto lampOn = [&t] {
+             const Tile* lamp = t.CurrentWorld() ? t.CurrentWorld()->GetTileMap().GetTile(kLampX, kHouseRow) : nullptr;
+             return lamp && lamp->foreground == uint16_t(TestItem::Lamp) && lamp->HasFlag(TileFlag::Triggered);
+         };
+         ASSERT_FALSE(lampOn());
+         t.Send(UpdatePacketType::TileEdit, kLampX, kHouseRow, int32_t(SpecialItemId::Fist));
+         ASSERT_TRUE(t.Run("the lamp on", lampOn));
+         t.Logic().SendTileUse(kDoorX, kHouseRow);
+         ASSERT_TRUE(t.Run("the garden", [&] { return t.InWorld("GARDEN"); }));
+         t.Logic().SendTileUse(kGardenDoorX, kGardenDoorRow);
+         ASSERT_TRUE(t.Run("START again", [&] { return t.InWorld("START"); }));
+         EXPECT_TRUE(lampOn()) << "the world START came back with the lamp off";
+         // Switched off and on again it stays: a punch switches it, and never breaks it (three punches in all
+         // break a block of the same hits).
+         t.Send(UpdatePacketType::TileEdit, kLampX, kHouseRow, int32_t(SpecialItemId::Fist));
+         t.Send(UpdatePacketType::TileEdit, kLampX, kHouseRow, int32_t(SpecialItemId::Fist));
+         ASSERT_TRUE(t.Run("the lamp hit twice more",
+                           [&] { return t.CurrentWorld()->GetTileMap().GetTile(kLampX, kHouseRow)->hits == 2; }));
+         EXPECT_TRUE(lampOn());
+         ASSERT_TRUE(t.ExitWorld());
+         ASSERT_TRUE(t.EnterWorld("start", "START"));
+         EXPECT_TRUE(lampOn());
+     }},
+    {"TheWorldListShowsNoPlayersInTheWorldsNobodyIsIn",
+     [](LocalPlay& t) {
+         ASSERT_TRUE(t.ExitWorld());
+         t.Settle();
+         Entity* menu = t.Find("WorldSelectMenu");
+         // The player left START: nobody is in any world, so no world shows a count.
+         for (const char* world : {"START", "GARDEN", "SANDBOX"})
+             EXPECT_EQ(TextsBelow(menu->FindEntityByName(std::string("button|") + world)), std::string(world) + "\n")
+                 << world;
+         EXPECT_EQ(menu->FindEntityByName("button|DIALOG"), nullptr);
+     }},
+    {"AMissingSheetIsToldOnceAcrossTwoVisits",
+     [](LocalPlay& t) {
+         const std::string warning = "Can't load tilesheet game/tiles_missing.qvtex... using temp tilesheet for item " +
+                                     std::to_string(int32_t(TestItem::Missing));
+         // The block is drawn with the player beside it, the camera following.
+         const auto drawBesideTheMissingBlock = [&t] {
+             t.Logic().GetLocalAvatar()->SetPos(Vector2((kMissingX - 2) * 32 + 6, kHouseRow * 32 + 2));
+             t.Settle();
+             t.scope->app()->RenderFrame();
+             t.Settle();
+         };
+         drawBesideTheMissingBlock();
+         ASSERT_TRUE(t.Run("the missing sheet told", [&] { return t.ConsoleHas(warning); }));
+         ASSERT_TRUE(t.ExitWorld());
+         ASSERT_TRUE(t.EnterWorld("start", "START"));
+         drawBesideTheMissingBlock();
+         EXPECT_EQ(t.ConsoleCount(warning), 1u);
+         EXPECT_EQ(t.ConsoleCount("Can't load tilesheet"), 1u);
      }},
     {"AWorldThatCannotBeEnteredIsRefused",
      [](LocalPlay& t) {

@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "label(big,center,`$%s%n%s``);" + std::string(kPlain), "Got add_label\n"}),
     [](const ::testing::TestParamInfo<DescriptionCase>& info) { return std::string(info.param.m_label); });
 
-TEST(DialogDescription, TheSpecExampleReadsWhole)
+TEST(DialogDescription, AShopWithEveryKindOfItemReadsWhole)
 {
     LogCapture log;
     const DialogDescription d = ParseDialogDescription("set_default_color|`o\n"

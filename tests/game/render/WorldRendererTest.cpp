@@ -15,6 +15,7 @@
 #include "tests/game/GameTestSupport.h"
 #include "tests/game/Server/WorldTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "vantor/media/SurfaceAnim.h"
 
 namespace
 {
@@ -360,6 +361,25 @@ TEST_F(RendererTest, MissingSheetFallsBackOnceWithItsWarning)
     EXPECT_EQ(m_target.m_calls[0].frameY, 3);
     EXPECT_EQ(m_console, std::vector<std::string>(
                              {"Can't load tilesheet game/tiles_missing.qvtex... using temp tilesheet for item 28"}));
+}
+
+// A reconnect brings the item table again, after the server's files arrived: the sheets are read afresh.
+TEST_F(RendererTest, ANewItemTableReadsTheSheetsAfresh)
+{
+    m_environment.m_detail = 0;
+    m_world.GetTileMap().SetTile(3, 1, Id(TestItem::Missing));
+    Frame();
+    ASSERT_EQ(m_target.m_calls.size(), 1u);
+    ASSERT_EQ(m_target.m_calls[0].sheet, "game/tileset_1.qvtex");
+    m_shelf.Add("game/tiles_missing.qvtex", 32, 32);
+    const std::vector<uint8_t> blob = ItemDataWriter::Write(TestItemRecords());
+    ASSERT_TRUE(m_items.Load(blob.data(), blob.size()));
+    Frame();
+    ASSERT_EQ(m_target.m_calls.size(), 1u);
+    EXPECT_EQ(m_target.m_calls[0].sheet, "game/tiles_missing.qvtex");
+    EXPECT_EQ(m_target.m_calls[0].frameX, 0);
+    EXPECT_EQ(m_target.m_calls[0].frameY, 0);
+    EXPECT_EQ(m_console.size(), 1u);
 }
 
 TEST_F(RendererTest, MissingFallbackIsNotReloadedEveryFrame)
