@@ -37,3 +37,14 @@ foreach(source ${FUZZ_SOURCES})
   vantor_test_timeout(300 fuzz_timeout)
   set_tests_properties(fuzz_${name} PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy" TIMEOUT ${fuzz_timeout})
 endforeach()
+
+# The session target's item-data seeds take the item data they hand in and go on to check and fetch the item files
+# it names: asked for by the session's logon acceptance, and by the input's own.
+foreach(seed item_data_asked_by_the_logon item_data_asked_by_the_input)
+  add_test(NAME fuzz_GameSession_${seed}
+    COMMAND fuzz_GameSession "${CMAKE_SOURCE_DIR}/tests/fuzz/corpus/GameSession/${seed}")
+  vantor_test_timeout(300 fuzz_timeout)
+  set_tests_properties(fuzz_GameSession_${seed} PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;VANTOR_FUZZ_LOG=1"
+    TIMEOUT ${fuzz_timeout} PASS_REGULAR_EXPRESSION "We'll need to update 7 files\\."
+    FAIL_REGULAR_EXPRESSION "ERROR: AddressSanitizer|runtime error|ERROR: libFuzzer")
+endforeach()

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "source/App.h"
@@ -19,12 +20,14 @@
 #include "vantor/core/Services.h"
 #include "vantor/platform/PlatformBackend.h"
 
+// The log goes nowhere, or to standard error with VANTOR_FUZZ_LOG set (a replay that checks what a seed reached).
 inline void DiscardFuzzGameLog(const char*) {}
+inline void PrintFuzzGameLog(const char* line) { std::fprintf(stderr, "%s\n", line); }
 
 inline App* StartFuzzGame()
 {
     EnterFuzzFolder();
-    SetDebugOutputSink(&DiscardFuzzGameLog);
+    SetDebugOutputSink(std::getenv("VANTOR_FUZZ_LOG") ? &PrintFuzzGameLog : &DiscardFuzzGameLog);
     InstallPlatformBackend(new FakeBackend());
     App* app = static_cast<App*>(BaseAppInstance());
     app->SetPasswordKeyFile(FuzzFolder() + "/save.key");

@@ -10,10 +10,22 @@
 // One app serves every input, holding the local server's item table. A session starts in a small world of
 // that table, with an empty inventory, no gems, no dialog or menu over the world and no call pending from the
 // session before; its own world packet replaces that world.
+//
+// Each session is a logon of its own: a new connection attempt (the item chain of the session before ends), no
+// cached item data, and for 3 inputs in 4 (by the low bits of the first byte) the server's acceptance of the logon,
+// which asks for the item data as a server's does when the cache does not match; an input's item data is then
+// taken and what follows it runs: the item table, the check of the item files and their downloads. Acceptances in
+// the input are taken the same way. No input reaches the network: there is no address service and no content host
+// (their requests fail at once, with nothing to connect to).
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
 #include <vector>
 
+#include "source/CacheFolder.h"
+#include "source/net/ConnectFlow.h"
 #include "tests/fuzz/FuzzGame.h"
 #include "tests/fuzz/FuzzRecords.h"
 #include "tests/support/server/ItemDataWriter.h"
@@ -34,9 +46,32 @@ constexpr uint32_t kStartHeight = 4;
 App* g_app = nullptr;
 std::vector<uint8_t> g_items;
 std::vector<uint8_t> g_startWorld;
+std::vector<uint8_t> g_logonAccepted;
 double g_clockMs = 1000.0;
 
 double Clock() { return g_clockMs; }
+
+// The game's handler of the logon acceptance, with the content host taken out.
+void AcceptLogon(VariantList* list)
+{
+    if (list)
+        CheckItemData(list->Get(0).GetUint32(), std::string(), list->Get(2).GetString());
+}
+
+// "OnInitialLogonAccepted" as the local server sends it, naming no content host.
+std::vector<uint8_t> LogonAcceptedPacket()
+{
+    const std::vector<uint8_t> call = RemoteCall("OnInitialLogonAccepted")
+                                          .Uint32(1, ItemDataWriter::Hash(g_items))
+                                          .String(2, "")
+                                          .String(3, kLocalContentPath)
+                                          .Bytes();
+    ServerUpdateRecord record;
+    record.packetType = kServerRemoteCallType;
+    record.flags = kServerExtraDataFlag;
+    record.extraDataLength = uint32_t(call.size());
+    return WriteUpdatePacket(record, call);
+}
 
 std::vector<uint8_t> StartWorldPacket()
 {
@@ -60,10 +95,12 @@ void Frame(double ms)
 
 // What the session before left behind goes: its pending calls, the dialogs and menus it opened over the world
 // (the HUD stays), its item table, inventory and gems, its world and avatars.
-void StartSession(GameLogicComponent& logic)
+void StartSession(GameLogicComponent& logic, bool acceptLogon)
 {
     if (MessageManagerInstance())
         MessageManagerInstance()->DeleteAllMessages();
+    StartConnection();
+    std::remove(GetCachePath(ConnectFlow::kItemDataFile).c_str());
     if (Entity* gui = g_app->GetEntityRoot()->FindEntityByName("GUI"))
         for (Entity* child : gui->GetChildren())
             if (child->GetName() != "WorldSpecificGUI")
@@ -79,6 +116,8 @@ void StartSession(GameLogicComponent& logic)
     (*logic.GetFunction("OnSetBux"))(&noGems);
     DeliverServerPacket(logic, g_startWorld.data(), g_startWorld.size());
     Frame(16);
+    if (acceptLogon)
+        DeliverServerPacket(logic, g_logonAccepted.data(), g_logonAccepted.size());
 }
 }  // namespace
 
@@ -86,8 +125,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     SetPreciseClockOverride(&Clock);
     g_app = StartFuzzGame();
+    g_app->SetServiceAddress("", 0);
+    // The game makes its cache folder through the platform, which the fake backend only records.
+    std::filesystem::create_directories(std::filesystem::path(GetCachePath(ConnectFlow::kItemDataFile)).parent_path());
+    GameLogicInstance()->GetFunction("OnInitialLogonAccepted")->Connect(&AcceptLogon);
     g_items = ItemDataWriter::Write(LocalItems(false));
     g_startWorld = StartWorldPacket();
+    g_logonAccepted = LogonAcceptedPacket();
     return 0;
 }
 
@@ -95,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 1 << 20)
         return 0;
-    StartSession(*GameLogicInstance());
+    StartSession(*GameLogicInstance(), size == 0 || (data[0] & 3) != 3);
     for (const FuzzRecord& record : ReadFuzzRecords(data, size))
     {
         DeliverServerPacket(*GameLogicInstance(), record.bytes.data(), record.bytes.size());

@@ -6,6 +6,7 @@
 
 #include "vantor/core/BaseApp.h"
 #include "tests/media/MediaTestSupport.h"
+#include "tools/common/QVTexWriter.h"
 #include "vantor/media/QVFont.h"
 #include "vantor/media/RenderBatcher.h"
 #include "tests/support/LogCapture.h"
@@ -437,7 +438,16 @@ INSTANTIATE_TEST_SUITE_P(
         FontDamage{"ImageCut", [](std::vector<uint8_t>& b) { b.resize(152 + 2880 + 12 + 24 + 120); },
                    "Texture container rejected"},
         FontDamage{"ImageNotAnImage", [](std::vector<uint8_t>& b) { b[152 + 2880 + 12 + 24] = 'Z'; },
-                   "ERROR: Surface: Unknown file type"}),
+                   "ERROR: Surface: Unknown file type"},
+        // A 40 x 40 glyph image in a level of one pixel: its page copy would read far past the file.
+        FontDamage{"ImageLevelUnderItsImage",
+                   [](std::vector<uint8_t>& b) {
+                       b.resize(152 + 2880 + 12 + 24);
+                       const std::vector<uint8_t> image =
+                           BuildQVTexContainer(64, 64, 5121, 40, 40, true, 1, {QVTexLevel{1, 1, {9, 8, 7, 6}}});
+                       b.insert(b.end(), image.begin(), image.end());
+                   },
+                   "Texture container rejected: first level smaller than the image"}),
     [](const ::testing::TestParamInfo<FontDamage>& info) { return std::string(info.param.name); });
 
 TEST_F(QVFontTest, MissingFontFileIsLogged)

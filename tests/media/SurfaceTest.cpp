@@ -11,6 +11,7 @@
 #include "vantor/core/BaseApp.h"
 #include "tests/media/MediaTestSupport.h"
 #include "vantor/media/RenderBatcher.h"
+#include "vantor/media/ResourceManager.h"
 #include "vantor/media/Surface.h"
 #include "vantor/media/SurfaceAnim.h"
 #include "vantor/platform/Ortho2D.h"
@@ -377,6 +378,120 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  {"bitmap pixels run past the end of the file"}}),
     [](const ::testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
+
+const int32_t kEveryTextureMode[] = {Surface::TextureLinearRepeat, Surface::TextureLinearClamp,
+                                     Surface::TextureNoOwnTexture, Surface::TextureNearestClamp};
+
+// A 64 x 64 texture declaring a 40 x 40 image whose only level is 1 x 1 (4 data bytes): copying the image's rows
+// out of that level would read far past the file.
+std::vector<uint8_t> OnePixelLevelUnderAnImage(bool alpha)
+{
+    std::vector<uint8_t> file = BuildQVTexContainer(64, 64, 5121, 40, 40, alpha, 1, {QVTexLevel{1, 1, {9, 8, 7, 6}}});
+    file.shrink_to_fit();  // exact size, so the sanitizer sees any read past the end
+    return file;
+}
+
+class SurfaceLevelUnderItsImage : public SurfaceTest, public ::testing::WithParamInterface<bool>
+{};
+
+TEST_P(SurfaceLevelUnderItsImage, IsRefusedInEveryModeFromMemoryAndThroughTheImageCache)
+{
+    const std::vector<uint8_t> file = OnePixelLevelUnderAnImage(GetParam());
+    std::filesystem::create_directory(m_dir.Path("game"));
+    m_dir.Write("game/sheet.qvtex", file);
+    for (int32_t mode : kEveryTextureMode)
+    {
+        LogCapture log;
+        SurfaceAnim s;
+        s.SetTextureMode(mode);
+        s.SetPackIntoAtlas();
+        EXPECT_FALSE(Load(s, file)) << "mode " << mode;
+        EXPECT_FALSE(s.HasTexture());
+        EXPECT_FALSE(s.IsInAtlas());
+        EXPECT_TRUE(log.Contains("Texture container rejected: first level smaller than the image")) << mode;
+
+        // As the game loads a sheet from its cache folder: packed into a page when it fits.
+        EXPECT_EQ(GetTestApp()->GetResourceManager().GetSurfaceResource("game/sheet.qvtex", mode, true), nullptr);
+        EXPECT_TRUE(log.Contains("ResourceManager::GetSurfaceResource: Unable to load game/sheet.qvtex")) << mode;
+        EXPECT_EQ(AppTextureBytes(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Alpha, SurfaceLevelUnderItsImage, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "RGBA" : "RGB");
+                         });
+
+// The first level of a container against the image it declares (texture 8 x 8, image 6 x 4, RGBA): the image is
+// the level's top-left corner as seen on screen (green), the rest of the level magenta.
+struct FirstLevelCase
+{
+    const char* name;
+    int32_t width, height;
+    const char* refusal;  // null: it loads
+};
+
+class SurfaceFirstLevel : public SurfaceTest, public ::testing::WithParamInterface<FirstLevelCase>
+{};
+
+TEST_P(SurfaceFirstLevel, HoldsTheImageOrTheContainerIsRefused)
+{
+    const FirstLevelCase& p = GetParam();
+    const uint8_t green[4] = {0, 255, 0, 255}, magenta[4] = {255, 0, 255, 255};
+    std::vector<uint8_t> data;
+    for (int32_t row = 0; row < p.height; row++)  // bottom row first
+        for (int32_t x = 0; x < p.width; x++)
+        {
+            const bool image = x < 6 && p.height - 1 - row < 4;
+            data.insert(data.end(), image ? green : magenta, (image ? green : magenta) + 4);
+        }
+    std::vector<uint8_t> file = BuildQVTexContainer(8, 8, 5121, 6, 4, true, 1, {QVTexLevel{p.width, p.height, data}});
+    file.shrink_to_fit();
+
+    for (int32_t mode : kEveryTextureMode)
+    {
+        LogCapture log;
+        SurfaceAnim s;
+        s.SetTextureMode(mode);
+        s.SetPackIntoAtlas();
+        if (p.refusal)
+        {
+            EXPECT_FALSE(Load(s, file)) << "mode " << mode;
+            EXPECT_FALSE(s.HasTexture());
+            EXPECT_TRUE(log.Contains(p.refusal)) << mode;
+            continue;
+        }
+        ASSERT_TRUE(Load(s, file)) << "mode " << mode;
+        EXPECT_EQ(s.GetWidth(), 6);
+        EXPECT_EQ(s.GetHeight(), 4);
+        const bool clamped = mode == Surface::TextureLinearClamp || mode == Surface::TextureNearestClamp;
+        EXPECT_EQ(s.IsInAtlas(), clamped) << mode;
+        if (!clamped)
+            continue;
+        // The whole image and nothing of the level beyond it.
+        ClearScreen();
+        s.Draw(0, 0);
+        EXPECT_TRUE(NearColor(ReadPixel(0, 0), Rgba(0, 255, 0, 255))) << mode;
+        EXPECT_TRUE(NearColor(ReadPixel(5, 3), Rgba(0, 255, 0, 255))) << mode;
+        EXPECT_EQ(ReadPixel(6, 0), Rgba(0, 0, 0, 255)) << mode;
+        EXPECT_EQ(ReadPixel(0, 4), Rgba(0, 0, 0, 255)) << mode;
+    }
+}
+
+const char* const kLevelUnderImage = "Texture container rejected: first level smaller than the image";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SurfaceFirstLevel,
+    ::testing::Values(FirstLevelCase{"OnePixel", 1, 1, kLevelUnderImage},
+                      FirstLevelCase{"NarrowerByOne", 5, 4, kLevelUnderImage},
+                      FirstLevelCase{"LowerByOne", 6, 3, kLevelUnderImage},
+                      FirstLevelCase{"NarrowerAndTaller", 4, 8, kLevelUnderImage},
+                      FirstLevelCase{"EqualToTheImage", 6, 4, nullptr},
+                      FirstLevelCase{"Wider", 8, 4, nullptr},
+                      FirstLevelCase{"Taller", 6, 8, nullptr},
+                      FirstLevelCase{"TheWholeTexture", 8, 8, nullptr},
+                      FirstLevelCase{"WiderThanItsTexture", 16, 4, "Texture container rejected: level size outside"}),
+    [](const ::testing::TestParamInfo<FirstLevelCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SurfaceTest, MissingOrPackedAndCutFilesFailToLoad)
 {

@@ -311,6 +311,9 @@ bool Surface::LoadQVTexData(const uint8_t* data, int32_t size)
 
 bool Surface::UploadIntoAtlas(const uint8_t* pixels, int32_t levelWidth, int32_t levelHeight)
 {
+    // Every row copied is the image's width from the level's own rows: the level must hold the whole image.
+    if (levelWidth < m_imageWidth || levelHeight < m_imageHeight)
+        return false;
     const bool linear = m_filteringChosen ? m_linearFiltering : m_textureMode == TextureLinearClamp;
     // A border of one texel all round, holding what the image's own clamped texture gives there: the texel past
     // the image where the texture is larger, else the edge again.

@@ -79,6 +79,9 @@ bool ParseTextureContainer(const uint8_t* data, int32_t size, TextureContainer& 
             return Fail("level data past the end of the file");
         if (bpp > 0 && int64_t(level.width) * level.height * bpp > level.dataSize)
             return Fail("level data smaller than its pixels");
+        // The image is cut from level 0: a narrower or lower level would have it read past the level's pixels.
+        if (i == 0 && (level.width < out.imageWidth || level.height < out.imageHeight))
+            return Fail("first level smaller than the image");
         level.data = in.Take(size_t(level.dataSize));
         out.levels.push_back(level);
     }

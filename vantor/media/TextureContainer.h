@@ -36,7 +36,7 @@ bool IsTextureContainerData(const uint8_t* data, int32_t size);
 int32_t TextureContainerBytesPerPixel(int32_t format, bool hasAlpha);
 
 // Reads and checks the header and every level against the bytes present: power-of-two texture sides, an image
-// that fits its texture, at least one level, level sides within the texture, level data inside the buffer and,
-// for the raw pixel formats, at least width x height x bytes per pixel. Logs the reason and returns false on
-// any fault; never reads past size bytes.
+// that fits its texture, at least one level, level sides within the texture, a first level that holds the whole
+// image, level data inside the buffer and, for the raw pixel formats, at least width x height x bytes per pixel.
+// Logs the reason and returns false on any fault; never reads past size bytes.
 bool ParseTextureContainer(const uint8_t* data, int32_t size, TextureContainer& out);
