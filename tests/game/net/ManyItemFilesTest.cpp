@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <numeric>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ constexpr int kFiles = 64000;
 // list at once.
 constexpr int kMostUsualFrameCpuMs = 20;
 constexpr int kMostFrameCpuMs = 250;
+// The short list the cost of a file is measured on, and how much more a file of the long list may cost.
+constexpr int kReferenceFiles = 1000;
+constexpr double kMostTimeAFileOverReference = 4.0;
 
 // The calling thread's CPU time: other tests running beside this one take the machine, not this thread's time.
 double ThreadCpuMs()
@@ -43,8 +47,9 @@ struct Row
     // The texture of item i, and whether it is expected in the download list.
     std::string (*file)(int i);
     bool (*fetched)(int i);
-    // The number of files expected in the list.
+    // The number of files expected in the list, and in that of the first kReferenceFiles items.
     int total;
+    int referenceTotal;
 };
 
 // Of every thousand files, one is cached and current, one is under the program directory in other letter case
@@ -55,12 +60,39 @@ std::string Same(int) { return "same.qvtex"; }
 bool SameFetched(int i) { return i == 0; }
 
 const Row kRows[] = {
-    {"DistinctFiles", &Distinct, &DistinctFetched, kFiles - 2 * (kFiles / 1000)},
-    {"OneFileEveryTime", &Same, &SameFetched, 1},
+    {"DistinctFiles", &Distinct, &DistinctFetched, kFiles - 2 * (kFiles / 1000), kReferenceFiles - 2},
+    {"OneFileEveryTime", &Same, &SameFetched, 1, 1},
 };
 
 class ManyItemFiles : public OnlineFlowTest, public ::testing::WithParamInterface<Row>
 {
+protected:
+    // Loads item data of the row's first `count` items, as the accepted logon does, and starts the downloads as the
+    // loaded data does; the main thread's time of each frame until the files are listed and checked.
+    std::vector<double> ListFrames(int count)
+    {
+        std::vector<ItemDataRecord> records(count);
+        for (int i = 0; i < count; i++)
+        {
+            records[i].textureFile = GetParam().file(i);
+            records[i].textureHash = ItemDataWriter::Hash(Body(i));
+        }
+        const std::vector<uint8_t> blob = ItemDataWriter::Write(records);
+        EXPECT_TRUE(app()->GetItemInfoManager().Load(blob.data(), blob.size()));
+        std::vector<double> frameMs;
+        double start = ThreadCpuMs();
+        StartItemDownloads();
+        frameMs.push_back(ThreadCpuMs() - start);
+        while (flow().IsCheckingItemFiles() && frameMs.size() < 100000)
+        {
+            clock.Advance(10);
+            start = ThreadCpuMs();
+            Step();
+            frameMs.push_back(ThreadCpuMs() - start);
+        }
+        EXPECT_FALSE(flow().IsCheckingItemFiles());
+        return frameMs;
+    }
 };
 
 std::string RowName(const ::testing::TestParamInfo<Row>& info) { return info.param.name; }
@@ -72,12 +104,6 @@ TEST_P(ManyItemFiles, TheListIsMadeAFewMillisecondsAFrameAndIsRight)
     const Row& row = GetParam();
     ASSERT_TRUE(std::filesystem::create_directories(scope.dir() + "cache/game"));
     ASSERT_TRUE(std::filesystem::create_directories(scope.dir() + "game"));
-    std::vector<ItemDataRecord> records(kFiles);
-    for (int i = 0; i < kFiles; i++)
-    {
-        records[i].textureFile = row.file(i);
-        records[i].textureHash = ItemDataWriter::Hash(Body(i));
-    }
     for (int i = 0; i < kFiles; i += 1000)
     {
         ASSERT_TRUE(WriteFileText(scope.dir() + "cache/game/" + Distinct(i), Body(i)));
@@ -86,26 +112,21 @@ TEST_P(ManyItemFiles, TheListIsMadeAFewMillisecondsAFrameAndIsRight)
         ASSERT_TRUE(WriteFileText(scope.dir() + "game/" + upper, Body(i + 1)));
         ASSERT_TRUE(WriteFileText(scope.dir() + "cache/game/" + Distinct(i + 2), "changed"));
     }
-    const std::vector<uint8_t> blob = ItemDataWriter::Write(records);
-    ASSERT_TRUE(app()->GetItemInfoManager().Load(blob.data(), blob.size()));
-
-    // As the item data, once loaded, starts it; then a frame at a time.
-    std::vector<double> frameMs;
-    double start = ThreadCpuMs();
-    StartItemDownloads();
-    frameMs.push_back(ThreadCpuMs() - start);
-    while (flow().IsCheckingItemFiles() && frameMs.size() < 100000)
-    {
-        clock.Advance(10);
-        start = ThreadCpuMs();
-        Step();
-        frameMs.push_back(ThreadCpuMs() - start);
-    }
-    ASSERT_FALSE(flow().IsCheckingItemFiles());
+    // Item data naming a few files first: what listing a file costs here and now.
+    const std::vector<double> reference = ListFrames(kReferenceFiles);
+    ASSERT_EQ(flow().GetDownloadTotal(), row.referenceTotal);
+    std::vector<double> frameMs = ListFrames(kFiles);
+    ASSERT_FALSE(HasFailure());
     // Nearly every frame within a few milliseconds' work; none long, whatever else takes the machine.
     std::sort(frameMs.begin(), frameMs.end());
     EXPECT_LT(frameMs[frameMs.size() * 95 / 100], TestTimeLimitMs(kMostUsualFrameCpuMs)) << frameMs.size() << " frames";
     EXPECT_LT(frameMs.back(), TestTimeLimitMs(kMostFrameCpuMs)) << frameMs.size() << " frames";
+    // A file costs what it costs in a short list: looking through the list so far, or through a folder, for each
+    // file would cost tens of times more.
+    const double total = std::accumulate(frameMs.begin(), frameMs.end(), 0.0);
+    const double referenceTotal = std::accumulate(reference.begin(), reference.end(), 0.0);
+    EXPECT_LT(total / kFiles, kMostTimeAFileOverReference * referenceTotal / kReferenceFiles)
+        << total << " ms for " << kFiles << " files against " << referenceTotal << " ms for " << kReferenceFiles;
 
     // The last file of the list is the first fetched; the rest wait in the queue.
     ASSERT_EQ(flow().GetDownloadTotal(), row.total);
