@@ -5,6 +5,8 @@
 // against the text's size. Goal: every row within a small factor of 1 in time, and of the text's size in heap.
 // Then the address reply as the game reads it, a frame's slice at a time: the longest slice and the copy the
 // reader takes of the body, in ms. Goal: a few ms each.
+// Then the download list of item data naming 64,000 files, made a step at a time as the game makes it: the longest
+// step in ms (goal: a few) and the time a file against that of item data naming 1,000 (goal: about 1).
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -14,13 +16,20 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "source/Server/ItemFileList.h"
+#include "source/Server/ItemInfoManager.h"
 #include "source/net/ConnectFlow.h"
 #include "tests/support/HeapMeter.h"
 #include "tests/support/OutsideTexts.h"
+#include "tests/support/server/ItemDataWriter.h"
 #include "vantor/core/Logging.h"
+#include "vantor/platform/ProgramPaths.h"
 
 namespace
 {
@@ -101,6 +110,85 @@ Slices MeasureSlices(const Shape& shape, size_t size)
     return result;
 }
 
+// The download list of item data naming `files` distinct files, none of them there, made a step at a time as the
+// game makes it, in a program folder of its own whose cache folder holds `others` other files (each folder a
+// lookup needs is read once, across steps).
+struct ItemFileListing
+{
+    double seconds = -1;
+    double longestStepSeconds = -1;
+    int steps = 0;
+    size_t records = 0;
+};
+
+ItemFileListing MeasureItemFileList(int files, int others)
+{
+    using Clock = std::chrono::steady_clock;
+    ItemFileListing result;
+    std::string folder = (std::filesystem::temp_directory_path() / "item_file_list_XXXXXX").string();
+    if (!mkdtemp(folder.data()))
+        return result;
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    SetProgramDirectoryOverride(folder);
+    std::filesystem::create_directories("cache/game");
+    for (int i = 0; i < others; i++)
+        std::ofstream("cache/game/other" + std::to_string(i) + ".qvtex") << i;
+    std::vector<ItemDataRecord> records(static_cast<size_t>(files));
+    for (int i = 0; i < files; i++)
+    {
+        records[i].textureFile = "f" + std::to_string(i) + ".qvtex";
+        records[i].textureHash = 1;
+    }
+    const std::vector<uint8_t> blob = ItemDataWriter::Write(records);
+    ItemInfoManager items;
+    if (items.Load(blob.data(), blob.size()))
+    {
+        ItemFileList list;
+        result.longestStepSeconds = 0;
+        const Clock::time_point start = Clock::now();
+        for (bool done = false; !done; result.steps++)
+        {
+            const Clock::time_point stepStart = Clock::now();
+            size_t work = ItemFileList::kWorkPerStep;
+            done = list.Advance(items, work);
+            result.longestStepSeconds =
+                std::max(result.longestStepSeconds, std::chrono::duration<double>(Clock::now() - stepStart).count());
+        }
+        result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        result.records = list.TakeRecords().size();
+    }
+    SetProgramDirectoryOverride("");
+    std::filesystem::current_path(before);
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+    return result;
+}
+
+void PrintItemFileLists()
+{
+    std::printf("\nthe download list of item data naming many files, a step (%zu units) at a time\n",
+                ItemFileList::kWorkPerStep);
+    std::printf("%8s %14s %9s %12s %14s %7s %12s\n", "files", "others cached", "ms", "us a file", "longest step",
+                "steps", "x per file");
+    const ItemFileListing reference = MeasureItemFileList(1000, 0);
+    const double referencePerFile = reference.seconds / 1000;
+    const int rows[][2] = {{1000, 0}, {64000, 0}, {64000, 64000}};
+    for (const auto& row : rows)
+    {
+        const ItemFileListing listing = MeasureItemFileList(row[0], row[1]);
+        if (listing.seconds < 0 || listing.records != size_t(row[0]))
+        {
+            std::printf("%8d %14d failed\n", row[0], row[1]);
+            continue;
+        }
+        const double perFile = listing.seconds / row[0];
+        std::printf("%8d %14d %9.1f %12.2f %14.2f %7d %12.2f\n", row[0], row[1], listing.seconds * 1000,
+                    perFile * 1e6, listing.longestStepSeconds * 1000, listing.steps, perFile / referencePerFile);
+        std::fflush(stdout);
+    }
+}
+
 int main(int argc, char** argv)
 {
     const size_t mib = argc > 1 ? static_cast<size_t>(std::max(1, std::atoi(argv[1]))) : 16;
@@ -145,5 +233,7 @@ int main(int argc, char** argv)
         std::printf("%-26s %8.1f %14.2f %8d\n", shape.name, slices.copySeconds * 1000,
                     slices.longestSliceSeconds * 1000, slices.slices);
     }
+
+    PrintItemFileLists();
     return 0;
 }

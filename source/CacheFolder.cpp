@@ -15,5 +15,10 @@ std::string GetCachedOrBasePath(const std::string& name)
     const std::string cached = GetCachePath(name);
     if (IsFilePresent(cached))
         return cached;
+    return GetProgramFilePath(name);
+}
+
+std::string GetProgramFilePath(const std::string& name)
+{
     return GetProgramDirectory() + SwapMusicExtensionForPlatform(name);
 }

@@ -9,3 +9,5 @@
 std::string GetCachePath(const std::string& name);
 // The cached copy when present, else the file under the program directory.
 std::string GetCachedOrBasePath(const std::string& name);
+// The program directory followed by the adjusted name.
+std::string GetProgramFilePath(const std::string& name);

@@ -91,11 +91,6 @@ struct ItemInfo
     void Read(ByteReader& reader);
 
     bool IsConsumedWhenPlaced() const { return maxAmount != 0; }
-
-    // Appends a record for the texture and for the extra file when each has a name and a hash, unless the
-    // queue already holds one for the same local file. A name that could leave its folder is logged with
-    // itemId and skipped. Files are only looked for, not read: see DownloadRecord::needsUpdate.
-    void AddFilesToQueue(std::vector<DownloadRecord>& queue, int32_t itemId) const;
 };
 
 // Inventory order: fist, wrench, then everything else by rarity, clothing last.

@@ -49,9 +49,3 @@ void ItemInfoManager::SetItemTexture(int32_t id, int32_t renderType, int32_t tex
     item->textureX = textureX;
     item->textureY = textureY;
 }
-
-void ItemInfoManager::AddFilesToQueue(std::vector<DownloadRecord>& queue) const
-{
-    for (size_t i = 0; i < m_items.size(); i++)
-        m_items[i].AddFilesToQueue(queue, static_cast<int32_t>(i));
-}

@@ -16,6 +16,7 @@ public:
 
     // The id must be below GetItemCount().
     ItemInfo& GetItem(int32_t id) { return m_items[static_cast<size_t>(id)]; }
+    const ItemInfo& GetItem(int32_t id) const { return m_items[static_cast<size_t>(id)]; }
     // Null for a negative id or one at or above the count.
     ItemInfo* GetItemSafe(int32_t id);
     int32_t GetItemCount() const { return static_cast<int32_t>(m_items.size()); }
@@ -25,9 +26,6 @@ public:
 
     // Points an item at another sheet cell (the tile-sheet loader's fallback); ignored for unknown ids.
     void SetItemTexture(int32_t id, int32_t renderType, int32_t textureX, int32_t textureY);
-
-    // The download records of every item's files, in id order, de-duplicated by local file.
-    void AddFilesToQueue(std::vector<DownloadRecord>& queue) const;
 
 private:
     std::vector<ItemInfo> m_items;

@@ -1,10 +1,13 @@
 #include "source/net/ConnectFlow.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <utility>
 
 #include "source/CacheFolder.h"
 #include "source/Component/DownloadFileComponent.h"
+#include "source/Server/ItemFileList.h"
 #include "source/Server/ItemInfoManager.h"
 #include "source/gui/BackKey.h"
 #include "source/gui/ConsoleLoggers.h"
@@ -142,6 +145,7 @@ void ConnectFlow::StartConnection()
     EndAttempt("a new attempt begins");
     m_attemptId++;
     m_attemptEnded = false;
+    m_logonAccepted = false;
     KillWorldSelectMenu();
     CreateConsoleLog();
     LogToConsole("Getting `wserver address``...");
@@ -298,6 +302,17 @@ void ConnectFlow::CheckItemData(uint32_t serverHash, const std::string& contentH
         DebugLog("Ignoring a repeated logon acceptance while items update");
         return;
     }
+    // Once the chain has ended the game is entered: a second acceptance of the same logon would reload the item
+    // table under the world and enter the game again.
+    const ENetClient* client = m_environment.GetClient();
+    const uint32_t logon = client ? client->GetLogonsSent() : 0;
+    if (m_logonAccepted && logon == m_acceptedLogon)
+    {
+        DebugLog("Ignoring a repeated acceptance of the same logon");
+        return;
+    }
+    m_logonAccepted = true;
+    m_acceptedLogon = logon;
     m_chainRunning = true;
     DebugLog("Processing connection...");
     m_contentHost = contentHost;
@@ -351,12 +366,10 @@ void ConnectFlow::StartItemDownloads()
     StopFileCheck();
     DeleteDownloader();
     m_queue.clear();
-    std::vector<DownloadRecord> all;
-    m_environment.GetItems().AddFilesToQueue(all);
-    m_fileCheck.reset(new ItemFileCheck(std::move(all)));
-    // The first step now: a cache of small files is checked at once, as before.
+    m_fileList.reset(new ItemFileList());
+    // The first step now: a few files, with small cached copies, are checked at once.
     AdvanceFileCheck();
-    if (m_fileCheck)
+    if (IsCheckingItemFiles())
     {
         if (BaseApp* app = BaseAppInstance())
             m_fileCheckUpdate = Connect(app->onUpdate, [this](VariantList*) { AdvanceFileCheck(); });
@@ -365,15 +378,35 @@ void ConnectFlow::StartItemDownloads()
 
 void ConnectFlow::AdvanceFileCheck()
 {
+    // While the list is made, a frame takes one step of it and more while it has spent less than its share; a list
+    // done in one step (a few files) goes on to their check in the same frame.
+    if (m_fileList)
+    {
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point start = Clock::now();
+        size_t work = ItemFileList::kWorkPerStep;
+        bool listed = m_fileList->Advance(m_environment.GetItems(), work);
+        const bool oneStep = listed;
+        while (!listed && Clock::now() - start < kItemFileListTimePerFrame)
+        {
+            work = ItemFileList::kWorkPerStep;
+            listed = m_fileList->Advance(m_environment.GetItems(), work);
+        }
+        if (!listed)
+            return;
+        m_fileCheck.reset(new ItemFileCheck(m_fileList->TakeRecords()));
+        m_fileList.reset();
+        if (!oneStep)
+            return;
+    }
     if (!m_fileCheck || !m_fileCheck->Advance(ItemFileCheck::kBytesPerStep))
         return;
     const std::unique_ptr<ItemFileCheck> check = std::move(m_fileCheck);
     m_fileCheckUpdate.disconnect();
-    for (const DownloadRecord& record : check->GetRecords())
-    {
-        if (record.needsUpdate)
-            m_queue.push_back(record);
-    }
+    m_queue = check->TakeRecords();
+    m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(),
+                                 [](const DownloadRecord& record) { return !record.needsUpdate; }),
+                  m_queue.end());
     m_downloadTotal = static_cast<int32_t>(m_queue.size());
     DebugLog("We'll need to update %d files.", m_downloadTotal);
     ProcessDownloadQueue();
@@ -382,9 +415,10 @@ void ConnectFlow::AdvanceFileCheck()
 void ConnectFlow::StopFileCheck()
 {
     m_fileCheckUpdate.disconnect();
-    if (!m_fileCheck)
+    if (!IsCheckingItemFiles())
         return;
-    const std::string current = m_fileCheck->GetCurrentFile();
+    m_fileList.reset();
+    const std::string current = m_fileCheck ? m_fileCheck->GetCurrentFile() : std::string();
     DebugLog("Item file check stopped%s%s", current.empty() ? "" : " at ", current.c_str());
     // Closes the file being read.
     m_fileCheck.reset();

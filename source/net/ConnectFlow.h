@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -13,6 +14,7 @@
 class ConnectEnvironment;
 class Entity;
 class HTTPComponent;
+class ItemFileList;
 class ServerAddressReplyReader;
 struct ServerAddressReply;
 class VariantList;
@@ -35,6 +37,8 @@ public:
     static constexpr uint32_t kOverlaySlideMs = 500;
     // The most of the address reply read in one frame: a long reply takes several, and the overlay keeps drawing.
     static constexpr size_t kAddressReplyBytesPerFrame = 256 * 1024;
+    // The time a frame spends listing the item files, at most a step more.
+    static constexpr std::chrono::milliseconds kItemFileListTimePerFrame{3};
 
     explicit ConnectFlow(ConnectEnvironment& environment);
     ~ConnectFlow() override;
@@ -53,14 +57,16 @@ public:
     void OnInitConnectionCancel(VariantList* list);
 
     // The server accepted the logon ("OnInitialLogonAccepted"): use the cached item data when it matches the
-    // server's hash, otherwise ask for fresh data. Ignored while an item check or download chain runs.
+    // server's hash, otherwise ask for fresh data. Taken once for each logon the client sent (and once in an
+    // attempt before any): a repeat is logged and ignored, as is one while an item check or download chain runs.
     void CheckItemData(uint32_t serverHash, const std::string& contentHost, const std::string& contentPath);
     // Item data from the server (update type 16), taken only while the flow waits for the data it asked for:
     // loaded, stored as the cache's "items.dat", then the downloads start. Damaged data changes nothing; data
     // nobody asked for is logged and ignored.
     void ReceiveItemData(const uint8_t* data, size_t size);
-    // Queues every item file whose local copy does not match its hash and starts fetching them. The local copies
-    // are hashed a bounded amount per frame (the overlay keeps drawing); the downloads start once all are checked.
+    // Queues every item file whose local copy does not match its hash and starts fetching them. The files are
+    // listed and their local copies hashed a bounded amount per frame (the overlay keeps drawing); the downloads
+    // start once all are checked.
     void StartItemDownloads();
     // Starts the next download, last record first; sends "action|enter_game\n" once the queue is empty.
     void ProcessDownloadQueue();
@@ -82,14 +88,16 @@ public:
     void ReturnToLogonMenu(const std::string& why);
 
     bool IsItemChainRunning() const { return m_chainRunning; }
-    bool IsCheckingItemFiles() const { return m_fileCheck != nullptr; }
+    // True while the item files are listed or their copies checked.
+    bool IsCheckingItemFiles() const { return m_fileList != nullptr || m_fileCheck != nullptr; }
     const std::vector<DownloadRecord>& GetDownloadQueue() const { return m_queue; }
     int32_t GetDownloadTotal() const { return m_downloadTotal; }
     const std::string& GetContentHost() const { return m_contentHost; }
     const std::string& GetContentPath() const { return m_contentPath; }
 
 private:
-    // One step of the check of the local item files; once it is done the queue is filled and the downloads start.
+    // One step of the listing and check of the local item files; once both are done the queue is filled and the
+    // downloads start.
     void AdvanceFileCheck();
     void StopFileCheck();
     void OnDownloadFinished(VariantList* list);
@@ -115,9 +123,14 @@ private:
     std::vector<DownloadRecord> m_queue;
     int32_t m_downloadTotal = 0;
     bool m_chainRunning = false;
+    // Set when an acceptance of the attempt was taken, with the client's count of logons sent then.
+    bool m_logonAccepted = false;
+    uint32_t m_acceptedLogon = 0;
     // Set from the request for fresh item data until the data is taken or the chain ends.
     bool m_awaitingItemData = false;
-    // The check of the local item files while it runs, advanced by the app's update.
+    // The list of the item files while it is made, then the check of their local copies while it runs, advanced
+    // by the app's update.
+    std::unique_ptr<ItemFileList> m_fileList;
     std::unique_ptr<ItemFileCheck> m_fileCheck;
     SignalConnection m_fileCheckUpdate;
     Entity* m_downloader = nullptr;

@@ -213,6 +213,7 @@ void ENetClient::HandlePacket(const ENetEvent& event)
     case NetMessageKind::LogonPrompt:
         LogToConsole("Logging on...");
         SendTextPacket(NetMessageKind::ActionText, MakeLogonText(), event.peer);
+        m_logonsSent++;
         break;
     case NetMessageKind::ControlText:
         if (m_listener)

@@ -62,6 +62,8 @@ public:
     uint32_t AdapterHash() const;
     // The logon text from the save variables and this client's state.
     std::string MakeLogonText() const;
+    // How many logon texts this client has sent: the server accepts each at most once.
+    uint32_t GetLogonsSent() const { return m_logonsSent; }
 
     // Fired for signal texts with entry 0 Uint32 5 and entry 1 the text.
     FunctionSignal onSignalText;
@@ -83,4 +85,5 @@ private:
     uint32_t m_port = 0;
     bool m_enetStarted = false;
     ConnectionListener* m_listener = nullptr;
+    uint32_t m_logonsSent = 0;
 };

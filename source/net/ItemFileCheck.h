@@ -10,7 +10,7 @@
 
 // Compares the local copies of the item files with their hashes, in steps of a bounded number of bytes, so that
 // large or many cached files cost many short frames instead of one long one. Takes the records as
-// ItemInfoManager::AddFilesToQueue lists them and decides needsUpdate for each present file, in their order; a
+// ItemFileList lists them and decides needsUpdate for each present file, in their order; a
 // file that cannot be opened or read needs an update. At most one file is open, until it is hashed or the check
 // is destroyed.
 class ItemFileCheck
@@ -28,6 +28,8 @@ public:
     bool IsDone() const { return m_next >= m_records.size(); }
     // The records, with needsUpdate final once IsDone.
     const std::vector<DownloadRecord>& GetRecords() const { return m_records; }
+    // The records once IsDone; the check holds none after.
+    std::vector<DownloadRecord> TakeRecords() { return std::move(m_records); }
     // The local path of the file being read; empty when none is.
     std::string GetCurrentFile() const;
 

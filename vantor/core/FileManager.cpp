@@ -1,6 +1,5 @@
 #include "vantor/core/FileManager.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -9,8 +8,8 @@
 #include <zlib.h>
 
 #include "vantor/core/ByteReader.h"
+#include "vantor/core/FileLookup.h"
 #include "vantor/core/Logging.h"
-#include "vantor/core/TextUtils.h"
 #include "vantor/platform/ProgramPaths.h"
 
 namespace
@@ -22,46 +21,13 @@ bool IsRegularFile(const std::string& path)
     return std::filesystem::is_regular_file(std::filesystem::path(path), ec);
 }
 
-// Data names were written for a file system that ignores case and accepts "\" as a separator. When the
-// exact path is no regular file, try "/" separators and then a case-insensitive match of each component.
+// Data names were written for a file system that ignores case and accepts "\" as a separator: see FileLookup.
 std::string ResolveExistingPath(const std::string& path)
 {
-    if (IsRegularFile(path))
-        return path;
-    std::string slashed = path;
-    std::replace(slashed.begin(), slashed.end(), '\\', '/');
-    if (IsRegularFile(slashed))
-        return slashed;
-
-    namespace fs = std::filesystem;
-    const fs::path wanted(slashed);
-    fs::path resolved = wanted.root_path();
-    std::error_code ec;
-    for (const fs::path& part : wanted.relative_path())
-    {
-        const std::string name = part.string();
-        fs::path candidate = resolved.empty() ? part : resolved / part;
-        if (name.empty() || name == "." || name == ".." || fs::exists(candidate, ec))
-        {
-            resolved = candidate;
-            continue;
-        }
-        bool found = false;
-        const fs::path directory = resolved.empty() ? fs::path(".") : resolved;
-        for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec))
-        {
-            const std::string entry = it->path().filename().string();
-            if (EqualsIgnoringCase(entry, name))
-            {
-                resolved = resolved.empty() ? fs::path(entry) : resolved / entry;
-                found = true;
-                break;
-            }
-        }
-        if (!found)
-            return path;
-    }
-    return IsRegularFile(resolved.string()) ? resolved.string() : path;
+    FileLookup lookup;
+    size_t work = FileLookup::kNoLimit;
+    std::string found;
+    return lookup.Find(path, found, work) == FileLookup::Result::Found ? found : path;
 }
 
 std::string MakePath(const std::string& fileName, bool addBasePath)

@@ -39,8 +39,18 @@ bool FileHashJob::Start(const std::string& fileName)
 {
     Reset();
     m_file = FileManagerInstance()->OpenFile(fileName, false);
-    m_state = m_file ? State::Running : State::Failed;
-    return m_file != nullptr;
+    // The size now: a file cut or grown while it is read is not the file that was opened.
+    long size = -1;
+    if (m_file && std::fseek(m_file, 0, SEEK_END) == 0)
+        size = std::ftell(m_file);
+    if (size < 0 || std::fseek(m_file, 0, SEEK_SET) != 0)
+    {
+        Finish(State::Failed);
+        return false;
+    }
+    m_size = static_cast<uint64_t>(size);
+    m_state = State::Running;
+    return true;
 }
 
 FileHashJob::State FileHashJob::Step(size_t maxBytes)
@@ -56,15 +66,22 @@ FileHashJob::State FileHashJob::Step(size_t maxBytes)
         m_hasher.Add(block, got);
         m_bytesRead += got;
         left -= got;
-        if (got < want)
-        {
-            m_state = std::ferror(m_file) != 0 ? State::Failed : State::Done;
-            std::fclose(m_file);
-            m_file = nullptr;
+        if (m_bytesRead > m_size)
+            Finish(State::Failed);
+        else if (got < want)
+            Finish(std::ferror(m_file) != 0 || m_bytesRead != m_size ? State::Failed : State::Done);
+        if (m_state != State::Running)
             break;
-        }
     }
     return m_state;
+}
+
+void FileHashJob::Finish(State state)
+{
+    if (m_file)
+        std::fclose(m_file);
+    m_file = nullptr;
+    m_state = state;
 }
 
 void FileHashJob::Reset()
@@ -75,6 +92,7 @@ void FileHashJob::Reset()
     m_hasher.Reset();
     m_state = State::Idle;
     m_bytesRead = 0;
+    m_size = 0;
 }
 
 uint32_t HashFileContents(const std::string& fileName)

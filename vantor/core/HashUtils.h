@@ -36,7 +36,7 @@ public:
         Idle,
         Running,
         Done,    // GetHash is the file's hash
-        Failed,  // the file could not be opened or read
+        Failed,  // the file could not be opened or read, or it was cut or grown while it was read
     };
 
     FileHashJob() = default;
@@ -44,9 +44,10 @@ public:
     FileHashJob(const FileHashJob&) = delete;
     FileHashJob& operator=(const FileHashJob&) = delete;
 
-    // Opens the file (closing one still open); false, and Failed, when it cannot be opened.
+    // Opens the file (closing one still open) and takes its size; false, and Failed, when it cannot be opened.
     bool Start(const std::string& fileName);
-    // Reads and hashes at most maxBytes more; returns the state after. Done or Failed closes the file.
+    // Reads and hashes at most maxBytes more; returns the state after. Done or Failed closes the file. Done only
+    // when exactly the size taken at Start was read: fewer bytes, or more, is Failed.
     State Step(size_t maxBytes);
     // Closes the file; back to Idle.
     void Reset();
@@ -57,10 +58,13 @@ public:
     uint64_t GetBytesRead() const { return m_bytesRead; }
 
 private:
+    void Finish(State state);
+
     FILE* m_file = nullptr;
     StringHasher m_hasher;
     State m_state = State::Idle;
     uint64_t m_bytesRead = 0;
+    uint64_t m_size = 0;
 };
 
 // Hash of a whole file, read through the file manager (no directory prefix, no unpacking) in blocks, so the

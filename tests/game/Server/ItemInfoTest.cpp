@@ -3,16 +3,19 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "source/App.h"
+#include "source/Server/ItemFileList.h"
 #include "source/Server/ItemInfo.h"
 #include "source/Server/ItemInfoManager.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/FileText.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/server/ItemDataWriter.h"
+#include "vantor/core/FileLookup.h"
 
 namespace
 {
@@ -259,13 +262,21 @@ protected:
     {
         ASSERT_TRUE(WriteFileText(scope.dir() + path, bytes));
     }
-    std::vector<DownloadRecord> Queue(const std::vector<ItemDataRecord>& records)
+    // The list of the records' files, made in steps of the given work.
+    std::vector<DownloadRecord> Queue(const std::vector<ItemDataRecord>& records,
+                                      size_t step = FileLookup::kNoLimit)
     {
         ItemInfoManager manager;
         EXPECT_TRUE(Load(manager, ItemDataWriter::Write(records)));
-        std::vector<DownloadRecord> queue;
-        manager.AddFilesToQueue(queue);
-        return queue;
+        ItemFileList list;
+        for (int steps = 0; steps < 100000; steps++)
+        {
+            size_t work = step;
+            if (list.Advance(manager, work))
+                return list.TakeRecords();
+        }
+        ADD_FAILURE() << "the list was not made";
+        return {};
     }
     static ItemDataRecord Texture(const std::string& file, uint32_t hash)
     {
@@ -284,6 +295,9 @@ TEST_F(FileQueueTest, RecordsFollowNamesHashesAndLocalCopies)
     Put("game/base.qvtex", "base bytes");
     Put("game/both.qvtex", "old base");
     Put("cache/game/both.qvtex", "new cache");
+    // Names written for a file system that ignores case.
+    Put("game/Upper.QVTEX", "upper");
+    Put("cache/game/Mixed.qvtex", "mixed");
     const uint32_t baseHash = ItemDataWriter::Hash(std::string("base bytes"));
     const uint32_t cacheHash = ItemDataWriter::Hash(std::string("new cache"));
 
@@ -292,9 +306,11 @@ TEST_F(FileQueueTest, RecordsFollowNamesHashesAndLocalCopies)
     extra.extraFileHash = 0x1234;
     ItemDataRecord unnamed = Texture("", 0x99);
     ItemDataRecord unhashed = Texture("nohash.qvtex", 0);
-    const std::vector<DownloadRecord> queue =
-        Queue({Texture("base.qvtex", baseHash), unnamed, unhashed, Texture("both.qvtex", cacheHash),
-               Texture("missing.qvtex", 5), extra, Texture("base.qvtex", baseHash)});
+    const std::vector<ItemDataRecord> records = {
+        Texture("base.qvtex", baseHash),  unnamed, unhashed, Texture("both.qvtex", cacheHash),
+        Texture("missing.qvtex", 5),      extra,   Texture("base.qvtex", baseHash),
+        Texture("upper.qvtex", 6),        Texture("mixed.qvtex", 7), Texture("MIXED.qvtex", 8),
+        Texture("missing.qvtex", 9)};
 
     struct Expected
     {
@@ -307,15 +323,24 @@ TEST_F(FileQueueTest, RecordsFollowNamesHashesAndLocalCopies)
     const Expected expected[] = {{"game/base.qvtex", scope.dir() + "game/base.qvtex", false, baseHash, 0},
                                  {"game/both.qvtex", "cache/game/both.qvtex", false, cacheHash, 3},
                                  {"game/missing.qvtex", scope.dir() + "game/missing.qvtex", true, 5, 4},
-                                 {"audio/x.wav", scope.dir() + "audio/x.wav", true, 0x1234, 5}};
-    ASSERT_EQ(queue.size(), 4u);
-    for (size_t i = 0; i < queue.size(); i++)
+                                 {"audio/x.wav", scope.dir() + "audio/x.wav", true, 0x1234, 5},
+                                 {"game/upper.qvtex", scope.dir() + "game/upper.qvtex", false, 6, 7},
+                                 {"game/mixed.qvtex", "cache/game/mixed.qvtex", false, 7, 8},
+                                 {"game/MIXED.qvtex", "cache/game/MIXED.qvtex", false, 8, 9}};
+    // At once, and in the smallest steps, where every lookup is cut short and taken up again.
+    for (const size_t step : {FileLookup::kNoLimit, FileLookup::kLeastWork})
     {
-        EXPECT_EQ(queue[i].name, expected[i].name) << i;
-        EXPECT_EQ(queue[i].localPath, expected[i].localPath) << i;
-        EXPECT_EQ(queue[i].needsUpdate, expected[i].needsUpdate) << i;
-        EXPECT_EQ(queue[i].hash, expected[i].hash) << i;
-        EXPECT_EQ(queue[i].itemId, expected[i].itemId) << i;
+        SCOPED_TRACE(step);
+        const std::vector<DownloadRecord> queue = Queue(records, step);
+        ASSERT_EQ(queue.size(), std::size(expected));
+        for (size_t i = 0; i < queue.size(); i++)
+        {
+            EXPECT_EQ(queue[i].name, expected[i].name) << i;
+            EXPECT_EQ(queue[i].localPath, expected[i].localPath) << i;
+            EXPECT_EQ(queue[i].needsUpdate, expected[i].needsUpdate) << i;
+            EXPECT_EQ(queue[i].hash, expected[i].hash) << i;
+            EXPECT_EQ(queue[i].itemId, expected[i].itemId) << i;
+        }
     }
 }
 

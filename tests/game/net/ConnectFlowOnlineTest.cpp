@@ -176,8 +176,10 @@ TEST_F(OnlineFlowTest, StaleFilesComeBackToFrontThenTheGameIsEntered)
     EXPECT_FALSE(FileExists(scope.dir() + "cache/game/same.qvtex"));
     EXPECT_EQ(Actions().back(), "action|enter_game\n");
 
-    // A second acceptance after the chain ended is handled again: nothing is stale now.
+    // The acceptance of a new logon on the same connection is handled again: nothing is stale now.
     game().ClearReceived();
+    ASSERT_TRUE(game().SendLogonPrompt());
+    ASSERT_TRUE(Drive("the logon text", [this] { return !game().ReceivedOfKind(kServerActionText).empty(); }));
     CheckItemData(ItemDataWriter::Hash(blob), servers.GetAddress(), "cdn/");
     ASSERT_TRUE(Drive("enter_game again", [this] { return CountAction("action|enter_game\n") == 1; }));
     EXPECT_EQ(content().GetRequests().size(), 3u);

@@ -379,3 +379,34 @@ TEST_F(ConnectionAttemptTest, APauseMenuOpenWhenTheConnectionIsLostGoesWithTheWo
     EXPECT_EQ(Find("PauseMenu"), nullptr);
     EXPECT_EQ(Find("MENU"), nullptr);
 }
+
+// After the item chain the game is entered; the server accepting the same logon again, with the same item data
+// hash or another, changes nothing: no second "enter_game", no request for item data, the table stays.
+TEST_F(ConnectionAttemptTest, ARepeatedAcceptanceAfterTheChainIsIgnored)
+{
+    ReachWorldSelect();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<uint8_t> items = ItemDataWriter::Write({ItemDataRecord()});
+    struct Row
+    {
+        const char* name;
+        uint32_t hash;
+    };
+    const Row rows[] = {{"the same hash", ItemDataWriter::Hash(items)}, {"another hash", ItemDataWriter::Hash(items) + 1}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        log.Clear();
+        ASSERT_TRUE(AcceptLogon(row.hash));
+        ASSERT_TRUE(Drive("the call received", [this] { return game().AllSentAcknowledged(); }));
+        const double until = clock.Now() + 2000.0;
+        ASSERT_TRUE(Drive("two seconds", [&] { return clock.Now() >= until; }));
+        EXPECT_TRUE(log.HasLine("Ignoring a repeated acceptance of the same logon"));
+        EXPECT_EQ(CountAction("action|enter_game\n"), 1);
+        EXPECT_EQ(CountAction("action|refresh_item_data\n"), 0);
+        EXPECT_FALSE(flow().IsItemChainRunning());
+        EXPECT_EQ(app()->GetItemInfoManager().GetItemCount(), 1);
+        EXPECT_NE(Find("WorldSelectMenu"), nullptr);
+        EXPECT_EQ(Find("InitConnection"), nullptr);
+    }
+}

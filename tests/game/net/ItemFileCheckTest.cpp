@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -121,4 +122,62 @@ TEST(ItemFileCheck, AStepReadsNoMoreThanItMay)
     EXPECT_EQ(StepsToFinish(many, ItemFileCheck::kBytesPerStep), 2);
     for (const DownloadRecord& record : many.GetRecords())
         EXPECT_FALSE(record.needsUpdate) << record.localPath;
+}
+
+// A copy cut or grown while it is read is not the file that was opened, whatever the bytes read hash to: here each
+// hashes to what its record asks for, so only the change of size tells.
+TEST(ItemFileCheck, ACopyCutOrGrownDuringItsCheckIsFetched)
+{
+    constexpr size_t kKiB = 1024;
+    // The first step opens the file and reads this much of it.
+    constexpr size_t kFirstRead = 256 * kKiB;
+    std::vector<uint8_t> bytes(1024 * kKiB);
+    for (size_t i = 0; i < bytes.size(); i++)
+        bytes[i] = static_cast<uint8_t>(i * 7 % 251);
+    const auto prefix = [&](size_t size) { return std::vector<uint8_t>(bytes.begin(), bytes.begin() + size); };
+    std::vector<uint8_t> grown = bytes;
+    grown.insert(grown.end(), bytes.begin(), bytes.begin() + 256 * kKiB);
+
+    struct Row
+    {
+        const char* name;
+        long cutTo;                       // the size it is cut to after the first step; -1: not cut
+        const std::vector<uint8_t>* all;  // its bytes after the first step (more than before: written on)
+        uint32_t hash;                    // the hash its record asks for: that of the bytes there are to read
+        bool needsUpdate;
+    };
+    const std::vector<uint8_t> cutBelow = prefix(kFirstRead);
+    const std::vector<uint8_t> cutBeyond = prefix(512 * kKiB);
+    const Row rows[] = {
+        {"unchanged", -1, &bytes, ItemDataWriter::Hash(bytes), false},
+        {"cut below what was read", 100 * kKiB, &cutBelow, ItemDataWriter::Hash(cutBelow), true},
+        {"cut beyond what was read", 512 * kKiB, &cutBeyond, ItemDataWriter::Hash(cutBeyond), true},
+        {"grown", -1, &grown, ItemDataWriter::Hash(grown), true},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        LogCapture log;
+        const std::string path = dir.Path("copy.qvtex");
+        ASSERT_TRUE(WriteFileText(path, bytes));
+        ItemFileCheck check({Record(path, row.hash)});
+        ASSERT_FALSE(check.Advance(ItemFileCheck::kBytesPerFile + kFirstRead));
+        ASSERT_EQ(check.GetCurrentFile(), path);
+        if (row.cutTo >= 0)
+            ASSERT_EQ(truncate(path.c_str(), row.cutTo), 0);
+        if (row.all->size() > bytes.size())
+        {
+            // The same file, written on at its end.
+            FILE* file = std::fopen(path.c_str(), "ab");
+            ASSERT_NE(file, nullptr);
+            const size_t more = row.all->size() - bytes.size();
+            EXPECT_EQ(std::fwrite(row.all->data() + bytes.size(), 1, more, file), more);
+            ASSERT_EQ(std::fclose(file), 0);
+        }
+        ASSERT_GT(StepsToFinish(check, kFirstRead), 0);
+        EXPECT_EQ(check.GetRecords()[0].needsUpdate, row.needsUpdate);
+        EXPECT_EQ(log.HasLine("Item file " + path + " could not be read for its check, fetching it again"),
+                  row.needsUpdate);
+    }
 }
