@@ -1,20 +1,22 @@
-// A frame of the game in a world against the honest best a raw GL program can do with the same picture. The
+// A frame of the game in a world against the fewest draw calls a raw GL program finds for the same picture. The
 // game runs as the program does (its App on the SDL backend, its game logic, fonts and images) in a 1024 x 768
 // window: a world of 160 x 120 tiles, each with a background and a foreground over three sheets of all three
-// render types, 100 drops with boxes (20 with amounts), graphic detail 0.5 (the sky with its clouds and hills).
-// Each row of the table adds to that scene: avatars with name tags and flags (the 30-avatar row also has five
-// speech bubbles and a burst of particles: dust of harvests, sparks of burns, spirits of the dead), zooms out,
-// clears the top of the map so the sky shows, or fills every particle slot.
+// render types, 100 drops with boxes (20 with amounts), graphic detail 0.5 (the sky with its clouds and hills,
+// hidden behind the tiles). Each row adds to that scene: avatars with name tags and flags (the 30-avatar row also
+// has five speech bubbles and a burst of particles: dust of harvests, sparks of burns, spirits of the dead), zooms
+// out, clears the top of the map so the sky shows, or fills every particle slot. The game's clock is the bench's
+// own (16 ms a frame) and its random numbers start from a fixed seed, so every run draws the same scenes.
 //
 // For each row one frame of the game logic's render step (world, bubbles, effects) is recorded as GL receives it;
-// the reference (bench/support/AtlasReference.h) draws those quads from two texture atlases with consecutive
-// draws of equal state merged. Both are timed in 5 alternating rounds, each frame ended by glFinish, and the
-// median round of each is kept (a round disturbed by the shared machine moves neither). Printed per row: the
-// game's draw calls and immediate draws, its heap allocations per frame of update and render (its own, and the GL
-// driver's and other libraries'), wall and main-thread CPU milliseconds of both and their ratios.
-// Goals of the 30-avatar row: main-thread CPU at most 1.2 and wall at most 1.1 times the reference, at most 20
-// draw calls, no heap allocation of the program's own, no immediate draw for avatars and particles; zoom 0.25 and
-// 300 avatars: main-thread CPU at most 1.3 times.
+// the reference (bench/support/SameAtlasReference.h) draws those quads from the same textures (the game's atlas
+// pages), each quad in the earliest draw of its state that nothing drawn later overlaps. Both are timed in 7
+// alternating rounds of the same frame, each frame ended by glFinish; a ratio is the median of the rounds' ratios,
+// printed with their range. Printed per row: the game's draw calls and immediate draws, its heap allocations per
+// frame of update and render (its own, and the GL driver's and other libraries'), wall and main-thread CPU
+// milliseconds of both (medians) and the ratios.
+// Goals of the 30-avatar row: at most 14 draw calls with the sky hidden, main-thread CPU at most 1.1 and wall at
+// most 1.1 times the reference, no heap allocation of the program's own, no immediate draw for avatars and
+// particles; zoom 0.25 and 300 avatars: main-thread CPU at most 1.2 times.
 // Also the blob read of a 256 x 256 world against memcpy of its bytes.
 #include <GL/gl.h>
 #include <time.h>
@@ -25,14 +27,13 @@
 #include <cstring>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bench/support/AllocationCounter.h"
-#include "bench/support/AtlasReference.h"
 #include "bench/support/BenchWorld.h"
 #include "bench/support/GLFrameRecorder.h"
 #include "bench/support/ProgramFolder.h"
+#include "bench/support/SameAtlasReference.h"
 #include "bench/support/ScreenPicture.h"
 #include "source/App.h"
 #include "source/Avatar/NetAvatar.h"
@@ -48,12 +49,14 @@
 #include "vantor/core/Entity.h"
 #include "vantor/core/Logging.h"
 #include "vantor/core/MessageManager.h"
+#include "vantor/core/NumberUtils.h"
 #include "vantor/core/Services.h"
 #include "vantor/gamepad/GamepadManager.h"
 #include "vantor/media/RenderBatcher.h"
 #include "vantor/media/Surface.h"
 #include "vantor/platform/MainLoop.h"
 #include "vantor/platform/Ortho2D.h"
+#include "vantor/platform/PreciseClock.h"
 #include "vantor/platform/ProgramPaths.h"
 #include "vantor/platform/ScreenScaling.h"
 #include "vantor/platform/SdlBackend.h"
@@ -67,6 +70,10 @@ constexpr int32_t kManyAvatars = 300;
 constexpr int32_t kBubbles = 5;
 // Rows of tiles cleared for the open-sky row.
 constexpr int32_t kOpenSkyRows = 10;
+// The game's clock steps this far a frame; the random numbers start from this seed.
+constexpr double kFrameMs = 16;
+constexpr uint32_t kSceneSeed = 20261216;
+constexpr int kRounds = 7;
 
 using Clock = std::chrono::steady_clock;
 
@@ -84,6 +91,17 @@ double ThreadCpuMs()
 
 uint32_t BenchTick() { return 100000; }
 
+// The game's clock: moved only by the frames the bench runs, so a scene does not depend on how fast they ran.
+double g_gameClockMs = 1000;
+double GameClock() { return g_gameClockMs; }
+
+// One frame of update on the game's clock.
+void UpdateOneFrame(App& app)
+{
+    g_gameClockMs += kFrameMs;
+    app.UpdateFrame();
+}
+
 void CallGameLogic(GameLogicComponent& logic, const std::string& function, VariantList list)
 {
     (*logic.GetFunction(function))(&list);
@@ -94,15 +112,11 @@ void CallAvatar(NetAvatar& avatar, const std::string& function, VariantList list
     (*avatar.GetComponent().GetFunction(function))(&list);
 }
 
-// Frames of the game (update and render) for a while: bubbles fade in, poses throw their particles.
+// Frames of update for a while of game time: bubbles fade in, poses throw their particles.
 void RunFrames(App& app, double ms)
 {
-    const Clock::time_point start = Clock::now();
-    while (MsSince(start) < ms)
-    {
-        app.UpdateFrame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    for (double passed = 0; passed < ms; passed += kFrameMs)
+        UpdateOneFrame(app);
 }
 
 // The scene the rows change, all through the game logic as the server's packets and calls reach it.
@@ -224,22 +238,34 @@ private:
     std::vector<std::pair<uint16_t, uint16_t>> m_cleared;
 };
 
-// Wall and main-thread CPU per frame of each round; Median gives the middle round of each.
+// Wall and main-thread CPU per frame of each round.
 struct Timing
 {
     std::vector<double> wallMs;
     std::vector<double> cpuMs;
-
-    static double MedianOf(std::vector<double> values)
-    {
-        if (values.empty())
-            return 0;
-        std::sort(values.begin(), values.end());
-        return values[values.size() / 2];
-    }
-    double Wall() const { return MedianOf(wallMs); }
-    double Cpu() const { return MedianOf(cpuMs); }
 };
+
+double MedianOf(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The median of the rounds' ratios and their range, as "1.05 (0.98-1.12)".
+std::string RatioText(const std::vector<double>& game, const std::vector<double>& reference)
+{
+    std::vector<double> ratios;
+    for (size_t i = 0; i < game.size() && i < reference.size(); i++)
+        ratios.push_back(reference[i] > 0 ? game[i] / reference[i] : 0);
+    if (ratios.empty())
+        return "n/a";
+    char text[48];
+    std::snprintf(text, sizeof(text), "%.2f (%.2f-%.2f)", MedianOf(ratios),
+                  *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
+    return text;
+}
 
 void TimeRound(const std::function<void()>& frame, int frames, Timing& timing)
 {
@@ -258,11 +284,11 @@ public:
 
     void PrintHeader() const
     {
-        std::printf("%-28s %7s %6s %5s %11s %8s %8s %6s %8s %8s %6s %6s %6s\n", "row (1024 x 768 view)", "quads",
-                    "draws", "immed", "allocs/frm", "game ms", "atlas ms", "ratio", "game cpu", "atlas cpu", "ratio",
-                    "atlas", "match");
-        std::printf("%-28s %7s %6s %5s %11s %8s %8s %6s %8s %8s %6s %6s %6s\n", "", "", "", "", "own+libs", "wall",
-                    "wall", "", "ms", "ms", "", "draws", "");
+        std::printf("%-28s %6s %5s %5s %10s %7s %7s %-18s %7s %7s %-18s %5s %6s\n", "row (1024 x 768 view)", "quads",
+                    "draws", "immed", "allocs/frm", "game ms", "ref ms", "wall ratio", "game", "ref", "cpu ratio",
+                    "ref", "match");
+        std::printf("%-28s %6s %5s %5s %10s %7s %7s %-18s %7s %7s %-18s %5s %6s\n", "", "", "", "", "own+libs", "wall",
+                    "wall", "median (range)", "cpu ms", "cpu ms", "median (range)", "draws", "");
     }
 
     // With a side to repeat ("game", "atlas" or "both", alternating), the goal row draws that side's frames for a
@@ -273,12 +299,19 @@ public:
         m_repeatMs = ms;
     }
 
-    // One row: counts, allocations over frames of update and render, then the timed rounds against the atlas.
+    // One row: allocations over frames of update and render, then one frame recorded and the timed rounds of that
+    // frame against the reference (render only: the scene stays as recorded).
     bool Row(const char* name, bool goal = false)
     {
-        // The camera takes a new zoom in its update.
-        for (int i = 0; i < 5; i++)
+        // The camera takes a new zoom in its update; allocations of whole frames after a few to settle.
+        for (int i = 0; i < 8; i++)
             UpdateAndRenderFrame();
+        const int allocationFrames = 20;
+        AllocationCounter::Start();
+        for (int i = 0; i < allocationFrames; i++)
+            UpdateAndRenderFrame();
+        const AllocationCounts allocations = AllocationCounter::Stop();
+
         GLFrameRecorder& recorder = GLFrameRecorder::Get();
         recorder.ResetCounts();
         recorder.StartRecording();
@@ -287,46 +320,36 @@ public:
         const DrawCallCounts counts = recorder.Counts();
         const std::vector<uint8_t> gamePicture = ReadScreen(GetScreenWidth(), GetScreenHeight());
 
-        // Allocations of whole frames, update and render, after a few to settle.
-        const int allocationFrames = 20;
-        for (int i = 0; i < 3; i++)
-            UpdateAndRenderFrame();
-        AllocationCounter::Start();
-        for (int i = 0; i < allocationFrames; i++)
-            UpdateAndRenderFrame();
-        const AllocationCounts allocations = AllocationCounter::Stop();
-
-        AtlasReference atlas(recorder.Quads());
-        if (!atlas.IsValid())
-            return false;
-        auto atlasFrame = [&atlas] {
+        const SameAtlasReference reference(recorder.Quads());
+        auto referenceFrame = [&reference] {
             EnterOrtho2D();
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            atlas.Draw();
+            reference.Draw();
             glFinish();
         };
-        atlasFrame();
-        const std::vector<uint8_t> atlasPicture = ReadScreen(GetScreenWidth(), GetScreenHeight());
+        referenceFrame();
+        const std::vector<uint8_t> referencePicture = ReadScreen(GetScreenWidth(), GetScreenHeight());
         Surface::ResetBoundTexture();
 
-        const int rounds = 5, frames = 12;
-        Timing game, reference;
+        const int frames = 12;
+        Timing game, ref;
         auto gameFrame = [this] { RenderFrame(); };
-        for (int round = 0; round < rounds; round++)
+        for (int round = 0; round < kRounds; round++)
         {
             TimeRound(gameFrame, frames, game);
-            TimeRound(atlasFrame, frames, reference);
+            TimeRound(referenceFrame, frames, ref);
             Surface::ResetBoundTexture();
         }
         char allocText[32] = "n/a";
         if (allocations.program >= 0)
             std::snprintf(allocText, sizeof(allocText), "%.1f+%.1f", double(allocations.program) / allocationFrames,
                           double(allocations.libraries) / allocationFrames);
-        std::printf("%-28s %7lld %6lld %5lld %11s %8.3f %8.3f %6.2f %8.3f %8.3f %6.2f %6d %5.1f%%\n", name,
+        std::printf("%-28s %6lld %5lld %5lld %10s %7.3f %7.3f %-18s %7.3f %7.3f %-18s %5d %5.1f%%\n", name,
                     static_cast<long long>(recorder.Quads().size()), static_cast<long long>(counts.drawCalls),
-                    static_cast<long long>(counts.immediateDraws), allocText, game.Wall(), reference.Wall(),
-                    game.Wall() / reference.Wall(), game.Cpu(), reference.Cpu(), game.Cpu() / reference.Cpu(),
-                    atlas.DrawCalls(), 100.0 * MatchingShare(gamePicture, atlasPicture));
+                    static_cast<long long>(counts.immediateDraws), allocText, MedianOf(game.wallMs),
+                    MedianOf(ref.wallMs), RatioText(game.wallMs, ref.wallMs).c_str(), MedianOf(game.cpuMs),
+                    MedianOf(ref.cpuMs), RatioText(game.cpuMs, ref.cpuMs).c_str(), reference.DrawCalls(),
+                    100.0 * MatchingShare(gamePicture, referencePicture));
         std::fflush(stdout);
         if (goal && !m_repeatSide.empty())
         {
@@ -335,7 +358,7 @@ public:
             for (; MsSince(start) < m_repeatMs; repeated++)
             {
                 if (m_repeatSide != "game")
-                    atlasFrame();
+                    referenceFrame();
                 if (m_repeatSide != "atlas")
                     gameFrame();
             }
@@ -358,7 +381,7 @@ private:
 
     void UpdateAndRenderFrame()
     {
-        m_app.UpdateFrame();
+        UpdateOneFrame(m_app);
         RenderFrame();
     }
 
@@ -421,7 +444,8 @@ bool RunRows(App& app, GameLogicComponent& logic, const std::string& repeatSide)
 }
 }  // namespace
 
-// Usage: bench_world_frame [--repeat game|atlas|both]; the option repeats the goal row's frames for ten seconds.
+// Usage: bench_world_frame [--repeat game|atlas|both]; the option repeats the goal row's frames (the game's, the
+// reference's or both) for ten seconds.
 int main(int argc, char** argv)
 {
     std::string repeatSide;
@@ -445,11 +469,13 @@ int main(int argc, char** argv)
     SetDebugOutputSink([](const char*) {});
     SdlBackend backend;
     InstallPlatformBackend(&backend);
+    SetPreciseClockOverride(&GameClock);
     if (!StartUp("") || !RunIteration() || !GameLogicInstance())
     {
         std::fprintf(stderr, "world_frame: the game did not start\n");
         return 1;
     }
+    SeedRandomGenerator(kSceneSeed);
     App& app = *AppInstance();
     app.GetSaveVar("graphic_detail")->Assign(0.5f);
     app.SetGraphicDetail(0.5f);
@@ -474,5 +500,6 @@ int main(int argc, char** argv)
     GamepadManagerInstance()->Kill();
     backend.ShutdownVideo();
     InstallPlatformBackend(nullptr);
+    SetPreciseClockOverride(nullptr);
     return status;
 }

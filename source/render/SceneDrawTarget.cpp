@@ -10,6 +10,25 @@
 
 namespace
 {
+// The colour word whose bytes the batcher, premultiplying by alpha and truncating, turns into the rounded
+// products: what blending the colour by its alpha gives, to the level.
+uint32_t RoundingPremultiplied(uint32_t color)
+{
+    const uint32_t alpha = color & 0xFF;
+    const float factor = float(alpha / 255.0);  // as the batcher computes it
+    uint32_t out = alpha;
+    for (int shift = 8; shift < 32; shift += 8)
+    {
+        const uint32_t byte = (color >> shift) & 0xFF;
+        const uint32_t rounded = (byte * alpha + 127) / 255;
+        uint32_t in = byte;
+        while (in < 255 && uint32_t(uint8_t(float(in) * factor)) < rounded)
+            in++;
+        out |= in << shift;
+    }
+    return out;
+}
+
 QVFont* Font()
 {
     BaseApp* app = GetLiveBaseApp();
@@ -58,15 +77,27 @@ void BatchedSceneDrawTarget::DrawFrameRotated(SurfaceAnim* sheet, int32_t frameX
 
 SurfaceAnim* BatchedSceneDrawTarget::WhiteImage()
 {
-    // A 2 x 2 24-bit bitmap, every pixel white; made again after the GL context was lost.
+    // A 2 x 2 texture container, every pixel opaque white with alpha, in the linearly filtered atlas page: drawn
+    // premultiplied like the glyphs of the text over it, so a box's fill and its text share one run. Made again
+    // after the GL context was lost.
     if (m_white && m_white->IsDrawable())
         return m_white.get();
-    static const uint8_t kWhiteBmp[] = {
-        'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0,
-        0, 0, 0, 0, 16, 0, 0, 0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0};
+    static const uint8_t kWhiteContainer[] = {
+        'Q', 'V', 'T', 'X', 'T', 'R', 0, 0,  // magic
+        2, 0, 0, 0, 2, 0, 0, 0,              // texture height, width
+        0x01, 0x14, 0, 0,                    // 8 bits per channel
+        2, 0, 0, 0, 2, 0, 0, 0,              // image height, width
+        1, 0, 0, 0,                          // alpha
+        1, 0, 0, 0,                          // one level
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        2, 0, 0, 0, 2, 0, 0, 0, 16, 0, 0, 0,  // level 0: height, width, bytes
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     m_white = std::make_unique<SurfaceAnim>();
-    if (!m_white->LoadFromMemory(kWhiteBmp, static_cast<int32_t>(sizeof(kWhiteBmp))))
+    m_white->SetTextureMode(Surface::TextureLinearClamp);
+    m_white->SetPackIntoAtlas();
+    if (!m_white->LoadFromMemory(kWhiteContainer, static_cast<int32_t>(sizeof(kWhiteContainer))))
         m_white.reset();
     return m_white.get();
 }
@@ -90,7 +121,9 @@ void BatchedSceneDrawTarget::DrawFramedBox(const RectInt& box, uint32_t fillColo
     }
     SurfaceAnim* white = WhiteImage();
     if (white)
-        GetSharedBatcher().AddQuad(white, Rect(l + 7, t + 8, r - 8, b - 8), Rect(0, 0, 2, 2), fillColor);
+        GetSharedBatcher().AddQuad(white, Rect(l + 7, t + 8, r - 8, b - 8), Rect(0, 0, 2, 2),
+                                   white->GetBlendMode() == Surface::BlendPremultiplied ? RoundingPremultiplied(fillColor)
+                                                                                       : fillColor);
     else
         FillRect2D(fillColor, l + 7, t + 8, r - l - 15, b - t - 16);
 }

@@ -48,7 +48,7 @@ public:
     void DrawWrappedText(const std::string& text, const RectInt& rect, float scale, uint32_t color) override;
 
 private:
-    // A small opaque white image the boxes' fills are tinted from.
+    // A small opaque white image in the linear atlas page the boxes' fills are tinted from.
     SurfaceAnim* WhiteImage();
 
     BatchedWorldDrawTarget m_frames;

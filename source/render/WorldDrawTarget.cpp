@@ -4,6 +4,7 @@
 #include "vantor/media/QVFont.h"
 #include "vantor/media/RenderBatcher.h"
 #include "vantor/media/SurfaceAnim.h"
+#include "vantor/platform/Ortho2D.h"
 
 void BatchedWorldDrawTarget::DrawFrame(SurfaceAnim* sheet, int32_t frameX, int32_t frameY, const Rect& dst,
                                        uint32_t color, bool mirrored)
@@ -29,12 +30,17 @@ void BatchedWorldDrawTarget::DrawText(const std::string& text, float x, float y,
         font->DrawStringAlignedSolid(x, y, text, alignment, scale, color, nullptr, &GetSharedBatcher());
 }
 
-void BatchedWorldDrawTarget::BeginUnderCover(const std::vector<Rect>& covers)
+bool BatchedWorldDrawTarget::BeginUnderCover(const std::vector<Rect>& covers)
 {
     m_cover.Clear();
     for (const Rect& rect : covers)
         m_cover.Add(rect.left, rect.top, rect.right, rect.bottom);
+    // The view as it will be drawn to.
+    EnterOrtho2D();
+    if (m_cover.Hides(Rect(0, 0, GetOrtho2DWidth(), GetOrtho2DHeight())))
+        return false;
     m_cover.Begin();
+    return true;
 }
 
 void BatchedWorldDrawTarget::EndUnderCover() { m_cover.End(); }

@@ -434,11 +434,13 @@ void WorldRenderer::Render(float offsetX, float offsetY)
     const std::string& previous = m_previousLoopSound;
     float detail = m_environment.GetGraphicDetail();
 
-    // The sky shows only where no opaque tile will be drawn over it.
+    // The sky shows only where no opaque tile will be drawn over it; where they fill the view, not at all.
     CollectVisibleTiles();
-    m_target.BeginUnderCover(m_covers);
-    m_environment.DrawSky(m_camera.GetPosition(), detail);
-    m_target.EndUnderCover();
+    if (m_target.BeginUnderCover(m_covers))
+    {
+        m_environment.DrawSky(m_camera.GetPosition(), detail);
+        m_target.EndUnderCover();
+    }
     const size_t visible = m_visibleTiles.size();
     // What opaque foregrounds will cover is left out: backgrounds behind them and shadows falling on them.
     for (size_t i = 0; i < visible; i++)

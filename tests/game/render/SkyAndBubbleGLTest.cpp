@@ -2,7 +2,10 @@
 #include <SDL.h>
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <string>
@@ -131,5 +134,68 @@ TEST_F(SkyAndBubbleGL, SkySunHillsAndABubbleShowTheirColours)
     // above the avatar, less 1; the narrow fill of its box covers it.
     const int32_t top = 200 - 2 - int32_t(MapYFrom768(43)) - 15 - 1;
     ExpectNear(PixelAt(69, top + 2), {39, 125, 159}, "the bubble's fill");
+}
+// A bubble's fill comes from a white block in the linear atlas page, premultiplied like the text over it (its
+// colour bytes multiplied by alpha in 8 bits), where it used to be drawn from an image of its own with normal
+// blending. At every alpha, over backgrounds of many colours, no pixel moves by more than one level.
+TEST_F(SkyAndBubbleGL, FillFromThePageMovesNoPixelByMoreThanOneLevel)
+{
+    LeakChecksPaused driver;
+    const uint32_t backgrounds[8] = {0x000000FF, 0xFFFFFFFF, 0x0000FFFF, 0x00FF00FF,
+                                     0xFF0000FF, kSkyColor,  0x808080FF, 0x3C7A1EFF};
+    auto read = [] {
+        std::vector<uint8_t> pixels(size_t(kScreen) * kScreen * 4);
+        glFinish();
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kScreen, kScreen, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    };
+    // One column of pixels for each alpha from 1 to 255, over eight bands of background.
+    auto draw = [&](const std::function<void(int32_t alpha, uint32_t color)>& fill) {
+        for (int band = 0; band < 8; band++)
+            FillRect2D(backgrounds[band], 0, float(band * 32), kScreen, 32);
+        for (int32_t alpha = 1; alpha < 256; alpha++)
+            fill(alpha, kBubbleFillColor | uint32_t(alpha));
+        GetSharedBatcher().Flush();
+        return read();
+    };
+
+    BatchedSceneDrawTarget target;
+    const std::vector<uint8_t> fromPage = draw([&target](int32_t alpha, uint32_t color) {
+        // The narrow box fills (left + 7, top + 8) to (right - 8, bottom - 8).
+        target.DrawFramedBox(RectInt(alpha - 7, -8, alpha + 9, kScreen + 8), color, 0, nullptr);
+    });
+    // The image the fill was drawn from before: a 2 x 2 white bitmap without alpha.
+    static const uint8_t kWhiteBmp[] = {
+        'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0,
+        0, 0, 0, 0, 16, 0, 0, 0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0};
+    SurfaceAnim plain;
+    ASSERT_TRUE(plain.LoadFromMemory(kWhiteBmp, int32_t(sizeof(kWhiteBmp))));
+    const std::vector<uint8_t> fromOwnImage = draw([&plain](int32_t alpha, uint32_t color) {
+        GetSharedBatcher().AddQuad(&plain, Rect(float(alpha), 0, float(alpha + 1), kScreen), Rect(0, 0, 2, 2), color);
+    });
+
+    int largest[3] = {0, 0, 0};
+    int moved = 0;
+    for (size_t i = 0; i < fromPage.size(); i += 4)
+    {
+        bool differs = false;
+        for (int c = 0; c < 3; c++)
+        {
+            const int difference = std::abs(int(fromPage[i + size_t(c)]) - int(fromOwnImage[i + size_t(c)]));
+            largest[c] = std::max(largest[c], difference);
+            differs = differs || difference != 0;
+        }
+        moved += differs ? 1 : 0;
+    }
+    std::cout << "bubble fill from the page: largest difference per channel (R, G, B) " << largest[0] << ", "
+              << largest[1] << ", " << largest[2] << "; " << moved << " of " << fromPage.size() / 4
+              << " pixels differ" << std::endl;
+    for (int c = 0; c < 3; c++)
+        EXPECT_LE(largest[c], 1) << "channel " << c;
+    // The fill at full alpha is the colour itself, as before.
+    ExpectNear(PixelAt(255, 5), {39, 125, 159}, "the opaque fill");
 }
 }  // namespace

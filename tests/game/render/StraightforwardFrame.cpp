@@ -64,7 +64,7 @@ void StraightforwardFrame::Start()
     m_batched.clear();
     m_others.clear();
     m_steps.clear();
-    m_quads = m_drawCalls = 0;
+    m_quads = m_drawCalls = m_maskDraws = 0;
     m_flushEnd = -1;
     s_active = this;
 }
@@ -80,7 +80,10 @@ void StraightforwardFrame::OnDraw(GLenum mode, GLint first, GLsizei count)
     GLboolean colorWrite[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
     glGetBooleanv(GL_COLOR_WRITEMASK, colorWrite);
     if (!colorWrite[0])
+    {
+        m_maskDraws++;
         return;
+    }
     m_drawCalls++;
     if (!FromSharedBatcher(mode, first, count))
     {

@@ -30,8 +30,10 @@ public:
 
     // Quads the captured frame drew, batched and immediate.
     int32_t QuadCount() const { return m_quads; }
-    // Draw calls it took.
+    // Draw calls it took (masks not counted).
     int32_t DrawCallCount() const { return m_drawCalls; }
+    // Draw calls with colour writes off: masks.
+    int32_t MaskDrawCount() const { return m_maskDraws; }
 
     // Called by the program's glDrawArrays before the driver draws.
     void OnDraw(GLenum mode, GLint first, GLsizei count);
@@ -82,4 +84,5 @@ private:
     std::vector<Step> m_steps;
     int32_t m_quads = 0;
     int32_t m_drawCalls = 0;
+    int32_t m_maskDraws = 0;
 };

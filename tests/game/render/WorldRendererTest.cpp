@@ -53,11 +53,12 @@ public:
     {
         m_calls.push_back({"text:" + text, 0, 0, Rect(x, y, x, y + scale), color, false});
     }
-    void BeginUnderCover(const std::vector<Rect>& covers) override
+    bool BeginUnderCover(const std::vector<Rect>& covers) override
     {
         m_covers = covers;
         if (m_log)
             m_log->push_back("cover " + std::to_string(covers.size()));
+        return !m_coversFillView;
     }
     void EndUnderCover() override
     {
@@ -74,6 +75,7 @@ public:
     std::vector<DrawCall> m_calls;
     std::vector<Rect> m_covers;
     std::vector<std::string>* m_log = nullptr;
+    bool m_coversFillView = false;  // what BeginUnderCover answers
 };
 
 class FakeEnvironment : public WorldRenderEnvironment
@@ -216,6 +218,19 @@ TEST_F(RendererTest, SkyUnderCoverOfOpaqueTileLayers)
     Frame();
     EXPECT_EQ(m_environment.m_log, std::vector<std::string>({"cover 2", "sky", "uncover"}));
     EXPECT_EQ(m_target.m_covers, std::vector<Rect>({Rect(32, 32, 64, 64), Rect(96, 64, 128, 96)}));
+}
+
+// Where the covers fill the view, nothing under them is drawn: no sky, and no end of a cover that never began.
+TEST_F(RendererTest, NoSkyWhereTheCoversFillTheView)
+{
+    m_environment.m_detail = 0;
+    m_environment.m_logSky = true;
+    m_target.m_log = &m_environment.m_log;
+    m_target.m_coversFillView = true;
+    m_world.GetTileMap().SetTile(1, 1, Id(TestItem::Crate));
+    Frame();
+    EXPECT_EQ(m_environment.m_log, std::vector<std::string>({"cover 1"}));
+    EXPECT_EQ(m_target.Count("game/tiles_page1.qvtex"), 1u) << "the tiles are drawn all the same";
 }
 
 // What an opaque foreground will cover is not drawn: the background behind it, and its shadow where the

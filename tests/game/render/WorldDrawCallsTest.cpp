@@ -1,0 +1,228 @@
+// How many draw calls the game's world frame takes, and that leaving draws out does not change its picture. A
+// started game app on the manual clock shows a world whose tiles fill the view at zoom 1, with drops (some in
+// stacks), 30 avatars with name tags, five of them talking and others harvesting, burning and dead. Its render step
+// is captured as it reaches GL (StraightforwardFrame) and drawn again quad by quad: equal pictures.
+
+#include <GL/gl.h>
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "source/Avatar/NetAvatar.h"
+#include "source/Component/TextManager.h"
+#include "source/Component/GameWorld.h"
+#include "source/Server/NetObjectManager.h"
+#include "source/Server/World.h"
+#include "source/net/UpdatePacket.h"
+#include "tests/game/gui/ScreenPicturesTest.h"
+#include "tests/game/render/StraightforwardFrame.h"
+#include "tests/support/server/ItemDataWriter.h"
+#include "tests/support/server/TestItems.h"
+#include "tests/support/server/WorldBlobWriter.h"
+
+namespace
+{
+constexpr uint32_t kWorldWidth = 64;
+constexpr uint32_t kWorldHeight = 48;
+constexpr int32_t kAvatars = 30;
+constexpr int32_t kTalking = 5;
+// Rows of tiles cleared at the top of the map to let the sky show.
+constexpr int32_t kOpenRows = 10;
+
+uint16_t Id(TestItem item) { return static_cast<uint16_t>(item); }
+
+// Every tile a wall behind a block of one of three sheets; drops, every fifth one a stack.
+std::vector<uint8_t> WorldBlob()
+{
+    std::vector<ServerTile> tiles(kWorldWidth * kWorldHeight);
+    const uint16_t blocks[3] = {Id(TestItem::Dirt), Id(TestItem::Rail), Id(TestItem::Crate)};
+    for (uint32_t i = 0; i < tiles.size(); i++)
+    {
+        const uint32_t x = i % kWorldWidth, y = i / kWorldWidth;
+        tiles[i].background = Id(TestItem::Wall);
+        tiles[i].foreground = blocks[(x / 3 + y / 2) % 3];
+    }
+    std::vector<ServerObject> objects(40);
+    for (uint32_t i = 0; i < objects.size(); i++)
+    {
+        objects[i].itemId = i % 2 ? Id(TestItem::Crate) : Id(TestItem::Wall);
+        objects[i].x = float(40 + (i % 10) * 96);
+        objects[i].y = float(40 + (i / 10) * 170);
+        objects[i].amount = uint8_t(i % 5 == 0 ? 5 : 1);
+        objects[i].id = i + 1;
+    }
+    return WorldBlobWriter::Write("CALLS", kWorldWidth, kWorldHeight, tiles, objects, uint32_t(objects.size()));
+}
+
+std::string SpawnText(int32_t netId, float x, float y)
+{
+    return "spawn|avatar\nnetID|" + std::to_string(netId) + "\nuserID|" + std::to_string(netId) +
+           "\ncolrect|0|0|20|30\nposXY|" + std::to_string(int(x)) + "|" + std::to_string(int(y)) + "\nname|`wPlayer " +
+           std::to_string(netId) + "``\ncountry|us\n" + (netId == 1 ? "type|local\n" : "");
+}
+
+class WorldDrawCallsTest : public ScreenPicturesTest
+{
+protected:
+    GameLogicComponent& Logic() { return *GameLogicInstance(); }
+
+    void Call(const std::string& function, VariantList list) { (*Logic().GetFunction(function))(&list); }
+
+    NetAvatar* Avatar(int32_t netId) { return static_cast<NetAvatar*>(Logic().GetNetObjects().Get(netId)); }
+
+    // The world with its avatars, settled; talking and the burst of particles only when asked.
+    void EnterScene(bool talk, bool burst)
+    {
+        const std::string content = std::string(VANTOR_TOOLS_DIR) + "/localserver_content/game/";
+        std::error_code error;
+        std::filesystem::create_directories(Dir() + "cache/game", error);
+        for (const auto& entry : std::filesystem::directory_iterator(content, error))
+            std::filesystem::copy_file(entry.path(), Dir() + "cache/game/" + entry.path().filename().string(),
+                                       std::filesystem::copy_options::overwrite_existing, error);
+        ASSERT_FALSE(error) << error.message();
+        const std::vector<uint8_t> items = ItemDataWriter::Write(TestItemRecords());
+        ASSERT_TRUE(App()->GetItemInfoManager().Load(items.data(), items.size()));
+        App()->GetSaveVar("graphic_detail")->Assign(0.5f);
+        App()->SetGraphicDetail(0.5f);
+        EnterWorld();
+
+        KrellUpdatePacket world;
+        world.packetType = static_cast<uint8_t>(UpdatePacketType::WorldData);
+        world.extraData = WorldBlob();
+        world.extraDataLength = static_cast<uint32_t>(world.extraData.size());
+        Logic().HandleUpdatePacket(world);
+        ASSERT_TRUE(Logic().HasWorld());
+        for (int32_t netId = 1; netId <= kAvatars; netId++)
+        {
+            const int32_t i = netId - 1;
+            Call("OnSpawn", VariantList(Variant(SpawnText(netId, float(60 + (i % 10) * 96), float(100 + (i / 10) * 220)))));
+            NetAvatar* avatar = Avatar(netId);
+            ASSERT_NE(avatar, nullptr);
+            const uint32_t skin =
+                0xFF | uint32_t(120 + netId % 30 * 4) << 8 | uint32_t(90 + netId % 30 * 3) << 16 | 70u << 24;
+            VariantList clothing(Variant(Vector3(0, 0, 0)), Variant(Vector3(0, 0, 0)), Variant(skin), Variant(0u));
+            (*avatar->GetComponent().GetFunction("OnSetClothing"))(&clothing);
+        }
+        if (talk)
+            for (int32_t netId = 2; netId < 2 + kTalking; netId++)
+                Call("OnTalkBubble", VariantList(Variant(uint32_t(netId)),
+                                                 Variant(std::string("Hello there, nice world you have")), Variant(0u),
+                                                 Variant(0u)));
+        if (burst)
+        {
+            World& tiles = Logic().GetWorld()->GetWorld();
+            for (int32_t i = 0; i < 40; i++)
+                if (Tile* tile = tiles.GetTileMap().GetTile(2 + (i % 10) * 3, 3 + (i / 10) * 5))
+                    Avatar(1 + i % kAvatars)->Harvest(*tile);
+            for (int32_t netId = 11; netId < 14; netId++)
+                Avatar(netId)->Burn();
+            VariantList none;
+            for (int32_t netId = 21; netId < 24; netId++)
+                (*Avatar(netId)->GetComponent().GetFunction("OnKilled"))(&none);
+        }
+        // Bubbles fade in; poses move and throw their particles.
+        Frames(400);
+    }
+
+    // Clears the top rows of the map: the camera, held at the top by the local avatar, shows the sky over them.
+    void OpenSky()
+    {
+        WorldTileMap& map = Logic().GetWorld()->GetWorld().GetTileMap();
+        for (int32_t y = 0; y < kOpenRows; y++)
+            for (int32_t x = 0; x < int32_t(kWorldWidth); x++)
+                if (Tile* tile = map.GetTile(x, y))
+                    tile->foreground = tile->background = 0;
+    }
+
+    // The game logic's render step alone (world, bubbles, effects), as the frame-picture test draws it.
+    void RenderWorld()
+    {
+        LeaveOrtho2D();
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        VariantList at(Variant(Vector2(0, 0)));
+        (*Logic().GetParent()->GetFunction("OnRender"))(&at);
+        GetSharedBatcher().Flush();
+    }
+
+    // One frame captured; then the same quads drawn one by one must give its picture, to the pixel.
+    void CaptureFrame(const std::string& name, StraightforwardFrame& capture)
+    {
+        capture.Start();
+        RenderWorld();
+        capture.Stop();
+        glFinish();
+        const ScreenPicture game = ScreenPicture::Read(kWidth, kHeight);
+        std::string error;
+        EXPECT_TRUE(game.SavePng(TestPicturePath(name), &error)) << error;
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        capture.DrawStraightforwardly();
+        glFinish();
+        const ScreenPicture straight = ScreenPicture::Read(kWidth, kHeight);
+        EXPECT_TRUE(straight.SavePng(TestPicturePath(name + "_straightforward"), &error)) << error;
+        int32_t differing = 0;
+        for (int y = 0; y < kHeight; y++)
+            for (int x = 0; x < kWidth; x++)
+                differing += game.At(x, y) != straight.At(x, y);
+        EXPECT_EQ(differing, 0) << "see " << TestPicturePath(name) << " and "
+                                << TestPicturePath(name + "_straightforward");
+    }
+};
+
+// Tiles fill the view: the sky and the mask over it are not drawn at all, and the frame takes at most 14 draw calls.
+TEST_F(WorldDrawCallsTest, SkyHiddenByTilesCostsNoDrawCall)
+{
+    EnterScene(true, true);
+    if (HasFatalFailure())
+        return;
+    StraightforwardFrame capture;
+    CaptureFrame("calls_sky_hidden", capture);
+    std::cout << "30-avatar frame, sky hidden: " << capture.DrawCallCount() << " draw calls, " << capture.QuadCount()
+              << " quads" << std::endl;
+    EXPECT_EQ(capture.MaskDrawCount(), 0);
+    EXPECT_LE(capture.DrawCallCount(), 14);
+    EXPECT_GT(capture.QuadCount(), 1000);
+}
+
+// With the top of the map open the sky shows: the mask is drawn, then the sky under it.
+TEST_F(WorldDrawCallsTest, SkyInViewIsDrawnUnderItsMask)
+{
+    EnterScene(true, true);
+    if (HasFatalFailure())
+        return;
+    StraightforwardFrame hidden;
+    CaptureFrame("calls_sky_hidden_first", hidden);
+    OpenSky();
+    StraightforwardFrame open;
+    CaptureFrame("calls_sky_open", open);
+    std::cout << "30-avatar frame, sky in view: " << open.DrawCallCount() << " draw calls and " << open.MaskDrawCount()
+              << " mask (hidden: " << hidden.DrawCallCount() << ")" << std::endl;
+    EXPECT_EQ(open.MaskDrawCount(), 1);
+    // The fill, then the sun, the clouds and the hills in their own textures.
+    EXPECT_GE(open.DrawCallCount(), hidden.DrawCallCount() + 3);
+    EXPECT_LE(open.DrawCallCount(), hidden.DrawCallCount() + 10);
+}
+
+// A speech bubble's fill is drawn from the atlas page its text comes from: five bubbles add fewer draw calls
+// than two for each to the same frame.
+TEST_F(WorldDrawCallsTest, BubblesShareTheRunsOfTheirText)
+{
+    EnterScene(true, false);
+    if (HasFatalFailure())
+        return;
+    StraightforwardFrame talking;
+    CaptureFrame("calls_talking", talking);
+    Logic().GetTextManager().Clear();
+    StraightforwardFrame quiet;
+    CaptureFrame("calls_quiet", quiet);
+    std::cout << "five bubbles: " << talking.DrawCallCount() << " draw calls, without them " << quiet.DrawCallCount()
+              << std::endl;
+    // Each bubble: its frame, its fill and a line of text.
+    EXPECT_GT(talking.QuadCount(), quiet.QuadCount() + kTalking * 10);
+    EXPECT_LT(talking.DrawCallCount() - quiet.DrawCallCount(), 2 * kTalking);
+}
+
+}  // namespace
