@@ -299,6 +299,34 @@ TEST_F(TextureAtlasTest, PageTextureHoldsTheRowsItsImagesReach)
     draw(large);
 }
 
+// A page made under one app serves the next one (as one program's tests do): the next app's context loss takes its
+// texture too, though an image of the first app still holds a place there.
+TEST_F(TextureAtlasTest, PageFollowsTheContextOfTheNextApp)
+{
+    SurfaceAnim survivor;
+    survivor.SetTextureMode(Surface::TextureLinearClamp);
+    survivor.SetPackIntoAtlas();
+    const std::vector<uint8_t> bytes = MakeQVTex(MakeImage(4, 4, 4, Blue));
+    ASSERT_TRUE(survivor.LoadFromMemory(bytes.data(), int32_t(bytes.size())));
+    ASSERT_TRUE(survivor.IsInAtlas());
+    DestroyTestApp();
+    CreateTestApp();
+
+    SurfaceAnim* red = Cached("red", 4, 4, 4, Red);
+    ASSERT_NE(red, nullptr);
+    ASSERT_TRUE(red->IsInAtlas());
+    const GLuint page = red->GetTextureName();
+    RenderBatcher batcher;
+    ClearScreen();
+    red->DrawScaledAt(0, 0, 4, 4, 0, 0xFFFFFFFF, 0, 0, 0, &batcher);
+    batcher.Flush();
+    EXPECT_TRUE(NearColor(ReadPixel(8, 8), Rgba(255, 0, 0, 255)));
+    GetTestApp()->onUnloadSurfaces();
+    EXPECT_FALSE(red->HasTexture());
+    EXPECT_FALSE(glIsTexture(page)) << "the page's texture outlived the context";
+    survivor.ReleaseTexture();
+}
+
 TEST_F(TextureAtlasTest, ImageToUploadOnFirstDrawTakesItsPlaceWhenQueued)
 {
     SurfaceAnim* sheet = Cached("sheet", 8, 8, 4, Green, Surface::TextureNearestClamp, true);
