@@ -1,17 +1,18 @@
 // A window at the 60 fps frame cap: what the program's main loop costs while it waits for the next frame, and
-// what the title screen costs against a raw GL program showing the same picture at the same rate.
+// what each idle screen costs against a raw GL program showing the same picture at the same rate.
 //
-// 1. The loop's wait: the game with nothing on the screen (the title screen's entities taken away), so each frame
-//    is a clear and a swap; against a raw loop that clears and swaps at 60 fps, sleeping the same way.
-// 2. The title screen (its sky, sun, hills, clouds and menu): one frame is recorded as GL receives it and replayed
+// 1. The title screen (its sky, sun, hills, clouds and menu): one frame is recorded as GL receives it and replayed
 //    by the raw loop from two texture atlases (bench/support/AtlasReference.h).
-// 3. A world with 30 avatars (bench/support/BenchWorld.h), entered from the title as a player does, likewise.
-// 4. The same world in a fresh process of this program whose environment holds no allocator tuning variables
+// 2. The world select screen (the field, the buttons and two world floaters), entered from the title, likewise.
+// 3. The loop's wait: the game with nothing on the screen (the screens' entities taken away), so each frame is a
+//    clear and a swap; against a raw loop that clears and swaps at 60 fps, sleeping the same way.
+// 4. A world with 30 avatars (bench/support/BenchWorld.h), entered from the title as a player does, likewise.
+// 5. The same world in a fresh process of this program whose environment holds no allocator tuning variables
 //    (MALLOC_*, GLIBC_TUNABLES): the program's own heap settings alone, as a player starts it.
 // For each: CPU time of the whole process (the software renderer's threads included) and of the main thread, per
-// second of wall time, over 5 s each, and their ratios game / raw. Goals for the title screen and the world:
-// process at most 1.2 and main thread at most 1.5 times the raw program's. Also how evenly the title's frames come (each interval
-// against the cap's 1/60 s).
+// second of wall time, over 2 s each, the game and the raw loop in turn for 5 rounds; the ratios game / raw are the
+// median of the rounds' ratios, with their range. Goals for the idle screens: main thread at most 1.3 times the raw
+// program's in every round. Also how evenly the title's frames come (each interval against the cap's 1/60 s).
 
 #include <GL/gl.h>
 #include <time.h>
@@ -33,6 +34,7 @@
 #include "bench/support/ChildProcess.h"
 #include "bench/support/GLFrameRecorder.h"
 #include "bench/support/ProgramFolder.h"
+#include "source/gui/WorldSelectMenu.h"
 #include "vantor/audio/AudioManager.h"
 #include "vantor/core/BaseApp.h"
 #include "vantor/core/Entity.h"
@@ -50,7 +52,8 @@
 namespace
 {
 using Clock = std::chrono::steady_clock;
-constexpr double kSeconds = 5.0;
+constexpr double kSeconds = 2.0;
+constexpr int kRounds = 5;
 constexpr double kFrameMs = 1000.0 / 60.0;
 constexpr int32_t kAvatars = 30;
 
@@ -105,8 +108,17 @@ private:
     Clock::time_point m_next = Clock::now();
 };
 
-// One frame of the game as GL receives it, replayed by the raw loop from atlases for kSeconds.
-Load MeasureRawReplay(BaseApp& app, PlatformBackend& backend, DrawCallCounts& counts, size_t& quads)
+// A screen measured in turn with the raw program showing its picture, round by round.
+struct SceneLoads
+{
+    Load game[kRounds];
+    Load raw[kRounds];
+};
+
+// One frame of the game as GL receives it; then the game for kSeconds and that frame replayed by the raw loop from
+// atlases for kSeconds, in turn for kRounds rounds.
+SceneLoads MeasureScene(BaseApp& app, PlatformBackend& backend, DrawCallCounts& counts, size_t& quads,
+                        const std::function<void()>& beforeGameRound = {})
 {
     GLFrameRecorder& recorder = GLFrameRecorder::Get();
     recorder.ResetCounts();
@@ -116,18 +128,22 @@ Load MeasureRawReplay(BaseApp& app, PlatformBackend& backend, DrawCallCounts& co
     recorder.StopRecording();
     counts = recorder.Counts();
     quads = recorder.Quads().size();
-    Load raw;
+    SceneLoads loads;
+    AtlasReference atlas(recorder.Quads());
+    for (int round = 0; round < kRounds; round++)
     {
-        AtlasReference atlas(recorder.Quads());
+        if (beforeGameRound)
+            beforeGameRound();
+        loads.game[round] = Measure([] { return RunIteration(); });
         RawLoop loop(backend, [&atlas] {
             EnterOrtho2D();
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             atlas.Draw();
         });
-        raw = Measure(loop);
+        loads.raw[round] = Measure(loop);
+        Surface::ResetBoundTexture();
     }
-    Surface::ResetBoundTexture();
-    return raw;
+    return loads;
 }
 
 // The allocator tuning variables of this environment, "NAME=value" each.
@@ -146,29 +162,40 @@ void RemoveTuningVariables()
         unsetenv(variable.substr(0, variable.find('=')).c_str());
 }
 
-void PrintRow(const char* name, const Load& game, const Load& raw)
+double Median(std::vector<double> values)
 {
-    std::printf("%-34s process %.3f (raw %.3f, ratio %.2f), main thread %.3f (raw %.3f, ratio %.2f)\n", name,
-                game.process, raw.process, raw.process > 0 ? game.process / raw.process : 0.0, game.mainThread,
-                raw.mainThread, raw.mainThread > 0 ? game.mainThread / raw.mainThread : 0.0);
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
-struct WorldLoads
+// The median of the rounds' ratios game / raw, with their range, for the process and the main thread.
+void PrintRow(const char* name, const SceneLoads& loads)
 {
-    Load game;
-    Load raw;
-};
+    std::vector<double> game, raw, process, thread;
+    for (int round = 0; round < kRounds; round++)
+    {
+        const Load& g = loads.game[round];
+        const Load& r = loads.raw[round];
+        game.push_back(g.mainThread);
+        raw.push_back(r.mainThread);
+        process.push_back(r.process > 0 ? g.process / r.process : 0.0);
+        thread.push_back(r.mainThread > 0 ? g.mainThread / r.mainThread : 0.0);
+    }
+    std::printf("%-30s process ratio %.2f (%.2f-%.2f), main thread %.4f (raw %.4f), ratio %.2f (%.2f-%.2f)\n", name,
+                Median(process), *std::min_element(process.begin(), process.end()),
+                *std::max_element(process.begin(), process.end()), Median(game), Median(raw), Median(thread),
+                *std::min_element(thread.begin(), thread.end()), *std::max_element(thread.begin(), thread.end()));
+}
 
 // The game started on its own window, the world entered, and the world and its raw replay measured.
-bool MeasureWorld(PlatformBackend& backend, WorldLoads& out, DrawCallCounts& counts, size_t& quads)
+bool MeasureWorld(PlatformBackend& backend, SceneLoads& out, DrawCallCounts& counts, size_t& quads)
 {
     BaseApp& app = *GetLiveBaseApp();
     if (!AppInstance() || !GameLogicInstance() || !BenchWorld::Enter(*AppInstance(), *GameLogicInstance(), kAvatars))
         return false;
     for (int i = 0; i < 60; ++i)
         RunIteration();
-    out.game = Measure([] { return RunIteration(); });
-    out.raw = MeasureRawReplay(app, backend, counts, quads);
+    out = MeasureScene(app, backend, counts, quads);
     return true;
 }
 
@@ -203,7 +230,7 @@ int RunWorldChild(int fd)
         return 1;
     if (Entity* gui = GetLiveBaseApp()->GetEntityRoot()->FindEntityByName("GUI"))
         gui->DeleteAllChildren();
-    WorldLoads loads;
+    SceneLoads loads;
     DrawCallCounts counts;
     size_t quads = 0;
     if (!MeasureWorld(backend, loads, counts, quads))
@@ -234,27 +261,44 @@ int main(int argc, char** argv)
         last = now;
         measuring = true;
     });
-    const Load title = Measure([] { return RunIteration(); });
-    timing.disconnect();
-
     DrawCallCounts titleCounts;
     size_t titleQuads = 0;
-    const Load titleRaw = MeasureRawReplay(app, backend, titleCounts, titleQuads);
+    // The replay's time between rounds is no interval of the game's.
+    const SceneLoads title = MeasureScene(app, backend, titleCounts, titleQuads, [&measuring] { measuring = false; });
+    timing.disconnect();
+
+    // The world select screen, slid in and its floaters faded in.
+    Entity* gui = app.GetEntityRoot()->FindEntityByName("GUI");
+    if (gui)
+        gui->DeleteAllChildren();
+    if (!gui || !CreateWorldSelectMenu(gui, "default|START\nadd_floater|HOME|0|1\nadd_floater|BUSY|12|1\n"))
+    {
+        std::fprintf(stderr, "IdleWindowBench: no world select screen\n");
+        return 1;
+    }
+    for (int i = 0; i < 240; ++i)
+        RunIteration();
+    DrawCallCounts selectCounts;
+    size_t selectQuads = 0;
+    const SceneLoads select = MeasureScene(app, backend, selectCounts, selectQuads);
 
     // The loop's wait: nothing on the screen.
-    if (Entity* gui = app.GetEntityRoot()->FindEntityByName("GUI"))
-        gui->DeleteAllChildren();
+    gui->DeleteAllChildren();
     for (int i = 0; i < 10; ++i)
         RunIteration();
-    const Load empty = Measure([] { return RunIteration(); });
-    RawLoop rawEmpty(backend, [] {
-        EnterOrtho2D();
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    });
-    const Load emptyRaw = Measure(rawEmpty);
+    SceneLoads empty;
+    for (int round = 0; round < kRounds; round++)
+    {
+        empty.game[round] = Measure([] { return RunIteration(); });
+        RawLoop rawEmpty(backend, [] {
+            EnterOrtho2D();
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        });
+        empty.raw[round] = Measure(rawEmpty);
+    }
 
     // A world, entered from the (now empty) title.
-    WorldLoads world;
+    SceneLoads world;
     DrawCallCounts worldCounts;
     size_t worldQuads = 0;
     if (!MeasureWorld(backend, world, worldCounts, worldQuads))
@@ -269,24 +313,28 @@ int main(int argc, char** argv)
     InstallPlatformBackend(nullptr);
 
     // The world again in a process of its own with no allocator tuning in its environment.
-    WorldLoads plain;
+    SceneLoads plain;
     if (!RunChild("world", plain, [] { RemoveTuningVariables(); }))
     {
         std::fprintf(stderr, "IdleWindowBench: the world in the default environment failed\n");
         return 1;
     }
 
-    std::printf("window 1024 x 768 at the 60 fps cap, CPU seconds per wall second over %.0f s each\n", kSeconds);
-    PrintRow("loop's wait (nothing drawn)", empty, emptyRaw);
-    PrintRow("title screen", title, titleRaw);
-    std::printf("  title frame: %zu quads, %lld draw calls, %lld immediate (goals: ratios 1.2 and 1.5 or less)\n",
-                titleQuads, static_cast<long long>(titleCounts.drawCalls),
-                static_cast<long long>(titleCounts.immediateDraws));
-    PrintRow("world, 30 avatars", world.game, world.raw);
-    std::printf("  world frame: %zu quads, %lld draw calls, %lld immediate (goals: ratios 1.2 and 1.5 or less)\n",
-                worldQuads, static_cast<long long>(worldCounts.drawCalls),
-                static_cast<long long>(worldCounts.immediateDraws));
-    PrintRow("world, default environment", plain.game, plain.raw);
+    std::printf("window 1024 x 768 at the 60 fps cap, CPU seconds per wall second over %.0f s each, game and raw in"
+                " turn for %d rounds; ratios game / raw: median (range)\n",
+                kSeconds, kRounds);
+    PrintRow("title screen", title);
+    std::printf("  title frame: %zu quads, %lld draw calls, %lld immediate\n", titleQuads,
+                static_cast<long long>(titleCounts.drawCalls), static_cast<long long>(titleCounts.immediateDraws));
+    PrintRow("world select screen", select);
+    std::printf("  world select frame: %zu quads, %lld draw calls, %lld immediate\n", selectQuads,
+                static_cast<long long>(selectCounts.drawCalls), static_cast<long long>(selectCounts.immediateDraws));
+    PrintRow("loop's wait (nothing drawn)", empty);
+    PrintRow("world, 30 avatars", world);
+    std::printf("  world frame: %zu quads, %lld draw calls, %lld immediate\n", worldQuads,
+                static_cast<long long>(worldCounts.drawCalls), static_cast<long long>(worldCounts.immediateDraws));
+    PrintRow("world, default environment", plain);
+    std::printf("  goal: main thread ratio at most 1.3 in every round on the title, world select and world rows\n");
     std::string tuningText;
     for (const std::string& variable : tuning)
         tuningText += " " + variable;

@@ -15,8 +15,8 @@
 //   window, reads the file, builds the compact atlas replay of it (bench/support/AtlasReference.h; its texture
 //   count is the atlases'), frees what it read and draws the replay for the same second. Also printed: how much of
 //   its first picture matches the game's.
-// Rounds are interleaved and the median of each is printed. Goals: the world at most 1.25 times the reference and
-// at most 1.05 times the floor.
+// Rounds are interleaved and the median of each is printed; a ratio is the median of the rounds' ratios, with their
+// range. Goals: the world at most 1.25 times the reference and at most 1.03 times the floor.
 // Under AddressSanitizer the figures measure its shadow memory, not the program.
 #include <GL/gl.h>
 #include <SDL.h>
@@ -55,7 +55,7 @@
 
 namespace
 {
-const int kRounds = 3;
+const int kRounds = 5;
 const double kSettleMs = 1000;
 constexpr int kAvatars = 30;
 // Names the frame file to the children that write and read it.
@@ -341,15 +341,27 @@ int main(int argc, char** argv)
     };
     auto mib = [](long kb) { return double(kb) / 1024.0; };
     const int worldRow = 3, floorRow = 1;
-    const double referenceRss = double(median(0, &Memory::rssKb));
-    const double referenceHwm = double(median(0, &Memory::hwmKb));
-    std::printf("resident memory, median of %d processes each (ratio to the reference)\n", kRounds);
+    // The median of the rounds' ratios of one field of two variants, and their range.
+    struct Ratio
+    {
+        double median, low, high;
+    };
+    auto ratio = [&measured](int v, int to, long Memory::*field) {
+        std::vector<double> values;
+        for (size_t round = 0; round < measured[size_t(v)].size(); round++)
+            values.push_back(double(measured[size_t(v)][round].*field) / double(measured[size_t(to)][round].*field));
+        std::sort(values.begin(), values.end());
+        return Ratio{values[values.size() / 2], values.front(), values.back()};
+    };
+    std::printf("resident memory, median of %d processes each (ratio to the reference: median of the rounds' ratios,"
+                " their range)\n",
+                kRounds);
     for (int v = 0; v < count; v++)
     {
-        const long r = median(v, &Memory::rssKb);
-        const long h = median(v, &Memory::hwmKb);
-        std::printf("  %-46s VmRSS %7.1f MiB (%.2fx)  VmHWM %7.1f MiB (%.2fx)\n", variants[v].label, mib(r),
-                    double(r) / referenceRss, mib(h), double(h) / referenceHwm);
+        const Ratio r = ratio(v, 0, &Memory::rssKb), h = ratio(v, 0, &Memory::hwmKb);
+        std::printf("  %-46s VmRSS %7.1f MiB (%.2fx, %.2f-%.2f)  VmHWM %7.1f MiB (%.2fx, %.2f-%.2f)\n",
+                    variants[v].label, mib(median(v, &Memory::rssKb)), r.median, r.low, r.high,
+                    mib(median(v, &Memory::hwmKb)), h.median, h.low, h.high);
     }
     std::printf("where it is (MiB, medians): heap in use / free in the heap / GL driver and compiler library resident"
                 " / textures the program uploaded / threads\n");
@@ -363,12 +375,12 @@ int main(int argc, char** argv)
     }
     std::printf("  the raw replay's first picture matches the game's world frame in %.1f%% of pixels\n",
                 double(median(floorRow, &Memory::pictureMatchPermille)) / 10.0);
-    const long worldRss = median(worldRow, &Memory::rssKb);
-    const long floorRss = median(floorRow, &Memory::rssKb);
+    const Ratio worldRss = ratio(worldRow, floorRow, &Memory::rssKb);
+    const Ratio worldHwm = ratio(worldRow, floorRow, &Memory::hwmKb);
     std::printf("the program in a world against the raw program drawing its frame (the floor): VmRSS %.1f / %.1f MiB"
-                " (%.2fx), VmHWM %.2fx\n",
-                mib(worldRss), mib(floorRss), double(worldRss) / double(floorRss),
-                double(median(worldRow, &Memory::hwmKb)) / double(median(floorRow, &Memory::hwmKb)));
-    std::printf("  target: the program in a world <= 1.25x the reference and <= 1.05x the floor\n");
+                " (%.3fx, rounds %.3f-%.3f), VmHWM %.3fx (rounds %.3f-%.3f)\n",
+                mib(median(worldRow, &Memory::rssKb)), mib(median(floorRow, &Memory::rssKb)), worldRss.median,
+                worldRss.low, worldRss.high, worldHwm.median, worldHwm.low, worldHwm.high);
+    std::printf("  target: the program in a world <= 1.25x the reference and <= 1.03x the floor\n");
     return 0;
 }

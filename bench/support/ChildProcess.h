@@ -10,8 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
+
+#include "bench/support/ProgramFolder.h"
 
 // In the child: sends the value to the parent and ends the process.
 template <typename T>
@@ -23,10 +26,23 @@ template <typename T>
 }
 
 // Runs this program again with the mode; prepare runs in the child just before (its environment, say). True when
-// the child reported a whole value and exited with 0.
+// the child reported a whole value and exited with 0. The child's program folder is one this process makes and
+// removes when the child has ended, however it ended.
 template <typename T>
 bool RunChild(const char* mode, T& reported, const std::function<void()>& prepare = {})
 {
+    char folder[] = "/tmp/vantor_bench.XXXXXX";
+    if (!mkdtemp(folder))
+        return false;
+    struct RemovedAtEnd
+    {
+        const char* path;
+        ~RemovedAtEnd()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    } removed{folder};
     int fds[2];
     if (pipe(fds) != 0)
         return false;
@@ -34,6 +50,7 @@ bool RunChild(const char* mode, T& reported, const std::function<void()>& prepar
     if (pid == 0)
     {
         close(fds[0]);
+        setenv(ProgramFolder::kParentMadeVariable, folder, 1);
         // The program's log lines would bury the figures.
         const int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, 2);

@@ -2,7 +2,8 @@
 
 // A program folder of a benchmark's own: the shipped art, fonts and sounds of the build, the item sheets as a
 // logon leaves them in the download cache, and room for the log and save file (so a run never writes into the
-// build's program folder). Removed again at the end.
+// build's program folder). Removed again at the end; in a child of bench/support/ChildProcess.h, which ends without
+// running destructors, it fills the folder its parent made, and the parent removes it when the child has ended.
 
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -14,12 +15,19 @@
 class ProgramFolder
 {
 public:
+    // Names a folder a parent made for its child's program folder.
+    static constexpr const char* kParentMadeVariable = "VANTOR_BENCH_FOLDER";
+
     ProgramFolder()
     {
+        const char* parentMade = getenv(kParentMadeVariable);
         char pattern[] = "/tmp/vantor_bench.XXXXXX";
-        if (!mkdtemp(pattern))
+        if (parentMade && *parentMade)
+            m_path = std::string(parentMade) + "/";
+        else if (mkdtemp(pattern))
+            m_path = std::string(pattern) + "/", m_owned = true;
+        else
             return;
-        m_path = std::string(pattern) + "/";
         const std::string bin = VANTOR_BIN_DIR;
         bool linked = true;
         for (const char* folder : {"interface", "audio", "game"})
@@ -31,7 +39,7 @@ public:
     }
     ~ProgramFolder()
     {
-        if (m_path.empty())
+        if (m_path.empty() || !m_owned)
             return;
         std::error_code ignored;
         std::filesystem::remove_all(m_path, ignored);
@@ -44,4 +52,5 @@ public:
 
 private:
     std::string m_path;
+    bool m_owned = false;  // made here, not by a parent
 };

@@ -106,6 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MeasureCase{"Kerning", "ab", 1, 11, 10}, MeasureCase{"NoPair", "ba", 1, 12, 10},
                       MeasureCase{"CodeCharacterKerns", "a`4b", 1, 9, 10},
                       MeasureCase{"BlankAdvanceBreaksKerning", "a b", 1, 16, 10},
+                      MeasureCase{"BlankAdvanceScales", "a b", 2, 32, 20},
                       MeasureCase{"Newline", "ab\na", 1, 11, 22},
                       MeasureCase{"BelowFirstSkipped",
                                   "a\x01"
@@ -280,19 +281,25 @@ struct FitCase
     std::string text;
     float width;
     int32_t count;
+    float scale = 1;
 };
 
 class QVFontFit : public QVFontTest, public ::testing::WithParamInterface<FitCase>
 {};
 
-TEST_P(QVFontFit, Count) { EXPECT_EQ(font.CountCharsThatFit(GetParam().width, GetParam().text, 1), GetParam().count); }
+TEST_P(QVFontFit, Count)
+{
+    EXPECT_EQ(font.CountCharsThatFit(GetParam().width, GetParam().text, GetParam().scale), GetParam().count);
+}
 
 INSTANTIATE_TEST_SUITE_P(Table, QVFontFit,
                          ::testing::Values(FitCase{"StopsWhereTheSumReachesTheWidth", "abc", 12, 2},
                                            FitCase{"ExactWidthDoesNotFit", "abc", 11, 1},
                                            FitCase{"WholeTextFits", "abc", 100, 3}, FitCase{"ZeroWidth", "abc", 0, 0},
                                            FitCase{"NegativeWidth", "abc", -3, 0},
-                                           FitCase{"CodesCountWithNoWidth", "`4ab", 8, 3}),
+                                           FitCase{"CodesCountWithNoWidth", "`4ab", 8, 3},
+                                           // "a b" at twice the size: 12, then the blank 8, then 12 more.
+                                           FitCase{"BlankAdvanceScales", "a b", 30, 2, 2}),
                          [](const ::testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
 
 TEST_F(QVFontTest, DrawWrappedInRectCentresAndMovesTheRectangle)

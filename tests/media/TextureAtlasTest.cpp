@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ uint32_t Red(int, int) { return Rgba(255, 0, 0, 255); }
 uint32_t Green(int, int) { return Rgba(0, 255, 0, 255); }
 uint32_t Blue(int, int) { return Rgba(0, 0, 255, 255); }
 uint32_t Magenta(int, int) { return Rgba(255, 0, 255, 255); }
+// Red with alpha 0 on the left half, opaque green on the right.
+uint32_t LeftHalfClear(int x, int) { return x < 2 ? Rgba(255, 0, 0, 0) : Rgba(0, 255, 0, 255); }
 
 // Every texel of its own colour, some translucent: filtering shows at once whose texels it mixed.
 uint32_t Varied(int x, int y)
@@ -248,6 +251,82 @@ TEST_F(TextureAtlasTest, ImagesComeBackAfterAContextReload)
     EXPECT_EQ(GetTestApp()->GetTextureBytes(), 2 * 4 * 4 * 4);
 }
 
+// From the next frame on a page's texture holds the rows its images reach, not the whole page. A page that needs
+// more takes its full size at once, keeping what it held; quads queued before are drawn as queued.
+TEST_F(TextureAtlasTest, PageTextureHoldsTheRowsItsImagesReach)
+{
+    auto textureSize = [](const Surface* image, GLint& width, GLint& height) {
+        glBindTexture(GL_TEXTURE_2D, image->GetTextureName());
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+        Surface::ResetBoundTexture();
+    };
+    SurfaceAnim* red = Cached("red", 4, 4, 4, Red);
+    ASSERT_NE(red, nullptr);
+    GetTestApp()->RenderFrame();
+    GLint width = 0, height = 0;
+    textureSize(red, width, height);
+    EXPECT_EQ(width, 1024);
+    EXPECT_EQ(height, 32) << "a 6-row shelf in a texture of the fewest rows";
+
+    RenderBatcher batcher;
+    auto draw = [&](SurfaceAnim* large) {
+        red->DrawScaledAt(40, 0, 4, 4, 0, 0xFFFFFFFF, 0, 0, 0, &batcher);
+        large->DrawScaledAt(0, 40, 0.25f, 0.25f, 0, 0xFFFFFFFF, 0, 0, 0, &batcher);
+        batcher.Flush();
+        for (int x = 1; x < 16; x += 2)
+            for (int y = 1; y < 16; y += 2)
+                EXPECT_TRUE(NearColor(ReadPixel(40 + x, y), Rgba(255, 0, 0, 255))) << 40 + x << ", " << y;
+        EXPECT_TRUE(NearColor(ReadPixel(30, 70), Rgba(0, 255, 0, 255)));
+    };
+    ClearScreen();
+    red->DrawScaledAt(0, 0, 4, 4, 0, 0xFFFFFFFF, 0, 0, 0, &batcher);
+    // A shelf of 252 rows more: 258 rows in all.
+    SurfaceAnim* large = Cached("large", 250, 250, 4, Green);
+    ASSERT_NE(large, nullptr);
+    ASSERT_EQ(large->GetTextureName(), red->GetTextureName());
+    textureSize(red, width, height);
+    EXPECT_EQ(height, 1024);
+    draw(large);
+    for (int x = 1; x < 16; x += 2)
+        for (int y = 1; y < 16; y += 2)
+            EXPECT_TRUE(NearColor(ReadPixel(x, y), Rgba(255, 0, 0, 255))) << "queued before: " << x << ", " << y;
+
+    GetTestApp()->RenderFrame();
+    textureSize(red, width, height);
+    EXPECT_EQ(height, 512);
+    ClearScreen();
+    draw(large);
+}
+
+// A page made under one app serves the next one (as one program's tests do): the next app's context loss takes its
+// texture too, though an image of the first app still holds a place there.
+TEST_F(TextureAtlasTest, PageFollowsTheContextOfTheNextApp)
+{
+    SurfaceAnim survivor;
+    survivor.SetTextureMode(Surface::TextureLinearClamp);
+    survivor.SetPackIntoAtlas();
+    const std::vector<uint8_t> bytes = MakeQVTex(MakeImage(4, 4, 4, Blue));
+    ASSERT_TRUE(survivor.LoadFromMemory(bytes.data(), int32_t(bytes.size())));
+    ASSERT_TRUE(survivor.IsInAtlas());
+    DestroyTestApp();
+    CreateTestApp();
+
+    SurfaceAnim* red = Cached("red", 4, 4, 4, Red);
+    ASSERT_NE(red, nullptr);
+    ASSERT_TRUE(red->IsInAtlas());
+    const GLuint page = red->GetTextureName();
+    RenderBatcher batcher;
+    ClearScreen();
+    red->DrawScaledAt(0, 0, 4, 4, 0, 0xFFFFFFFF, 0, 0, 0, &batcher);
+    batcher.Flush();
+    EXPECT_TRUE(NearColor(ReadPixel(8, 8), Rgba(255, 0, 0, 255)));
+    GetTestApp()->onUnloadSurfaces();
+    EXPECT_FALSE(red->HasTexture());
+    EXPECT_FALSE(glIsTexture(page)) << "the page's texture outlived the context";
+    survivor.ReleaseTexture();
+}
+
 TEST_F(TextureAtlasTest, ImageToUploadOnFirstDrawTakesItsPlaceWhenQueued)
 {
     SurfaceAnim* sheet = Cached("sheet", 8, 8, 4, Green, Surface::TextureNearestClamp, true);
@@ -281,6 +360,58 @@ TEST_F(TextureAtlasTest, QueuedQuadsOfAnImageLetGoAreDrawnBeforeItsPlaceIsTaken)
     EXPECT_TRUE(NearColor(ReadPixel(8, 8), Rgba(255, 0, 0, 255)));
 }
 
+// An item's image let go while the images beside it in the page stay: the image that takes a place next shows
+// its own art and leaves theirs alone.
+TEST_F(TextureAtlasTest, ImagesBesideOneLetGoKeepTheirArt)
+{
+    auto load = [](SurfaceAnim& image, int width, uint32_t (*pixel)(int, int)) {
+        image.SetTextureMode(Surface::TextureNearestClamp);
+        image.SetPackIntoAtlas();
+        const std::vector<uint8_t> bytes = MakeQVTex(MakeImage(width, 9, 4, pixel));
+        return image.LoadFromMemory(bytes.data(), int32_t(bytes.size())) && image.IsInAtlas();
+    };
+    auto first = std::make_unique<SurfaceAnim>();
+    SurfaceAnim second, third, next;
+    ASSERT_TRUE(load(*first, 6, Magenta));
+    ASSERT_TRUE(load(second, 6, Red));
+    ASSERT_TRUE(load(third, 6, Green));
+    first.reset();
+    ASSERT_TRUE(load(next, 20, Blue));
+
+    RenderBatcher batcher;
+    ClearScreen();
+    second.DrawScaledAt(0, 0, 4, 4, 0, 0xFFFFFFFF, 0, 0, 0, &batcher);
+    third.DrawScaledAt(30, 0, 4, 4, 0, 0xFFFFFFFF, 0, 0, 0, &batcher);
+    next.DrawScaledAt(0, 40, 4, 4, 0, 0xFFFFFFFF, 0, 0, 0, &batcher);
+    batcher.Flush();
+    for (int x = 1; x < 24; x += 4)
+        for (int y = 1; y < 36; y += 4)
+        {
+            EXPECT_TRUE(NearColor(ReadPixel(x, y), Rgba(255, 0, 0, 255))) << x << ", " << y;
+            EXPECT_TRUE(NearColor(ReadPixel(30 + x, y), Rgba(0, 255, 0, 255))) << 30 + x << ", " << y;
+        }
+    for (int x = 1; x < 80; x += 4)
+        EXPECT_TRUE(NearColor(ReadPixel(x, 41), Rgba(0, 0, 255, 255))) << x;
+}
+
+// An image with alpha drawn in a run after an opaque image of the same page and blending is still blended: its
+// clear texels leave the screen as it was.
+TEST_F(TextureAtlasTest, ImageWithAlphaAfterAnOpaqueOneIsBlended)
+{
+    SurfaceAnim* opaque = Cached("opaque", 4, 4, 3, Blue, Surface::TextureNearestClamp);
+    SurfaceAnim* clear = Cached("clear", 4, 4, 4, LeftHalfClear, Surface::TextureNearestClamp);
+    ASSERT_TRUE(opaque && clear);
+    ASSERT_EQ(opaque->GetTextureName(), clear->GetTextureName());
+    RenderBatcher batcher;
+    ClearScreen();
+    opaque->DrawScaledAt(0, 0, 4, 4, 0, 0xFFFFFFFF, 0, 0, 0, &batcher);
+    clear->DrawScaledAt(40, 0, 4, 4, 0, 0xFFFFFFFF, 0, 0, 0, &batcher);
+    batcher.Flush();
+    EXPECT_EQ(ReadPixel(8, 8), Rgba(0, 0, 255, 255));
+    EXPECT_EQ(ReadPixel(44, 8), Rgba(0, 0, 0, 255)) << "a clear texel drawn opaque";
+    EXPECT_TRUE(NearColor(ReadPixel(52, 8), Rgba(0, 255, 0, 255)));
+}
+
 TEST_F(TextureAtlasTest, OpaqueFramesOfAnImageInAnAtlas)
 {
     SurfaceAnim* sheet = Cached("holes", 8, 8, 4, TwoHoles, Surface::TextureNearestClamp);
@@ -292,6 +423,52 @@ TEST_F(TextureAtlasTest, OpaqueFramesOfAnImageInAnAtlas)
     EXPECT_FALSE(sheet->IsFrameOpaque(0, 1));
     EXPECT_TRUE(sheet->IsFrameOpaque(1, 1));
 }
+
+// Letting go a place that is not the last of its shelf leaves its neighbours theirs: places taken afterwards, of
+// other widths until the page is full, never overlap an image still in use.
+struct LetGoCase
+{
+    const char* name;
+    size_t letGo;  // which of the shelf's three places
+};
+
+class AtlasPageLetGo : public ::testing::TestWithParam<LetGoCase>
+{};
+
+TEST_P(AtlasPageLetGo, NeighboursKeepTheirPlaces)
+{
+    struct Place
+    {
+        int32_t x, y, w, h;
+    };
+    AtlasPage page(false, 64, 32);
+    std::vector<Place> kept;
+    for (int i = 0; i < 3; i++)
+    {
+        Place p{0, 0, 12, 10};
+        ASSERT_TRUE(page.Reserve(p.w, p.h, p.x, p.y));
+        kept.push_back(p);
+    }
+    ASSERT_EQ(kept[0].y, kept[2].y) << "one shelf";
+    const Place gone = kept[GetParam().letGo];
+    page.Free(gone.x, gone.y, gone.w, gone.h);
+    kept.erase(kept.begin() + std::ptrdiff_t(GetParam().letGo));
+    for (int32_t width : {7, 5, 3, 2, 1})
+    {
+        Place p{0, 0, width, 10};
+        while (page.Reserve(p.w, p.h, p.x, p.y))
+        {
+            for (const Place& q : kept)
+                ASSERT_FALSE(p.x < q.x + q.w && q.x < p.x + p.w && p.y < q.y + q.h && q.y < p.y + p.h)
+                    << width << " x 10 at " << p.x << ", " << p.y << " overlaps the place at " << q.x << ", " << q.y;
+            kept.push_back(p);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AtlasPageLetGo,
+                         ::testing::Values(LetGoCase{"first", 0}, LetGoCase{"middle", 1}, LetGoCase{"last", 2}),
+                         [](const ::testing::TestParamInfo<LetGoCase>& info) { return std::string(info.param.name); });
 
 TEST(AtlasPageTest, PlacesDoNotOverlapAndAFreedPlaceIsTakenAgain)
 {

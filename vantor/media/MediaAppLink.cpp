@@ -51,3 +51,9 @@ FunctionSignal* MediaResumeSignal()
     BaseApp* app = AliveApp();
     return app ? &app->onResume : nullptr;
 }
+
+FunctionSignal* MediaRenderSignal()
+{
+    BaseApp* app = AliveApp();
+    return app ? &app->onRender : nullptr;
+}

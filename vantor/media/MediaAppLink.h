@@ -16,3 +16,5 @@ bool MediaAddTextureBytes(int32_t delta);
 VoidSignal* MediaUnloadSurfacesSignal();
 VoidSignal* MediaReloadSurfacesSignal();
 FunctionSignal* MediaResumeSignal();
+// Emitted when the app starts drawing a frame.
+FunctionSignal* MediaRenderSignal();

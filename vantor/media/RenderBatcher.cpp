@@ -590,7 +590,7 @@ void RenderBatcher::ForgetSurface(Surface* surface)
 void RenderBatcher::FlushWhereQueued(const Surface* surface)
 {
     for (BatcherLink* link = s_links; link; link = link->next)
-        if (!link->self->m_flushing && link->self->HasQuadOf(surface))
+        if (!link->self->m_flushing && link->self->Holds(surface))
             link->self->Flush();
 }
 

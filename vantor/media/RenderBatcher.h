@@ -78,7 +78,7 @@ public:
     void ForgetSurface(Surface* surface);
     // ForgetSurface on every batcher alive.
     static void ForgetSurfaceEverywhere(Surface* surface);
-    // Flushes every batcher that holds quads of the surface (before the place its pixels had is given away).
+    // Flushes every batcher holding quads of the surface or runs keyed by it (before its place or page changes).
     static void FlushWhereQueued(const Surface* surface);
 
     // Queued vertices, six a quad, in the order their quads were added (written out on each call).

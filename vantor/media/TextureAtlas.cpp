@@ -3,6 +3,12 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <limits>
+#include <vector>
+
+#include "vantor/media/MediaAppLink.h"
+
+#include "vantor/media/RenderBatcher.h"
 
 namespace
 {
@@ -10,6 +16,8 @@ namespace
 // The side of a page (or the driver's largest texture): the driver keeps every texel of it in memory, and it holds
 // the sheets, icons and images a world frame draws.
 constexpr int32_t kPageSide = 1024;
+// The fewest rows a page's texture keeps.
+constexpr int32_t kFewestRows = 32;
 
 // Never destroyed: images in the pages may outlive any static.
 std::vector<AtlasPage*>& Pages()
@@ -24,12 +32,58 @@ AtlasPage::AtlasPage(bool linear, int32_t width, int32_t height) : m_linear(line
 {
     SetTextureMode(linear ? TextureLinearClamp : TextureNearestClamp);
     m_texWidth = m_imageWidth = width;
-    m_texHeight = m_imageHeight = height;
     m_hasAlpha = true;
-    ConnectContextSignals(false);
+    FollowLiveApp();
 }
 
 AtlasPage::~AtlasPage() = default;
+
+void AtlasPage::FollowLiveApp()
+{
+    if (m_signalsConnected && m_unloadConnection.connected())
+        return;
+    if (m_signalsConnected)
+    {
+        // Its name means nothing in the next app's context; deleting it there could delete another texture.
+        m_texture = kNoTexture;
+        m_signalsConnected = false;
+    }
+    ConnectContextSignals(false);
+    // Before anything of the frame is queued.
+    if (FunctionSignal* render = MediaRenderSignal())
+        m_frameStartConnection =
+            render->Connect(std::numeric_limits<int>::min(), [this](VariantList*) { FitRowsToShelves(); });
+}
+
+void AtlasPage::FitRowsToShelves()
+{
+    int32_t rows = std::min(kFewestRows, m_height);
+    while (rows < m_shelvesTop)
+        rows *= 2;
+    if (rows < m_rows)
+        Resize(std::min(rows, m_height));
+}
+
+void AtlasPage::Resize(int32_t rows)
+{
+    if (m_texture != kNoTexture)
+    {
+        // Quads queued from the page hold coordinates for its old size.
+        for (const std::unique_ptr<Surface>& key : m_runKeys)
+            if (key)
+                RenderBatcher::FlushWhereQueued(key.get());
+        const int32_t kept = std::min(rows, m_rows);
+        std::vector<uint8_t> texels(size_t(m_width) * size_t(m_rows) * 4);
+        Bind();
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_width, rows, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, m_width, kept, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    }
+    m_rows = rows;
+    m_texHeight = m_imageHeight = rows;
+}
 
 bool AtlasPage::PlaceOnShelf(int32_t width, int32_t height, int32_t& x, int32_t& y)
 {
@@ -59,6 +113,7 @@ bool AtlasPage::PlaceOnShelf(int32_t width, int32_t height, int32_t& x, int32_t&
 
 bool AtlasPage::Reserve(int32_t width, int32_t height, int32_t& x, int32_t& y)
 {
+    FollowLiveApp();
     if (width < 1 || height < 1 || width > m_width || height > m_height)
         return false;
     for (size_t i = 0; i < m_freed.size(); i++)
@@ -76,12 +131,24 @@ bool AtlasPage::Reserve(int32_t width, int32_t height, int32_t& x, int32_t& y)
     if (!PlaceOnShelf(width, height, x, y))
         return false;
     m_slots++;
+    if (m_shelvesTop > m_rows)
+        Resize(m_height);
     return true;
 }
 
 void AtlasPage::Free(int32_t x, int32_t y, int32_t width, int32_t height)
 {
-    m_slots--;
+    if (--m_slots == 0)
+    {
+        // Empty, the page starts again small; its texture goes while the context it was made in may still be.
+        ReleaseTexture();
+        m_shelves.clear();
+        m_freed.clear();
+        m_shelvesTop = 0;
+        m_rows = 0;
+        m_texHeight = m_imageHeight = 0;
+        return;
+    }
     for (Shelf& shelf : m_shelves)
         if (shelf.y == y && x + width == shelf.used)
         {
@@ -94,11 +161,12 @@ void AtlasPage::Free(int32_t x, int32_t y, int32_t width, int32_t height)
 
 void AtlasPage::Upload(int32_t x, int32_t y, int32_t w, int32_t h, bool alpha, const uint8_t* pixels)
 {
+    FollowLiveApp();
     if (m_texture == kNoTexture)
     {
         // Texels nobody wrote are never sampled; the driver gets no pixels for them.
         GenerateTexture();
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_width, m_height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_width, m_rows, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         ApplyTextureParams();
     }
     Bind();

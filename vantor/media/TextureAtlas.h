@@ -9,9 +9,11 @@
 // One large clamped texture of one filtering that images are packed into when they are uploaded, so that quads
 // of many images draw from one texture. Each image lies inside a border of one texel repeating what its own
 // texture would have sampled there, so filtering never reaches a neighbour. Places are taken on shelves from the
-// bottom up. The size never changes (power-of-two sides keep texture coordinates exact), so quads already queued
-// stay right. The texture is made on first use and dropped with the GL context; the images upload themselves
-// into it again as they are drawn.
+// bottom up. A page that needs more rows takes its full size at once; when a frame starts, before anything of it is
+// queued, its texture keeps only the rows the shelves reach, rounded up to a power of two (so texture coordinates
+// stay exact, and quads of one frame never see the page change size). Quads already queued from it are drawn
+// before it changes. The texture is made on first use, dropped when the page empties and with the GL context of
+// the app the page follows (the live one); the images upload themselves into it again as they are drawn.
 class AtlasPage : public Surface
 {
 public:
@@ -19,9 +21,9 @@ public:
     ~AtlasPage() override;
 
     bool IsLinear() const { return m_linear; }
-    // Texture coordinates divide by the page's size.
+    // Texture coordinates divide by the size of the page's texture.
     int32_t GetPageWidth() const { return m_width; }
-    int32_t GetPageHeight() const { return m_height; }
+    int32_t GetPageHeight() const { return m_rows; }
     bool IsEmpty() const { return m_slots == 0; }
 
     // A free place of width x height texels (bordered size); false when the page has none.
@@ -49,16 +51,25 @@ private:
     };
 
     bool PlaceOnShelf(int32_t width, int32_t height, int32_t& x, int32_t& y);
+    // Hooks the page to the context signals of the live app, when it is not hooked to them already. The texture of
+    // an app that went away went with its context.
+    void FollowLiveApp();
+    // At the start of a frame: the texture no larger than the shelves need.
+    void FitRowsToShelves();
+    // The texture's rows changed, the texels of the rows both sizes have kept.
+    void Resize(int32_t rows);
 
     bool m_linear;
     int32_t m_width;
-    int32_t m_height;
+    int32_t m_height;  // the most rows the shelves may reach
+    int32_t m_rows = 0;  // the rows of the texture
     int32_t m_slots = 0;
     int32_t m_shelvesTop = 0;
     std::vector<Shelf> m_shelves;
     std::vector<FreeRect> m_freed;
     // One stand-in per blend mode, with and without alpha.
     std::unique_ptr<Surface> m_runKeys[Surface::BlendModeCount * 2];
+    boost::signals2::scoped_connection m_frameStartConnection;
 };
 
 // The pages of both filterings, kept for the program's life once made (a place let go is taken again).
