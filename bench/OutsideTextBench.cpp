@@ -4,7 +4,8 @@
 // prints its time against reading a plain address reply of the same size once, and the most heap it held at once
 // against the text's size. Goal: every row within a small factor of 1 in time, and of the text's size in heap.
 // Then the address reply as the game reads it, a frame's slice at a time: the longest slice and the copy the
-// reader takes of the body, in ms. Goal: a few ms each.
+// reader takes of the body, in ms. Goal: a few ms each. Its first row is the 16 MiB reply of one line, whose
+// longest slice is also given against that of 16 MiB of newlines.
 // Then the download list of item data naming 64,000 files, made a step at a time as the game makes it: the longest
 // step in ms (goal: a few) and the time a file against that of item data naming 1,000 (goal: about 1).
 #include <poll.h>
@@ -227,6 +228,20 @@ int main(int argc, char** argv)
                 ConnectFlow::kAddressReplyBytesPerFrame / 1024);
     std::printf("%-26s %8s %14s %8s\n", "shape", "copy ms", "longest slice", "slices");
     SetDebugOutputSink(&Quiet);
+    // The 16 MiB reply of one line ("server|" and one long value) against 16 MiB of newlines, whatever the size
+    // given: their longest slices and the ratio. Goal: about 1 or less (no slice copies the long line whole).
+    {
+        const size_t sixteen = 16 * 1024 * 1024;
+        const Slices oneLine = MeasureSlices(
+            Shape{"one line", [](const std::string&, const std::string&, size_t n) { return Led("server|", "x", n); }},
+            sixteen);
+        const Slices newlines = MeasureSlices(
+            Shape{"newlines", [](const std::string&, const std::string&, size_t n) { return Repeat("\n", n); }},
+            sixteen);
+        std::printf("%-26s %8.1f %14.2f %8d   x newlines' longest slice: %.2f\n", "16 MiB one-line reply",
+                    oneLine.copySeconds * 1000, oneLine.longestSliceSeconds * 1000, oneLine.slices,
+                    oneLine.longestSliceSeconds / newlines.longestSliceSeconds);
+    }
     for (const Shape& shape : shapes)
     {
         const Slices slices = MeasureSlices(shape, size);

@@ -51,6 +51,7 @@ bool ENetClient::InitENet()
 
 void ENetClient::DestroyHost()
 {
+    DropHeldEvents();
     if (m_host)
         enet_host_destroy(m_host);
     m_host = nullptr;
@@ -118,6 +119,7 @@ void ENetClient::Disconnect()
             DebugLog("Dropping the connection to %s:%u before its handshake finished", m_server.c_str(), m_port);
             enet_peer_disconnect_now(m_peer, 0);
             m_peer = nullptr;
+            DropHeldEvents();
         }
         else if (m_peer)
         {
@@ -130,6 +132,7 @@ void ENetClient::Disconnect()
 
 void ENetClient::DropConnectionNow()
 {
+    DropHeldEvents();
     if (m_peer)
         enet_peer_disconnect_now(m_peer, 0);
     m_peer = nullptr;
@@ -163,6 +166,7 @@ void ENetClient::Update()
         m_connectDeadline = 0;
         if (m_peer)
             enet_peer_reset(m_peer);
+        DropHeldEvents();
         connected = false;
         if (m_listener)
             m_listener->OnConnectTimedOut(kReconnectAfterTimeoutMs);
@@ -172,36 +176,72 @@ void ENetClient::Update()
         m_state == ENetClientState::TimedOut)
         return;
 
-    ENetEvent event;
-    while (m_host && enet_host_service(m_host, &event, 0) > 0)
+    // One round of the connection's own work, taking no event: what it brings waits in the host. Asked for an
+    // event, the host would hand back a waiting one first and leave the socket alone, so a backlog would stop the
+    // acknowledgements and the server would drop the connection.
+    enet_host_service(m_host, nullptr, 0);
+    TakeHostEvents();
+    for (size_t handled = 0; handled < kMostEventsPerUpdate && !m_held.empty(); handled++)
     {
-        switch (event.type)
-        {
-        case ENET_EVENT_TYPE_CONNECT:
-            DebugLog("Connection succeeded.");
-            m_state = ENetClientState::Connected;
-            m_connectDeadline = 0;
-            connected = true;
-            break;
-        case ENET_EVENT_TYPE_DISCONNECT:
-            if (connected)
-            {
-                LogToConsole("Disconnected?! Will attempt to reconnect...");
-                connected = false;
-                reconnecting = true;
-                if (m_listener)
-                    m_listener->OnConnectionLost(kReconnectAfterLossMs);
-            }
-            m_state = ENetClientState::Disconnected;
-            break;
-        case ENET_EVENT_TYPE_RECEIVE:
-            if (m_state != ENetClientState::Quitting)
-                HandlePacket(event);
+        const ENetEvent event = m_held.front();
+        m_held.pop_front();
+        if (event.type == ENET_EVENT_TYPE_RECEIVE)
+            m_heldBytes -= event.packet->dataLength;
+        // A handler may connect anew or drop the connection: the held events go with the old one.
+        HandleEvent(event);
+    }
+}
+
+void ENetClient::TakeHostEvents()
+{
+    ENetEvent event;
+    while (m_heldBytes < m_host->maximumWaitingData && enet_host_check_events(m_host, &event) > 0)
+    {
+        if (event.type == ENET_EVENT_TYPE_RECEIVE)
+            m_heldBytes += event.packet->dataLength;
+        m_held.push_back(event);
+    }
+}
+
+void ENetClient::DropHeldEvents()
+{
+    for (const ENetEvent& event : m_held)
+    {
+        if (event.type == ENET_EVENT_TYPE_RECEIVE)
             enet_packet_destroy(event.packet);
-            break;
-        default:
-            break;
+    }
+    m_held.clear();
+    m_heldBytes = 0;
+}
+
+void ENetClient::HandleEvent(const ENetEvent& event)
+{
+    switch (event.type)
+    {
+    case ENET_EVENT_TYPE_CONNECT:
+        DebugLog("Connection succeeded.");
+        m_state = ENetClientState::Connected;
+        m_connectDeadline = 0;
+        connected = true;
+        break;
+    case ENET_EVENT_TYPE_DISCONNECT:
+        if (connected)
+        {
+            LogToConsole("Disconnected?! Will attempt to reconnect...");
+            connected = false;
+            reconnecting = true;
+            if (m_listener)
+                m_listener->OnConnectionLost(kReconnectAfterLossMs);
         }
+        m_state = ENetClientState::Disconnected;
+        break;
+    case ENET_EVENT_TYPE_RECEIVE:
+        if (m_state != ENetClientState::Quitting)
+            HandlePacket(event);
+        enet_packet_destroy(event.packet);
+        break;
+    default:
+        break;
     }
 }
 

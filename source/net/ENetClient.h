@@ -4,7 +4,9 @@
 // zero wait; answers the logon prompt, hands what arrives to its listener by kind, reports a time-out or a lost
 // connection to the listener (which schedules the retry), and quits politely.
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 
 #include <enet/enet.h>
@@ -31,6 +33,9 @@ public:
     static const uint32_t kQuitDelayMs = 500;
     static const uint32_t kReconnectAfterTimeoutMs = 10000;
     static const uint32_t kReconnectAfterLossMs = 2000;
+    // The most events one Update hands on: a burst from the server is spread over frames, the rest held in
+    // order for the next Update, so the frames keep being drawn.
+    static constexpr size_t kMostEventsPerUpdate = 128;
 
     ENetClient();
     // Disconnects (the quit text is flushed while the peer is still connected), destroys the host, then ends
@@ -51,6 +56,8 @@ public:
     // The server asked the client to leave: the peer is dropped at once and no reconnect is scheduled. The
     // next Connect, or shut-down, destroys the host.
     void DropConnectionNow();
+    // Services the connection (acknowledgements, resends, time-outs, what came in) and hands on at most
+    // kMostEventsPerUpdate of the events that came, oldest first.
     void Update();
 
     ENetPeer* GetPeer() const { return m_peer; }
@@ -73,7 +80,12 @@ public:
 
 private:
     void HandlePacket(const ENetEvent& event);
+    void HandleEvent(const ENetEvent& event);
     void DestroyHost();
+    // Takes the host's events into m_held, up to as many bytes of packets as the host itself lets wait.
+    void TakeHostEvents();
+    // The held events go unhandled (their connection is gone or being left).
+    void DropHeldEvents();
 
     ENetAddress m_address{};
     ENetHost* m_host = nullptr;
@@ -86,4 +98,8 @@ private:
     bool m_enetStarted = false;
     ConnectionListener* m_listener = nullptr;
     uint32_t m_logonsSent = 0;
+    // Events taken from the host and not handled yet, oldest first, and the bytes of their packets. Held here,
+    // not in the host: a disconnect coming in empties the host's queue of what it had not handed on yet.
+    std::deque<ENetEvent> m_held;
+    size_t m_heldBytes = 0;
 };

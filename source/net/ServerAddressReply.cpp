@@ -1,5 +1,9 @@
 #include "source/net/ServerAddressReply.h"
 
+#include <utility>
+
+#include "vantor/core/Logging.h"
+
 namespace
 {
 // The keys in the order the reader looks for them.
@@ -27,16 +31,22 @@ int32_t ParsePort(const std::string& text)
 }
 }  // namespace
 
-ServerAddressReplyReader::ServerAddressReplyReader(const std::string& body) : m_scanner(body)
+ServerAddressReplyReader::ServerAddressReplyReader(std::string body) : m_scanner(std::move(body))
 {
-    m_scanner.StartSearch({"server", "port", "maint"}, 1, "|");
+    // The longest value the reply can use: longer ones are cut as they are read, never copied whole.
+    m_scanner.StartSearch({"server", "port", "maint"}, 1, "|", ServerAddressReply::kMostMaintBytes);
 }
 
 bool ServerAddressReplyReader::Read(size_t budget)
 {
     if (!m_scanner.Search(budget))
         return false;
-    m_reply.server = m_scanner.Value(kServer);
+    const std::string& server = m_scanner.Value(kServer);
+    if (m_scanner.WasCut(kServer) || server.size() > ServerAddressReply::kMostServerBytes)
+        DebugLog("Ignoring a server address of more than %zu bytes", ServerAddressReply::kMostServerBytes);
+    else
+        m_reply.server = server;
+    // A port is read from its leading digits, which a cut value keeps.
     m_reply.port = ParsePort(m_scanner.Value(kPort));
     m_reply.maint = m_scanner.Value(kMaint);
     return true;

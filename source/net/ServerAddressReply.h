@@ -17,16 +17,21 @@ struct ServerAddressReply
     std::string maint;
 
     static constexpr int32_t kPortOutOfRange = 65536;
+    // A server name or address longer than a host name can be is no server: it is dropped.
+    static constexpr size_t kMostServerBytes = 255;
+    // A longer maintenance text is shown cut to this many bytes.
+    static constexpr size_t kMostMaintBytes = 4096;
 
     bool HasUsablePort() const { return port >= 1 && port <= 65535; }
 };
 
 // Reads a reply a slice of bytes at a time, so that a long one is spread over frames: one pass of a LineScanner
-// over its own copy of the body, each key's value taken from its first line.
+// over the body (moved in, or a copy), each key's value taken from its first line. No value is copied past what
+// the game can use of it, however long its line.
 class ServerAddressReplyReader
 {
 public:
-    explicit ServerAddressReplyReader(const std::string& body);
+    explicit ServerAddressReplyReader(std::string body);
 
     // Reads on through at most budget bytes; true once the reply is read.
     bool Read(size_t budget);

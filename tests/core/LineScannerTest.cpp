@@ -53,7 +53,8 @@ TEST(LineScanner, SearchFindsEveryKeyInOnePassASliceAtATime)
     for (size_t slice : slices)
     {
         LineScanner scanner(text);
-        scanner.StartSearch({"server", "port", "maint", "", "missing"}, 1, "|");
+        // A key given twice is found twice on its first line, as FindValue finds it.
+        scanner.StartSearch({"server", "port", "maint", "", "missing", "server", "port"}, 1, "|");
         size_t calls = 0;
         while (!scanner.Search(slice))
             calls++;
@@ -62,11 +63,56 @@ TEST(LineScanner, SearchFindsEveryKeyInOnePassASliceAtATime)
         {
             bool found;
             const char* value;
-        } expected[] = {{true, "first"}, {true, "1"}, {true, ""}, {true, "no name"}, {false, ""}};
-        for (size_t i = 0; i < 5; i++)
+        } expected[] = {{true, "first"}, {true, "1"},     {true, ""},  {true, "no name"},
+                        {false, ""},     {true, "first"}, {true, "1"}};
+        for (size_t i = 0; i < 7; i++)
         {
             EXPECT_EQ(scanner.Found(i), expected[i].found) << slice << " key " << i;
             EXPECT_EQ(scanner.Value(i), expected[i].value) << slice << " key " << i;
+            EXPECT_FALSE(scanner.WasCut(i)) << slice << " key " << i;
+        }
+        for (const char* key : {"server", "port"})
+            EXPECT_EQ(scanner.FindValue(key, 1, "|"), key == std::string("server") ? "first" : "1");
+    }
+}
+
+TEST(LineScanner, SearchKeepsAValueCutToItsMostBytes)
+{
+    struct Row
+    {
+        const char* text;
+        uint32_t index;
+        const char* separator;
+        size_t most;
+        const char* value;
+        bool cut;
+    } rows[] = {
+        {"key|abcdef\n", 1, "|", 6, "abcdef", false},
+        {"key|abcdef\n", 1, "|", 5, "abcde", true},
+        {"key|abcdef", 1, "|", 0, "", true},
+        {"key|\n", 1, "|", 0, "", false},
+        {"key|ab|cdef\n", 1, "|", 2, "ab", false},
+        {"key|abc|d\n", 1, "|", 2, "ab", true},
+        {"key|a\rb\rc|d\n", 1, "|", 3, "abc", false},
+        {"key::ab::c\n", 1, "::", 2, "ab", false},
+        {"key::ab:c::d\n", 1, "::", 3, "ab:", true},
+        {"key|ab|cdef\n", 2, "|", 3, "cde", true},
+        {"key|ab|cdef\n", 2, "|", 4, "cdef", false},
+        {"key|ab\n", 2, "|", 1, "", false},
+        {"key|abcdef\n", 1, "|", LineScanner::kWholeValue, "abcdef", false},
+    };
+    for (const Row& row : rows)
+    {
+        for (size_t slice : {size_t(1), LineReader::kWholeText})
+        {
+            LineScanner scanner(row.text);
+            scanner.StartSearch({"key"}, row.index, row.separator, row.most);
+            while (!scanner.Search(slice))
+            {
+            }
+            EXPECT_TRUE(scanner.Found(0)) << row.text << " most " << row.most;
+            EXPECT_EQ(scanner.Value(0), row.value) << row.text << " most " << row.most;
+            EXPECT_EQ(scanner.WasCut(0), row.cut) << row.text << " most " << row.most;
         }
     }
 }

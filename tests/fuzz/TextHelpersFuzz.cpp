@@ -23,9 +23,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     scanner.FindValue("", 0, "|");
     for (uint32_t line = 0; line < 8; line++)
         scanner.SplitLine(line, "|");
-    scanner.StartSearch({"server", "port", ""}, 1, "|");
+    scanner.StartSearch({"server", "port", "", "server"}, 1, "|");
     while (!scanner.Search(1 + size % 7))
     {}
+    // The same search with values cut short: each the first bytes of the whole one, cut when that was longer.
+    LineScanner cutting(text);
+    const size_t most = size > 1 ? data[1] % 8 : 0;
+    cutting.StartSearch({"server", "port", "", "server"}, 1, "|", most);
+    while (!cutting.Search(1 + size % 5))
+    {}
+    for (size_t i = 0; i < 4; i++)
+    {
+        const std::string& value = scanner.Value(i);
+        if (cutting.Found(i) != scanner.Found(i) || cutting.Value(i) != value.substr(0, most) ||
+            cutting.WasCut(i) != (value.size() > most) || scanner.Value(i) != scanner.Value(i == 3 ? 0 : i))
+            __builtin_trap();
+    }
 
     std::vector<std::string> whole;
     LineReader lines(text);

@@ -36,6 +36,10 @@ void LineReader::Append(const uint8_t* bytes, size_t size)
 {
     // Each byte is written and kept unless it is "\r": one step per byte whatever the bytes are.
     const size_t start = m_line.size();
+    // A line outgrowing a short one gets room for the rest of the text at once: grown by doubling, its buffer
+    // would be copied whole at each step, all of a long line in one of the calls that read it.
+    if (start + size > m_line.capacity() && start + size > kShortLineBytes)
+        m_line.reserve(start + size + m_in.Remaining());
     m_line.resize(start + size);
     char* out = &m_line[0] + start;
     for (size_t i = 0; i < size; i++)

@@ -12,7 +12,8 @@
 // text holding n "\n" has n + 1 lines (the last one empty when the text ends with "\n"); an empty text has none.
 // One pass over the text, one line held at a time, so the work and the memory follow the text's length whatever
 // its shape. A long text may be read a slice at a time (a budget of bytes per call), a line going on where the
-// last slice stopped. The text must outlive the reader.
+// last slice stopped; no call copies more than its slice and a short line, however long the line held. The text
+// must outlive the reader.
 class LineReader
 {
 public:
@@ -40,6 +41,9 @@ public:
     LineReader& operator=(const LineReader&) = delete;
 
 private:
+    // Up to this long a held line grows as a string does; a longer one is given room for the rest of the text.
+    static constexpr size_t kShortLineBytes = 64 * 1024;
+
     void Append(const uint8_t* bytes, size_t size);
 
     ByteReader m_in;

@@ -1,7 +1,8 @@
 // A long server-address reply in the program's own main loop (SDL backend, GL under the test run's X display):
-// 16 MiB less a kibibyte of a shape that costs a line splitter most, sent by the test's address service as fast as
-// the connection takes it. No main-loop iteration takes long, the connect overlay is drawn in every one of them, and
-// the reply ends as a reply without a usable server does.
+// 16 MiB less a kibibyte of a shape that costs a line splitter most (many lines, one long line), sent by the test's
+// address service as fast as the connection takes it. No main-loop iteration takes long in main-thread CPU time (a
+// busy machine takes real time, not that), the connect overlay is drawn in every one of them, and the reply ends as
+// a reply without a usable server does.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "source/net/ConnectFlow.h"
 #include "tests/game/endtoend/SdlProgramTest.h"
 #include "tests/support/TestTime.h"
+#include "tests/support/ThreadCpuTime.h"
 #include "tests/support/server/AddressServiceReplies.h"
 #include "vantor/core/Entity.h"
 #include "vantor/platform/MainLoop.h"
@@ -21,17 +23,18 @@
 namespace
 {
 constexpr size_t kReplyBytes = 16 * 1024 * 1024 - 1024;
-// The longest a main-loop iteration may take while the reply arrives and is read: a slice of it each. The one
-// iteration that completes the transfer also holds the HTTP client's copies of the body (each a fresh 16 MiB under
-// the sanitizers, hundreds of milliseconds on a busy machine). Reading the whole reply in one iteration took tens
-// of seconds here, and the whole reply in one iteration, even in one pass, a few seconds; the bound leaves room for
-// a machine busy with the rest of the tests.
+// The most main-thread CPU time a main-loop iteration may take while the reply arrives and is read: a slice of it
+// each. The one iteration that completes the transfer also holds the HTTP client's copies of the body (each a fresh
+// 16 MiB under the sanitizers). Reading the whole reply in one iteration took tens of seconds here, and the whole
+// reply in one iteration, even in one pass, a few seconds; the bound leaves room for the cache and memory a busy
+// machine shares.
 constexpr int kLongestIterationMs = 1000;
 constexpr int kLongestCompletingIterationMs = 1500;
 
 struct Shape
 {
     const char* name;
+    const char* head;
     const char* pattern;
 };
 
@@ -43,11 +46,16 @@ TEST_F(LongAddressReply, NoIterationIsLongAndTheOverlayKeepsDrawing)
 {
     ASSERT_TRUE(StartUp("service=" + servers.ServiceOption()));
     ASSERT_TRUE(RunIteration());
-    const Shape shapes[] = {{"all newlines", "\n"}, {"all bars", "|"}, {"many port lines", "port|1\n"}};
+    // A server value longer than a host name can be is no server, as a reply without one.
+    const Shape shapes[] = {{"all newlines", "", "\n"},
+                            {"all bars", "", "|"},
+                            {"many port lines", "", "port|1\n"},
+                            {"one long line", "", "x"},
+                            {"one long server value", "server|", "a"}};
     for (const Shape& shape : shapes)
     {
         SCOPED_TRACE(shape.name);
-        std::string body;
+        std::string body = shape.head;
         body.reserve(kReplyBytes);
         while (body.size() + std::strlen(shape.pattern) <= kReplyBytes)
             body += shape.pattern;
@@ -71,10 +79,9 @@ TEST_F(LongAddressReply, NoIterationIsLongAndTheOverlayKeepsDrawing)
             const int drawsBefore = draws;
             const bool transferring = !log.Contains("Downloaded");
             servers.Pump();
-            const auto start = std::chrono::steady_clock::now();
+            const double start = ThreadCpuMs();
             ASSERT_TRUE(RunIteration());
-            const double ms =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            const double ms = ThreadCpuMs() - start;
             if (transferring && log.Contains("Downloaded"))
                 completingMs = ms;
             else

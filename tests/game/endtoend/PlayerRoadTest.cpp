@@ -53,6 +53,9 @@ const ScreenRgb kSwatchColour{120, 92, 80};
 const ScreenRgb kConsoleLetters{252, 230, 186};
 // The bottom rim of an item box as its art draws it (frame 0: (150, 160, 180), shaded darker towards the bottom).
 const ScreenRgb kItemBoxRim{116, 124, 139};
+// How much redder than blue a pixel of a focused field's caret is at least, while it shows (against about 70 less
+// for the fields' blue box).
+const int kCaretWarmth = 30;
 
 bool IsConsoleLetter(const ScreenRgb& p)
 {
@@ -116,10 +119,19 @@ protected:
     }
 
     bool Click(const Spot& at) { return m_display.Click(at.x, at.y); }
-    bool ClearAndType(const Spot& field, int backspaces, const std::string& text)
+    // Clicks into the field and types only once it shows the keyboard's focus: keys that come before the focus
+    // (a busy program may take the click and the keys in one frame) go nowhere.
+    ::testing::AssertionResult ClickAndType(const Spot& field, const FieldRow& row, int backspaces,
+                                            const std::string& text)
     {
-        return Click(field) && m_display.Keys(std::vector<std::string>(size_t(backspaces), "BackSpace")) &&
-               m_display.Type(text);
+        if (!Click(field))
+            return ::testing::AssertionFailure() << "no click";
+        if (::testing::AssertionResult focus = WaitForFocus(row); !focus)
+            return focus;
+        if ((backspaces > 0 && !m_display.Keys(std::vector<std::string>(size_t(backspaces), "BackSpace"))) ||
+            !m_display.Type(text))
+            return ::testing::AssertionFailure() << "no keys";
+        return ::testing::AssertionSuccess();
     }
 
     // Pumps the servers (with the answers of the scripted exchange) until done, within the test time limit.
@@ -142,6 +154,23 @@ protected:
             usleep(10 * 1000);
         }
         return ::testing::AssertionFailure() << "no " << what << " within " << limit.count() << " ms";
+    }
+
+    // A focused field's caret shows on the row through the field: the caret's warm colour (209, 181, 137), fading
+    // in and out, stands apart from the field's box and letters, which are blue and white.
+    ::testing::AssertionResult WaitForFocus(const FieldRow& row)
+    {
+        const auto caret = [&] {
+            for (const ScreenRgb& p : m_display.ReadArea(row.left, row.y, row.right - row.left, 1))
+                if (p.r - p.b >= kCaretWarmth)
+                    return true;
+            return false;
+        };
+        if (WaitFor("the field's focus", caret))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "no caret along the row at y " << row.y << " from x " << row.left
+                                             << " to " << row.right << ":" << Row(Spot{row.left, row.y}, 0,
+                                                                                   row.right - row.left);
     }
 
     // True three times in a row, 100 ms apart: a screen at rest, not one sliding or fading past.
@@ -274,7 +303,7 @@ protected:
 
         // 2. The logon screen: the name, then "Connect".
         ASSERT_TRUE(WaitForScreen("the logon screen", m_layout.connectBox, kStandardBox));
-        ASSERT_TRUE(ClearAndType(m_layout.nameField, 12, "Tester"));
+        ASSERT_TRUE(ClickAndType(m_layout.nameField, m_layout.nameFieldRow, 12, "Tester"));
         ASSERT_TRUE(Click(m_layout.connect));
         ASSERT_TRUE(WaitFor("the address request", [&] { return !m_servers.AddressService().GetRequests().empty(); }));
         EXPECT_EQ(m_servers.AddressService().GetRequests()[0], ExpectedAddressRequest(m_servers.GetAddress()));
@@ -283,7 +312,7 @@ protected:
 
         // 3. The world list opens world select; a refused join brings "Enter World" back for a second one.
         ASSERT_TRUE(WaitForScreen("the world select screen", m_layout.enterWorldBox, kStandardBox));
-        ASSERT_TRUE(ClearAndType(m_layout.worldField, 35, "my world!"));
+        ASSERT_TRUE(ClickAndType(m_layout.worldField, m_layout.worldFieldRow, 35, "my world!"));
         ASSERT_TRUE(Click(m_layout.enterWorld));
         ASSERT_TRUE(WaitFor("the first join", [&] { return m_road.Joins().size() == 1; }));
         EXPECT_EQ(m_road.Joins()[0], kJoinText);
@@ -376,8 +405,7 @@ TEST_F(PlayerRoad, FromTheTitleScreenIntoAWorldThroughItsHudDialogAndMenusAndOut
     // The server's dialog: a number, the box ticked, OK.
     ASSERT_TRUE(game.SendRemoteCall(RemoteCall("OnDialogRequest").String(1, kRoadShopDialog)));
     ASSERT_TRUE(WaitForScreen("the dialog", m_layout.okBox, kStandardBox));
-    ASSERT_TRUE(Click(m_layout.amountField));
-    ASSERT_TRUE(m_display.Type("3"));
+    ASSERT_TRUE(ClickAndType(m_layout.amountField, m_layout.amountFieldRow, 0, "3"));
     ASSERT_TRUE(Click(m_layout.giftBox));
     ASSERT_TRUE(Click(m_layout.ok));
     ASSERT_TRUE(WaitFor("the dialog reply",

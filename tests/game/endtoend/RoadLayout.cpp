@@ -88,6 +88,12 @@ Spot FieldSpot(Entity* field)
     return Spot{int(b.x + 20), int(b.y + b.h / 2)};
 }
 
+FieldRow RowOfField(Entity* field)
+{
+    const ScreenBox b = BoxOf(field);
+    return FieldRow{int(b.x), int(b.x + b.w), int(b.y + b.h / 2)};
+}
+
 std::vector<uint8_t> FileBytes(const std::string& path)
 {
     const std::string text = ReadFileText(path);
@@ -259,6 +265,7 @@ void BuildScreensAt1024x768(RoadLayout& layout)
     ASSERT_NE(logon, nullptr);
     run.Settle();
     layout.nameField = FieldSpot(logon->FindEntityByName("name_input_box"));
+    layout.nameFieldRow = RowOfField(logon->FindEntityByName("name_input_box"));
     layout.connect = Centre(logon->FindEntityByName("Start"));
     layout.connectBox = BoxMargin(logon->FindEntityByName("BGRectStart"));
 
@@ -269,6 +276,7 @@ void BuildScreensAt1024x768(RoadLayout& layout)
     ASSERT_NE(world, nullptr);
     run.Settle();
     layout.worldField = FieldSpot(world->FindEntityByName("name_input_box"));
+    layout.worldFieldRow = RowOfField(world->FindEntityByName("name_input_box"));
     layout.enterWorld = Centre(world->FindEntityByName("Start"));
     layout.enterWorldBox = BoxMargin(world->FindEntityByName("BGRectStart"));
 
@@ -291,6 +299,7 @@ void BuildScreensAt1024x768(RoadLayout& layout)
     ASSERT_NE(dialog, nullptr);
     run.Settle();
     layout.amountField = FieldSpot(dialog->FindEntityByName("input_string|amount"));
+    layout.amountFieldRow = RowOfField(dialog->FindEntityByName("input_string|amount"));
     layout.giftBox = Centre(dialog->FindEntityByName("input_checkbox|gift"));
     layout.ok = Centre(dialog->FindEntityByName("button_ok"));
     layout.okBox = BoxMargin(dialog->FindEntityByName("BGRectbutton_ok"));

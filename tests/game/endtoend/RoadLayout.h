@@ -24,6 +24,12 @@ struct Spot
     int x = 0, y = 0;
 };
 
+// The row through a text field's middle, from its left end to its right end: the caret of a focused field crosses it.
+struct FieldRow
+{
+    int left = 0, right = 0, y = 0;
+};
+
 // The console's bottom line of text: its band from top to bottom, from the display's left edge to its right edge,
 // and where each letter of a line drawn there starts and (last) where the line ends.
 struct ConsoleRow
@@ -45,10 +51,12 @@ struct RoadLayout
     Spot popUpCancel;
     // Logon screen.
     Spot nameField;
+    FieldRow nameFieldRow;
     Spot connect;
     Spot connectBox;
     // World select screen.
     Spot worldField;
+    FieldRow worldFieldRow;
     Spot enterWorld;
     Spot enterWorldBox;
     // The HUD: MENU's first light bar and its rim, CHAT's middle dot and its rim, quick slot 0's icon.
@@ -60,6 +68,7 @@ struct RoadLayout
     Spot quickSlot0;
     // The shop dialog.
     Spot amountField;
+    FieldRow amountFieldRow;
     Spot giftBox;
     Spot ok;
     Spot okBox;

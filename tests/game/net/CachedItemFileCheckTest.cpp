@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -16,6 +15,7 @@
 #include "tests/support/FileText.h"
 #include "tests/support/SparseFile.h"
 #include "tests/support/TestTime.h"
+#include "tests/support/ThreadCpuTime.h"
 
 namespace
 {
@@ -62,16 +62,16 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    // Drives until done, keeping the longest frame and whether the overlay stayed up while the files were checked.
+    // Drives until done, keeping the longest frame (in main-thread CPU time: a busy machine takes real time, not
+    // that) and whether the overlay stayed up while the files were checked.
     template <typename Done> ::testing::AssertionResult TimedDrive(const std::string& condition, Done done)
     {
         return DriveUntil(
             condition, servers, clock,
             [&] {
-                const auto start = std::chrono::steady_clock::now();
+                const double start = ThreadCpuMs();
                 Step();
-                const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-                worstFrameMs = std::max(worstFrameMs, took.count());
+                worstFrameMs = std::max(worstFrameMs, ThreadCpuMs() - start);
                 if (flow().IsCheckingItemFiles())
                 {
                     checkFrames++;

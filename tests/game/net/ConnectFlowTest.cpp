@@ -82,6 +82,41 @@ TEST(ServerAddressReplyParse, FieldsAndPorts)
     }
 }
 
+TEST(ServerAddressReplyParse, ValuesPastWhatTheGameCanUse)
+{
+    const std::string longest(ServerAddressReply::kMostServerBytes, 'a');
+    const std::string maint(ServerAddressReply::kMostMaintBytes, 'm');
+    struct Row
+    {
+        std::string body;
+        std::string server;
+        int32_t port;
+        std::string maint;
+    };
+    const Row rows[] = {
+        {"server|" + longest + "\nport|1\n", longest, 1, ""},
+        // Longer than a host name can be: no server.
+        {"server|" + longest + "a\nport|1\n", "", 1, ""},
+        {"server|" + std::string(1 << 20, 'a') + "\nport|1\n", "", 1, ""},
+        {"server|a\nport|17091" + std::string(5000, 'x') + "\n", "a", 17091, ""},
+        {"server|a\nport|" + std::string(5000, '7') + "\n", "a", ServerAddressReply::kPortOutOfRange, ""},
+        // A long maintenance text is shown cut.
+        {"maint|" + maint + "\nserver|a\n", "a", 0, maint},
+        {"maint|" + maint + "more\nserver|a\n", "a", 0, maint},
+        {"maint|" + maint + std::string(1 << 20, 'm') + "\nserver|a\n", "a", 0, maint},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.body.substr(0, 40) + "... of " + std::to_string(row.body.size()) + " bytes");
+        LogCapture log;
+        const ServerAddressReply reply = ParseServerAddressReply(row.body);
+        EXPECT_EQ(reply.server, row.server);
+        EXPECT_EQ(reply.port, row.port);
+        EXPECT_EQ(reply.maint, row.maint);
+        EXPECT_EQ(log.HasLine("Ignoring a server address of more than 255 bytes"), row.server.empty());
+    }
+}
+
 TEST_F(ConnectFlowTest, AddressReplyConnectsOrExplainsWhyNot)
 {
     for (const char* bad : {"server|127.0.0.5\nport|0\n", "server|127.0.0.5\n", "server|127.0.0.5\nport|70000\n",

@@ -4,7 +4,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "source/App.h"
@@ -14,6 +18,8 @@
 #include "source/net/NetMessage.h"
 #include "tests/game/net/ClientTestFixture.h"
 #include "tests/support/FileText.h"
+#include "tests/support/TestTime.h"
+#include "tests/support/ThreadCpuTime.h"
 #include "vantor/platform/PlatformState.h"
 
 namespace
@@ -303,6 +309,64 @@ TEST_F(ClientTest, DispatchByKind)
     EXPECT_EQ(logon.channel, 0);
     EXPECT_EQ(logon.bytes.back(), 0);
     EXPECT_EQ(logon.bytes.size(), logon.Text().size() + 5);
+}
+
+// A server that sends faster than the client handles: 20,000 control texts queued for the client at once, which the
+// server (beside the client, in a thread of its own, as a real one is) sends on as fast as the acknowledgements let
+// it. Each frame hands on at most its budget of events and leaves the rest, in order, for the next: the frames keep
+// coming, each short in main-thread CPU time; every text is handled once, in order; the connection stays up.
+TEST_F(ClientTest, ABurstOfControlTextsIsHandledOverFramesOnceAndInOrder)
+{
+    ASSERT_TRUE(ConnectToServer());
+    constexpr int kTexts = 20000;
+    std::vector<std::string> expected;
+    for (int i = 0; i < kTexts; i++)
+    {
+        ASSERT_TRUE(server().SendText(3, "action|log\nmsg|burst " + std::to_string(i)));
+        expected.push_back("`oburst " + std::to_string(i) + "``");
+    }
+    console->lines.clear();
+
+    std::atomic<bool> serving{true};
+    std::thread serverThread([&] {
+        while (serving)
+        {
+            server().Pump();
+            usleep(50);
+        }
+    });
+    double longestMs = 0;
+    size_t mostInAFrame = 0;
+    int frames = 0;
+    bool alwaysConnected = true;
+    const auto deadline = std::chrono::steady_clock::now() + TestTimeLimit(std::chrono::milliseconds(120000));
+    while (console->lines.size() < expected.size() && std::chrono::steady_clock::now() < deadline)
+    {
+        const size_t before = console->lines.size();
+        const double start = ThreadCpuMs();
+        Step();
+        longestMs = std::max(longestMs, ThreadCpuMs() - start);
+        mostInAFrame = std::max(mostInAFrame, console->lines.size() - before);
+        alwaysConnected = alwaysConnected && client().connected;
+        frames++;
+        clock.Advance(10.0);
+    }
+    serving = false;
+    serverThread.join();
+
+    EXPECT_EQ(console->lines, expected);
+    EXPECT_LE(mostInAFrame, ENetClient::kMostEventsPerUpdate);
+    EXPECT_GE(frames, int(expected.size() / ENetClient::kMostEventsPerUpdate));
+    // Handing on 20,000 texts in one frame took over a second of CPU time under the sanitizers.
+    EXPECT_LE(longestMs, TestTimeLimitMs(250)) << "over " << frames << " frames";
+    EXPECT_TRUE(alwaysConnected);
+
+    // Still the same live connection, both ways.
+    EXPECT_EQ(client().GetState(), ENetClientState::Connected);
+    EXPECT_EQ(server().GetDisconnectCount(), 0);
+    SendTextPacket(NetMessageKind::ActionText, "action|still_here\n", client().GetPeer());
+    ASSERT_TRUE(Drive("the text after the burst", [&] { return server().ReceivedActions().size() == 1; }));
+    EXPECT_EQ(server().ReceivedActions()[0], "action|still_here\n");
 }
 
 TEST_F(ClientTest, CompressedTrafficIsCountedBothWays)

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +15,7 @@
 #include "tests/support/SparseFile.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestTime.h"
+#include "tests/support/ThreadCpuTime.h"
 
 namespace
 {
@@ -73,10 +73,9 @@ TEST_F(OnlineFlowTest, ThreeHundredMiBItemFileIsCheckedAsItArrives)
     ASSERT_TRUE(DriveUntil(
         "enter_game", servers, clock,
         [&] {
-            const auto start = std::chrono::steady_clock::now();
+            const double start = ThreadCpuMs();
             Step();
-            const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-            worstFrameMs = std::max(worstFrameMs, took.count());
+            worstFrameMs = std::max(worstFrameMs, ThreadCpuMs() - start);
         },
         [this] { return CountAction("action|enter_game\n") == 1 || ConsoleHas(kDamagedLine); },
         DriveLimits{10.0, 20000, kDriveLoopRealMs, 0}));
@@ -87,7 +86,8 @@ TEST_F(OnlineFlowTest, ThreeHundredMiBItemFileIsCheckedAsItArrives)
     std::error_code error;
     EXPECT_EQ(std::filesystem::file_size(scope.dir() + "cache/game/big.qvtex", error), uint64_t(size));
     EXPECT_FALSE(FileExists(scope.dir() + "cache/game/big.qvtex.part"));
-    // No frame takes the whole file: each handles what one read brought.
+    // No frame takes the whole file: each handles what one read brought (in main-thread CPU time, which a busy
+    // machine does not stretch).
     EXPECT_LT(worstFrameMs, TestTimeLimitMs(250));
     // Memory does not follow the file's size (the sanitizer's own bookkeeping allowed for).
     EXPECT_LT(growth, 64 * kSparseMiB);

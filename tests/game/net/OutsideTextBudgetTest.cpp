@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,10 +17,12 @@
 #include <vector>
 
 #include "source/Component/GameLogicComponent.h"
+#include "source/net/ConnectFlow.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/HeapMeter.h"
 #include "tests/support/OutsideTexts.h"
 #include "tests/support/TestTime.h"
+#include "tests/support/ThreadCpuTime.h"
 #include "tests/support/server/BulkHttpSender.h"
 #include "vantor/core/Logging.h"
 #include "vantor/net/NetHTTP.h"
@@ -126,6 +130,64 @@ TEST(OutsideTextBudget, EveryReaderAndShapeAt16MiB)
         }
     }
     SetDebugOutputSink(previous);
+}
+
+// The address reply read as the game reads it, a frame's slice at a time, in every shape at 16 MiB: no step copies
+// more than a bounded part of the text, so a shape of one long line (the plain text, one long value) steps within
+// the bound of the newline shape's steps, which each hold many lines. Copying all of a long line in one step (a
+// buffer grown by doubling, a value taken whole) touched more than 11 MiB of fresh memory in one step and took
+// several times the newline shape's longest step. Fresh memory is counted in the pages the step faulted in, which a
+// busy machine does not change; time is the main thread's CPU time.
+TEST(OutsideTextBudget, AddressReplyStepsOfEveryShapeAt16MiB)
+{
+    constexpr double kMostStepOverNewlines = 3.0;
+    // A slice and its line's share of a buffer for the whole text, with the sanitizer's shadow of that buffer.
+    constexpr long kMostFreshBytesPerStep = 4 * 1024 * 1024;
+    const long mostFreshPages = kMostFreshBytesPerStep / sysconf(_SC_PAGESIZE);
+    struct Steps
+    {
+        double longestMs = 0;
+        long mostFreshPages = 0;
+    };
+    // The reader is made before its steps are measured.
+    const auto readInSteps = [](const std::string& text) {
+        ServerAddressReplyReader reader(text);
+        Steps steps;
+        for (bool done = false; !done;)
+        {
+            rusage before{}, after{};
+            getrusage(RUSAGE_THREAD, &before);
+            const double start = ThreadCpuMs();
+            done = reader.Read(ConnectFlow::kAddressReplyBytesPerFrame);
+            steps.longestMs = std::max(steps.longestMs, ThreadCpuMs() - start);
+            getrusage(RUSAGE_THREAD, &after);
+            steps.mostFreshPages = std::max(steps.mostFreshPages, after.ru_minflt - before.ru_minflt);
+        }
+        return steps;
+    };
+    // Read again when over the bound (up to twice), the shortest longest step counting: a run may catch other
+    // work of the machine.
+    const auto measure = [&](const Shape& shape, double boundMs) {
+        const std::string text = shape.make("", "server", kTextBytes);
+        Steps best = readInSteps(text);
+        for (int run = 0; run < 2 && best.longestMs > boundMs; run++)
+            best.longestMs = std::min(best.longestMs, readInSteps(text).longestMs);
+        return best;
+    };
+    const std::vector<Shape> shapes = Shapes();
+    const Shape* newlines = nullptr;
+    for (const Shape& shape : shapes)
+        newlines = std::string(shape.name) == "all newlines" ? &shape : newlines;
+    ASSERT_NE(newlines, nullptr);
+    const double reference = std::min(measure(*newlines, 0).longestMs, measure(*newlines, 0).longestMs);
+    for (const Shape& shape : shapes)
+    {
+        SCOPED_TRACE(shape.name);
+        const Steps steps = measure(shape, kMostStepOverNewlines * reference);
+        EXPECT_LE(steps.mostFreshPages, mostFreshPages);
+        EXPECT_LE(steps.longestMs, kMostStepOverNewlines * reference)
+            << "its longest step against " << reference << " ms for newlines";
+    }
 }
 
 namespace
