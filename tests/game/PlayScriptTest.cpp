@@ -96,8 +96,26 @@ std::vector<pid_t> LiveChildren()
 enum class Ending
 {
     Terminated,  // SIGTERM to the script (kill, a service manager)
-    CtrlC        // SIGINT to the terminal's foreground process group
+    CtrlC,       // SIGINT to the terminal's foreground process group
+    AltQ         // the game closed by its key, on the play's virtual display
 };
+
+// Runs xdotool with the arguments on the display; true when it succeeded within the time limit.
+bool Xdotool(const std::string& display, const std::vector<std::string>& args)
+{
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        setenv("DISPLAY", display.c_str(), 1);
+        std::vector<char*> argv{const_cast<char*>("xdotool")};
+        for (const std::string& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execvp("xdotool", argv.data());
+        _exit(127);
+    }
+    return pid > 0 && WaitForChild(pid, TestTimeLimit(std::chrono::seconds(30))) == 0;
+}
 
 // A copy of the repository's play command in a folder of its own, with the game already built: the build step
 // (scripts/setup) has nothing to do there, and bin/ holds the test build's game and local server. This process
@@ -255,8 +273,17 @@ TEST_P(PlayFolder, ASecondPlayIsRefusedAndTheFirstEndsWithAllItStarted)
 
     if (GetParam() == Ending::Terminated)
         ASSERT_EQ(kill(first, SIGTERM), 0);
-    else
+    else if (GetParam() == Ending::CtrlC)
         ASSERT_EQ(kill(-first, SIGINT), 0);
+    else
+    {
+        const std::string said = "virtual display ";
+        const std::string text = Output("first.txt");
+        const size_t at = text.find(said);
+        ASSERT_NE(at, std::string::npos);
+        const std::string display = text.substr(at + said.size(), text.find(' ', at + said.size()) - at - said.size());
+        ASSERT_TRUE(Xdotool(display, {"key", "alt+q"})) << display;
+    }
     const int status = WaitForPlay(first, std::chrono::minutes(1));
     EXPECT_NE(status, -1) << "the play did not end:\n" << Output("first.txt");
     // The game closed as its close box closes it: it saved its settings.
@@ -266,7 +293,16 @@ TEST_P(PlayFolder, ASecondPlayIsRefusedAndTheFirstEndsWithAllItStarted)
     EXPECT_FALSE(FileExists(bin + "localserver.port"));
 }
 
-INSTANTIATE_TEST_SUITE_P(PlayScript, PlayFolder, ::testing::Values(Ending::Terminated, Ending::CtrlC),
+INSTANTIATE_TEST_SUITE_P(PlayScript, PlayFolder, ::testing::Values(Ending::Terminated, Ending::CtrlC, Ending::AltQ),
                          [](const ::testing::TestParamInfo<Ending>& info) {
-                             return std::string(info.param == Ending::Terminated ? "EndedBySigterm" : "EndedByCtrlC");
+                             switch (info.param)
+                             {
+                             case Ending::Terminated:
+                                 return std::string("EndedBySigterm");
+                             case Ending::CtrlC:
+                                 return std::string("EndedByCtrlC");
+                             case Ending::AltQ:
+                                 break;
+                             }
+                             return std::string("EndedByTheGameClosing");
                          });
