@@ -15,8 +15,8 @@
 // cached item data, and for 3 inputs in 4 (by the low bits of the first byte) the server's acceptance of the logon,
 // which asks for the item data as a server's does when the cache does not match; an input's item data is then
 // taken and what follows it runs: the item table, the check of the item files and their downloads. Acceptances in
-// the input are taken the same way. No input reaches the network: there is no address service and no content host
-// (their requests fail at once, with nothing to connect to).
+// the input are taken the same way. No input reaches the network: the address service and the content host are
+// empty names, which no request connects to.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
