@@ -298,6 +298,8 @@ const PlayCase kCases[] = {
     {"ThePlayerSpawnsUnderTheLogonNameAndIsWelcomed",
      [](LocalPlay& t) {
          EXPECT_EQ(t.Logic().GetLocalAvatar()->GetName(), kShownName);
+         // The welcome follows the spawn, in the same frame or a later one.
+         t.Run("the welcome", [&] { return t.ConsoleHas("Welcome to `wSTART``") && t.ConsoleHas("`w/dialog``"); });
          EXPECT_TRUE(t.ConsoleHas("Welcome to `wSTART``"));
          EXPECT_TRUE(t.ConsoleHas("`w/dialog``"));
      }},
