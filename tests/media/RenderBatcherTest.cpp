@@ -298,6 +298,17 @@ INSTANTIATE_TEST_SUITE_P(
         ReorderCase{"GapBetweenQuadsOfARunOverlapsNothing",
                     {{'b', 30, 0, 40, 8}, {'a', 0, 0, 8, 8}, {'a', 12, 0, 20, 8}, {'b', 9, 0, 11, 8}},
                     {12, 12}},
+        // Three states taking turns, nothing overlapping: each joins its first run.
+        ReorderCase{"ThreeStatesTakingTurnsApart",
+                    {{'a', 0, 0, 10, 10}, {'b', 20, 0, 30, 10}, {'c', 40, 0, 50, 10}, {'a', 0, 20, 10, 30},
+                     {'b', 20, 20, 30, 30}, {'c', 40, 20, 50, 30}},
+                    {12, 12, 12}},
+        // A stretch of 'b' in a row joins its run in turn; the 'a' coming back over the stretch's last quad still
+        // goes after it, and the 'b' after that, apart from everything, joins the first run of 'b'.
+        ReorderCase{"AStateComingBackOverAStretchOfAnotherStaysAfterIt",
+                    {{'a', 0, 0, 10, 10}, {'b', 20, 0, 30, 10}, {'b', 40, 0, 50, 10}, {'b', 100, 100, 110, 110},
+                     {'a', 105, 105, 115, 115}, {'b', 60, 0, 70, 10}},
+                    {6, 24, 6}},
         // Off the screen to the right nothing can overlap: it joins the first run.
         ReorderCase{"OutsideTheViewOverlapsNothing",
                     {{'a', 0, 0, 10, 10}, {'b', 0, 0, 200, 100}, {'a', 140, 0, 150, 10}},

@@ -243,30 +243,32 @@ void RenderBatcher::AppendQuad(Surface* surface, Surface* key, const float (&x)[
     }
     m_quadExact.push_back(exactIndex);
     m_quadSurfaces.push_back(surface);
-    Place(key, AreaOf(corners));
+    Place(key);
 }
 
-void RenderBatcher::Place(Surface* surface, const QuadOverlapGrid::Area& area)
+void RenderBatcher::Place(Surface* surface)
 {
-    if (!m_gridReady)
-    {
-        m_overlaps.Reset(GetOrtho2DWidth(), GetOrtho2DHeight());
-        m_gridReady = true;
-    }
+    const size_t quad = m_quadRuns.size();
     const int32_t last = int32_t(m_runs.size()) - 1;
     if (last >= 0 && m_lastRunIsFirstOfSurface && m_runs[size_t(last)].surface == surface)
     {
-        // The only run of the surface is the last one: the earliest the quad may join, whatever it overlaps.
-        AddToRun(last, area);
+        // The only run of the surface is the last one: the earliest the quad may join, whatever it overlaps. It
+        // joins in the order it came; what it covers matters only once another state comes back (below).
+        m_runs[size_t(last)].count += kQuadVertices;
+        m_quadRuns.push_back(last);
         return;
     }
-    QuadOverlapGrid::Cells cells = m_overlaps.Locate(area);
     int32_t& latest = LatestRunOf(surface);
     int32_t run = -1;
-    if (latest >= 0)
+    QuadOverlapGrid::Cells cells;
+    const bool search = latest >= 0;
+    if (search)
     {
-        // An overlap above the surface's latest run rules out all its runs (and one in the last run leaves only
-        // the last), so the search may stop at the first such.
+        // The state comes back after another one: the quads queued since its latest run decide how early this
+        // one may be drawn. An overlap above the surface's latest run rules out all its runs (and one in the last
+        // run leaves only the last), so the search may stop at the first such.
+        AddWaitingOverlaps(quad);
+        cells = m_overlaps.Locate(AreaOf(m_quads[quad].corner));
         const int32_t floor = std::max(0, m_overlaps.HighestOverlap(cells, std::min(latest + 1, last)));
         for (int32_t i = floor; i <= latest; i++)
         {
@@ -288,17 +290,30 @@ void RenderBatcher::Place(Surface* surface, const QuadOverlapGrid::Area& area)
     }
     m_runs[size_t(run)].count += kQuadVertices;
     m_quadRuns.push_back(run);
-    if (run > 0)
-        m_overlaps.Add(cells, run);
+    if (search)
+    {
+        if (run > 0)
+            m_overlaps.Add(cells, run);
+        m_gridQuads = quad + 1;
+    }
 }
 
-void RenderBatcher::AddToRun(int32_t run, const QuadOverlapGrid::Area& area)
+void RenderBatcher::AddWaitingOverlaps(size_t end)
 {
-    m_runs[size_t(run)].count += kQuadVertices;
-    m_quadRuns.push_back(run);
-    // A quad of the first run never decides where a later one goes: every search starts at the first run anyway.
-    if (run > 0)
-        m_overlaps.Add(m_overlaps.Locate(area), run);
+    if (!m_gridReady)
+    {
+        m_overlaps.Reset(GetOrtho2DWidth(), GetOrtho2DHeight());
+        m_gridReady = true;
+        m_gridQuads = 0;
+    }
+    // In the order they were placed, as if each had been added then. A quad of the first run never decides where
+    // a later one goes: every search starts at the first run anyway.
+    for (; m_gridQuads < end; m_gridQuads++)
+    {
+        const int32_t run = m_quadRuns[m_gridQuads];
+        if (run > 0)
+            m_overlaps.Add(m_overlaps.Locate(AreaOf(m_quads[m_gridQuads].corner)), run);
+    }
 }
 
 int32_t& RenderBatcher::LatestRunOf(Surface* surface)
@@ -394,6 +409,7 @@ void RenderBatcher::Clear()
     m_reordered = false;
     m_lastRunIsFirstOfSurface = false;
     m_gridReady = false;
+    m_gridQuads = 0;
     ForgetLatestRuns();
 }
 
@@ -482,6 +498,8 @@ void RenderBatcher::Flush(int32_t mode)
         m_quadRuns.clear();
         m_quadSurfaces.clear();
         m_quadExact.clear();
+        m_gridReady = false;
+        m_gridQuads = 0;
         ForgetLatestRuns();
         m_flushing = false;
     }
@@ -583,7 +601,7 @@ void RenderBatcher::ForgetSurface(Surface* surface)
     {
         m_quadExact.push_back(keptExact[quad]);
         m_quadSurfaces.push_back(owners[quad]);
-        Place(keys[quad], AreaOf(m_quads[quad].corner));
+        Place(keys[quad]);
     }
 }
 

@@ -43,7 +43,8 @@ struct BatchRun
 // earliest run of its surface that nothing queued after it overlaps (QuadOverlapGrid), so quads of one
 // texture go out together however their calls interleave with other textures', while wherever two quads
 // share a pixel the later call still draws over the earlier one: the picture is the one drawing every quad in
-// call order gives.
+// call order gives. Quads of one state in a row keep their order, and what they cover is looked at only when
+// another state comes back after them.
 class RenderBatcher
 {
 public:
@@ -105,9 +106,11 @@ private:
         BatchVertex corner[4];
     };
 
-    // Queues a quad (already the last of m_quads) into a run; the area is what it covers.
-    void Place(Surface* surface, const QuadOverlapGrid::Area& area);
-    void AddToRun(int32_t run, const QuadOverlapGrid::Area& area);
+    // Queues the first quad of m_quads without a run into a run of the surface (a key): in the order the quads came
+    // while one state follows itself, searching the overlaps only where a state comes back after another.
+    void Place(Surface* surface);
+    // Puts the placed quads up to `end` that are not in the overlap grid yet into it.
+    void AddWaitingOverlaps(size_t end);
     void AppendRect(Surface* surface, const Rect& dst, const Rect& src, uint32_t color, bool exact);
     // The quad of the surface joins runs of the key (Surface::BatchRunKey).
     void AppendQuad(Surface* surface, Surface* key, const float (&x)[4], const float (&y)[4], const float (&u)[4],
@@ -141,6 +144,7 @@ private:
     bool m_reordered = false;  // some quad went into a run before the last
     bool m_lastRunIsFirstOfSurface = false;  // no run before the last has its surface
     bool m_gridReady = false;
+    size_t m_gridQuads = 0;  // the quads before this one are in the overlap grid (when it is ready)
     // Each queued surface's latest run, open-addressed by the surface's address (null: a free slot), and the
     // slots in use; kept between frames.
     struct LatestRun
