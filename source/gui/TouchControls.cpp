@@ -10,7 +10,6 @@
 #include "vantor/core/KeyCodes.h"
 #include "vantor/core/Services.h"
 #include "vantor/core/Variant.h"
-#include "vantor/platform/DrawMath.h"
 #include "vantor/gui/EmitVirtualKeyComponentAdvanced.h"
 #include "vantor/gui/EntityAccessors.h"
 #include "vantor/gui/EntityFactories.h"
@@ -18,6 +17,7 @@
 #include "vantor/gui/EntityUtils.h"
 #include "vantor/gui/TouchHandlerArcadeComponent.h"
 #include "vantor/gui/TouchHandlerComponent.h"
+#include "vantor/platform/DrawMath.h"
 #include "vantor/platform/ScreenScaling.h"
 
 namespace
