@@ -345,7 +345,9 @@ const PlayCase kCases[] = {
          const Tile& door = *t.CurrentWorld()->GetTileMap().GetTile(kGardenDoorX, kGardenDoorRow);
          ASSERT_TRUE(door.IsDoor());
          EXPECT_EQ(door.extra->text, "START");
-         // The welcome tells of what the garden has: its door, and no sign.
+         // The welcome tells of what the garden has: its door, and no sign. It may come in a later frame than the
+         // world, as the server's messages are handed on a budget a frame.
+         t.Run("the garden's welcome", [&] { return t.ConsoleHas("Welcome to `wGARDEN``"); });
          const std::string welcome = t.ConsoleLine("Welcome to `wGARDEN``");
          EXPECT_NE(welcome.find("the door leads to `wSTART``."), std::string::npos) << welcome;
          EXPECT_EQ(welcome.find("sign"), std::string::npos) << welcome;
