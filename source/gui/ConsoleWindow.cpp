@@ -187,11 +187,7 @@ void LayOutConsoleWindow(Entity* parent)
         }
     }
 
-    // The handle as it is built at this size; the tool bar's grip, laid out before, sets the handles' height.
-    Entity* grab = parent->FindEntityByName("ConsoleGrab");
-    FitGripToScreen(grab);
-    if (grab && !Find("ItemsParent"))
-        layout.dragHandleHeight = GetEntitySize(grab).y;
+    Entity* grab = FitConsoleGrabToScreen();
 
     // The handle, where it rests and where it is going keep their share of the screen's height.
     Variant* laidOut = parent->GetVar(kLaidOutHeightVar);
@@ -210,6 +206,16 @@ void LayOutConsoleWindow(Entity* parent)
     LayoutConsoleLog();
     // The touch controls' room above the tool bar ends at the window laid out now.
     LayoutTouchControls();
+}
+
+Entity* FitConsoleGrabToScreen()
+{
+    // The handle as it is built at this size; the tool bar's grip, laid out before, sets the handles' height.
+    Entity* grab = Find("ConsoleGrab");
+    FitGripToScreen(grab);
+    if (grab && !Find("ItemsParent"))
+        GetHudLayout().dragHandleHeight = GetEntitySize(grab).y;
+    return grab;
 }
 
 Entity* BuildConsoleLog(const Vector2& position, const Vector2& size, bool scrolling)

@@ -29,6 +29,9 @@ float ConsoleLowerBandHeight();
 // After a change of the screen size: the window takes its size for the new screen, its letters and chat bar
 // follow, and the handle keeps its height in proportion to the screen's.
 void LayOutConsoleWindow(Entity* parent);
+// Fits the console's handle to the screen's size and records its height as the handles' height (unless the tool
+// bar's grip sets it); returns the handle, or null without a console.
+Entity* FitConsoleGrabToScreen();
 void RemoveConsoleLog();
 // Runs on every handle move: the chat bar sits on the handle, the rectangle reaches down to the bar (or the
 // handle), and the tool bar is kept two handle heights below the handle.

@@ -148,6 +148,8 @@ void LayOutWorldSelectMenu(Entity* menu)
     // The row sits just below the console window, pulled down to the lower band.
     const float x0 = MapFrom1024x768(45, 10).x;
     const float s = FitFontScaleToScreenLines(1, 1.0f, 13.0f);
+    // On a size change this menu is laid out before the console: its handle is fitted to the new size first.
+    FitConsoleGrabToScreen();
     const float y = GetHudLayout().dragHandleHeight + ConsoleLowerBandHeight();
     Entity* label = menu->FindEntityByName("name");
     SetEntityFont(label, 1, s);
