@@ -10,9 +10,11 @@
 // 5. The same world in a fresh process of this program whose environment holds no allocator tuning variables
 //    (MALLOC_*, GLIBC_TUNABLES): the program's own heap settings alone, as a player starts it.
 // For each: CPU time of the whole process (the software renderer's threads included) and of the main thread, per
-// second of wall time, over 2 s each, the game and the raw loop in turn for 5 rounds; the ratios game / raw are the
-// median of the rounds' ratios, with their range. Goals for the idle screens: main thread at most 1.3 times the raw
-// program's in every round. Also how evenly the title's frames come (each interval against the cap's 1/60 s).
+// frame, over 2 s each, the game and the raw loop in turn (in alternating slices of 1/4 s) for 5 rounds; the ratios
+// game / raw are the median of the rounds' ratios, with their range. Goals for the idle screens: main thread at most
+// 1.3 times the raw program's in every round. Also how evenly the title's frames come (each interval against the
+// cap's 1/60 s).
+// "only <title|select|world> <game|raw> <seconds>" runs one screen's game or raw loop alone, for a profiler.
 
 #include <GL/gl.h>
 #include <time.h>
@@ -54,6 +56,8 @@ namespace
 using Clock = std::chrono::steady_clock;
 constexpr double kSeconds = 2.0;
 constexpr int kRounds = 5;
+// A round's game and raw time come in alternating slices, so that both meet the same load from other programs.
+constexpr int kSlices = 8;
 constexpr double kFrameMs = 1000.0 / 60.0;
 constexpr int32_t kAvatars = 30;
 
@@ -66,23 +70,43 @@ double CpuSeconds(clockid_t clock)
 
 struct Load
 {
-    double process = 0;  // CPU seconds per wall second
+    double process = 0;  // CPU seconds per frame
     double mainThread = 0;
+    double framesPerSecond = 0;
 };
 
-// Runs iterations for kSeconds and returns the CPU used per wall second.
-Load Measure(const std::function<bool()>& iteration)
+// CPU and wall time of some slices of a loop and the frames they made.
+struct Totals
+{
+    double process = 0, mainThread = 0, wall = 0;
+    int64_t frames = 0;
+
+    // Per frame: a loop that falls behind the cap shows fewer frames, not less work.
+    Load PerFrame() const
+    {
+        const double perFrame = frames > 0 ? 1.0 / double(frames) : 0.0;
+        return {process * perFrame, mainThread * perFrame, wall > 0 ? double(frames) / wall : 0.0};
+    }
+};
+
+// Runs iterations (one frame each) for the given time and adds what they used.
+void Measure(const std::function<bool()>& iteration, double seconds, Totals& totals)
 {
     const Clock::time_point start = Clock::now();
     const double process = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID), thread = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-    while (Clock::now() - start < std::chrono::duration<double>(kSeconds))
+    while (Clock::now() - start < std::chrono::duration<double>(seconds))
+    {
         if (!iteration())
             break;
-    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-    return {(CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process) / wall, (CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - thread) / wall};
+        totals.frames++;
+    }
+    totals.wall += std::chrono::duration<double>(Clock::now() - start).count();
+    totals.process += CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process;
+    totals.mainThread += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - thread;
 }
 
-// A raw program's frame loop: draw, swap, then sleep until 1 ms before the next frame and yield until it.
+// A raw program's frame loop: draw, swap, read the window's events (as any program with a window must), then sleep
+// until 1 ms before the next frame and yield until it.
 class RawLoop
 {
 public:
@@ -92,6 +116,9 @@ public:
     {
         m_draw();
         m_backend.SwapBuffers();
+        PlatformEvent event;
+        while (m_backend.PollEvent(event))
+        {}
         const Clock::time_point now = Clock::now();
         if (m_next < now)
             m_next = now;
@@ -115,10 +142,33 @@ struct SceneLoads
     Load raw[kRounds];
 };
 
-// One frame of the game as GL receives it; then the game for kSeconds and that frame replayed by the raw loop from
-// atlases for kSeconds, in turn for kRounds rounds.
+// The game and a raw loop drawing with rawDraw, kSeconds each per round in alternating slices, for kRounds rounds.
+SceneLoads MeasureInTurn(PlatformBackend& backend, const std::function<void()>& rawDraw,
+                         const std::function<void()>& beforeGameSlice)
+{
+    SceneLoads loads;
+    for (int round = 0; round < kRounds; round++)
+    {
+        Totals game, raw;
+        for (int slice = 0; slice < kSlices; slice++)
+        {
+            if (beforeGameSlice)
+                beforeGameSlice();
+            Measure([] { return RunIteration(); }, kSeconds / kSlices, game);
+            RawLoop loop(backend, rawDraw);
+            Measure(loop, kSeconds / kSlices, raw);
+            Surface::ResetBoundTexture();
+        }
+        loads.game[round] = game.PerFrame();
+        loads.raw[round] = raw.PerFrame();
+    }
+    return loads;
+}
+
+// One frame of the game as GL receives it; then the game and that frame replayed by the raw loop from atlases, in
+// turn.
 SceneLoads MeasureScene(BaseApp& app, PlatformBackend& backend, DrawCallCounts& counts, size_t& quads,
-                        const std::function<void()>& beforeGameRound = {})
+                        const std::function<void()>& beforeGameSlice = {})
 {
     GLFrameRecorder& recorder = GLFrameRecorder::Get();
     recorder.ResetCounts();
@@ -128,22 +178,15 @@ SceneLoads MeasureScene(BaseApp& app, PlatformBackend& backend, DrawCallCounts& 
     recorder.StopRecording();
     counts = recorder.Counts();
     quads = recorder.Quads().size();
-    SceneLoads loads;
     AtlasReference atlas(recorder.Quads());
-    for (int round = 0; round < kRounds; round++)
-    {
-        if (beforeGameRound)
-            beforeGameRound();
-        loads.game[round] = Measure([] { return RunIteration(); });
-        RawLoop loop(backend, [&atlas] {
+    return MeasureInTurn(
+        backend,
+        [&atlas] {
             EnterOrtho2D();
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             atlas.Draw();
-        });
-        loads.raw[round] = Measure(loop);
-        Surface::ResetBoundTexture();
-    }
-    return loads;
+        },
+        beforeGameSlice);
 }
 
 // The allocator tuning variables of this environment, "NAME=value" each.
@@ -168,23 +211,27 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// The median of the rounds' ratios game / raw, with their range, for the process and the main thread.
+// The median of the rounds' ratios game / raw, with their range, for the process and the main thread per frame.
 void PrintRow(const char* name, const SceneLoads& loads)
 {
-    std::vector<double> game, raw, process, thread;
+    std::vector<double> game, raw, process, thread, gameRate, rawRate;
     for (int round = 0; round < kRounds; round++)
     {
         const Load& g = loads.game[round];
         const Load& r = loads.raw[round];
-        game.push_back(g.mainThread);
-        raw.push_back(r.mainThread);
+        game.push_back(g.mainThread * 1000.0);
+        raw.push_back(r.mainThread * 1000.0);
+        gameRate.push_back(g.framesPerSecond);
+        rawRate.push_back(r.framesPerSecond);
         process.push_back(r.process > 0 ? g.process / r.process : 0.0);
         thread.push_back(r.mainThread > 0 ? g.mainThread / r.mainThread : 0.0);
     }
-    std::printf("%-30s process ratio %.2f (%.2f-%.2f), main thread %.4f (raw %.4f), ratio %.2f (%.2f-%.2f)\n", name,
-                Median(process), *std::min_element(process.begin(), process.end()),
+    std::printf("%-30s process ratio %.2f (%.2f-%.2f), main thread %.3f ms (raw %.3f), ratio %.2f (%.2f-%.2f),"
+                " fps %.1f (raw %.1f)\n",
+                name, Median(process), *std::min_element(process.begin(), process.end()),
                 *std::max_element(process.begin(), process.end()), Median(game), Median(raw), Median(thread),
-                *std::min_element(thread.begin(), thread.end()), *std::max_element(thread.begin(), thread.end()));
+                *std::min_element(thread.begin(), thread.end()), *std::max_element(thread.begin(), thread.end()),
+                Median(gameRate), Median(rawRate));
 }
 
 // The game started on its own window, the world entered, and the world and its raw replay measured.
@@ -237,12 +284,68 @@ int RunWorldChild(int fd)
         return 1;
     ReportToParent(fd, loads);
 }
+
+// "only <title|select|world> <game|raw> <seconds>": one screen's loop alone for that long, for a profiler.
+int RunOnly(const std::string& screen, const std::string& loopName, double seconds)
+{
+    ProgramFolder folder;
+    SdlBackend backend;
+    if (!StartProgram(folder, backend))
+        return 1;
+    BaseApp& app = *GetLiveBaseApp();
+    Entity* gui = app.GetEntityRoot()->FindEntityByName("GUI");
+    if (screen == "select")
+    {
+        gui->DeleteAllChildren();
+        if (!CreateWorldSelectMenu(gui, "default|START\nadd_floater|HOME|0|1\nadd_floater|BUSY|12|1\n"))
+            return 1;
+        for (int i = 0; i < 240; ++i)
+            RunIteration();
+    }
+    else if (screen == "world")
+    {
+        gui->DeleteAllChildren();
+        if (!AppInstance() || !GameLogicInstance() ||
+            !BenchWorld::Enter(*AppInstance(), *GameLogicInstance(), kAvatars))
+            return 1;
+        for (int i = 0; i < 60; ++i)
+            RunIteration();
+    }
+    GLFrameRecorder& recorder = GLFrameRecorder::Get();
+    recorder.StartRecording();
+    app.RenderFrame();
+    GetSharedBatcher().Flush();
+    recorder.StopRecording();
+    AtlasReference atlas(recorder.Quads());
+    Surface::ResetBoundTexture();
+    RawLoop raw(backend, [&atlas] {
+        EnterOrtho2D();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        atlas.Draw();
+    });
+    Totals totals;
+    if (loopName == "raw")
+        Measure(raw, seconds, totals);
+    else
+        Measure([] { return RunIteration(); }, seconds, totals);
+    const Load load = totals.PerFrame();
+    std::printf("%s %s: main thread %.3f ms per frame, process %.3f ms, %.1f fps\n", screen.c_str(), loopName.c_str(),
+                load.mainThread * 1000.0, load.process * 1000.0, load.framesPerSecond);
+    ShutDown();
+    AudioManagerInstance()->Kill();
+    GamepadManagerInstance()->Kill();
+    backend.ShutdownVideo();
+    InstallPlatformBackend(nullptr);
+    return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "world") == 0)
         return RunWorldChild(std::atoi(argv[2]));
+    if (argc == 5 && std::strcmp(argv[1], "only") == 0)
+        return RunOnly(argv[2], argv[3], std::atof(argv[4]));
     const std::vector<std::string> tuning = TuningVariables();
     ProgramFolder folder;
     SdlBackend backend;
@@ -263,7 +366,7 @@ int main(int argc, char** argv)
     });
     DrawCallCounts titleCounts;
     size_t titleQuads = 0;
-    // The replay's time between rounds is no interval of the game's.
+    // The replay's time between slices is no interval of the game's.
     const SceneLoads title = MeasureScene(app, backend, titleCounts, titleQuads, [&measuring] { measuring = false; });
     timing.disconnect();
 
@@ -286,16 +389,13 @@ int main(int argc, char** argv)
     gui->DeleteAllChildren();
     for (int i = 0; i < 10; ++i)
         RunIteration();
-    SceneLoads empty;
-    for (int round = 0; round < kRounds; round++)
-    {
-        empty.game[round] = Measure([] { return RunIteration(); });
-        RawLoop rawEmpty(backend, [] {
+    const SceneLoads empty = MeasureInTurn(
+        backend,
+        [] {
             EnterOrtho2D();
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        });
-        empty.raw[round] = Measure(rawEmpty);
-    }
+        },
+        {});
 
     // A world, entered from the (now empty) title.
     SceneLoads world;
@@ -320,7 +420,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::printf("window 1024 x 768 at the 60 fps cap, CPU seconds per wall second over %.0f s each, game and raw in"
+    std::printf("window 1024 x 768 at the 60 fps cap, CPU time per frame over %.0f s each, game and raw in"
                 " turn for %d rounds; ratios game / raw: median (range)\n",
                 kSeconds, kRounds);
     PrintRow("title screen", title);
