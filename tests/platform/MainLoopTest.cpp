@@ -268,6 +268,39 @@ TEST_F(MainLoopTest, FrameCapSpacesFramesOnTheManualClock)
     }
 }
 
+TEST_F(MainLoopTest, FrameCapSleepsAllButTheLastMillisecondAndYieldsOnlyThrough)
+{
+    // Time left before the next frame when the wait starts, the sleep it takes and the yields (0.25 ms each) that
+    // wait out the rest; a whole-millisecond sleep would leave up to two milliseconds to yield through.
+    struct Row
+    {
+        double remainingMs;
+        const char* sleep;  // nullptr: none
+        size_t yields;
+    };
+    const Row rows[] = {
+        {16.5, "SleepMicroseconds 15500", 4},
+        {15.75, "SleepMicroseconds 14750", 4},
+        {2.5, "SleepMicroseconds 1500", 4},
+        {1.5, "SleepMicroseconds 500", 4},
+        {1.0, nullptr, 4},
+        {0.75, nullptr, 3},
+        {-3.0, nullptr, 0},
+    };
+    OpenWindow();
+    GetPlatformState().frameRateCap = 60;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.remainingMs);
+        backend.log.clear();
+        GetPlatformState().nextFrameTimeMs = backend.nowMs + row.remainingMs;
+        ApplyFrameCap();
+        const Strings sleeps = Log({"SleepMs", "SleepMicroseconds"});
+        EXPECT_EQ(sleeps, row.sleep ? Strings{row.sleep} : Strings{});
+        EXPECT_EQ(Log({"YieldCpu"}).size(), row.yields);
+    }
+}
+
 TEST_F(MainLoopTest, FrameCapKeepsWorkingAfterDaysAndPastTheThirtyTwoBitWrap)
 {
     // A float deadline stops capping after 2^29 ms; a 32-bit clock wraps at 2^32 ms and then hangs the wait.

@@ -110,6 +110,12 @@ void FakeBackend::SleepMs(uint32_t ms)
     nowMs += ms;
 }
 
+void FakeBackend::SleepMicroseconds(uint32_t microseconds)
+{
+    log.push_back("SleepMicroseconds " + std::to_string(microseconds));
+    nowMs += microseconds / 1000.0;
+}
+
 void FakeBackend::YieldCpu()
 {
     log.push_back("YieldCpu");

@@ -80,6 +80,7 @@ public:
     void ShutdownNetworking() override;
     uint32_t TickCount() override;
     void SleepMs(uint32_t ms) override;
+    void SleepMicroseconds(uint32_t microseconds) override;
     void YieldCpu() override;
     size_t HeapFreeBytes() override { return heapFreeBytes; }
     void ReturnFreeHeap() override { log.push_back("ReturnFreeHeap"); }

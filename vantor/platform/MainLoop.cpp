@@ -158,11 +158,12 @@ void ApplyFrameCap()
     if (state.frameRateCap == 0)
         return;
     PlatformBackend& backend = GetPlatformBackend();
-    // Sleep through all but the last millisecond or so (a sleep may overrun by about that much), then wait
-    // out the rest, so that an idle window does not keep a core busy and frames still start on time.
+    // Sleep through all but the last millisecond (a sleep may overrun by about that much), then wait out the
+    // rest, so that an idle window does not keep a core busy and frames still start on time. The sleep is
+    // measured to the microsecond: whole milliseconds left up to one more millisecond to wait out busily.
     const double remaining = state.nextFrameTimeMs - GetPreciseTickMs();
-    if (remaining > kFrameWaitSpinMs + 1.0)
-        backend.SleepMs(static_cast<uint32_t>(remaining - kFrameWaitSpinMs));
+    if (remaining > kFrameWaitSpinMs)
+        backend.SleepMicroseconds(static_cast<uint32_t>((remaining - kFrameWaitSpinMs) * 1000.0));
     while (GetPreciseTickMs() < state.nextFrameTimeMs)
         backend.YieldCpu();
     state.nextFrameTimeMs = GetPreciseTickMs() + 1000.0 / static_cast<double>(state.frameRateCap);

@@ -101,6 +101,7 @@ public:
     // Time.
     virtual uint32_t TickCount() = 0;  // ms since boot, seeds the random generator
     virtual void SleepMs(uint32_t ms) = 0;
+    virtual void SleepMicroseconds(uint32_t microseconds) = 0;
     virtual void YieldCpu() = 0;
 
     // Memory the allocator holds free (freed by the program, not yet handed back to the system), and handing

@@ -179,6 +179,16 @@ uint32_t SdlBackend::TickCount()
 
 void SdlBackend::SleepMs(uint32_t ms) { SDL_Delay(ms); }
 
+void SdlBackend::SleepMicroseconds(uint32_t microseconds)
+{
+    timespec wait{};
+    wait.tv_sec = static_cast<time_t>(microseconds / 1000000u);
+    wait.tv_nsec = static_cast<long>(microseconds % 1000000u) * 1000L;
+    // Woken early by a signal: sleep the rest.
+    while (clock_nanosleep(CLOCK_MONOTONIC, 0, &wait, &wait) == EINTR)
+    {}
+}
+
 void SdlBackend::YieldCpu() { sched_yield(); }
 
 size_t SdlBackend::HeapFreeBytes() { return mallinfo2().fordblks; }

@@ -32,6 +32,7 @@ public:
 
     uint32_t TickCount() override;
     void SleepMs(uint32_t ms) override;
+    void SleepMicroseconds(uint32_t microseconds) override;
     void YieldCpu() override;
     size_t HeapFreeBytes() override;
     void ReturnFreeHeap() override;
