@@ -10,6 +10,7 @@
 #include <SDL_scancode.h>
 #include <SDL_mouse.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "vantor/core/BaseApp.h"
@@ -25,6 +26,7 @@
 #include "vantor/platform/SdlKeyTable.h"
 #include "vantor/platform/VideoModes.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestTime.h"
 #include "tests/support/services/TestApp.h"
 
 namespace fs = std::filesystem;
@@ -319,6 +321,21 @@ TEST(SdlBackendServices, SwitchedOffMessageBoxesShowAndPrintNothing)
     sdl.ShowMessageBox("Can't Find A Suitable PixelFormat.", "ERROR", MessageBoxIcon::Warning);
     sdl.ShutdownVideo();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(SdlBackendServices, SleepMicrosecondsSleepsAtLeastThatLongAndNotAThousandTimesLonger)
+{
+    // The frame cap sleeps all but its last millisecond with it; a second and more splits into seconds.
+    SdlBackend sdl;
+    for (uint32_t microseconds : {0u, 300u, 2500u, 1000250u})
+    {
+        SCOPED_TRACE(microseconds);
+        const auto start = std::chrono::steady_clock::now();
+        sdl.SleepMicroseconds(microseconds);
+        const auto slept = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(slept, std::chrono::microseconds(microseconds));
+        EXPECT_LT(slept, std::chrono::microseconds(microseconds) + TestTimeLimit(std::chrono::milliseconds(500)));
+    }
 }
 
 TEST(SdlKeyTranslation, KeycodesBecomeWindowsVirtualKeys)
