@@ -16,7 +16,9 @@
 //   count is the atlases'), frees what it read and draws the replay for the same second. Also printed: how much of
 //   its first picture matches the game's.
 // Rounds are interleaved and the median of each is printed; a ratio is the median of the rounds' ratios, with their
-// range. Goals: the world at most 1.25 times the reference and at most 1.03 times the floor.
+// range. Goals: the world at most 1.25 times the reference and at most 1.03 times the floor, and the textures GL
+// holds in the world (every texture of the context, counted from GL) no more than its images' own textures would
+// hold (the program's count, which counts each image as the texture of its own it had before the atlas).
 // Under AddressSanitizer the figures measure its shadow memory, not the program.
 #include <GL/gl.h>
 #include <SDL.h>
@@ -69,7 +71,9 @@ struct Memory
     long heapKb = -1;         // malloc'ed and in use (arena and mapped chunks), the GL driver's own included
     long heapFreeKb = -1;     // free inside the arenas
     long driverTextKb = -1;   // resident pages of the GL driver and its compiler library
-    long textureKb = -1;      // the program's own count of texture bytes it uploaded (none for the reference)
+    long textureKb = -1;      // the program's own count of texture bytes it uploaded (none for the reference): what
+                              // its images would hold as textures of their own
+    long heldTextureKb = -1;  // level 0 of every texture the GL context holds, 4 bytes a texel
     long threads = -1;
     long pictureMatchPermille = -1;  // the raw replay's first picture against the game's
 };
@@ -107,6 +111,25 @@ long DriverResidentKb()
     return kb;
 }
 
+// Names are handed out from 1 up; far more than any of the children makes.
+constexpr GLuint kMostTextureNames = 65536;
+
+long HeldTextureKb()
+{
+    long bytes = 0;
+    for (GLuint name = 1; name < kMostTextureNames; name++)
+    {
+        if (!glIsTexture(name))
+            continue;
+        glBindTexture(GL_TEXTURE_2D, name);
+        GLint width = 0, height = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+        bytes += long(width) * long(height) * 4;
+    }
+    return bytes / 1024;
+}
+
 [[noreturn]] void Report(int fd, long textureBytes = -1, long pictureMatchPermille = -1)
 {
     Memory memory;
@@ -117,6 +140,7 @@ long DriverResidentKb()
     memory.heapFreeKb = long(heap.fordblks / 1024);
     memory.driverTextKb = DriverResidentKb();
     memory.textureKb = textureBytes < 0 ? -1 : textureBytes / 1024;
+    memory.heldTextureKb = SDL_GL_GetCurrentContext() ? HeldTextureKb() : -1;
     memory.threads = StatusFieldKb("Threads:");
     memory.pictureMatchPermille = pictureMatchPermille;
     ReportToParent(fd, memory);
@@ -364,14 +388,15 @@ int main(int argc, char** argv)
                     mib(median(v, &Memory::hwmKb)), h.median, h.low, h.high);
     }
     std::printf("where it is (MiB, medians): heap in use / free in the heap / GL driver and compiler library resident"
-                " / textures the program uploaded / threads\n");
+                " / textures the program uploaded / textures GL holds / threads\n");
     for (int v = 0; v < count; v++)
     {
         const long texture = median(v, &Memory::textureKb);
-        std::printf("  %-46s %6.1f / %5.1f / %6.1f / %5s / %ld\n", variants[v].label, mib(median(v, &Memory::heapKb)),
-                    mib(median(v, &Memory::heapFreeKb)), mib(median(v, &Memory::driverTextKb)),
+        std::printf("  %-46s %6.1f / %5.1f / %6.1f / %5s / %5.2f / %ld\n", variants[v].label,
+                    mib(median(v, &Memory::heapKb)), mib(median(v, &Memory::heapFreeKb)),
+                    mib(median(v, &Memory::driverTextKb)),
                     texture < 0 ? "-" : std::to_string(texture / 1024.0).substr(0, 4).c_str(),
-                    median(v, &Memory::threads));
+                    mib(median(v, &Memory::heldTextureKb)), median(v, &Memory::threads));
     }
     std::printf("  the raw replay's first picture matches the game's world frame in %.1f%% of pixels\n",
                 double(median(floorRow, &Memory::pictureMatchPermille)) / 10.0);
@@ -382,5 +407,14 @@ int main(int argc, char** argv)
                 mib(median(worldRow, &Memory::rssKb)), mib(median(floorRow, &Memory::rssKb)), worldRss.median,
                 worldRss.low, worldRss.high, worldHwm.median, worldHwm.low, worldHwm.high);
     std::printf("  target: the program in a world <= 1.25x the reference and <= 1.03x the floor\n");
+    std::vector<double> heldRatios;
+    for (const Memory& m : measured[size_t(worldRow)])
+        heldRatios.push_back(double(m.heldTextureKb) / double(m.textureKb));
+    std::sort(heldRatios.begin(), heldRatios.end());
+    std::printf("textures GL holds in a world against its images' own textures (as the build before the atlas held them):"
+                " %.2f / %.2f MiB (%.2fx, rounds %.2f-%.2f)\n",
+                mib(median(worldRow, &Memory::heldTextureKb)), mib(median(worldRow, &Memory::textureKb)),
+                heldRatios[heldRatios.size() / 2], heldRatios.front(), heldRatios.back());
+    std::printf("  target: no more than 1x\n");
     return 0;
 }

@@ -17,8 +17,8 @@
 
 // Wide: atlases 4096 texels wide and a power of two tall, images on shelves. Compact: images on a skyline (tallest,
 // widest or largest first), each atlas of the power-of-two width and order that hold them in the fewest texels and
-// exactly as tall as they reach, so that it holds about what its images need. (With this GL driver a width of any other size costs more compiled code
-// than the texels it saves.)
+// exactly as tall as they reach (the nearest atlas a power of two tall), so that it holds about what its images
+// need. (With this GL driver a width of any other size costs more compiled code than the texels it saves.)
 enum class AtlasLayout
 {
     Wide,
@@ -200,14 +200,24 @@ private:
                                    : PackShelves(images, order, a, kAtlasWidth, placements);
             if (compact)
             {
+                // Nearest sampling picks a texel by the coordinate times the height, which a height other than a
+                // power of two rounds differently (the picture then differs wherever a sample lies near a texel's
+                // edge, by the frame's fraction of a pixel): the nearest atlas is a power of two tall.
+                const bool powerOfTwo = a == 0;
+                auto rows = [powerOfTwo](int32_t height) {
+                    int32_t rounded = 1;
+                    while (powerOfTwo && rounded < height)
+                        rounded *= 2;
+                    return powerOfTwo ? rounded : height;
+                };
                 // Of the widths and orders, the one that holds the images in the fewest texels (the narrowest of
                 // equals).
-                int64_t best = int64_t(atlas.width) * used;
+                int64_t best = int64_t(atlas.width) * rows(used);
                 const std::vector<size_t>* bestOrder = &order;
                 for (const std::vector<size_t>* tried : {&order, &byWidth, &byArea})
                     for (int32_t width = kAtlasWidth; width >= widest; width /= 2)
                     {
-                        const int32_t height = PackSkyline(images, *tried, a, width, placements);
+                        const int32_t height = rows(PackSkyline(images, *tried, a, width, placements));
                         if (int64_t(width) * height < best || (int64_t(width) * height == best && width < atlas.width))
                         {
                             best = int64_t(width) * height;

@@ -46,6 +46,9 @@ struct RecordedQuad
 {
     RecordedCorner corners[4];
     RecordedState state;
+    // The bound texture's size when the quad was drawn: a texture may change size later in the frame (an atlas page
+    // growing keeps its texels where they were, so the coordinates then name other places).
+    int32_t textureWidth = 0, textureHeight = 0;
 };
 
 // A texture's level 0 as RGBA, row 0 at v = 0, and whether it is sampled with linear filtering.
@@ -57,8 +60,9 @@ struct RecordedImage
     std::vector<uint8_t> pixels;
 };
 
-// Every texture the quads sample, read back from GL once each, in the order the quads first use them.
-inline std::vector<RecordedImage> ReadTexturesOf(const std::vector<RecordedQuad>& quads)
+// Every texture the quads sample, read back from GL once each, in the order the quads first use them. The texture
+// coordinates of quads drawn while a texture had another size are moved onto the same texels of the size read.
+inline std::vector<RecordedImage> ReadTexturesOf(std::vector<RecordedQuad>& quads)
 {
     std::vector<RecordedImage> images;
     for (const RecordedQuad& quad : quads)
@@ -80,6 +84,18 @@ inline std::vector<RecordedImage> ReadTexturesOf(const std::vector<RecordedQuad>
         image.pixels.resize(size_t(image.width) * size_t(image.height) * 4);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+        for (RecordedQuad& other : quads)
+            if (other.state.texture == texture && other.textureWidth > 0 && other.textureHeight > 0 &&
+                (other.textureWidth != image.width || other.textureHeight != image.height))
+            {
+                for (RecordedCorner& c : other.corners)
+                {
+                    c.u = c.u * float(other.textureWidth) / float(image.width);
+                    c.v = c.v * float(other.textureHeight) / float(image.height);
+                }
+                other.textureWidth = image.width;
+                other.textureHeight = image.height;
+            }
         images.push_back(std::move(image));
     }
     return images;
@@ -236,12 +252,20 @@ private:
         float m[16];
         glGetFloatv(GL_MODELVIEW_MATRIX, m);
         const RecordedState state = ReadState();
+        GLint textureWidth = 0, textureHeight = 0;
+        if (state.texture != 0)
+        {
+            glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &textureWidth);
+            glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &textureHeight);
+        }
         // Corner order of a quad: fans as given; triangle pairs (0, 1, 2), (0, 2, 5) give corners 0, 1, 2, 5.
         const GLsizei pick6[4] = {0, 1, 2, 5};
         for (GLsizei q = 0; q + corners <= count; q += corners)
         {
             RecordedQuad quad;
             quad.state = state;
+            quad.textureWidth = textureWidth;
+            quad.textureHeight = textureHeight;
             for (int c = 0; c < 4; c++)
             {
                 const GLsizei index = first + q + (corners == 6 ? pick6[c] : c);

@@ -51,6 +51,16 @@ protected:
         return GetTestApp()->GetResourceManager().GetSurfaceResource(file, mode, true, uploadOnFirstDraw);
     }
 
+    // The rows of the texture the image draws from.
+    static GLint PageRows(const Surface* image)
+    {
+        GLint rows = 0;
+        glBindTexture(GL_TEXTURE_2D, image->GetTextureName());
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &rows);
+        Surface::ResetBoundTexture();
+        return rows;
+    }
+
     std::vector<uint32_t> Screen()
     {
         std::vector<uint32_t> pixels;
@@ -122,6 +132,8 @@ struct LookCase
     int32_t mode;
     int width, height, channels;
     bool batched;
+    // Drawn after a frame has started, when the page's texture keeps only the rows its shelves reach.
+    int32_t cutRows = 0;
 };
 
 class TextureAtlasLooks : public TextureAtlasTest, public ::testing::WithParamInterface<LookCase>
@@ -138,6 +150,11 @@ TEST_P(TextureAtlasLooks, AsFromItsOwnTexture)
         neighbours.push_back(Cached("after" + std::to_string(i), 4, 4, 4, Magenta, c.mode));
     ASSERT_NE(packed, nullptr);
     ASSERT_TRUE(packed->IsInAtlas());
+    if (c.cutRows > 0)
+    {
+        GetTestApp()->RenderFrame();
+        ASSERT_EQ(PageRows(packed), c.cutRows);
+    }
 
     SurfaceAnim own;
     own.SetTextureMode(c.mode);
@@ -176,7 +193,13 @@ INSTANTIATE_TEST_SUITE_P(Table, TextureAtlasLooks,
                                            LookCase{"linear_full", Surface::TextureLinearClamp, 8, 4, 4, false},
                                            LookCase{"linear_rgb", Surface::TextureLinearClamp, 7, 3, 3, true},
                                            LookCase{"nearest_padded", Surface::TextureNearestClamp, 5, 6, 4, true},
-                                           LookCase{"nearest_full", Surface::TextureNearestClamp, 4, 8, 4, false}),
+                                           LookCase{"nearest_full", Surface::TextureNearestClamp, 4, 8, 4, false},
+                                           // Shelves of 6 and 11 rows: a texture of 20.
+                                           LookCase{"linear_cut", Surface::TextureLinearClamp, 9, 9, 4, true, 20},
+                                           LookCase{"linear_cut_immediate", Surface::TextureLinearClamp, 7, 13, 3,
+                                                    false, 24},
+                                           // Shelves of 6 and 16 rows: nearest pages keep powers of two.
+                                           LookCase{"nearest_cut", Surface::TextureNearestClamp, 5, 14, 4, false, 32}),
                          [](const ::testing::TestParamInfo<LookCase>& info) { return std::string(info.param.name); });
 
 // A long strip of frames goes in as a small image does; an image of many texels keeps a texture of its own.
@@ -267,7 +290,7 @@ TEST_F(TextureAtlasTest, PageTextureHoldsTheRowsItsImagesReach)
     GLint width = 0, height = 0;
     textureSize(red, width, height);
     EXPECT_EQ(width, 1024);
-    EXPECT_EQ(height, 32) << "a 6-row shelf in a texture of the fewest rows";
+    EXPECT_EQ(height, 8) << "a 6-row shelf in a texture of the rows it reaches, in steps of four";
 
     RenderBatcher batcher;
     auto draw = [&](SurfaceAnim* large) {
@@ -294,9 +317,57 @@ TEST_F(TextureAtlasTest, PageTextureHoldsTheRowsItsImagesReach)
 
     GetTestApp()->RenderFrame();
     textureSize(red, width, height);
-    EXPECT_EQ(height, 512);
+    EXPECT_EQ(height, 260);
     ClearScreen();
     draw(large);
+}
+
+uint32_t TopRowBlue(int, int y) { return y == 0 ? Rgba(0, 0, 255, 255) : Rgba(0, 255, 0, 255); }
+
+// Images come and go; at each frame's start the linear page's texture keeps the rows its shelves reach, and every
+// image still shows its own texels, the top row of one that reaches the texture's last row included.
+TEST_F(TextureAtlasTest, PageGrownAndCutWhileImagesComeAndGo)
+{
+    SurfaceAnim* red = Cached("red", 4, 4, 4, Red);
+    ASSERT_NE(red, nullptr);
+    GetTestApp()->RenderFrame();
+    EXPECT_EQ(PageRows(red), 8) << "a shelf of 6 rows";
+
+    RenderBatcher batcher;
+    auto check = [&](SurfaceAnim* tall) {
+        ClearScreen();
+        red->DrawScaledAt(40, 0, 4, 4, 0, 0xFFFFFFFF, 0, 0, 0, &batcher);
+        if (tall)
+            tall->DrawScaledAt(0, 0, 1, 1, 0, 0xFFFFFFFF, 0, 0, 0, &batcher);
+        batcher.Flush();
+        EXPECT_TRUE(NearColor(ReadPixel(41, 1), Rgba(255, 0, 0, 255)));
+        EXPECT_TRUE(NearColor(ReadPixel(55, 15), Rgba(255, 0, 0, 255)));
+        if (!tall)
+            return;
+        EXPECT_TRUE(NearColor(ReadPixel(2, 0), Rgba(0, 0, 255, 255))) << "the image's top row";
+        EXPECT_TRUE(NearColor(ReadPixel(2, 1), Rgba(0, 255, 0, 255)));
+        EXPECT_TRUE(NearColor(ReadPixel(5, 99), Rgba(0, 255, 0, 255))) << "the image's bottom row";
+        EXPECT_EQ(ReadPixel(2, 100), Rgba(0, 0, 0, 255)) << "below the image";
+    };
+    // A shelf of 102 rows more: 108 rows in all, a multiple of four, so the texture ends with the image's border.
+    SurfaceAnim* tall = Cached("tall", 6, 100, 4, TopRowBlue);
+    ASSERT_NE(tall, nullptr);
+    ASSERT_EQ(tall->GetTextureName(), red->GetTextureName());
+    EXPECT_EQ(PageRows(red), 1024) << "grown to its full size at once";
+    check(tall);
+    GetTestApp()->RenderFrame();
+    EXPECT_EQ(PageRows(red), 108);
+    check(tall);
+
+    // Let go, its shelf gives its rows back at the next frame; drawn again, it takes them again.
+    tall->ReleaseTexture();
+    GetTestApp()->RenderFrame();
+    EXPECT_EQ(PageRows(red), 8);
+    check(nullptr);
+    check(tall);
+    GetTestApp()->RenderFrame();
+    EXPECT_EQ(PageRows(red), 108);
+    check(tall);
 }
 
 // A page made under one app serves the next one (as one program's tests do): the next app's context loss takes its
@@ -503,6 +574,85 @@ TEST(AtlasPageTest, PlacesDoNotOverlapAndAFreedPlaceIsTakenAgain)
     for (const Place& p : places)
         page.Free(p.x, p.y, p.w, p.h);
     EXPECT_TRUE(page.IsEmpty());
+}
+
+// The rows of a page's texture for the rows its shelves reach: a multiple of four where any height will do, else a
+// power of two of at least 32; never more than the page may have.
+struct RowsCase
+{
+    int32_t reach, most;
+    bool anyHeight;
+    int32_t rows;
+};
+
+TEST(AtlasPageRowsTest, RowsForTheShelvesReach)
+{
+    const RowsCase cases[] = {
+        {0, 1024, true, 4},       {1, 1024, true, 4},      {4, 1024, true, 4},       {5, 1024, true, 8},
+        {388, 1024, true, 388},   {673, 1024, true, 676},  {1021, 1024, true, 1024}, {1024, 1024, true, 1024},
+        {61, 62, true, 62},       {62, 62, true, 62},      {0, 1024, false, 32},     {32, 1024, false, 32},
+        {33, 1024, false, 64},    {658, 1024, false, 1024}, {40, 48, false, 48},     {1024, 1024, false, 1024},
+    };
+    for (const RowsCase& c : cases)
+        EXPECT_EQ(AtlasPage::TextureRows(c.reach, c.most, c.anyHeight), c.rows)
+            << c.reach << " rows of " << c.most << (c.anyHeight ? ", any height" : ", powers of two");
+}
+
+// A shelf in use takes an image no taller than it while it has room, to the last texel of its row; a new shelf
+// costs rows.
+TEST(AtlasPageTest, ShelvesInUseAreFilledBeforeANewOneIsOpened)
+{
+    AtlasPage page(false, 64, 64);
+    struct Want
+    {
+        int32_t w, h, x, y;
+    };
+    const Want places[] = {
+        {20, 30, 0, 0},   // the first shelf, 30 rows
+        {10, 10, 20, 0},  // shorter, beside it
+        {34, 12, 30, 0},  // exactly the rest of the row
+        {1, 10, 0, 30},   // no room left there: a shelf of 10 rows
+        {10, 8, 1, 30},   // the lowest shelf with room
+    };
+    for (const Want& want : places)
+    {
+        int32_t x = -1, y = -1;
+        ASSERT_TRUE(page.Reserve(want.w, want.h, x, y)) << want.w << " x " << want.h;
+        EXPECT_EQ(x, want.x) << want.w << " x " << want.h;
+        EXPECT_EQ(y, want.y) << want.w << " x " << want.h;
+    }
+}
+
+// A shelf whose places are all let go, in any order, is empty again: at the top its rows go back to the page (an
+// image that fills the page to its last row then fits), below it is cut to the height of the next image.
+TEST(AtlasPageTest, EmptiedShelvesGiveTheirRowsBack)
+{
+    AtlasPage page(false, 64, 64);
+    int32_t x = -1, y = -1;
+    ASSERT_TRUE(page.Reserve(64, 20, x, y));
+    int32_t bx = 0, by = 0, cx = 0, cy = 0, dx = 0, dy = 0, ex = 0, ey = 0;
+    ASSERT_TRUE(page.Reserve(20, 10, bx, by));
+    ASSERT_TRUE(page.Reserve(20, 10, cx, cy));
+    ASSERT_TRUE(page.Reserve(20, 10, dx, dy));
+    ASSERT_EQ(by, 20);
+    ASSERT_TRUE(page.Reserve(30, 16, ex, ey));
+    ASSERT_EQ(ey, 30);
+
+    page.Free(ex, ey, 30, 16);
+    ASSERT_TRUE(page.Reserve(64, 34, x, y)) << "the top shelf's rows came back";
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 30);
+
+    // The middle shelf, first and middle places before the last.
+    page.Free(bx, by, 20, 10);
+    page.Free(cx, cy, 20, 10);
+    page.Free(dx, dy, 20, 10);
+    ASSERT_TRUE(page.Reserve(16, 4, x, y));
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 20);
+    ASSERT_TRUE(page.Reserve(16, 6, x, y)) << "the rest of the emptied shelf";
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 24);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -16,8 +18,10 @@ namespace
 // The side of a page (or the driver's largest texture): the driver keeps every texel of it in memory, and it holds
 // the sheets, icons and images a world frame draws.
 constexpr int32_t kPageSide = 1024;
-// The fewest rows a page's texture keeps.
+// The fewest rows a page's texture keeps when its height must be a power of two.
 constexpr int32_t kFewestRows = 32;
+// Otherwise its rows are a multiple of this small step, so few of them go unused.
+constexpr int32_t kRowStep = 4;
 
 // Never destroyed: images in the pages may outlive any static.
 std::vector<AtlasPage*>& Pages()
@@ -55,13 +59,24 @@ void AtlasPage::FollowLiveApp()
             render->Connect(std::numeric_limits<int>::min(), [this](VariantList*) { FitRowsToShelves(); });
 }
 
+int32_t AtlasPage::TextureRows(int32_t reach, int32_t most, bool anyHeight)
+{
+    int32_t rows = kFewestRows;
+    if (anyHeight)
+        rows = std::max(kRowStep, (reach + kRowStep - 1) / kRowStep * kRowStep);
+    else
+        while (rows < reach)
+            rows *= 2;
+    return std::min(rows, most);
+}
+
 void AtlasPage::FitRowsToShelves()
 {
-    int32_t rows = std::min(kFewestRows, m_height);
-    while (rows < m_shelvesTop)
-        rows *= 2;
+    // Nearest sampling picks a texel by the coordinate times the height, which any other height than a power of two
+    // rounds differently from the image's own texture (pixels move); linear sampling does not show it.
+    const int32_t rows = TextureRows(m_shelvesTop, m_height, m_linear && TextureAtlas::AnyTextureHeight());
     if (rows < m_rows)
-        Resize(std::min(rows, m_height));
+        Resize(rows);
 }
 
 void AtlasPage::Resize(int32_t rows)
@@ -87,20 +102,32 @@ void AtlasPage::Resize(int32_t rows)
 
 bool AtlasPage::PlaceOnShelf(int32_t width, int32_t height, int32_t& x, int32_t& y)
 {
-    // The lowest shelf that takes it without wasting much of its height, else a new shelf, else any that fits.
+    if (width > m_width)
+        return false;
+    // Rows cost the driver memory and room along a shelf does not: the lowest shelf in use with room for it, else
+    // an empty shelf cut to its height, else a new shelf.
     Shelf* chosen = nullptr;
     for (Shelf& shelf : m_shelves)
-        if (shelf.height >= height && shelf.height <= height + height / 4 + 4 && m_width - shelf.used >= width &&
+        if (shelf.used > 0 && shelf.height >= height && m_width - shelf.used >= width &&
             (!chosen || shelf.height < chosen->height))
             chosen = &shelf;
-    for (Shelf& shelf : m_shelves)
-        if (!chosen && m_height - m_shelvesTop < height && shelf.height >= height && m_width - shelf.used >= width)
-            chosen = &shelf;
-    const bool newShelf = !chosen && m_height - m_shelvesTop >= height && m_width >= width;
-    if (!chosen && !newShelf)
-        return false;
-    if (newShelf)
+    for (size_t i = 0; !chosen && i < m_shelves.size(); i++)
     {
+        Shelf& shelf = m_shelves[i];
+        if (shelf.used > 0 || shelf.height < height)
+            continue;
+        if (shelf.height > height)
+        {
+            const Shelf rest{shelf.y + height, shelf.height - height, 0};
+            shelf.height = height;
+            m_shelves.insert(m_shelves.begin() + std::ptrdiff_t(i) + 1, rest);
+        }
+        chosen = &m_shelves[i];
+    }
+    if (!chosen)
+    {
+        if (m_height - m_shelvesTop < height)
+            return false;
         m_shelves.push_back(Shelf{m_shelvesTop, height, 0});
         m_shelvesTop += height;
         chosen = &m_shelves.back();
@@ -109,6 +136,27 @@ bool AtlasPage::PlaceOnShelf(int32_t width, int32_t height, int32_t& x, int32_t&
     y = chosen->y;
     chosen->used += width;
     return true;
+}
+
+void AtlasPage::ReclaimEmptyShelves()
+{
+    for (size_t i = 0; i + 1 < m_shelves.size();)
+    {
+        if (m_shelves[i].used == 0 && m_shelves[i + 1].used == 0)
+        {
+            m_shelves[i].height += m_shelves[i + 1].height;
+            m_shelves.erase(m_shelves.begin() + std::ptrdiff_t(i) + 1);
+        }
+        else
+        {
+            i++;
+        }
+    }
+    if (!m_shelves.empty() && m_shelves.back().used == 0)
+    {
+        m_shelvesTop = m_shelves.back().y;
+        m_shelves.pop_back();
+    }
 }
 
 bool AtlasPage::Reserve(int32_t width, int32_t height, int32_t& x, int32_t& y)
@@ -152,8 +200,24 @@ void AtlasPage::Free(int32_t x, int32_t y, int32_t width, int32_t height)
     for (Shelf& shelf : m_shelves)
         if (shelf.y == y && x + width == shelf.used)
         {
-            // The last place of its shelf: the shelf gives it back at once.
+            // The last place of its shelf: the shelf gives it back at once, and the places let go before it that
+            // the shelf now ends at.
             shelf.used = x;
+            for (size_t i = 0; i < m_freed.size();)
+            {
+                if (m_freed[i].y == y && m_freed[i].x + m_freed[i].width == shelf.used)
+                {
+                    shelf.used = m_freed[i].x;
+                    m_freed.erase(m_freed.begin() + std::ptrdiff_t(i));
+                    i = 0;
+                }
+                else
+                {
+                    i++;
+                }
+            }
+            if (shelf.used == 0)
+                ReclaimEmptyShelves();
             return;
         }
     m_freed.push_back(FreeRect{x, y, width, height});
@@ -211,6 +275,23 @@ AtlasPage* TextureAtlas::Reserve(bool linear, int32_t width, int32_t height, int
 void TextureAtlas::Free(AtlasPage* page, int32_t x, int32_t y, int32_t width, int32_t height)
 {
     page->Free(x, y, width, height);
+}
+
+bool TextureAtlas::AnyTextureHeight()
+{
+    // 0: not asked yet (no context), 1: powers of two only, 2: any size.
+    static int answer = 0;
+    if (answer == 0)
+    {
+        const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        if (version)
+            answer = std::atoi(version) >= 2 ||
+                             (extensions && std::strstr(extensions, "GL_ARB_texture_non_power_of_two") != nullptr)
+                         ? 2
+                         : 1;
+    }
+    return answer == 2;
 }
 
 int32_t TextureAtlas::LargestTexture()

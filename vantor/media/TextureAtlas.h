@@ -9,9 +9,9 @@
 // One large clamped texture of one filtering that images are packed into when they are uploaded, so that quads
 // of many images draw from one texture. Each image lies inside a border of one texel repeating what its own
 // texture would have sampled there, so filtering never reaches a neighbour. Places are taken on shelves from the
-// bottom up. A page that needs more rows takes its full size at once; when a frame starts, before anything of it is
-// queued, its texture keeps only the rows the shelves reach, rounded up to a power of two (so texture coordinates
-// stay exact, and quads of one frame never see the page change size). Quads already queued from it are drawn
+// bottom up; a shelf that empties gives its rows back. A page that needs more rows takes its full size at once;
+// when a frame starts, before anything of it is queued, its texture keeps only the rows the shelves reach (see
+// TextureRows), so quads of one frame never see the page change size. Quads already queued from it are drawn
 // before it changes. The texture is made on first use, dropped when the page empties and with the GL context of
 // the app the page follows (the live one); the images upload themselves into it again as they are drawn.
 class AtlasPage : public Surface
@@ -29,6 +29,10 @@ public:
     // A free place of width x height texels (bordered size); false when the page has none.
     bool Reserve(int32_t width, int32_t height, int32_t& x, int32_t& y);
     void Free(int32_t x, int32_t y, int32_t width, int32_t height);
+
+    // The rows of a page's texture whose shelves reach `reach` rows, in a page of at most `most`: a multiple of four
+    // where any height will do (a linear page, where the driver takes any), else a power of two of at least 32.
+    static int32_t TextureRows(int32_t reach, int32_t most, bool anyHeight);
 
     // Makes the texture when the page has none, binds it and writes the pixels (rows bottom first, RGB or RGBA
     // bytes) at x, y.
@@ -51,6 +55,8 @@ private:
     };
 
     bool PlaceOnShelf(int32_t width, int32_t height, int32_t& x, int32_t& y);
+    // Joins neighbouring empty shelves and gives the rows of empty shelves at the top back.
+    void ReclaimEmptyShelves();
     // Hooks the page to the context signals of the live app, when it is not hooked to them already. The texture of
     // an app that went away went with its context.
     void FollowLiveApp();
@@ -92,4 +98,6 @@ public:
     static void Free(AtlasPage* page, int32_t x, int32_t y, int32_t width, int32_t height);
     // The driver's largest texture side (asked once).
     static int32_t LargestTexture();
+    // Whether the driver takes textures whose sides are not powers of two (asked once).
+    static bool AnyTextureHeight();
 };
