@@ -29,6 +29,8 @@ const float kIconGap = 6.0f;
 const float kShadowOffset = 2.0f;
 }  // namespace
 
+const char* const kRoomWidthVar = "roomWidth";
+
 std::string FormatCountWithCommas(int64_t value)
 {
     const bool negative = value < 0;
@@ -57,6 +59,8 @@ void RenderBuxComponent::OnAttach(Entity* parent)
     m_color = parent->GetVarWithDefault("color", Variant(uint32_t(0xFFFFFFFF)));
     m_colorMod = parent->GetVarWithDefault("colorMod", Variant(uint32_t(0xFFFFFFFF)));
     m_alpha = parent->GetVarWithDefault("alpha", Variant(1.0f));
+    m_roomWidth = parent->GetVarWithDefault(kRoomWidthVar, Variant(0.0f));
+    Connect(m_roomWidth->ChangeSignal(), [this](Variant*) { UpdateText(); });
     m_nextSoundTick = GetVarWithDefault("nextSoundTick", Variant(uint32_t(0)));
     Connect(*parent->GetFunction("OnRender"), this, &RenderBuxComponent::OnRender);
     Connect(*parent->GetFunction("OnUpdate"), this, &RenderBuxComponent::OnUpdate);
@@ -91,12 +95,22 @@ void RenderBuxComponent::UpdateText()
 {
     m_text = FormatCountWithCommas(static_cast<int64_t>(m_shown));
     QVFont* font = BaseAppInstance()->GetFont(m_font);
-    const Vector2 size = font ? font->MeasureTextSize(m_text, m_fontScale) : Vector2(0, 0);
-    m_textWidth = size.x;
-    m_textHeight = size.y;
     const float iconHeight = m_icon ? static_cast<float>(m_icon->GetHeight()) : 0.0f;
-    m_iconScale = iconHeight > 0 ? m_textHeight / iconHeight : 1.0f;
-    const float iconWidth = m_icon ? static_cast<float>(m_icon->GetWidth()) * m_iconScale : 0.0f;
+    float iconWidth = 0;
+    const auto measure = [&](float scale) {
+        m_textScale = scale;
+        const Vector2 size = font ? font->MeasureTextSize(m_text, scale) : Vector2(0, 0);
+        m_textWidth = size.x;
+        m_textHeight = size.y;
+        m_iconScale = iconHeight > 0 ? m_textHeight / iconHeight : 1.0f;
+        iconWidth = m_icon ? static_cast<float>(m_icon->GetWidth()) * m_iconScale : 0.0f;
+    };
+    measure(m_fontScale);
+    // A count wider than the room its place leaves (beside the console) is drawn smaller, not over its neighbours.
+    const float room = m_roomWidth->GetFloat();
+    const float width = m_textWidth + kIconGap + iconWidth;
+    if (room > kIconGap && width > room)
+        measure(m_fontScale * (room - kIconGap) / (width - kIconGap));
     m_size2d->Assign(Vector2(m_textWidth + kIconGap + iconWidth, m_textHeight + kShadowOffset));
 }
 
@@ -146,9 +160,9 @@ void RenderBuxComponent::OnRender(VariantList* list)
     if (!font || m_text.empty())
         return;
     const float tx = right - (iconWidth * m_iconScale + kIconGap) - m_textWidth;
-    font->DrawStringSolid(tx + kShadowOffset, pos.y + kShadowOffset, m_text, m_fontScale,
+    font->DrawStringSolid(tx + kShadowOffset, pos.y + kShadowOffset, m_text, m_textScale,
                           ModulateColor(kShadowColor, kShadowColor, alpha));
-    font->DrawString(tx, pos.y, m_text, m_fontScale, color);
+    font->DrawString(tx, pos.y, m_text, m_textScale, color);
 }
 
 RenderBuxComponent* GetRenderBux()

@@ -12,6 +12,9 @@ class SurfaceAnim;
 class Variant;
 class VariantList;
 
+// The counter's variable holding the width it may take (0: any width); "BuxEnt"'s place sets it.
+extern const char* const kRoomWidthVar;
+
 // Thousands separators: 1234567 gives "1,234,567".
 std::string FormatCountWithCommas(int64_t value);
 
@@ -43,8 +46,11 @@ private:
     Variant* m_color = nullptr;
     Variant* m_colorMod = nullptr;
     Variant* m_alpha = nullptr;
+    Variant* m_roomWidth = nullptr;
     bool m_finished = true;
     float m_fontScale = 1.0f;
+    // The scale the text is drawn at: the font's, or less where the room is narrower than the count.
+    float m_textScale = 1.0f;
     uint32_t m_font = 0;
     SurfaceAnim* m_icon = nullptr;  // from the image cache, never owned
     // A double, so that totals above 2^24 still count up in steps of 0.2 and finish.

@@ -105,7 +105,12 @@ void LayOutHudButtons(Entity* gameMenu)
         buxY += size.y + MapYFrom768(20);
     }
     if (Entity* bux = gameMenu->FindEntityByName("BuxEnt"))
-        PlaceEntity(bux, Vector2(w - 2 * MapXFrom1024(5), buxY));
+    {
+        // Its right edge where the buttons' room ends; its left no further than CHAT's, beside the console.
+        const float right = w - 2 * MapXFrom1024(5);
+        PlaceEntity(bux, Vector2(right, buxY));
+        bux->GetVar(kRoomWidthVar)->Assign(right - (cw + MapXFrom1024(5)));
+    }
 }
 
 void OnHudButton(VariantList* list)

@@ -21,6 +21,7 @@
 #include "source/Component/GameWorld.h"
 #include "source/Server/World.h"
 #include "source/gui/ConsoleWindow.h"
+#include "source/gui/GemCounter.h"
 #include "source/net/ENetClient.h"
 #include "source/net/NetMessage.h"
 #include "source/net/UpdatePacket.h"
@@ -1494,6 +1495,24 @@ const SizeCase kHudCases[] = {
              << "the inventory is not open";
          ExpectHudControlsApart(t, {"LogRectBG", "ConsoleGrab", "MENU", "CHAT", "BuxEnt", "ToolSelectMenu",
                                     "InventoryGrab", "InventoryBGMenu", "InventoryButtonBGMenu"});
+     }},
+    // The same with the local server's 150 gems and with a count of many digits: the counter's number keeps
+    // beside the console, clear of the inventory's buttons.
+    {"HudControlsApartInventoryOpenWithGems",
+     [](ScreenSizeTest& t) {
+         ASSERT_TRUE(t.m_servers.Game().SendRemoteCall(RemoteCall("OnSetBux").Int32(1, 150)));
+         ASSERT_TRUE(t.RunUntil("150 gems", [] { return GetRenderBux() && GetRenderBux()->GetText() == "150"; }));
+         OpenInventory(t);
+     },
+     [](ScreenSizeTest& t) {
+         t.Wait(600);
+         ExpectHudControlsApart(t, {"BuxEnt", "InventoryBGMenu", "InventoryButtonBGMenu"});
+         ASSERT_TRUE(t.m_servers.Game().SendRemoteCall(RemoteCall("OnSetBux").Int32(1, 1500000)));
+         ASSERT_TRUE(
+             t.RunUntil("1,500,000 gems", [] { return GetRenderBux() && GetRenderBux()->GetText() == "1,500,000"; }));
+     },
+     [](ScreenSizeTest& t) {
+         ExpectHudControlsApart(t, {"BuxEnt", "InventoryBGMenu", "InventoryButtonBGMenu"});
      }},
     {"GripsAndArrowsAsEnteredAtThisSize", [](ScreenSizeTest&) {}, [](ScreenSizeTest& t) { t.Wait(600); },
      [](ScreenSizeTest& t) {
