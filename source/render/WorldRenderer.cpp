@@ -281,26 +281,42 @@ void WorldRenderer::CollectVisibleTiles()
             m_visibleTiles[i] = &tile;
             LayerDraw& back = m_backgrounds[i];
             LayerDraw& front = m_foregrounds[i];
-            ChooseLayer(tile, true, now, back);
             ChooseLayer(tile, false, now, front);
+            const bool frontCovers = Covers(front);
+            Rect& opaqueFront = m_opaqueFronts[i];
+            if (frontCovers)
+                opaqueFront = Queued(front.rect, m_snapToPixels);
+            else
+                opaqueFront.left = opaqueFront.top = opaqueFront.right = opaqueFront.bottom = 0;
+            // A background wholly under its own opaque foreground is never seen, and as a cover of the sky the
+            // foreground stands for it: its frame is not chosen.
+            if (frontCovers && BackgroundUnder(tile, opaqueFront))
+            {
+                back.sheet = nullptr;
+                m_covers.push_back(front.rect);
+                continue;
+            }
+            ChooseLayer(tile, true, now, back);
             // One cover for the tile; its background and foreground frames lie in the same rectangle when they are
             // the same size.
             const bool backCovers = Covers(back);
-            const bool frontCovers = Covers(front);
             if (backCovers)
                 m_covers.push_back(back.rect);
-            Rect& opaqueFront = m_opaqueFronts[i];
-            if (frontCovers)
-            {
-                if (!backCovers || !(front.rect == m_covers.back()))
-                    m_covers.push_back(front.rect);
-                opaqueFront = Queued(front.rect, m_snapToPixels);
-            }
-            else
-            {
-                opaqueFront.left = opaqueFront.top = opaqueFront.right = opaqueFront.bottom = 0;
-            }
+            if (frontCovers && (!backCovers || !(front.rect == m_covers.back())))
+                m_covers.push_back(front.rect);
         }
+}
+
+bool WorldRenderer::BackgroundUnder(const Tile& tile, const Rect& opaqueFront)
+{
+    if (tile.background == 0)
+        return false;
+    const ItemLook& look = LookUp(tile.background);
+    if (!look.sheet)
+        return false;
+    const Vector2 corner = tile.GetPosition();
+    const Rect drawn = Queued(Rect(m_camera.WorldToScreen(corner.x, corner.y), look.size), m_snapToPixels);
+    return PartCovered(drawn, -kFar, -kFar, kFar, kFar, &opaqueFront);
 }
 
 void WorldRenderer::DrawTree(Tile& tile, bool shadow)
