@@ -290,7 +290,7 @@ void WorldRenderer::CollectVisibleTiles()
                 opaqueFront.left = opaqueFront.top = opaqueFront.right = opaqueFront.bottom = 0;
             // A background wholly under its own opaque foreground is never seen, and as a cover of the sky the
             // foreground stands for it: its frame is not chosen.
-            if (frontCovers && BackgroundUnder(tile, opaqueFront))
+            if (frontCovers && BackgroundUnder(tile, front, opaqueFront))
             {
                 back.sheet = nullptr;
                 m_covers.push_back(front.rect);
@@ -307,16 +307,18 @@ void WorldRenderer::CollectVisibleTiles()
         }
 }
 
-bool WorldRenderer::BackgroundUnder(const Tile& tile, const Rect& opaqueFront)
+bool WorldRenderer::BackgroundUnder(const Tile& tile, const LayerDraw& front, const Rect& opaqueFront)
 {
     if (tile.background == 0)
         return false;
     const ItemLook& look = LookUp(tile.background);
     if (!look.sheet)
         return false;
-    const Vector2 corner = tile.GetPosition();
-    const Rect drawn = Queued(Rect(m_camera.WorldToScreen(corner.x, corner.y), look.size), m_snapToPixels);
-    return PartCovered(drawn, -kFar, -kFar, kFar, kFar, &opaqueFront);
+    // Both layers are anchored at the tile's corner on the screen, where the foreground's rectangle starts.
+    const Rect drawn(front.rect.left, front.rect.top, front.rect.left + look.size.x, front.rect.top + look.size.y);
+    if (drawn == front.rect)
+        return true;
+    return PartCovered(Queued(drawn, m_snapToPixels), -kFar, -kFar, kFar, kFar, &opaqueFront);
 }
 
 void WorldRenderer::DrawTree(Tile& tile, bool shadow)

@@ -97,7 +97,7 @@ private:
     // drawing it changes no pixel.
     bool BackgroundHidden(size_t i) const;
     // Whether the tile's background, drawn this frame, would lie wholly inside its foreground's opaque pixels.
-    bool BackgroundUnder(const Tile& tile, const Rect& opaqueFront);
+    bool BackgroundUnder(const Tile& tile, const LayerDraw& front, const Rect& opaqueFront);
     bool ShadowHidden(size_t i, const Rect& drawn) const;
     void DrawTree(Tile& tile, bool shadow);
     void DrawObjects(bool shadow);
