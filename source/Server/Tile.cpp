@@ -329,6 +329,13 @@ int32_t Tile::GetFrame(bool isBackground, World& world, uint32_t now, int32_t fr
     ItemInfo* item = world.GetItem(itemId);
     if (!item)
         return 0;
+    return GetFrame(isBackground, *item, now, framesPerRow, context);
+}
+
+int32_t Tile::GetFrame(bool isBackground, const ItemInfo& info, uint32_t now, int32_t framesPerRow,
+                       TileFrameContext& context)
+{
+    const ItemInfo* item = &info;
     int32_t base = isBackground ? backgroundVariant : foregroundVariant;
     if (item->renderType == 1 || item->renderType == 0)
         base = item->textureX + item->textureY * framesPerRow;

@@ -125,6 +125,9 @@ struct Tile
     // The frame of a layer in its item's sheet (framesPerRow: the sheet's columns); may play the momentary
     // sound and offer the loop sound.
     int32_t GetFrame(bool isBackground, World& world, uint32_t now, int32_t framesPerRow, TileFrameContext& context);
+    // The same with the layer's item already looked up.
+    int32_t GetFrame(bool isBackground, const ItemInfo& item, uint32_t now, int32_t framesPerRow,
+                     TileFrameContext& context);
 
     // A map holds up to 65536 of these: fields are ordered so that no padding falls between them.
     uint16_t foreground = 0;

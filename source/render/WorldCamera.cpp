@@ -34,12 +34,6 @@ Vector2 WorldCamera::ScreenToWorld(float sx, float sy) const
     return Vector2(m_pos.x + sx / m_zoom.x - m_offset.x, m_pos.y + sy / m_zoom.y - m_offset.y);
 }
 
-Vector2 WorldCamera::WorldToScreen(float wx, float wy) const
-{
-    return Vector2(std::trunc((m_offset.x + wx - m_pos.x) * m_zoom.x),
-                   std::trunc((m_offset.y + wy - m_pos.y) * m_zoom.y));
-}
-
 Rect WorldCamera::GetViewRect() const { return Rect(m_pos.x, m_pos.y, m_pos.x + m_viewSize.x, m_pos.y + m_viewSize.y); }
 
 Rect WorldCamera::GetScreenRect() const

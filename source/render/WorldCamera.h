@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "vantor/core/MathTypes.h"
@@ -18,7 +19,12 @@ public:
 
     Vector2 ScreenToWorld(float sx, float sy) const;
     // Truncated to whole pixels.
-    Vector2 WorldToScreen(float wx, float wy) const;
+    // Inline: called for every sprite of a frame.
+    Vector2 WorldToScreen(float wx, float wy) const
+    {
+        return Vector2(std::trunc((m_offset.x + wx - m_pos.x) * m_zoom.x),
+                       std::trunc((m_offset.y + wy - m_pos.y) * m_zoom.y));
+    }
     Vector2 GetPosition() const { return m_pos; }
     Vector2 GetZoom() const { return m_zoom; }
     Rect GetViewRect() const;

@@ -10,6 +10,7 @@
 #include "source/render/TileSheetManager.h"
 #include "source/render/WorldDrawTarget.h"
 #include "source/render/WorldRenderEnvironment.h"
+#include "vantor/media/MediaAppLink.h"
 #include "vantor/media/RenderBatcher.h"
 #include "vantor/media/SurfaceAnim.h"
 #include "vantor/platform/DrawMath.h"
@@ -106,7 +107,37 @@ void WorldRenderer::DrawWorldSprite(SurfaceAnim* sheet, int32_t frameX, int32_t 
                        mirrored);
 }
 
-void WorldRenderer::ChooseLayer(Tile& tile, bool isBackground, LayerDraw& layer)
+const WorldRenderer::ItemLook& WorldRenderer::LookUp(uint16_t itemId)
+{
+    if (m_itemLooks.size() <= itemId)
+        m_itemLooks.resize(size_t(itemId) + 1);
+    ItemLook& look = m_itemLooks[itemId];
+    if (look.stamp == m_lookStamp)
+        return look;
+    look.stamp = m_lookStamp;
+    look.item = m_world.GetItem(itemId);
+    look.mirrorable = false;
+    if (!look.item)
+    {
+        // An id the item data does not hold (the world logs it once) shows the question-mark frame.
+        look.sheet = m_sheets.GetNamedSheet(kFallbackSheet, kSheetFramePixels, kSheetFramePixels);
+    }
+    else
+    {
+        // Loading the sheet may point the item at the fallback sheet's frame: the item is read after it.
+        look.sheet = m_sheets.GetSheet(itemId);
+        look.mirrorable = IsType(look.item, ItemType::Sign) || IsType(look.item, ItemType::Momentary) ||
+                          IsType(look.item, ItemType::Toggling);
+    }
+    look.perRow = look.sheet ? std::max(1, look.sheet->GetFramesAcross()) : 1;
+    const Vector2 zoom = m_camera.GetZoom();
+    // As SpriteRect sizes a frame at scale 1.
+    if (look.sheet)
+        look.size = Vector2(look.sheet->GetFrameWidth() * 1.0f * zoom.x, look.sheet->GetFrameHeight() * 1.0f * zoom.y);
+    return look;
+}
+
+void WorldRenderer::ChooseLayer(Tile& tile, bool isBackground, uint32_t now, LayerDraw& layer)
 {
     // Written field by field into its place: a layer built aside and copied costs a stall per tile.
     layer.sheet = nullptr;
@@ -117,32 +148,27 @@ void WorldRenderer::ChooseLayer(Tile& tile, bool isBackground, LayerDraw& layer)
     uint16_t itemId = isBackground ? tile.background : tile.foreground;
     if (itemId == 0 || (!isBackground && tile.IsTree()))
         return;
-    ItemInfo* item = m_world.GetItem(itemId);
-    if (!item)
+    const ItemLook& look = LookUp(itemId);
+    if (!look.sheet)
+        return;
+    layer.sheet = look.sheet;
+    if (!look.item)
     {
-        // An id the item data does not hold (the world logs it once) shows the question-mark frame.
-        layer.sheet = m_sheets.GetNamedSheet(kFallbackSheet, kSheetFramePixels, kSheetFramePixels);
         layer.frameX = kFallbackFrameX;
         layer.frameY = kFallbackFrameY;
         layer.color = kColorWhite;
     }
     else
     {
-        SurfaceAnim* sheet = m_sheets.GetSheet(itemId);
-        if (!sheet)
-            return;
-        int32_t perRow = std::max(1, sheet->GetFramesAcross());
-        int32_t frame = tile.GetFrame(isBackground, m_world, m_world.Now(), perRow, *this);
-        layer.sheet = sheet;
-        layer.frameX = frame % perRow;
-        layer.frameY = frame / perRow;
-        layer.color = item->color;
-        layer.mirrored =
-            !isBackground && tile.HasFlag(TileFlag::FacingLeft) &&
-            (IsType(item, ItemType::Sign) || IsType(item, ItemType::Momentary) || IsType(item, ItemType::Toggling));
+        int32_t frame = tile.GetFrame(isBackground, *look.item, now, look.perRow, *this);
+        layer.frameX = frame % look.perRow;
+        layer.frameY = frame / look.perRow;
+        layer.color = look.item->color;
+        layer.mirrored = !isBackground && look.mirrorable && tile.HasFlag(TileFlag::FacingLeft);
     }
-    if (layer.sheet)
-        layer.rect = SpriteRect(layer.sheet, tile.GetPosition(), 1, 1, ToInt(Alignment::TopLeft));
+    // Top-left anchored at the tile's corner, as SpriteRect places it.
+    const Vector2 corner = tile.GetPosition();
+    layer.rect = Rect(m_camera.WorldToScreen(corner.x, corner.y), look.size);
 }
 
 void WorldRenderer::DrawLayer(const LayerDraw& layer)
@@ -189,6 +215,12 @@ bool PartCovered(const Rect& area, float left, float top, float right, float bot
 }
 
 constexpr float kFar = 1e30f;
+
+// The rectangle the batcher queues for a destination (QueuedQuadRect), with the snap setting read once a frame.
+Rect Queued(const Rect& dst, bool snap)
+{
+    return snap ? Rect(dst.left, dst.top, RoundUpCoordinate(dst.right), RoundUpCoordinate(dst.bottom)) : dst;
+}
 }  // namespace
 
 bool WorldRenderer::BackgroundHidden(size_t i) const
@@ -196,7 +228,7 @@ bool WorldRenderer::BackgroundHidden(size_t i) const
     const LayerDraw& back = m_backgrounds[i];
     if (!back.sheet)
         return false;
-    const Rect drawn = QueuedQuadRect(back.rect);
+    const Rect drawn = Queued(back.rect, m_snapToPixels);
     return PartCovered(drawn, -kFar, -kFar, kFar, kFar, &m_opaqueFronts[i]);
 }
 
@@ -205,7 +237,7 @@ bool WorldRenderer::ShadowHidden(size_t i, const Rect& drawn) const
     const Rect& own = m_opaqueFronts[i];
     if (!(own.left < own.right))
         return false;
-    const Rect shadow = QueuedQuadRect(drawn);
+    const Rect shadow = Queued(drawn, m_snapToPixels);
     // The neighbours that are drawn: tiles go column by column.
     const size_t rows = size_t(m_visibleRows);
     const bool lastRow = (i + 1) % rows == 0;
@@ -223,6 +255,14 @@ bool WorldRenderer::ShadowHidden(size_t i, const Rect& drawn) const
 void WorldRenderer::CollectVisibleTiles()
 {
     m_covers.clear();
+    // Items are looked up afresh each frame: their data, sheets and the zoom may have changed since the last.
+    if (++m_lookStamp == 0)
+    {
+        m_itemLooks.clear();
+        m_lookStamp = 1;
+    }
+    m_snapToPixels = MediaSnapToPixels();
+    const uint32_t now = m_world.Now();
     WorldTileMap& map = m_world.GetTileMap();
     int32_t left, top, right, bottom;
     VisibleTileRange(left, top, right, bottom);
@@ -241,26 +281,44 @@ void WorldRenderer::CollectVisibleTiles()
             m_visibleTiles[i] = &tile;
             LayerDraw& back = m_backgrounds[i];
             LayerDraw& front = m_foregrounds[i];
-            ChooseLayer(tile, true, back);
-            ChooseLayer(tile, false, front);
+            ChooseLayer(tile, false, now, front);
+            const bool frontCovers = Covers(front);
+            Rect& opaqueFront = m_opaqueFronts[i];
+            if (frontCovers)
+                opaqueFront = Queued(front.rect, m_snapToPixels);
+            else
+                opaqueFront.left = opaqueFront.top = opaqueFront.right = opaqueFront.bottom = 0;
+            // A background wholly under its own opaque foreground is never seen, and as a cover of the sky the
+            // foreground stands for it: its frame is not chosen.
+            if (frontCovers && BackgroundUnder(tile, front, opaqueFront))
+            {
+                back.sheet = nullptr;
+                m_covers.push_back(front.rect);
+                continue;
+            }
+            ChooseLayer(tile, true, now, back);
             // One cover for the tile; its background and foreground frames lie in the same rectangle when they are
             // the same size.
             const bool backCovers = Covers(back);
-            const bool frontCovers = Covers(front);
             if (backCovers)
                 m_covers.push_back(back.rect);
-            Rect& opaqueFront = m_opaqueFronts[i];
-            if (frontCovers)
-            {
-                if (!backCovers || !(front.rect == m_covers.back()))
-                    m_covers.push_back(front.rect);
-                opaqueFront = QueuedQuadRect(front.rect);
-            }
-            else
-            {
-                opaqueFront.left = opaqueFront.top = opaqueFront.right = opaqueFront.bottom = 0;
-            }
+            if (frontCovers && (!backCovers || !(front.rect == m_covers.back())))
+                m_covers.push_back(front.rect);
         }
+}
+
+bool WorldRenderer::BackgroundUnder(const Tile& tile, const LayerDraw& front, const Rect& opaqueFront)
+{
+    if (tile.background == 0)
+        return false;
+    const ItemLook& look = LookUp(tile.background);
+    if (!look.sheet)
+        return false;
+    // Both layers are anchored at the tile's corner on the screen, where the foreground's rectangle starts.
+    const Rect drawn(front.rect.left, front.rect.top, front.rect.left + look.size.x, front.rect.top + look.size.y);
+    if (drawn == front.rect)
+        return true;
+    return PartCovered(Queued(drawn, m_snapToPixels), -kFar, -kFar, kFar, kFar, &opaqueFront);
 }
 
 void WorldRenderer::DrawTree(Tile& tile, bool shadow)

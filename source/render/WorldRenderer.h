@@ -12,6 +12,7 @@ class TileSheetManager;
 class World;
 class WorldDrawTarget;
 class WorldRenderEnvironment;
+struct ItemInfo;
 struct WorldObject;
 
 // Shared sheets of the world, cut by frame size.
@@ -72,8 +73,19 @@ private:
     Rect SpriteRect(SurfaceAnim* sheet, const Vector2& worldPoint, float scaleX, float scaleY, int32_t alignment) const;
     void DrawWorldSprite(SurfaceAnim* sheet, int32_t frameX, int32_t frameY, const Vector2& worldPoint, float scaleX,
                          float scaleY, int32_t alignment, uint32_t color, bool mirrored = false);
+    // What the layers of one item share in a frame: looked up once for all its tiles.
+    struct ItemLook
+    {
+        uint32_t stamp = 0;  // the frame's stamp when filled; other stamps are stale
+        ItemInfo* item = nullptr;  // null for an id the item data does not hold (the fallback frame)
+        SurfaceAnim* sheet = nullptr;
+        int32_t perRow = 1;
+        bool mirrorable = false;  // turned left to right when the tile faces left
+        Vector2 size;  // a frame's size on the screen at this frame's zoom
+    };
+    const ItemLook& LookUp(uint16_t itemId);
     // The layer of the tile drawn this frame; no sheet where it has none (a tree has no foreground layer).
-    void ChooseLayer(Tile& tile, bool isBackground, LayerDraw& layer);
+    void ChooseLayer(Tile& tile, bool isBackground, uint32_t now, LayerDraw& layer);
     // The visible tiles and the frames of their layers, once per frame; the opaque ones cover the sky.
     void CollectVisibleTiles();
     bool Covers(const LayerDraw& layer);
@@ -84,6 +96,8 @@ private:
     // foregrounds drawn after it (its own; for the shadow also the right, lower and lower-right neighbours'), so
     // drawing it changes no pixel.
     bool BackgroundHidden(size_t i) const;
+    // Whether the tile's background, drawn this frame, would lie wholly inside its foreground's opaque pixels.
+    bool BackgroundUnder(const Tile& tile, const LayerDraw& front, const Rect& opaqueFront);
     bool ShadowHidden(size_t i, const Rect& drawn) const;
     void DrawTree(Tile& tile, bool shadow);
     void DrawObjects(bool shadow);
@@ -109,5 +123,9 @@ private:
     // Per visible tile, the pixels its foreground fills opaquely; empty where it is not opaque.
     std::vector<Rect> m_opaqueFronts;
     int32_t m_visibleRows = 0;  // visible tiles go column by column, this many to a column
+    // Indexed by item id, kept between frames; a frame's entries carry its stamp.
+    std::vector<ItemLook> m_itemLooks;
+    uint32_t m_lookStamp = 0;
+    bool m_snapToPixels = false;  // read once a frame
     std::vector<WorldObject*> m_visibleObjects;
 };

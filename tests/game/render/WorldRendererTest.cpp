@@ -281,6 +281,24 @@ TEST_F(RendererTest, BackgroundsAndShadowsUnderOpaqueForegroundsAreLeftOut)
     }
 }
 
+// A background whose frame is larger than its opaque foreground's shows around it: it is drawn, and both cover the
+// sky.
+TEST_F(RendererTest, ABackgroundLargerThanItsOpaqueForegroundIsDrawn)
+{
+    m_environment.m_detail = 0;
+    m_shelf.Add("game/tiles_wall.qvtex", 512, 512);  // an 8 x 8 grid of 64-pixel frames
+    WorldTileMap& map = m_world.GetTileMap();
+    map.SetTile(1, 1, Id(TestItem::Wall));
+    map.SetTile(1, 1, Id(TestItem::Crate));
+    Frame();
+    ASSERT_EQ(m_target.m_calls.size(), 2u);
+    EXPECT_EQ(m_target.m_calls[0].sheet, "game/tiles_wall.qvtex");
+    EXPECT_EQ(m_target.m_calls[0].dst, Rect(32, 32, 96, 96));
+    EXPECT_EQ(m_target.m_calls[1].sheet, "game/tiles_page1.qvtex");
+    EXPECT_EQ(m_target.m_calls[1].dst, Rect(32, 32, 64, 64));
+    EXPECT_EQ(m_target.m_covers, std::vector<Rect>({Rect(32, 32, 96, 96), Rect(32, 32, 64, 64)}));
+}
+
 // What a tile showed in the frame before is gone with it: an emptied foreground is not drawn again, and the
 // background it covered shows.
 TEST_F(RendererTest, ATileEmptiedSinceTheFrameBeforeShowsOnlyWhatIsLeft)
