@@ -17,7 +17,6 @@
 #include "vantor/gui/EntityUtils.h"
 #include "vantor/gui/TouchHandlerArcadeComponent.h"
 #include "vantor/gui/TouchHandlerComponent.h"
-#include "vantor/platform/DrawMath.h"
 #include "vantor/platform/ScreenScaling.h"
 
 namespace
@@ -92,17 +91,6 @@ const char* kOutOfRoomVar = "outOfRoom";
 // the buttons beside it and the gem counter.
 const char* const kTopParts[] = {"LogRectBG", "ConsoleGrab", "ConsoleInputBG", "MENU", "CHAT", "BuxEnt"};
 
-// Where the entity is drawn: its "pos2d" and each ancestor's, each less its alignment offset, and its "size2d".
-Rect DrawnRectOf(Entity* entity)
-{
-    Vector2 pos(0, 0);
-    for (Entity* e = entity; e; e = e->GetParent())
-        pos += GetEntityPosition(e) -
-               ComputeAlignmentOffset(GetEntitySize(e), static_cast<int32_t>(GetEntityAlignment(e)));
-    const Vector2 size = GetEntitySize(entity);
-    return Rect(pos.x, pos.y, pos.x + size.x, pos.y + size.y);
-}
-
 bool Overlaps(const Rect& a, const Rect& b)
 {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -132,13 +120,13 @@ void CheckRoom(Entity* bg)
     std::vector<Rect> taken;
     for (const char* name : kTopParts)
         if (Entity* part = Find(name))
-            taken.push_back(DrawnRectOf(part));
+            taken.push_back(GetEntityDrawnRect(part));
     for (const ControlSpec& spec : kControls)
     {
         Entity* control = bg->FindEntityByName(spec.name);
         if (!control)
             continue;
-        const Rect place = DrawnRectOf(control);
+        const Rect place = GetEntityDrawnRect(control);
         const bool outOfRoom =
             std::any_of(taken.begin(), taken.end(), [&place](const Rect& r) { return Overlaps(place, r); });
         if (outOfRoom == IsOutOfRoom(control))

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "vantor/core/BaseApp.h"
+#include "vantor/media/MediaAppLink.h"
 #include "vantor/media/QVFont.h"
 #include "vantor/media/RenderBatcher.h"
 #include "vantor/media/SurfaceAnim.h"
@@ -79,7 +80,11 @@ SurfaceAnim* BatchedSceneDrawTarget::WhiteImage()
 {
     // A 2 x 2 texture container, every pixel opaque white with alpha, in the linearly filtered atlas page: drawn
     // premultiplied like the glyphs of the text over it, so a box's fill and its text share one run. Made again
-    // after the GL context was lost.
+    // after the GL context was lost, and under the next app: its place in the page holds nothing in that app's
+    // context (a target may outlive an app, as the text manager's does).
+    VoidSignal* liveApp = MediaUnloadSurfacesSignal();
+    if (m_white && liveApp && !m_whiteApp.connected())
+        m_white.reset();
     if (m_white && m_white->IsDrawable())
         return m_white.get();
     static const uint8_t kWhiteContainer[] = {
@@ -99,6 +104,8 @@ SurfaceAnim* BatchedSceneDrawTarget::WhiteImage()
     m_white->SetPackIntoAtlas();
     if (!m_white->LoadFromMemory(kWhiteContainer, static_cast<int32_t>(sizeof(kWhiteContainer))))
         m_white.reset();
+    else if (liveApp)
+        m_whiteApp = liveApp->Connect([] {});
     return m_white.get();
 }
 

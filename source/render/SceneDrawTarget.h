@@ -5,6 +5,7 @@
 #include <string>
 
 #include "source/render/WorldDrawTarget.h"
+#include "vantor/core/Signals.h"
 
 // What the sky, the particles, the speech bubbles and the pick-up effects draw with, beyond the world's
 // frames: flat fills, rotated frames, framed boxes and word-wrapped text. The game draws on GL; tests record.
@@ -53,4 +54,6 @@ private:
 
     BatchedWorldDrawTarget m_frames;
     std::unique_ptr<SurfaceAnim> m_white;
+    // To the context signals of the app the white image was made under: it drops when that app goes.
+    boost::signals2::scoped_connection m_whiteApp;
 };

@@ -106,13 +106,7 @@ bool Xdotool(const std::string& display, const std::vector<std::string>& args)
     const pid_t pid = fork();
     if (pid == 0)
     {
-        setenv("DISPLAY", display.c_str(), 1);
-        std::vector<char*> argv{const_cast<char*>("xdotool")};
-        for (const std::string& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execvp("xdotool", argv.data());
-        _exit(127);
+        ExecXdotool(display, args);
     }
     return pid > 0 && WaitForChild(pid, TestTimeLimit(std::chrono::seconds(30))) == 0;
 }

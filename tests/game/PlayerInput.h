@@ -17,7 +17,6 @@
 #include "vantor/core/MathTypes.h"
 #include "vantor/core/Services.h"
 #include "vantor/gui/EntityAccessors.h"
-#include "vantor/platform/DrawMath.h"
 #include "vantor/platform/MainLoop.h"
 #include "vantor/platform/ScreenScaling.h"
 #include "vantor/platform/WindowProc.h"
@@ -31,17 +30,8 @@ public:
     // main loop hands over what it polled.
     explicit PlayerInput(std::function<void()> frame) : m_frame(std::move(frame)) {}
 
-    // Where the entity is drawn on the screen: its "pos2d" and each ancestor's, each less its alignment offset
-    // (as the render and input walks place them), and its "size2d".
-    static Rect DrawnRect(Entity* entity)
-    {
-        Vector2 pos(0, 0);
-        for (Entity* e = entity; e; e = e->GetParent())
-            pos += GetEntityPosition(e) -
-                   ComputeAlignmentOffset(GetEntitySize(e), static_cast<int32_t>(GetEntityAlignment(e)));
-        const Vector2 size = GetEntitySize(entity);
-        return Rect(pos.x, pos.y, pos.x + size.x, pos.y + size.y);
-    }
+    // Where the entity is drawn on the screen.
+    static Rect DrawnRect(Entity* entity) { return GetEntityDrawnRect(entity); }
     static Vector2 Middle(Entity* entity)
     {
         const Rect r = DrawnRect(entity);

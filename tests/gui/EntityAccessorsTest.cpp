@@ -111,3 +111,45 @@ TEST(EntityAccessors, EntityVariables)
     EXPECT_FALSE(IsCheckboxChecked(nullptr));
     EXPECT_EQ(GetEntityScale(nullptr), Vector2(0, 0));
 }
+
+// Where an entity is drawn: its position and each ancestor's, each less its alignment offset, and its size. A
+// scale is already in the size its image gives it.
+TEST(EntityAccessors, DrawnRectAddsAncestorsLessTheirAlignment)
+{
+    struct Case
+    {
+        const char* what;
+        Alignment parentAlignment;
+        Alignment childAlignment;
+        Vector2 childScale;
+        Rect drawn;
+    };
+    // The parent 200 x 100 at (300, 400); the child 40 x 20 at (10, 30) in it.
+    const Case cases[] = {
+        {"both top-left", Alignment::TopLeft, Alignment::TopLeft, Vector2(1, 1), Rect(310, 430, 350, 450)},
+        {"a centred child", Alignment::TopLeft, Alignment::Center, Vector2(1, 1), Rect(290, 420, 330, 440)},
+        {"in a centred parent", Alignment::Center, Alignment::TopLeft, Vector2(1, 1), Rect(210, 380, 250, 400)},
+        {"bottom-right in bottom-centre", Alignment::BottomCenter, Alignment::BottomRight, Vector2(1, 1),
+         Rect(170, 310, 210, 330)},
+        {"a scaled child", Alignment::TopLeft, Alignment::TopCenter, Vector2(3, 3), Rect(290, 430, 330, 450)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Entity parent("parent");
+        SetEntityPosition(&parent, Vector2(300, 400));
+        SetEntitySize(&parent, Vector2(200, 100));
+        SetEntityAlignment(&parent, uint32_t(c.parentAlignment));
+        Entity* child = parent.AddChild(new Entity("child"));
+        SetEntityPosition(child, Vector2(10, 30));
+        SetEntitySize(child, Vector2(40, 20));
+        SetEntityAlignment(child, uint32_t(c.childAlignment));
+        SetEntityScale(child, c.childScale);
+        const Rect drawn = GetEntityDrawnRect(child);
+        EXPECT_EQ(drawn.left, c.drawn.left);
+        EXPECT_EQ(drawn.top, c.drawn.top);
+        EXPECT_EQ(drawn.right, c.drawn.right);
+        EXPECT_EQ(drawn.bottom, c.drawn.bottom);
+    }
+    EXPECT_EQ(GetEntityDrawnRect(nullptr).right, 0);
+}

@@ -16,6 +16,7 @@
 #include "vantor/media/ResourceManager.h"
 #include "vantor/media/SurfaceAnim.h"
 #include "vantor/media/TextureAtlas.h"
+#include "vantor/platform/Ortho2D.h"
 
 namespace
 {
@@ -396,6 +397,38 @@ TEST_F(TextureAtlasTest, PageFollowsTheContextOfTheNextApp)
     EXPECT_FALSE(red->HasTexture());
     EXPECT_FALSE(glIsTexture(page)) << "the page's texture outlived the context";
     survivor.ReleaseTexture();
+}
+
+// An image of the last app's context let go under the next app, in a context of its own (as one kept for the
+// program's life is): the page it empties made its texture name in the old context, where the new one may have
+// given that name to another texture.
+TEST_F(TextureAtlasTest, ImageOfTheLastContextLetGoLeavesTheTexturesOfTheNextAlone)
+{
+    auto survivor = std::make_unique<SurfaceAnim>();
+    survivor->SetTextureMode(Surface::TextureNearestClamp);
+    survivor->SetPackIntoAtlas();
+    const std::vector<uint8_t> bytes = MakeQVTex(MakeImage(4, 4, 4, Blue));
+    ASSERT_TRUE(survivor->LoadFromMemory(bytes.data(), int32_t(bytes.size())));
+    ASSERT_TRUE(survivor->IsInAtlas());
+    const GLuint stale = survivor->GetTextureName();
+    DestroyTestApp();
+    m_gl.Close();
+    std::string error;
+    ASSERT_TRUE(m_gl.Open("media test", kSize, kSize, &error)) << error;
+    CreateTestApp();
+    ResetOrtho2DState();
+
+    // Textures of their own in the new context, up to the page's old name.
+    std::vector<std::unique_ptr<SurfaceAnim>> own;
+    while (own.empty() || (own.back()->GetTextureName() < stale && own.size() < 64))
+    {
+        own.push_back(std::make_unique<SurfaceAnim>());
+        ASSERT_TRUE(own.back()->LoadFromMemory(bytes.data(), int32_t(bytes.size())));
+        ASSERT_FALSE(own.back()->IsInAtlas());
+    }
+    survivor.reset();
+    for (const std::unique_ptr<SurfaceAnim>& image : own)
+        EXPECT_TRUE(glIsTexture(image->GetTextureName())) << "texture " << image->GetTextureName() << " was deleted";
 }
 
 TEST_F(TextureAtlasTest, ImageToUploadOnFirstDrawTakesItsPlaceWhenQueued)

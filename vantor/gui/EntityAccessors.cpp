@@ -5,6 +5,7 @@
 #include "vantor/core/Entity.h"
 #include "vantor/core/Services.h"
 #include "vantor/core/Variant.h"
+#include "vantor/platform/DrawMath.h"
 
 namespace
 {
@@ -193,6 +194,16 @@ Vector2 GetEntityPosition(Entity* entity) { return GetVector(entity, "pos2d"); }
 void SetEntityPosition(Entity* entity, const Vector2& position) { SetVector(entity, "pos2d", position); }
 Vector2 GetEntityScale(Entity* entity) { return GetVector(entity, "scale2d"); }
 void SetEntityScale(Entity* entity, const Vector2& scale) { SetVector(entity, "scale2d", scale); }
+
+Rect GetEntityDrawnRect(Entity* entity)
+{
+    Vector2 pos(0, 0);
+    for (Entity* e = entity; e; e = e->GetParent())
+        pos += GetEntityPosition(e) -
+               ComputeAlignmentOffset(GetEntitySize(e), static_cast<int32_t>(GetEntityAlignment(e)));
+    const Vector2 size = GetEntitySize(entity);
+    return Rect(pos.x, pos.y, pos.x + size.x, pos.y + size.y);
+}
 
 bool IsCheckboxChecked(Entity* entity)
 {

@@ -53,6 +53,9 @@ Vector2 GetEntityPosition(Entity* entity);
 void SetEntityPosition(Entity* entity, const Vector2& position);
 Vector2 GetEntityScale(Entity* entity);
 void SetEntityScale(Entity* entity, const Vector2& scale);
+// Where the entity is drawn on the screen, as the render and input walks place it: its "pos2d" and each
+// ancestor's, each less its alignment offset, and its "size2d".
+Rect GetEntityDrawnRect(Entity* entity);
 
 // "checked" other than 0.
 bool IsCheckboxChecked(Entity* entity);

@@ -186,6 +186,8 @@ bool AtlasPage::Reserve(int32_t width, int32_t height, int32_t& x, int32_t& y)
 
 void AtlasPage::Free(int32_t x, int32_t y, int32_t width, int32_t height)
 {
+    // An image of an app that went away may be let go under the next: a name of the old context is not deleted.
+    FollowLiveApp();
     if (--m_slots == 0)
     {
         // Empty, the page starts again small; its texture goes while the context it was made in may still be.

@@ -8,7 +8,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "tests/support/TestTime.h"
 
@@ -26,6 +29,18 @@ inline int WaitForChild(pid_t pid, std::chrono::milliseconds limit, const std::f
             return -1;
         usleep(20 * 1000);
     }
+}
+
+// In a forked child: becomes xdotool with the arguments on the display; exits 127 when it cannot start.
+[[noreturn]] inline void ExecXdotool(const std::string& display, const std::vector<std::string>& args)
+{
+    setenv("DISPLAY", display.c_str(), 1);
+    std::vector<char*> argv{const_cast<char*>("xdotool")};
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execvp("xdotool", argv.data());
+    _exit(127);
 }
 
 // SIGTERM, then SIGKILL when it has not ended within the test time limit.

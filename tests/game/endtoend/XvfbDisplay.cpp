@@ -184,13 +184,7 @@ bool XvfbDisplay::Xdotool(const std::vector<std::string>& args, std::string* out
             close(fds[0]);
             close(fds[1]);
         }
-        setenv("DISPLAY", m_name.c_str(), 1);
-        std::vector<char*> argv{const_cast<char*>("xdotool")};
-        for (const std::string& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execvp("xdotool", argv.data());
-        _exit(127);
+        ExecXdotool(m_name, args);
     }
     const auto idle = [this] {
         if (m_idle)

@@ -11,7 +11,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,9 +22,8 @@
 #include "source/Server/World.h"
 #include "source/net/UpdatePacket.h"
 #include "source/render/ParticleSystem.h"
-#include "tests/game/gui/ScreenPicturesTest.h"
+#include "tests/game/render/GameSceneTest.h"
 #include "tests/game/render/StraightforwardFrame.h"
-#include "tests/support/server/ItemDataWriter.h"
 #include "tests/support/server/TestItems.h"
 #include "tests/support/server/WorldBlobWriter.h"
 #include "vantor/core/BaseApp.h"
@@ -92,45 +90,13 @@ std::vector<uint8_t> WorldBlob()
     return WorldBlobWriter::Write("PICTURE", kWorldWidth, kWorldHeight, tiles, objects, uint32_t(objects.size()));
 }
 
-std::string SpawnText(int32_t netId, float x, float y, const std::string& name)
-{
-    return "spawn|avatar\nnetID|" + std::to_string(netId) + "\nuserID|" + std::to_string(netId) +
-           "\ncolrect|0|0|20|30\nposXY|" + std::to_string(int(x)) + "|" + std::to_string(int(y)) + "\nname|" + name +
-           "\ncountry|us\n" + (netId == 1 ? "type|local\n" : "");
-}
-
-class FramePictureTest : public ScreenPicturesTest
+class FramePictureTest : public GameSceneTest
 {
 protected:
-    GameLogicComponent& Logic() { return *GameLogicInstance(); }
-
-    void Call(const std::string& function, VariantList list) { (*Logic().GetFunction(function))(&list); }
-
-    NetAvatar* Avatar(int32_t netId) { return static_cast<NetAvatar*>(Logic().GetNetObjects().Get(netId)); }
-
     // The world with everything in it, as the server's packets and calls bring it, settled for a moment.
     void EnterScene(float zoom, float graphicDetail)
     {
-        // The item sheets as a logon leaves them in the download cache.
-        const std::string content = std::string(VANTOR_TOOLS_DIR) + "/localserver_content/game/";
-        std::error_code error;
-        std::filesystem::create_directories(Dir() + "cache/game", error);
-        for (const auto& entry : std::filesystem::directory_iterator(content, error))
-            std::filesystem::copy_file(entry.path(), Dir() + "cache/game/" + entry.path().filename().string(),
-                                       std::filesystem::copy_options::overwrite_existing, error);
-        ASSERT_FALSE(error) << error.message();
-        const std::vector<uint8_t> items = ItemDataWriter::Write(TestItemRecords());
-        ASSERT_TRUE(App()->GetItemInfoManager().Load(items.data(), items.size()));
-        App()->GetSaveVar("graphic_detail")->Assign(graphicDetail);
-        App()->SetGraphicDetail(graphicDetail);
-        EnterWorld();
-
-        KrellUpdatePacket world;
-        world.packetType = static_cast<uint8_t>(UpdatePacketType::WorldData);
-        world.extraData = WorldBlob();
-        world.extraDataLength = static_cast<uint32_t>(world.extraData.size());
-        Logic().HandleUpdatePacket(world);
-        ASSERT_TRUE(Logic().HasWorld());
+        ASSERT_NO_FATAL_FAILURE(EnterWorldOf(WorldBlob(), graphicDetail));
         Logic().ZoomCamera(zoom - Logic().GetZoom(), true);
 
         const float standing = float(kGroundRow - 1) * 32 - 30;

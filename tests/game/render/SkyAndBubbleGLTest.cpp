@@ -38,7 +38,10 @@ struct Rgb
 class SkyAndBubbleGL : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(OpenWindow()); }
+
+    // A window and context of its own, cleared to black.
+    void OpenWindow()
     {
         std::string error;
         ASSERT_TRUE(m_gl.Open("sky test", kScreen, kScreen, &error)) << error;
@@ -199,3 +202,27 @@ TEST_F(SkyAndBubbleGL, FillFromThePageMovesNoPixelByMoreThanOneLevel)
     ExpectNear(PixelAt(255, 5), {39, 125, 159}, "the opaque fill");
 }
 }  // namespace
+
+// A target may outlive the app it first drew under, as the text manager's does. The next app's images (here the
+// box of a target made under it) fill the linear page afresh in that app's context; the kept target's box is
+// still filled there.
+TEST_F(SkyAndBubbleGL, BoxOfATargetKeptFromTheLastAppIsFilledUnderTheNext)
+{
+    LeakChecksPaused driver;
+    const uint32_t opaqueFill = kBubbleFillColor | 0xFF;
+    const RectInt keptBox(20, 20, 80, 80), freshBox(120, 20, 180, 80);
+    BatchedSceneDrawTarget kept;
+    kept.DrawFramedBox(keptBox, opaqueFill, 0, nullptr);
+    GetSharedBatcher().Flush();
+    ExpectNear(PixelAt(50, 50), {39, 125, 159}, "the fill under the first app");
+
+    m_app.Restart(m_app.dir() + "key/save.key");
+    m_gl.Close();
+    ASSERT_NO_FATAL_FAILURE(OpenWindow());
+    BatchedSceneDrawTarget fresh;
+    fresh.DrawFramedBox(freshBox, opaqueFill, 0, nullptr);
+    kept.DrawFramedBox(keptBox, opaqueFill, 0, nullptr);
+    GetSharedBatcher().Flush();
+    ExpectNear(PixelAt(150, 50), {39, 125, 159}, "the fill of a target made under the next app");
+    ExpectNear(PixelAt(50, 50), {39, 125, 159}, "the fill of the target kept from the first app");
+}

@@ -5,7 +5,6 @@
 
 #include <GL/gl.h>
 
-#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -16,9 +15,8 @@
 #include "source/Server/NetObjectManager.h"
 #include "source/Server/World.h"
 #include "source/net/UpdatePacket.h"
-#include "tests/game/gui/ScreenPicturesTest.h"
+#include "tests/game/render/GameSceneTest.h"
 #include "tests/game/render/StraightforwardFrame.h"
-#include "tests/support/server/ItemDataWriter.h"
 #include "tests/support/server/TestItems.h"
 #include "tests/support/server/WorldBlobWriter.h"
 
@@ -56,48 +54,18 @@ std::vector<uint8_t> WorldBlob()
     return WorldBlobWriter::Write("CALLS", kWorldWidth, kWorldHeight, tiles, objects, uint32_t(objects.size()));
 }
 
-std::string SpawnText(int32_t netId, float x, float y)
-{
-    return "spawn|avatar\nnetID|" + std::to_string(netId) + "\nuserID|" + std::to_string(netId) +
-           "\ncolrect|0|0|20|30\nposXY|" + std::to_string(int(x)) + "|" + std::to_string(int(y)) + "\nname|`wPlayer " +
-           std::to_string(netId) + "``\ncountry|us\n" + (netId == 1 ? "type|local\n" : "");
-}
-
-class WorldDrawCallsTest : public ScreenPicturesTest
+class WorldDrawCallsTest : public GameSceneTest
 {
 protected:
-    GameLogicComponent& Logic() { return *GameLogicInstance(); }
-
-    void Call(const std::string& function, VariantList list) { (*Logic().GetFunction(function))(&list); }
-
-    NetAvatar* Avatar(int32_t netId) { return static_cast<NetAvatar*>(Logic().GetNetObjects().Get(netId)); }
-
     // The world with its avatars, settled; talking and the burst of particles only when asked.
     void EnterScene(bool talk, bool burst)
     {
-        const std::string content = std::string(VANTOR_TOOLS_DIR) + "/localserver_content/game/";
-        std::error_code error;
-        std::filesystem::create_directories(Dir() + "cache/game", error);
-        for (const auto& entry : std::filesystem::directory_iterator(content, error))
-            std::filesystem::copy_file(entry.path(), Dir() + "cache/game/" + entry.path().filename().string(),
-                                       std::filesystem::copy_options::overwrite_existing, error);
-        ASSERT_FALSE(error) << error.message();
-        const std::vector<uint8_t> items = ItemDataWriter::Write(TestItemRecords());
-        ASSERT_TRUE(App()->GetItemInfoManager().Load(items.data(), items.size()));
-        App()->GetSaveVar("graphic_detail")->Assign(0.5f);
-        App()->SetGraphicDetail(0.5f);
-        EnterWorld();
-
-        KrellUpdatePacket world;
-        world.packetType = static_cast<uint8_t>(UpdatePacketType::WorldData);
-        world.extraData = WorldBlob();
-        world.extraDataLength = static_cast<uint32_t>(world.extraData.size());
-        Logic().HandleUpdatePacket(world);
-        ASSERT_TRUE(Logic().HasWorld());
+        ASSERT_NO_FATAL_FAILURE(EnterWorldOf(WorldBlob(), 0.5f));
         for (int32_t netId = 1; netId <= kAvatars; netId++)
         {
             const int32_t i = netId - 1;
-            Call("OnSpawn", VariantList(Variant(SpawnText(netId, float(60 + (i % 10) * 96), float(100 + (i / 10) * 220)))));
+            Call("OnSpawn", VariantList(Variant(SpawnText(netId, float(60 + (i % 10) * 96), float(100 + (i / 10) * 220),
+                                                          "`wPlayer " + std::to_string(netId) + "``"))));
             NetAvatar* avatar = Avatar(netId);
             ASSERT_NE(avatar, nullptr);
             const uint32_t skin =
