@@ -14,6 +14,7 @@
 #include "vantor/core/Entity.h"
 #include "vantor/core/MessageManager.h"
 #include "vantor/core/Services.h"
+#include "vantor/gui/Button2DComponent.h"
 #include "vantor/gui/EntityAccessors.h"
 #include "vantor/gui/EntityFactories.h"
 #include "vantor/gui/EntityLayout.h"
@@ -21,6 +22,7 @@
 #include "vantor/media/QVFont.h"
 #include "vantor/media/ResourceManager.h"
 #include "vantor/media/Surface.h"
+#include "vantor/platform/DrawMath.h"
 #include "vantor/platform/ScreenScaling.h"
 
 namespace
@@ -50,6 +52,22 @@ float ChooseButtonFont(uint32_t& font, float& scale)
 }
 
 Vector2 FirstButtonPosition() { return Vector2(MapXFrom1024(512), MapYFrom768(420)); }
+
+// A button takes a click anywhere on its box: the box is what the player sees of it while its text is still
+// fading in.
+void PadTouchToBox(Entity* button)
+{
+    Entity* box = FindMenuBox(button);
+    if (!box)
+        return;
+    const Vector2 size = GetEntitySize(button);
+    const Vector2 corner =
+        GetEntityPosition(button) - ComputeAlignmentOffset(size, static_cast<int32_t>(GetEntityAlignment(button)));
+    const Vector2 boxCorner = GetEntityPosition(box);
+    const Vector2 boxSize = GetEntitySize(box);
+    SetEntityTouchPadding(button, corner.x - boxCorner.x, corner.y - boxCorner.y,
+                          boxCorner.x + boxSize.x - (corner.x + size.x), boxCorner.y + boxSize.y - (corner.y + size.y));
+}
 
 void StartLogoBob(VariantList* list)
 {
@@ -102,7 +120,10 @@ void LayOutMainMenu(Entity* menu)
     Vector2 at = FirstButtonPosition();
     for (const char* name : kButtonNames)
     {
-        PlaceBoxedText(menu->FindEntityByName(name), at, font, scale, MapXFrom1024(5), nullptr);
+        Entity* button = menu->FindEntityByName(name);
+        PlaceBoxedText(button, at, font, scale, MapXFrom1024(5), nullptr);
+        if (button)
+            PadTouchToBox(button);
         at.y += step;
     }
     if (Entity* logo = menu->FindEntityByName("MainLogo"))
@@ -128,12 +149,19 @@ void AddMainMenuButton(Entity* menu, float* x, float* y, const char* name, const
     ClearEntityTouchPadding(button);
     SetEntityAlignment(button, static_cast<uint32_t>(Alignment::TopCenter));
     Entity* box = AddMenuBox(button, kMainMenuBoxColor, kMainMenuBoxColor, MapXFrom1024(5), true, scale);
+    PadTouchToBox(button);
+    // Pressed, not released: a release comes a moment later, when the sliding button has moved on from under the
+    // pointer.
+    SetButtonClickTrigger(button, static_cast<uint32_t>(Button2DComponent::ClickTrigger::OnPress));
 
+    // The box slides in from the left with the text on it (the text fades in on the way): the button is taken
+    // where it is drawn in every frame.
     const uint32_t textDelay = 400 + 300 * static_cast<uint32_t>(index);
+    const uint32_t slideDelay = 100 + 300 * static_cast<uint32_t>(index);
     FadeEntityIn(button, true, 400, textDelay, 1.0f, GetPreferredTiming());
+    MoveEntityInFromOffset(button, -GetScreenWidthF(), 0, 500, Variant::Interpolation::SmoothStep, slideDelay);
     if (box)
-        MoveEntityInFromOffset(box, -GetScreenWidthF(), 0, 500, Variant::Interpolation::SmoothStep,
-                               100 + 300 * static_cast<uint32_t>(index));
+        MoveEntityInFromOffset(box, -GetScreenWidthF(), 0, 500, Variant::Interpolation::SmoothStep, slideDelay);
     MessageManagerInstance()->PostSystemText(MessageType::PlaySound, "audio/tile_created.wav", textDelay,
                                              TimingSystem::Game);
 }
