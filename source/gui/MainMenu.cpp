@@ -54,19 +54,17 @@ float ChooseButtonFont(uint32_t& font, float& scale)
 Vector2 FirstButtonPosition() { return Vector2(MapXFrom1024(512), MapYFrom768(420)); }
 
 // A button takes a click anywhere on its box: the box is what the player sees of it while its text is still
-// fading in.
-void PadTouchToBox(Entity* button)
+// fading in. Both resting, the text at pos (a slide may have them elsewhere this frame, by the same way).
+void PadTouchToBox(Entity* button, const Vector2& pos, float scale)
 {
-    Entity* box = FindMenuBox(button);
-    if (!box)
-        return;
+    QVFont* font = BaseAppInstance()->GetFont(1);
     const Vector2 size = GetEntitySize(button);
-    const Vector2 corner =
-        GetEntityPosition(button) - ComputeAlignmentOffset(size, static_cast<int32_t>(GetEntityAlignment(button)));
-    const Vector2 boxCorner = GetEntityPosition(box);
-    const Vector2 boxSize = GetEntitySize(box);
-    SetEntityTouchPadding(button, corner.x - boxCorner.x, corner.y - boxCorner.y,
-                          boxCorner.x + boxSize.x - (corner.x + size.x), boxCorner.y + boxSize.y - (corner.y + size.y));
+    const int32_t alignment = static_cast<int32_t>(GetEntityAlignment(button));
+    const Rect box = ComputeMenuBoxRect(pos, size, alignment, font ? font->GetLineHeight(scale) : 0.0f,
+                                        MapXFrom1024(5));
+    const Vector2 corner = pos - ComputeAlignmentOffset(size, alignment);
+    SetEntityTouchPadding(button, corner.x - box.left, corner.y - box.top, box.right - (corner.x + size.x),
+                          box.bottom - (corner.y + size.y));
 }
 
 void StartLogoBob(VariantList* list)
@@ -123,7 +121,7 @@ void LayOutMainMenu(Entity* menu)
         Entity* button = menu->FindEntityByName(name);
         PlaceBoxedText(button, at, font, scale, MapXFrom1024(5), nullptr);
         if (button)
-            PadTouchToBox(button);
+            PadTouchToBox(button, at, scale);
         at.y += step;
     }
     if (Entity* logo = menu->FindEntityByName("MainLogo"))
@@ -149,7 +147,7 @@ void AddMainMenuButton(Entity* menu, float* x, float* y, const char* name, const
     ClearEntityTouchPadding(button);
     SetEntityAlignment(button, static_cast<uint32_t>(Alignment::TopCenter));
     Entity* box = AddMenuBox(button, kMainMenuBoxColor, kMainMenuBoxColor, MapXFrom1024(5), true, scale);
-    PadTouchToBox(button);
+    PadTouchToBox(button, GetEntityPosition(button), scale);
     // Pressed, not released: a release comes a moment later, when the sliding button has moved on from under the
     // pointer.
     SetButtonClickTrigger(button, static_cast<uint32_t>(Button2DComponent::ClickTrigger::OnPress));
