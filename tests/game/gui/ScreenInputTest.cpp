@@ -443,13 +443,16 @@ InputCase TitleSlideInRow(const char* row, const std::string& name, int ms, cons
                 Shows(opens)(t);
             }};
 }
-// Back on the options, then ms after it the leaving menu's control clicked where it is still drawn.
-InputCase LeavingOptionsRow(const char* row, const std::string& name, int ms)
+// Back on the options, then ms after it the leaving menu's control clicked where it is still drawn; with
+// resized, the window takes another size between two frames as the menu starts to leave (it lays itself out anew).
+InputCase LeavingOptionsRow(const char* row, const std::string& name, int ms, bool resized = false)
 {
     return {row, Screen::TitleOptions,
-            [name, ms](ScreenRoadTest& t) {
+            [name, ms, resized](ScreenRoadTest& t) {
                 const double back = t.m_backend->nowMs;
                 ASSERT_TRUE(t.ClickIn("OptionsMenu", "Back"));
+                if (resized)
+                    t.Input().Resize(GetScreenWidth() == 800 ? 1024 : 800, GetScreenWidth() == 800 ? 768 : 600);
                 RunToMs(t, back + ms);
                 Entity* control = t.In(kLeavingMenuName, name);
                 ASSERT_NE(control, nullptr) << "the leaving options' " << name;
@@ -562,6 +565,8 @@ const InputCase kCases[] = {
     LeavingOptionsRow("LeavingOptionsSwatch250msAfterBack", "2", 250),
     LeavingOptionsRow("LeavingOptionsSoundOff120msAfterBack", "sound_0", 120),
     LeavingOptionsRow("LeavingOptionsSoundOff250msAfterBack", "sound_0", 250),
+    LeavingOptionsRow("LeavingOptionsResizedSwatch250msAfterBack", "2", 250, true),
+    LeavingOptionsRow("LeavingOptionsResizedSoundOff120msAfterBack", "sound_0", 120, true),
 
     // The about screen and its pop-up.
     {"AboutBack", Screen::About, ClickOn("AboutMenu", "Back"), Gone("AboutMenu", "MainMenu")},
