@@ -424,13 +424,22 @@ void HoldClickAt(ScreenRoadTest& t, const Vector2& at)
     t.m_backend->events.push_back(FakeBackend::Mouse(PlatformEventKind::ButtonUp, at.x, at.y));
     t.Wait(50);
 }
-// Back on the options, then ms after it the button clicked where it is drawn.
-InputCase TitleSlideInRow(const char* row, const std::string& name, int ms, const std::string& opens)
+// The window takes the other of two sizes between two frames.
+void ResizeToTheOther(ScreenRoadTest& t)
+{
+    t.Input().Resize(GetScreenWidth() == 800 ? 1024 : 800, GetScreenWidth() == 800 ? 768 : 600);
+}
+// Back on the options, then ms after it the button clicked where it is drawn; with resized, the window takes
+// another size between two frames as the title starts to slide in (it lays itself out anew).
+InputCase TitleSlideInRow(const char* row, const std::string& name, int ms, const std::string& opens,
+                          bool resized = false)
 {
     return {row, Screen::TitleOptions,
-            [name, ms](ScreenRoadTest& t) {
+            [name, ms, resized](ScreenRoadTest& t) {
                 const double back = t.m_backend->nowMs;
                 ASSERT_TRUE(t.ClickIn("OptionsMenu", "Back"));
+                if (resized)
+                    ResizeToTheOther(t);
                 RunToMs(t, back + ms);
                 const Vector2 at = TitleButtonDrawn(t, name);
                 ASSERT_GE(at.x, 0.0f) << name << " is not drawn " << ms << " ms after Back";
@@ -452,7 +461,7 @@ InputCase LeavingOptionsRow(const char* row, const std::string& name, int ms, bo
                 const double back = t.m_backend->nowMs;
                 ASSERT_TRUE(t.ClickIn("OptionsMenu", "Back"));
                 if (resized)
-                    t.Input().Resize(GetScreenWidth() == 800 ? 1024 : 800, GetScreenWidth() == 800 ? 768 : 600);
+                    ResizeToTheOther(t);
                 RunToMs(t, back + ms);
                 Entity* control = t.In(kLeavingMenuName, name);
                 ASSERT_NE(control, nullptr) << "the leaving options' " << name;
@@ -471,6 +480,47 @@ InputCase LeavingOptionsRow(const char* row, const std::string& name, int ms, bo
                 EXPECT_NE(t.Find("MainMenu"), nullptr);
                 EXPECT_TRUE(t.Running());
             }};
+}
+
+// Play Online on the title, then ms after it the leaving title's button clicked where its box is still drawn
+// (resized: the window takes another size as the title starts to leave): it presses nothing.
+InputCase LeavingTitleRow(const char* row, const std::string& name, int ms, bool resized = false)
+{
+    return {row, Screen::Title,
+            [name, ms, resized](ScreenRoadTest& t) {
+                const double online = t.m_backend->nowMs;
+                ASSERT_TRUE(t.ClickIn("MainMenu", "Online"));
+                if (resized)
+                    ResizeToTheOther(t);
+                RunToMs(t, online + ms);
+                Entity* box = t.In(kLeavingMenuName, "BGRect" + name);
+                ASSERT_NE(box, nullptr) << "the leaving title's " << name;
+                const Vector2 at = PlayerInput::Middle(box);
+                ASSERT_TRUE(at.x >= 0 && at.x < GetScreenWidthF()) << name << " is not drawn " << ms << " ms after";
+                t.m_log.Clear();
+                HoldClickAt(t, at);
+            },
+            [name](ScreenRoadTest& t) {
+                t.Wait(600);
+                EXPECT_FALSE(t.m_log.Contains("Clicked " + name + " entity")) << t.m_log.Output();
+                EXPECT_EQ(t.Find("MainMenu"), nullptr);
+                EXPECT_EQ(t.Find("AboutMenu"), nullptr);
+                EXPECT_EQ(t.Find("OptionsMenu"), nullptr);
+                EXPECT_NE(t.Find("OnlineMenu"), nullptr);
+                EXPECT_TRUE(t.Running());
+            }};
+}
+// How many entities of the name the screens hold.
+int CountNamed(ScreenRoadTest& t, const std::string& name)
+{
+    int n = 0;
+    std::function<void(Entity*)> walk = [&](Entity* e) {
+        n += e->GetName() == name ? 1 : 0;
+        for (Entity* child : e->GetChildren())
+            walk(child);
+    };
+    walk(t.Root());
+    return n;
 }
 
 const InputCase kCases[] = {
@@ -567,6 +617,49 @@ const InputCase kCases[] = {
     LeavingOptionsRow("LeavingOptionsSoundOff250msAfterBack", "sound_0", 250),
     LeavingOptionsRow("LeavingOptionsResizedSwatch250msAfterBack", "2", 250, true),
     LeavingOptionsRow("LeavingOptionsResizedSoundOff120msAfterBack", "sound_0", 120, true),
+    // A size change as the title starts to slide in: each button still takes a click where it is drawn.
+    TitleSlideInRow("TitleOnlineResized500msAfterBack", "Online", 500, "OnlineMenu", true),
+    TitleSlideInRow("TitleOptionsResized750msAfterBack", "Options", 750, "OptionsMenu", true),
+    TitleSlideInRow("TitleAboutResized1050msAfterBack", "About", 1050, "AboutMenu", true),
+    // The title sliding out after Play Online: a click on a box it still draws presses nothing of it.
+    LeavingTitleRow("LeavingTitleAbout120msAfterOnline", "About", 120),
+    LeavingTitleRow("LeavingTitleOptions250msAfterOnline", "Options", 250),
+    LeavingTitleRow("LeavingTitleResizedAbout120msAfterOnline", "About", 120, true),
+    // Back twice in quick succession: one title screen comes, and the second click presses nothing.
+    {"TitleOptionsBackTwice", Screen::TitleOptions,
+     [](ScreenRoadTest& t) {
+         const Vector2 at = PlayerInput::Middle(t.In("OptionsMenu", "Back"));
+         t.m_log.Clear();
+         t.Input().ClickAt(at);
+         t.Input().ClickAt(at);
+     },
+     [](ScreenRoadTest& t) {
+         t.Wait(1500);
+         EXPECT_EQ(CountNamed(t, "MainMenu"), 1);
+         EXPECT_EQ(t.Find("OptionsMenu"), nullptr);
+         EXPECT_EQ(t.m_log.Count("Clicked Back entity"), 1u) << t.m_log.Output();
+         EXPECT_TRUE(t.Running());
+     }},
+    // Escape as the title slides back in is the title's: the program ends.
+    {"TitleEscapeWhileItSlidesIn", Screen::TitleOptions,
+     [](ScreenRoadTest& t) {
+         t.Input().Escape();
+         t.Input().Escape();
+     },
+     Exits()},
+    // Escape as the options slide in is theirs: back to the title, which then takes a click.
+    {"TitleOptionsEscapeWhileTheySlideIn", Screen::Title,
+     [](ScreenRoadTest& t) {
+         t.ClickIn("MainMenu", "Options");
+         t.Input().Escape();
+     },
+     [](ScreenRoadTest& t) {
+         Gone("OptionsMenu", "MainMenu")(t);
+         t.Wait(600);  // its buttons slid in
+         EXPECT_TRUE(t.ClickIn("MainMenu", "Online"));
+         t.Wait(600);
+         EXPECT_NE(t.Find("OnlineMenu"), nullptr);
+     }},
 
     // The about screen and its pop-up.
     {"AboutBack", Screen::About, ClickOn("AboutMenu", "Back"), Gone("AboutMenu", "MainMenu")},
