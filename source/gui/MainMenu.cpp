@@ -14,6 +14,7 @@
 #include "vantor/core/Entity.h"
 #include "vantor/core/MessageManager.h"
 #include "vantor/core/Services.h"
+#include "vantor/gui/Button2DComponent.h"
 #include "vantor/gui/EntityAccessors.h"
 #include "vantor/gui/EntityFactories.h"
 #include "vantor/gui/EntityLayout.h"
@@ -21,6 +22,7 @@
 #include "vantor/media/QVFont.h"
 #include "vantor/media/ResourceManager.h"
 #include "vantor/media/Surface.h"
+#include "vantor/platform/DrawMath.h"
 #include "vantor/platform/ScreenScaling.h"
 
 namespace
@@ -50,6 +52,20 @@ float ChooseButtonFont(uint32_t& font, float& scale)
 }
 
 Vector2 FirstButtonPosition() { return Vector2(MapXFrom1024(512), MapYFrom768(420)); }
+
+// A button takes a click anywhere on its box: the box is what the player sees of it while its text is still
+// fading in. Both resting, the text at pos (a slide may have them elsewhere this frame, by the same way).
+void PadTouchToBox(Entity* button, const Vector2& pos, float scale)
+{
+    QVFont* font = BaseAppInstance()->GetFont(1);
+    const Vector2 size = GetEntitySize(button);
+    const int32_t alignment = static_cast<int32_t>(GetEntityAlignment(button));
+    const Rect box = ComputeMenuBoxRect(pos, size, alignment, font ? font->GetLineHeight(scale) : 0.0f,
+                                        MapXFrom1024(5));
+    const Vector2 corner = pos - ComputeAlignmentOffset(size, alignment);
+    SetEntityTouchPadding(button, corner.x - box.left, corner.y - box.top, box.right - (corner.x + size.x),
+                          box.bottom - (corner.y + size.y));
+}
 
 void StartLogoBob(VariantList* list)
 {
@@ -102,7 +118,10 @@ void LayOutMainMenu(Entity* menu)
     Vector2 at = FirstButtonPosition();
     for (const char* name : kButtonNames)
     {
-        PlaceBoxedText(menu->FindEntityByName(name), at, font, scale, MapXFrom1024(5), nullptr);
+        Entity* button = menu->FindEntityByName(name);
+        PlaceBoxedText(button, at, font, scale, MapXFrom1024(5), nullptr);
+        if (button)
+            PadTouchToBox(button, at, scale);
         at.y += step;
     }
     if (Entity* logo = menu->FindEntityByName("MainLogo"))
@@ -128,12 +147,19 @@ void AddMainMenuButton(Entity* menu, float* x, float* y, const char* name, const
     ClearEntityTouchPadding(button);
     SetEntityAlignment(button, static_cast<uint32_t>(Alignment::TopCenter));
     Entity* box = AddMenuBox(button, kMainMenuBoxColor, kMainMenuBoxColor, MapXFrom1024(5), true, scale);
+    PadTouchToBox(button, GetEntityPosition(button), scale);
+    // Pressed, not released: a release comes a moment later, when the sliding button has moved on from under the
+    // pointer.
+    SetButtonClickTrigger(button, static_cast<uint32_t>(Button2DComponent::ClickTrigger::OnPress));
 
+    // The box slides in from the left with the text on it (the text fades in on the way): the button is taken
+    // where it is drawn in every frame.
     const uint32_t textDelay = 400 + 300 * static_cast<uint32_t>(index);
+    const uint32_t slideDelay = 100 + 300 * static_cast<uint32_t>(index);
     FadeEntityIn(button, true, 400, textDelay, 1.0f, GetPreferredTiming());
+    MoveEntityInFromOffset(button, -GetScreenWidthF(), 0, 500, Variant::Interpolation::SmoothStep, slideDelay);
     if (box)
-        MoveEntityInFromOffset(box, -GetScreenWidthF(), 0, 500, Variant::Interpolation::SmoothStep,
-                               100 + 300 * static_cast<uint32_t>(index));
+        MoveEntityInFromOffset(box, -GetScreenWidthF(), 0, 500, Variant::Interpolation::SmoothStep, slideDelay);
     MessageManagerInstance()->PostSystemText(MessageType::PlaySound, "audio/tile_created.wav", textDelay,
                                              TimingSystem::Game);
 }

@@ -48,6 +48,15 @@ void StyleBox(Entity* box, Entity* framed, Entity* parent, uint32_t borderColor,
     parent->SendChildToBack(box);
 }
 
+// A leaving menu takes no more input: what it draws on its way out is not there to be pressed, and the screen
+// coming in under it takes the clicks.
+void StopInput(Entity* entity)
+{
+    FilterInputComponent* filter = new FilterInputComponent();
+    entity->AttachComponent(filter);
+    filter->GetVar("mode")->Assign(uint32_t(FilterInputComponent::kSkipEverything));
+}
+
 void DeleteLater(Entity* entity)
 {
     MessageManagerInstance()->CallEntityFunctionLater(entity, kMenuLeaveMs, "OnDelete", nullptr, GetPreferredTiming());
@@ -152,6 +161,7 @@ void FadeAndDeleteMenu(Entity* entity)
 {
     DisableEntityButtons(entity, true);
     GiveUpBackKey(entity);
+    StopInput(entity);
     FadeEntityOut(entity, true, kMenuLeaveMs - 1, 0, GetPreferredTiming());
     DeleteLater(entity);
 }
@@ -162,6 +172,7 @@ void SlideOutMenu(Entity* menu, const std::string& leavingName)
 {
     DisableEntityButtons(menu, true);
     GiveUpBackKey(menu);
+    StopInput(menu);
     menu->SetName(leavingName);
     SlideEntityAcrossScreen(menu, false, kMenuLeaveMs, 0);
     DeleteLater(menu);

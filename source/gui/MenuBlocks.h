@@ -40,13 +40,13 @@ float FitTextBoxToHeight(Entity* box, uint32_t font, float scale, float room);
 // area when one is given.
 void PlaceStandardMenuButton(Entity* button, const Vector2& pos, float lines, const Rect* area);
 
-// Disables the buttons, gives up the Back key, fades out over 499 ms and deletes the entity at 500 ms (the name
-// stays).
+// Disables the buttons, gives up the Back key, takes no more input, fades out over 499 ms and deletes the entity
+// at 500 ms (the name stays).
 void FadeAndDeleteMenu(Entity* entity);
 // SlideOutMenu with the name "BeingDeleted".
 void SlideAndDeleteMenu(Entity* entity);
-// Disables the buttons, gives up the Back key, renames the menu (a leaving menu is never found by its name),
-// slides it out and deletes it at 500 ms.
+// Disables the buttons, gives up the Back key, takes no more input, renames the menu (a leaving menu is never
+// found by its name), slides it out and deletes it at 500 ms.
 void SlideOutMenu(Entity* menu, const std::string& leavingName = kLeavingMenuName);
 // The slide-in show of a freshly built menu.
 void SlideInMenu(Entity* menu);

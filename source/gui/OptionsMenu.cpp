@@ -117,7 +117,8 @@ Entity* CreateOptionsMenu(Entity* parent, bool fromMainMenu)
         return nullptr;
     menu->GetVar("FromMainMenu")->Assign(uint32_t(fromMainMenu ? 1 : 0));
     LayOutScreen(menu, &LayOutOptionsMenu);
-    SetButtonClickTrigger(menu->FindEntityByName("Back"), 1);
+    SetButtonClickTrigger(menu->FindEntityByName("Back"),
+                          static_cast<uint32_t>(Button2DComponent::ClickTrigger::OnPress));
     SlideInMenu(menu);
     return menu;
 }

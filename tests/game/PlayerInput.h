@@ -4,6 +4,7 @@
 // to the window procedure as the main loop does, then frames run. Controls are clicked at the middle of where
 // they are drawn, never through their handlers.
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/FakeBackend.h"
+#include "tests/support/TestTime.h"
 #include "vantor/core/BaseApp.h"
 #include "vantor/core/Entity.h"
 #include "vantor/core/KeyCodes.h"
@@ -79,6 +81,26 @@ public:
                                                  << (taker ? "; " + taker->GetName() + " took the finger" : "");
         }
         return ::testing::AssertionSuccess();
+    }
+
+    // Frames until the control is drawn where it comes to rest: its middle inside the window, and its place the
+    // same as in the frame before (a slide-in has ended). Bounded in frames and in real time.
+    ::testing::AssertionResult UntilAtRest(Entity* control, const std::string& what)
+    {
+        if (!control)
+            return ::testing::AssertionFailure() << "no " << what << " to wait for";
+        const auto deadline = std::chrono::steady_clock::now() + TestTimeLimit(std::chrono::milliseconds(30000));
+        Rect before = DrawnRect(control);
+        for (int i = 0; i < kRestFrames && std::chrono::steady_clock::now() < deadline; i++)
+        {
+            Frames(1);
+            const Rect now = DrawnRect(control);
+            if (now == before && InsideWindow(Middle(control)))
+                return ::testing::AssertionSuccess();
+            before = now;
+        }
+        return ::testing::AssertionFailure() << what << " did not come to rest in the window, at ("
+                                             << Middle(control).x << ", " << Middle(control).y << ")";
     }
 
     void ClickAt(const Vector2& at)
@@ -172,6 +194,7 @@ public:
 private:
     static constexpr int kSettleFrames = 3;
     static constexpr int kPressFrames = 20;
+    static constexpr int kRestFrames = 1000;
 
     static bool InsideWindow(const Vector2& at)
     {

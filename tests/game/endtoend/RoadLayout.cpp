@@ -245,7 +245,7 @@ void BuildScreensAt1024x768(RoadLayout& layout)
     ASSERT_NE(online, nullptr);
     layout.playOnline = Centre(online);
     layout.about = Centre(title->FindEntityByName("About"));
-    layout.titleBox = BoxMargin(title->FindEntityByName("BGRectOnline"));
+    layout.titleBox = BoxMargin(title->FindEntityByName("BGRectAbout"));
 
     Entity* about = CreateAboutMenu(gui);
     ASSERT_NE(about, nullptr);

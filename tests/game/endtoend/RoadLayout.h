@@ -43,7 +43,7 @@ struct RoadLayout
     // Title screen.
     Spot playOnline;
     Spot about;
-    Spot titleBox;  // the left end of the "Play Online" box, at half its height
+    Spot titleBox;  // the left end of the "About" box (the last to slide in), at half its height
     // About screen and its pop-up (whose shade darkens the Back box).
     Spot aboutRow;
     Spot aboutBack;

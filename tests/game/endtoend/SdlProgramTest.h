@@ -92,7 +92,15 @@ protected:
         });
         player.Frames(30);
         Entity* found = AppInstance()->GetEntityRoot()->FindEntityByName(menu);
-        return player.Press(found ? found->FindEntityByName(button) : nullptr, menu + " " + button);
+        Entity* control = found ? found->FindEntityByName(button) : nullptr;
+        // The title's buttons slide in one after another.
+        if (control)
+        {
+            const ::testing::AssertionResult atRest = player.UntilAtRest(control, menu + " " + button);
+            if (!atRest)
+                return atRest;
+        }
+        return player.Press(control, menu + " " + button);
     }
 
     // The "action|" texts the server received as action texts, oldest first.

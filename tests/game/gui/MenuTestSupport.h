@@ -98,6 +98,13 @@ protected:
         ASSERT_NE(button, nullptr);
         EXPECT_TRUE(m_input.Press(button, button->GetName()));
     }
+    // The same once the button has come to rest where it is drawn: the title's buttons slide in one by one.
+    void PressAtRest(Entity* button)
+    {
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(m_input.UntilAtRest(button, button->GetName()));
+        Press(button);
+    }
 
     static EntityComponent* Input(Entity* field)
     {

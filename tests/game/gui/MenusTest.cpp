@@ -61,7 +61,7 @@ TEST_F(MenuTest, EachTitleButtonReachesItsScreenAndTheOldMenuGoes)
     {
         Entity* menu = Find("MainMenu");
         ASSERT_NE(menu, nullptr) << route.m_button;
-        Press(menu->FindEntityByName(route.m_button));
+        PressAtRest(menu->FindEntityByName(route.m_button));
         const uint32_t start = GameTick();
         EXPECT_TRUE(m_log.Contains(std::string("Clicked ") + route.m_button + " entity at "));
         Entity* screen = Find(route.m_screen);
@@ -82,8 +82,7 @@ TEST_F(MenuTest, EachTitleButtonReachesItsScreenAndTheOldMenuGoes)
         EXPECT_EQ(Find(route.m_screen), nullptr);
     }
     // Options opens the options menu, whose Back brings the title screen back.
-    Frames(600);
-    Press(Find("MainMenu")->FindEntityByName("Options"));
+    PressAtRest(Find("MainMenu")->FindEntityByName("Options"));
     const uint32_t options = GameTick();
     Entity* optionsMenu = Find("OptionsMenu");
     ASSERT_NE(optionsMenu, nullptr);
@@ -323,7 +322,7 @@ TEST_F(MenuTest, AboutRowLaunchesItsPageAfterThePopUp)
 {
     // The rows' pictures as the build makes them, so they have a size to click in.
     ASSERT_EQ(symlink((std::string(VANTOR_BIN_DIR) + "/interface").c_str(), (m_scope->dir() + "interface").c_str()), 0);
-    Press(Find("MainMenu")->FindEntityByName("About"));
+    PressAtRest(Find("MainMenu")->FindEntityByName("About"));
     Entity* about = Find("AboutMenu");
     ASSERT_NE(about, nullptr);
     Entity* content = about->FindEntityByName("scroll_child");

@@ -22,6 +22,7 @@
 #include "source/Server/World.h"
 #include "source/gui/ConsoleWindow.h"
 #include "source/gui/GemCounter.h"
+#include "source/gui/MenuBlocks.h"
 #include "source/net/ENetClient.h"
 #include "source/net/NetMessage.h"
 #include "source/net/UpdatePacket.h"
@@ -393,6 +394,136 @@ Step Escape()
     return [](ScreenRoadTest& t) { t.Input().Escape(); };
 }
 
+// --- The title screen sliding back in after Back on the options ---
+
+// Frames until the program's clock reads at least ms.
+void RunToMs(ScreenRoadTest& t, double ms)
+{
+    while (t.m_backend->nowMs < ms)
+        t.Input().Frames(1);
+}
+// The middle of the part of the title button's box drawn inside the window; (-1, -1) when none of it is.
+Vector2 TitleButtonDrawn(ScreenRoadTest& t, const std::string& name)
+{
+    Entity* box = t.In("MainMenu", "BGRect" + name);
+    if (!box)
+        return Vector2(-1, -1);
+    const Rect drawn = PlayerInput::DrawnRect(box);
+    const float left = std::max(drawn.left, 0.0f);
+    const float right = std::min(drawn.right, GetScreenWidthF());
+    if (right - left < 2.0f)
+        return Vector2(-1, -1);
+    return Vector2(0.5f * (left + right), 0.5f * (drawn.top + drawn.bottom));
+}
+// A player's click: the button pressed at the point, held a tenth of a second, released there.
+void HoldClickAt(ScreenRoadTest& t, const Vector2& at)
+{
+    t.m_backend->events.push_back(FakeBackend::Mouse(PlatformEventKind::MouseMove, at.x, at.y));
+    t.m_backend->events.push_back(FakeBackend::Mouse(PlatformEventKind::ButtonDown, at.x, at.y));
+    t.Wait(100);
+    t.m_backend->events.push_back(FakeBackend::Mouse(PlatformEventKind::MouseMove, at.x, at.y));
+    t.m_backend->events.push_back(FakeBackend::Mouse(PlatformEventKind::ButtonUp, at.x, at.y));
+    t.Wait(50);
+}
+// The window takes the other of two sizes between two frames.
+void ResizeToTheOther(ScreenRoadTest& t)
+{
+    t.Input().Resize(GetScreenWidth() == 800 ? 1024 : 800, GetScreenWidth() == 800 ? 768 : 600);
+}
+// Back on the options, then ms after it the button clicked where it is drawn; with resized, the window takes
+// another size between two frames as the title starts to slide in (it lays itself out anew).
+InputCase TitleSlideInRow(const char* row, const std::string& name, int ms, const std::string& opens,
+                          bool resized = false)
+{
+    return {row, Screen::TitleOptions,
+            [name, ms, resized](ScreenRoadTest& t) {
+                const double back = t.m_backend->nowMs;
+                ASSERT_TRUE(t.ClickIn("OptionsMenu", "Back"));
+                if (resized)
+                    ResizeToTheOther(t);
+                RunToMs(t, back + ms);
+                const Vector2 at = TitleButtonDrawn(t, name);
+                ASSERT_GE(at.x, 0.0f) << name << " is not drawn " << ms << " ms after Back";
+                t.m_log.Clear();
+                HoldClickAt(t, at);
+            },
+            [name, opens](ScreenRoadTest& t) {
+                EXPECT_TRUE(t.m_log.Contains("Clicked " + name + " entity")) << t.m_log.Output();
+                t.Wait(600);
+                Shows(opens)(t);
+            }};
+}
+// Back on the options, then ms after it the leaving menu's control clicked where it is still drawn; with
+// resized, the window takes another size between two frames as the menu starts to leave (it lays itself out anew).
+InputCase LeavingOptionsRow(const char* row, const std::string& name, int ms, bool resized = false)
+{
+    return {row, Screen::TitleOptions,
+            [name, ms, resized](ScreenRoadTest& t) {
+                const double back = t.m_backend->nowMs;
+                ASSERT_TRUE(t.ClickIn("OptionsMenu", "Back"));
+                if (resized)
+                    ResizeToTheOther(t);
+                RunToMs(t, back + ms);
+                Entity* control = t.In(kLeavingMenuName, name);
+                ASSERT_NE(control, nullptr) << "the leaving options' " << name;
+                const Vector2 at = PlayerInput::Middle(control);
+                ASSERT_TRUE(at.x >= 0 && at.x < GetScreenWidthF()) << name << " is not drawn " << ms << " ms after Back";
+                t.m_log.Clear();
+                HoldClickAt(t, at);
+            },
+            [name](ScreenRoadTest& t) {
+                t.Wait(600);
+                EXPECT_FALSE(t.m_log.Contains("Clicked " + name + " entity")) << t.m_log.Output();
+                EXPECT_NE(AppInstance()->GetSaveVar("skinColor")->GetUint32(), 0x32394BFFu) << "the skin changed";
+                EXPECT_EQ(AppInstance()->GetSaveVar("soundDisabled")->GetUint32(), 0u) << "the sound went off";
+                EXPECT_EQ(t.Find("OptionsMenu"), nullptr);
+                EXPECT_EQ(t.Find(kLeavingMenuName), nullptr);
+                EXPECT_NE(t.Find("MainMenu"), nullptr);
+                EXPECT_TRUE(t.Running());
+            }};
+}
+
+// Play Online on the title, then ms after it the leaving title's button clicked where its box is still drawn
+// (resized: the window takes another size as the title starts to leave): it presses nothing.
+InputCase LeavingTitleRow(const char* row, const std::string& name, int ms, bool resized = false)
+{
+    return {row, Screen::Title,
+            [name, ms, resized](ScreenRoadTest& t) {
+                const double online = t.m_backend->nowMs;
+                ASSERT_TRUE(t.ClickIn("MainMenu", "Online"));
+                if (resized)
+                    ResizeToTheOther(t);
+                RunToMs(t, online + ms);
+                Entity* box = t.In(kLeavingMenuName, "BGRect" + name);
+                ASSERT_NE(box, nullptr) << "the leaving title's " << name;
+                const Vector2 at = PlayerInput::Middle(box);
+                ASSERT_TRUE(at.x >= 0 && at.x < GetScreenWidthF()) << name << " is not drawn " << ms << " ms after";
+                t.m_log.Clear();
+                HoldClickAt(t, at);
+            },
+            [name](ScreenRoadTest& t) {
+                t.Wait(600);
+                EXPECT_FALSE(t.m_log.Contains("Clicked " + name + " entity")) << t.m_log.Output();
+                EXPECT_EQ(t.Find("MainMenu"), nullptr);
+                EXPECT_EQ(t.Find("AboutMenu"), nullptr);
+                EXPECT_EQ(t.Find("OptionsMenu"), nullptr);
+                EXPECT_NE(t.Find("OnlineMenu"), nullptr);
+                EXPECT_TRUE(t.Running());
+            }};
+}
+// How many entities of the name the screens hold.
+int CountNamed(ScreenRoadTest& t, const std::string& name)
+{
+    int n = 0;
+    std::function<void(Entity*)> walk = [&](Entity* e) {
+        n += e->GetName() == name ? 1 : 0;
+        for (Entity* child : e->GetChildren())
+            walk(child);
+    };
+    walk(t.Root());
+    return n;
+}
+
 const InputCase kCases[] = {
     // The title screen.
     {"TitlePlayOnline", Screen::Title, ClickOn("MainMenu", "Online"), Shows("OnlineMenu")},
@@ -453,21 +584,82 @@ const InputCase kCases[] = {
     {"TitleOptionsSwatch", Screen::TitleOptions, ClickOn("OptionsMenu", "5"),
      Saved("skinColor", 0x505C78FF)},
     {"TitleOptionsEscape", Screen::TitleOptions, Escape(), Gone("OptionsMenu", "MainMenu")},
-    // Options again before the old menu has slid away: the new menu, not the old, marks the chosen skin, and
-    // its Back works.
+    // Options again the first moment it is drawn while the title slides back in: the new menu, not the old, marks
+    // the chosen skin, and its Back works.
     {"TitleOptionsReopenedAtOnce", Screen::TitleOptions,
      [](ScreenRoadTest& t) {
          t.ClickIn("OptionsMenu", "5");
          t.ClickIn("OptionsMenu", "Back");
-         // The title slides in under the pointer: its Options is in reach before the old menu is gone.
-         t.Wait(250);
-         t.ClickIn("MainMenu", "Options");
+         ASSERT_TRUE(t.RunUntil("Options drawn in the window", [&] { return TitleButtonDrawn(t, "Options").x > 0; }));
+         HoldClickAt(t, TitleButtonDrawn(t, "Options"));
          t.Wait(600);
      },
      [](ScreenRoadTest& t) {
          EXPECT_NE(t.In("OptionsMenu", "SkinSelected"), nullptr);
          t.ClickIn("OptionsMenu", "Back");
          Gone("OptionsMenu", "MainMenu")(t);
+     }},
+    // Back on the options, then a title button clicked where it is drawn (the middle of the part of its box
+    // inside the window) ms after Back, while the title and the button's box slide in and its text is still
+    // fading in: the button takes the click.
+    TitleSlideInRow("TitleOnline400msAfterBack", "Online", 400, "OnlineMenu"),
+    TitleSlideInRow("TitleOnline500msAfterBack", "Online", 500, "OnlineMenu"),
+    TitleSlideInRow("TitleOnline550msAfterBack", "Online", 550, "OnlineMenu"),
+    TitleSlideInRow("TitleOptions650msAfterBack", "Options", 650, "OptionsMenu"),
+    TitleSlideInRow("TitleOptions750msAfterBack", "Options", 750, "OptionsMenu"),
+    TitleSlideInRow("TitleOptions850msAfterBack", "Options", 850, "OptionsMenu"),
+    TitleSlideInRow("TitleAbout950msAfterBack", "About", 950, "AboutMenu"),
+    TitleSlideInRow("TitleAbout1050msAfterBack", "About", 1050, "AboutMenu"),
+    TitleSlideInRow("TitleAbout1150msAfterBack", "About", 1150, "AboutMenu"),
+    // The options sliding out after Back: a click on what it still draws presses nothing of it.
+    LeavingOptionsRow("LeavingOptionsSwatch120msAfterBack", "2", 120),
+    LeavingOptionsRow("LeavingOptionsSwatch250msAfterBack", "2", 250),
+    LeavingOptionsRow("LeavingOptionsSoundOff120msAfterBack", "sound_0", 120),
+    LeavingOptionsRow("LeavingOptionsSoundOff250msAfterBack", "sound_0", 250),
+    LeavingOptionsRow("LeavingOptionsResizedSwatch250msAfterBack", "2", 250, true),
+    LeavingOptionsRow("LeavingOptionsResizedSoundOff120msAfterBack", "sound_0", 120, true),
+    // A size change as the title starts to slide in: each button still takes a click where it is drawn.
+    TitleSlideInRow("TitleOnlineResized500msAfterBack", "Online", 500, "OnlineMenu", true),
+    TitleSlideInRow("TitleOptionsResized750msAfterBack", "Options", 750, "OptionsMenu", true),
+    TitleSlideInRow("TitleAboutResized1050msAfterBack", "About", 1050, "AboutMenu", true),
+    // The title sliding out after Play Online: a click on a box it still draws presses nothing of it.
+    LeavingTitleRow("LeavingTitleAbout120msAfterOnline", "About", 120),
+    LeavingTitleRow("LeavingTitleOptions250msAfterOnline", "Options", 250),
+    LeavingTitleRow("LeavingTitleResizedAbout120msAfterOnline", "About", 120, true),
+    // Back twice in quick succession: one title screen comes, and the second click presses nothing.
+    {"TitleOptionsBackTwice", Screen::TitleOptions,
+     [](ScreenRoadTest& t) {
+         const Vector2 at = PlayerInput::Middle(t.In("OptionsMenu", "Back"));
+         t.m_log.Clear();
+         t.Input().ClickAt(at);
+         t.Input().ClickAt(at);
+     },
+     [](ScreenRoadTest& t) {
+         t.Wait(1500);
+         EXPECT_EQ(CountNamed(t, "MainMenu"), 1);
+         EXPECT_EQ(t.Find("OptionsMenu"), nullptr);
+         EXPECT_EQ(t.m_log.Count("Clicked Back entity"), 1u) << t.m_log.Output();
+         EXPECT_TRUE(t.Running());
+     }},
+    // Escape as the title slides back in is the title's: the program ends.
+    {"TitleEscapeWhileItSlidesIn", Screen::TitleOptions,
+     [](ScreenRoadTest& t) {
+         t.Input().Escape();
+         t.Input().Escape();
+     },
+     Exits()},
+    // Escape as the options slide in is theirs: back to the title, which then takes a click.
+    {"TitleOptionsEscapeWhileTheySlideIn", Screen::Title,
+     [](ScreenRoadTest& t) {
+         t.ClickIn("MainMenu", "Options");
+         t.Input().Escape();
+     },
+     [](ScreenRoadTest& t) {
+         Gone("OptionsMenu", "MainMenu")(t);
+         t.Wait(600);  // its buttons slid in
+         EXPECT_TRUE(t.ClickIn("MainMenu", "Online"));
+         t.Wait(600);
+         EXPECT_NE(t.Find("OnlineMenu"), nullptr);
      }},
 
     // The about screen and its pop-up.

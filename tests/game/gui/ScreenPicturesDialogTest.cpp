@@ -29,7 +29,7 @@ TEST_F(ScreenPicturesTest, DialogShowsItsOkAndCancelBoxes)
 
 TEST_F(ScreenPicturesTest, OptionsMenuShowsSkinSwatchesInTheirColours)
 {
-    Press(Find("MainMenu")->FindEntityByName("Options"));
+    PressAtRest(Find("MainMenu")->FindEntityByName("Options"));
     Frames(1000);
     Entity* menu = Find("OptionsMenu");
     ASSERT_NE(menu, nullptr);

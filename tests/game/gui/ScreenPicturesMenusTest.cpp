@@ -45,7 +45,7 @@ TEST_F(ScreenPicturesTest, TitleScreenShowsSkyPlaqueAndItsBoxes)
 
 TEST_F(ScreenPicturesTest, LogonScreenShowsStandardBoxes)
 {
-    Press(Find("MainMenu")->FindEntityByName("Online"));
+    PressAtRest(Find("MainMenu")->FindEntityByName("Online"));
     Frames(1000);
     Entity* menu = Find("OnlineMenu");
     ASSERT_NE(menu, nullptr);
@@ -77,7 +77,7 @@ TEST_F(ScreenPicturesTest, WorldSelectScreenShowsStandardAndFloaterBoxes)
 
 TEST_F(ScreenPicturesTest, AboutScreenAndItsPopUp)
 {
-    Press(Find("MainMenu")->FindEntityByName("About"));
+    PressAtRest(Find("MainMenu")->FindEntityByName("About"));
     Frames(1000);
     Entity* menu = Find("AboutMenu");
     ASSERT_NE(menu, nullptr);
@@ -117,7 +117,7 @@ TEST_F(ScreenPicturesTest, TitleLogoTextureGoesWithTheTitleScreenAndComesBackWhe
     ASSERT_NE(logo, nullptr);
     EXPECT_EQ(logo->surface->GetTextureBytes(), logoBytes);
 
-    Press(Find("MainMenu")->FindEntityByName("About"));
+    PressAtRest(Find("MainMenu")->FindEntityByName("About"));
     Frames(1000);
     ASSERT_EQ(Find("MainMenu"), nullptr);
     Render();

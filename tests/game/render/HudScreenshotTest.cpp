@@ -109,7 +109,12 @@ TEST_P(HudScreenshot, AfterAResizeEveryHudControlShowsInsideTheWindow)
     App* app = AppInstance();
     GameTestServer& game = servers.Game();
 
-    ASSERT_TRUE(Run("the title screen", [] { return SlidIn("MainMenu") && Find("Online"); }, kLongStepMs));
+    // Play Online has slid in on its box: in the window, and its move over.
+    ASSERT_TRUE(Run("the title screen", [] {
+        Entity* online = Find("Online");
+        return SlidIn("MainMenu") && online && ScreenLayoutFixture::ScreenRect(online).left >= 0 &&
+               !online->FindComponentByName("ic_pos2d");
+    }, kLongStepMs));
     ASSERT_TRUE(ClickOn(Find("Online")));
     ASSERT_TRUE(Run("the logon screen", [] { return SlidIn("OnlineMenu"); }, kLongStepMs));
     ASSERT_TRUE(ClickOn(Find("OnlineMenu")->FindEntityByName("Start")));

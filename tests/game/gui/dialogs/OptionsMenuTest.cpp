@@ -99,8 +99,7 @@ TEST_F(OptionsMenuTest, ASkinChosenOnTheTitleScreenIsOnlyRememberedForTheNextWor
     Find("MainMenu")->MarkForDeletion();
     Frames(10);
     CreateMainMenu(Find("GUI"));
-    Frames(600);
-    Press(Find("MainMenu")->FindEntityByName("Options"));
+    PressAtRest(Find("MainMenu")->FindEntityByName("Options"));
     Frames(600);
     ASSERT_EQ(Find("MainMenu"), nullptr);
     Entity* menu = Find("OptionsMenu");
