@@ -57,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ByteReader kind(packet.bytes.data(), packet.bytes.size());
         packet.kind = kind.ReadU32();
         session.Receive(Server(), packet);
+        session.Update(Server());
     }
     return 0;
 }

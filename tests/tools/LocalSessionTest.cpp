@@ -29,6 +29,16 @@ ReceivedGamePacket AvatarState(float x, float y)
     return packet;
 }
 
+ReceivedGamePacket Text(uint32_t kind, const std::string& text)
+{
+    ReceivedGamePacket packet;
+    packet.kind = kind;
+    PutU32(packet.bytes, kind);
+    packet.bytes.insert(packet.bytes.end(), text.begin(), text.end());
+    packet.bytes.push_back(0);
+    return packet;
+}
+
 class LocalSessionTest : public ::testing::Test
 {
 protected:
@@ -73,4 +83,18 @@ TEST_F(LocalSessionTest, LogsAnAvatarStatesPositionWithinTheIntRange)
         SCOPED_TRACE(c.line);
         EXPECT_EQ(Receive(AvatarState(c.x, c.y)), c.line);
     }
+}
+
+// Respawn kills the avatar once: not outside a world, not again while it lies dead; a world entered anew brings a
+// living avatar that may die again.
+TEST_F(LocalSessionTest, RespawnKillsOnlyALivingAvatarInAWorld)
+{
+    const ReceivedGamePacket respawn = Text(kServerActionText, "action|respawn\n");
+    const ReceivedGamePacket join = Text(kServerControlText, "action|join_request\nname|START\n");
+    EXPECT_EQ(Receive(respawn), "respawn outside a world, ignored");
+    Receive(join);
+    EXPECT_EQ(Receive(respawn), "avatar killed; it respawns in 1500 ms");
+    EXPECT_EQ(Receive(respawn), "respawn while the avatar is dead, ignored");
+    Receive(join);
+    EXPECT_EQ(Receive(respawn), "avatar killed; it respawns in 1500 ms");
 }

@@ -42,10 +42,28 @@ std::string SpawnText(const std::string& name, float x, float y)
 void LocalAvatars::Spawn(GameTestServer& game, const std::string& name, float x, float y)
 {
     m_spawned = true;
+    m_dead = false;
     m_x = x;
     m_y = y;
     game.SendRemoteCall(RemoteCall("OnSpawn").String(1, SpawnText(name, x, y)));
     m_wardrobe.Send(game, kLocalAvatarNetId, false);
+}
+
+void LocalAvatars::Kill(GameTestServer& game)
+{
+    m_dead = true;
+    game.SendRemoteCall(RemoteCall("OnSetFreezeState").Uint32(1, kLocalFreezeDead), -1, kLocalAvatarNetId);
+    game.SendRemoteCall(RemoteCall("OnKilled"), -1, kLocalAvatarNetId);
+}
+
+void LocalAvatars::Respawn(GameTestServer& game, float x, float y)
+{
+    m_dead = false;
+    m_x = x;
+    m_y = y;
+    // Placed first, so that the state it sends on coming back (its respawn flag) is already at the new place.
+    game.SendRemoteCall(RemoteCall("OnSetPos").Vector2(1, x, y), -1, kLocalAvatarNetId);
+    game.SendRemoteCall(RemoteCall("OnSetFreezeState").Uint32(1, kLocalFreezeNone), -1, kLocalAvatarNetId);
 }
 
 bool LocalAvatars::ChooseSkin(GameTestServer& game, const std::string& text)
@@ -75,8 +93,10 @@ bool LocalAvatars::HandleUpdate(GameTestServer& game, const ReceivedGamePacket& 
         }
         m_x = x;
         m_y = y;
+        const uint32_t flags = uint32_t(IntAt(packet.bytes, 12));
         note = "avatar state at " + std::to_string(TruncateToInt32(x)) + ", " + std::to_string(TruncateToInt32(y)) +
-               (packet.reliable ? ", reliable" : "");
+               (packet.reliable ? ", reliable" : "") + (flags & kServerKilledFlag ? ", killed" : "") +
+               (flags & kServerRespawnedFlag ? ", respawned" : "");
         return true;
     }
     if (type == kItemUseType)

@@ -188,6 +188,7 @@ int main(int argc, char** argv)
         const std::vector<ReceivedGamePacket>& received = game.GetReceived();
         for (; packetsSeen < received.size(); packetsSeen++)
             session.Receive(game, received[packetsSeen]);
+        session.Update(game);
         usleep(kPumpIntervalUs);
     }
     // The player hears of it at once and starts reconnecting, rather than waiting for a time-out.

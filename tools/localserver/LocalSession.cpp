@@ -119,6 +119,8 @@ void LocalSession::AnswerText(GameTestServer& game, uint32_t kind, const std::st
     if (action && (text == "action|respawn\n" || text == "action|quillid\n" || StartsWith(text, "action|setSkin\n")))
     {
         m_log("menu action: " + Printable(text));
+        if (text == "action|respawn\n")
+            Die(game);
         m_avatars.ChooseSkin(game, text);
         return;
     }
@@ -153,6 +155,34 @@ void LocalSession::AnswerText(GameTestServer& game, uint32_t kind, const std::st
         m_avatars.Leave();
         game.SendRemoteCall(RemoteCall("OnRequestWorldSelectMenu").String(1, kLocalWorldList));
     }
+}
+
+void LocalSession::Die(GameTestServer& game)
+{
+    if (!m_current || !m_avatars.HasAvatar())
+    {
+        m_log("respawn outside a world, ignored");
+        return;
+    }
+    if (m_avatars.IsDead())
+    {
+        m_log("respawn while the avatar is dead, ignored");
+        return;
+    }
+    m_avatars.Kill(game);
+    m_respawnAt = std::chrono::steady_clock::now() + kLocalRespawnDelay;
+    m_log("avatar killed; it respawns in " + std::to_string(kLocalRespawnDelay.count()) + " ms");
+}
+
+void LocalSession::Update(GameTestServer& game)
+{
+    // Leaving the world or entering another one ends the death with the avatar.
+    if (!m_current || !m_avatars.HasAvatar() || !m_avatars.IsDead() || std::chrono::steady_clock::now() < m_respawnAt)
+        return;
+    const float x = m_current->GetDoorX();
+    const float y = m_current->GetDoorY();
+    m_avatars.Respawn(game, x, y);
+    m_log("avatar respawned at the door, " + std::to_string(int(x)) + ", " + std::to_string(int(y)));
 }
 
 void LocalSession::Logon(GameTestServer& game, const std::string& text)
@@ -239,7 +269,7 @@ void LocalSession::UseDoor(GameTestServer& game, int32_t x, int32_t y)
     if (!target)
     {
         // No door here after all: the player is let go again.
-        game.SendRemoteCall(RemoteCall("OnSetFreezeState").Uint32(1, 0), -1, kLocalAvatarNetId);
+        game.SendRemoteCall(RemoteCall("OnSetFreezeState").Uint32(1, kLocalFreezeNone), -1, kLocalAvatarNetId);
         game.SendRemoteCall(RemoteCall("OnZoomCamera").Float(1, 10000.0f).Uint32(2, 1000));
         return;
     }

@@ -3,10 +3,12 @@
 // What the local server says to its player, as a game server would: the logon (under the name the player
 // logged on with), the item data, the inventory and gems, the world select list, entering a world by name (or
 // being told a name cannot be entered), the door between the first world and the garden, the wrench's dialogs
-// on signs, locks and doors, the sign editor's reply, chat with talk bubbles, pick-ups and the player's edits.
+// on signs, locks and doors, the sign editor's reply, chat with talk bubbles, pick-ups, the player's edits and
+// the pause menu's respawn (the avatar dies, and shortly after stands in the world's door again).
 // One session lasts as long as the server: a player who logs on again finds the worlds and the inventory as
 // they were left.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -32,6 +34,8 @@ struct LocalItemOffer
 extern const char* const kLocalWorldList;
 // The name a player who logs on without one is shown under.
 constexpr const char* kLocalDefaultName = "Player";
+// How long the avatar lies dead after the player asked to respawn.
+constexpr std::chrono::milliseconds kLocalRespawnDelay{1500};
 
 class LocalSession
 {
@@ -43,6 +47,8 @@ public:
     // A client connected: the logon prompt.
     void Connected(GameTestServer& game);
     void Receive(GameTestServer& game, const ReceivedGamePacket& packet);
+    // The server loop's turn: what falls due with time (a respawn).
+    void Update(GameTestServer& game);
 
 private:
     void AnswerText(GameTestServer& game, uint32_t kind, const std::string& text);
@@ -54,6 +60,7 @@ private:
     void UseWrench(GameTestServer& game, int32_t x, int32_t y);
     void AnswerDialog(GameTestServer& game, const std::string& text);
     void Console(GameTestServer& game, const std::string& line);
+    void Die(GameTestServer& game);
 
     LocalItemOffer m_offer;
     Log m_log;
@@ -67,4 +74,6 @@ private:
     std::string m_firstName = "START";
     LocalInventory m_inventory;
     LocalAvatars m_avatars;
+    // When the dead avatar comes back.
+    std::chrono::steady_clock::time_point m_respawnAt;
 };

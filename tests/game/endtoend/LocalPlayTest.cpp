@@ -356,6 +356,37 @@ const PlayCase kCases[] = {
          ASSERT_TRUE(t.Run("START again", [&] { return t.InWorld("START"); }));
          EXPECT_EQ(t.Logic().GetLocalAvatar()->GetPos(), Vector2(kDoorX * 32 + 6, kHouseRow * 32 + 2));
      }},
+    {"RespawnLaysThePlayerDownAndBringsItBackInTheDoor",
+     [](LocalPlay& t) {
+         NetAvatar& avatar = *t.Logic().GetLocalAvatar();
+         // The player arrived on the left, outside the house; its door is where a respawn puts the player.
+         const Vector2 door(kDoorX * 32 + 6, kHouseRow * 32 + 2);
+         t.Settle();
+         ASSERT_NE(avatar.GetPos(), door);
+         t.Press(t.Find("MENU"), "MENU");
+         ASSERT_TRUE(t.Run("the pause menu", [&] { return t.Find("PauseMenu") != nullptr; }));
+         t.Press(t.Find("PauseMenu")->FindEntityByName("Respawn"), "Respawn");
+         ASSERT_TRUE(t.Run("the player dead", [&] {
+             return avatar.GetFreezeState() == 2 && avatar.GetRenderer().GetPose() == AvatarPose::Dead;
+         }));
+         const Vector2 diedAt = avatar.GetPos();
+         ASSERT_TRUE(t.Run("the player alive again", [&] {
+             return avatar.GetFreezeState() == 0 && avatar.GetRenderer().GetPose() != AvatarPose::Dead;
+         }));
+         EXPECT_NE(diedAt, door);
+         EXPECT_EQ(avatar.GetPos(), door);
+         // The client's states told the server of both.
+         EXPECT_TRUE(t.Run("the states with the death and the respawn at the server", [&] {
+             const std::string log = t.ServerLog();
+             return log.find(", killed") != std::string::npos &&
+                    log.find("198, 418, reliable, respawned") != std::string::npos;
+         }));
+         const std::string log = t.ServerLog();
+         EXPECT_NE(log.find("menu action: action|respawn\\n\navatar killed; it respawns in 1500 ms\n"),
+                   std::string::npos)
+             << log;
+         EXPECT_NE(log.find("avatar respawned at the door, 198, 418\n"), std::string::npos) << log;
+     }},
     {"TheDoorsTextNamesThePunchButtonThatTakesThePlayerThrough",
      [](LocalPlay& t) {
          t.Send(UpdatePacketType::TileEdit, kDoorX, kHouseRow, int32_t(SpecialItemId::Wrench));

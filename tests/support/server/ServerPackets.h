@@ -13,6 +13,9 @@ constexpr uint32_t kServerControlText = 3;
 constexpr uint32_t kServerUpdatePacket = 4;
 constexpr uint32_t kServerSignalText = 5;
 constexpr uint32_t kServerExtraDataFlag = 0x8;
+// An avatar state's events: it died, and it came back.
+constexpr uint32_t kServerKilledFlag = 0x100;
+constexpr uint32_t kServerRespawnedFlag = 0x2000;
 constexpr uint8_t kServerRemoteCallType = 1;
 
 // The 56-byte record, in wire order.
