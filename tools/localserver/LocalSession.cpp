@@ -179,10 +179,11 @@ void LocalSession::Update(GameTestServer& game)
     // Leaving the world or entering another one ends the death with the avatar.
     if (!m_current || !m_avatars.HasAvatar() || !m_avatars.IsDead() || std::chrono::steady_clock::now() < m_respawnAt)
         return;
-    const float x = m_current->GetDoorX();
-    const float y = m_current->GetDoorY();
+    // Back where the world is entered: START's door is inside its locked house.
+    const float x = m_current->GetStartX();
+    const float y = m_current->GetStartY();
     m_avatars.Respawn(game, x, y);
-    m_log("avatar respawned at the door, " + std::to_string(int(x)) + ", " + std::to_string(int(y)));
+    m_log("avatar respawned where the world is entered, " + std::to_string(int(x)) + ", " + std::to_string(int(y)));
 }
 
 void LocalSession::Logon(GameTestServer& game, const std::string& text)

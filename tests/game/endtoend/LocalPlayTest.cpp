@@ -356,13 +356,16 @@ const PlayCase kCases[] = {
          ASSERT_TRUE(t.Run("START again", [&] { return t.InWorld("START"); }));
          EXPECT_EQ(t.Logic().GetLocalAvatar()->GetPos(), Vector2(kDoorX * 32 + 6, kHouseRow * 32 + 2));
      }},
-    {"RespawnLaysThePlayerDownAndBringsItBackInTheDoor",
+    {"RespawnLaysThePlayerDownAndBringsItBackWhereItArrived",
      [](LocalPlay& t) {
          NetAvatar& avatar = *t.Logic().GetLocalAvatar();
-         // The player arrived on the left, outside the house; its door is where a respawn puts the player.
-         const Vector2 door(kDoorX * 32 + 6, kHouseRow * 32 + 2);
+         // The player arrived on the left, outside the house, and walked into it: a respawn brings it back outside,
+         // where it lands on the ground as on arriving.
          t.Settle();
-         ASSERT_NE(avatar.GetPos(), door);
+         const Vector2 arrival = avatar.GetPos();
+         ASSERT_EQ(arrival.x, 96.0f);
+         avatar.SetPos(Vector2(kDoorX * 32 + 6, kHouseRow * 32 + 2));
+         t.Settle();
          t.Press(t.Find("MENU"), "MENU");
          ASSERT_TRUE(t.Run("the pause menu", [&] { return t.Find("PauseMenu") != nullptr; }));
          t.Press(t.Find("PauseMenu")->FindEntityByName("Respawn"), "Respawn");
@@ -373,19 +376,19 @@ const PlayCase kCases[] = {
          ASSERT_TRUE(t.Run("the player alive again", [&] {
              return avatar.GetFreezeState() == 0 && avatar.GetRenderer().GetPose() != AvatarPose::Dead;
          }));
-         EXPECT_NE(diedAt, door);
-         EXPECT_EQ(avatar.GetPos(), door);
+         EXPECT_NE(diedAt, arrival);
+         EXPECT_TRUE(t.Run("the player on the ground where it arrived", [&] { return avatar.GetPos() == arrival; }));
          // The client's states told the server of both.
          EXPECT_TRUE(t.Run("the states with the death and the respawn at the server", [&] {
              const std::string log = t.ServerLog();
              return log.find(", killed") != std::string::npos &&
-                    log.find("198, 418, reliable, respawned") != std::string::npos;
+                    log.find(", reliable, respawned") != std::string::npos;
          }));
          const std::string log = t.ServerLog();
          EXPECT_NE(log.find("menu action: action|respawn\\n\navatar killed; it respawns in 1500 ms\n"),
                    std::string::npos)
              << log;
-         EXPECT_NE(log.find("avatar respawned at the door, 198, 418\n"), std::string::npos) << log;
+         EXPECT_NE(log.find("avatar respawned where the world is entered, 96, 320\n"), std::string::npos) << log;
      }},
     {"TheDoorsTextNamesThePunchButtonThatTakesThePlayerThrough",
      [](LocalPlay& t) {
