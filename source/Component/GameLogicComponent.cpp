@@ -37,6 +37,7 @@
 #include "vantor/gui/EntityFactories.h"
 #include "vantor/gui/EntityUtils.h"
 #include "vantor/gui/TouchHandlerArcadeComponent.h"
+#include "vantor/media/RenderBatcher.h"
 #include "vantor/platform/PlatformServices.h"
 #include "vantor/platform/PlatformState.h"
 #include "vantor/platform/PreciseClock.h"
@@ -157,11 +158,13 @@ void GameLogicComponent::RunTalkTest()
 
 void GameLogicComponent::OnRender(VariantList*)
 {
-    // The world (with the avatars, sky and particles it draws), then the bubbles and the effects over it.
+    // The world (with the avatars, sky and particles it draws), then the bubbles and the effects over it, drawn
+    // together: the bubbles join the runs of the avatars' names.
     if (m_world)
         m_world->Render();
     m_textManager->Render();
     m_effectManager->Render();
+    GetSharedBatcher().Flush();
 }
 
 const WorldCamera* GameLogicComponent::GetWorldCamera() const

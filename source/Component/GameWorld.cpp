@@ -1,7 +1,6 @@
 #include "source/Component/GameWorld.h"
 
 #include "source/Server/World.h"
-#include "vantor/media/RenderBatcher.h"
 
 GameWorld::GameWorld(std::unique_ptr<World> world, TileSheetManager& sheets)
     : m_world(std::move(world)), m_renderer(*m_world, sheets, m_target, m_environment)
@@ -20,6 +19,6 @@ void GameWorld::Update(float screenWidth, float screenHeight, float zoom)
 
 void GameWorld::Render()
 {
+    // Not flushed here: the bubbles and effects drawn next join the world's runs (the render step flushes).
     m_renderer.Render(0, 0);
-    GetSharedBatcher().Flush();
 }

@@ -312,7 +312,23 @@ INSTANTIATE_TEST_SUITE_P(
         // Off the screen to the right nothing can overlap: it joins the first run.
         ReorderCase{"OutsideTheViewOverlapsNothing",
                     {{'a', 0, 0, 10, 10}, {'b', 0, 0, 200, 100}, {'a', 140, 0, 150, 10}},
-                    {12, 6}}),
+                    {12, 6}},
+        // The 'a' lies within the span of the run of 'b' but between its two quads: it joins the first run.
+        ReorderCase{"BetweenTheQuadsOfALaterRunJoinsTheFirst",
+                    {{'a', 0, 0, 10, 10}, {'b', 20, 0, 30, 10}, {'b', 20, 40, 30, 50}, {'a', 22, 20, 28, 30}},
+                    {12, 12}},
+        // The second 'b' joins its run apart from everything, with no search; the last 'a' lies over it alone and
+        // goes after it, into the second run of 'a'.
+        ReorderCase{"OverAQuadJoinedWithoutASearchStaysAfterIt",
+                    {{'a', 0, 0, 10, 10}, {'b', 20, 0, 30, 10}, {'a', 22, 2, 28, 8}, {'b', 100, 0, 110, 10},
+                     {'a', 102, 2, 108, 8}},
+                    {6, 12, 12}},
+        // Two states in turn, each over the quad before: four runs in call order. An 'a' apart from all of them
+        // then joins the first run.
+        ReorderCase{"StatesInTurnEachOverTheLast",
+                    {{'a', 0, 0, 10, 10}, {'b', 5, 0, 15, 10}, {'a', 10, 0, 20, 10}, {'b', 15, 0, 25, 10},
+                     {'a', 100, 100, 110, 110}},
+                    {12, 6, 6, 6}}),
     [](const ::testing::TestParamInfo<ReorderCase>& info) { return std::string(info.param.name); });
 
 // More surfaces than a frame usually has: each keeps finding its one run when it comes back later, apart from

@@ -30,6 +30,8 @@ public:
     // Empties the grid for a view of the given size; a view without area makes every rectangle overlap
     // everything (nothing may be drawn out of call order).
     void Reset(float width, float height);
+    // False after a Reset for a view without area.
+    bool HasView() const { return !m_disabled; }
     Cells Locate(const Area& area) const;
     // The highest batch among the added rectangles sharing area with this one, -1 when none. Batches above
     // `enough` are not looked for (the caller's answer would not change).

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 #include "vantor/media/MediaAppLink.h"
 #include "vantor/media/Surface.h"
@@ -94,6 +95,25 @@ QuadOverlapGrid::Area AreaOf(const BatchVertex (&corner)[4])
     const BatchVertex& d = corner[3];
     return {std::min(std::min(a.x, b.x), std::min(c.x, d.x)), std::min(std::min(a.y, b.y), std::min(c.y, d.y)),
             std::max(std::max(a.x, b.x), std::max(c.x, d.x)), std::max(std::max(a.y, b.y), std::max(c.y, d.y))};
+}
+
+// Grows bounds to take in an area; an area with a NaN edge makes them reach everywhere.
+void Extend(QuadOverlapGrid::Area& bounds, const QuadOverlapGrid::Area& area)
+{
+    if (!(area.left <= area.right) || !(area.top <= area.bottom))
+    {
+        const float far = std::numeric_limits<float>::infinity();
+        bounds = {-far, -far, far, far};
+        return;
+    }
+    bounds = {std::min(bounds.left, area.left), std::min(bounds.top, area.top), std::max(bounds.right, area.right),
+              std::max(bounds.bottom, area.bottom)};
+}
+
+// Whether two areas may share a pixel: false only when they are apart (or only touch).
+bool MayShare(const QuadOverlapGrid::Area& a, const QuadOverlapGrid::Area& b)
+{
+    return !(a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top);
 }
 
 // The two triangles of a quad's four corners, as every batched quad is split.
@@ -250,32 +270,45 @@ void RenderBatcher::Place(Surface* surface)
 {
     const size_t quad = m_quadRuns.size();
     const int32_t last = int32_t(m_runs.size()) - 1;
+    const QuadOverlapGrid::Area area = AreaOf(m_quads[quad].corner);
     if (last >= 0 && m_lastRunIsFirstOfSurface && m_runs[size_t(last)].surface == surface)
     {
         // The only run of the surface is the last one: the earliest the quad may join, whatever it overlaps. It
         // joins in the order it came; what it covers matters only once another state comes back (below).
         m_runs[size_t(last)].count += kQuadVertices;
         m_quadRuns.push_back(last);
+        Extend(m_runBounds[size_t(last)], area);
         return;
     }
-    int32_t& latest = LatestRunOf(surface);
+    LatestRun& runs = LatestRunOf(surface);
     int32_t run = -1;
     QuadOverlapGrid::Cells cells;
-    const bool search = latest >= 0;
-    if (search)
+    bool searched = false;
+    if (runs.run >= 0)
     {
-        // The state comes back after another one: the quads queued since its latest run decide how early this
-        // one may be drawn. An overlap above the surface's latest run rules out all its runs (and one in the last
-        // run leaves only the last), so the search may stop at the first such.
-        AddWaitingOverlaps(quad);
-        cells = m_overlaps.Locate(AreaOf(m_quads[quad].corner));
-        const int32_t floor = std::max(0, m_overlaps.HighestOverlap(cells, std::min(latest + 1, last)));
-        for (int32_t i = floor; i <= latest; i++)
+        const int32_t latest = runs.run;
+        if (PrepareGrid() && !LaterRunMayOverlap(runs.first, area))
         {
-            if (m_runs[size_t(i)].surface == surface)
+            // Nothing queued since the state's first run reaches the quad: it joins that run, and goes into the grid
+            // with the quads waiting when a search needs them.
+            run = runs.first;
+        }
+        else
+        {
+            // The state comes back after another one: the quads queued since its latest run decide how early this
+            // one may be drawn. An overlap above the surface's latest run rules out all its runs (and one in the
+            // last run leaves only the last), so the search may stop at the first such.
+            searched = true;
+            AddWaitingOverlaps(quad);
+            cells = m_overlaps.Locate(area);
+            const int32_t floor = std::max(0, m_overlaps.HighestOverlap(cells, std::min(latest + 1, last)));
+            for (int32_t i = floor; i <= latest; i++)
             {
-                run = i;
-                break;
+                if (m_runs[size_t(i)].surface == surface)
+                {
+                    run = i;
+                    break;
+                }
             }
         }
         if (run >= 0 && run != last)
@@ -285,12 +318,17 @@ void RenderBatcher::Place(Surface* surface)
     {
         run = int32_t(m_runs.size());
         m_runs.push_back(BatchRun{surface, 0});
-        m_lastRunIsFirstOfSurface = latest < 0;
-        latest = run;
+        const float far = std::numeric_limits<float>::infinity();
+        m_runBounds.push_back(QuadOverlapGrid::Area{far, far, -far, -far});
+        m_lastRunIsFirstOfSurface = runs.run < 0;
+        if (runs.run < 0)
+            runs.first = run;
+        runs.run = run;
     }
+    Extend(m_runBounds[size_t(run)], area);
     m_runs[size_t(run)].count += kQuadVertices;
     m_quadRuns.push_back(run);
-    if (search)
+    if (searched)
     {
         if (run > 0)
             m_overlaps.Add(cells, run);
@@ -298,7 +336,7 @@ void RenderBatcher::Place(Surface* surface)
     }
 }
 
-void RenderBatcher::AddWaitingOverlaps(size_t end)
+bool RenderBatcher::PrepareGrid()
 {
     if (!m_gridReady)
     {
@@ -306,6 +344,20 @@ void RenderBatcher::AddWaitingOverlaps(size_t end)
         m_gridReady = true;
         m_gridQuads = 0;
     }
+    return m_overlaps.HasView();
+}
+
+bool RenderBatcher::LaterRunMayOverlap(int32_t after, const QuadOverlapGrid::Area& area) const
+{
+    for (size_t i = m_runBounds.size(); i-- > size_t(after) + 1;)
+        if (MayShare(m_runBounds[i], area))
+            return true;
+    return false;
+}
+
+void RenderBatcher::AddWaitingOverlaps(size_t end)
+{
+    PrepareGrid();
     // In the order they were placed, as if each had been added then. A quad of the first run never decides where
     // a later one goes: every search starts at the first run anyway.
     for (; m_gridQuads < end; m_gridQuads++)
@@ -316,18 +368,18 @@ void RenderBatcher::AddWaitingOverlaps(size_t end)
     }
 }
 
-int32_t& RenderBatcher::LatestRunOf(Surface* surface)
+RenderBatcher::LatestRun& RenderBatcher::LatestRunOf(Surface* surface)
 {
     if ((m_latestUsed.size() + 1) * 2 > m_latestRuns.size())
     {
         // Grown to twice the size and filled again: kept between frames, so a steady frame allocates nothing.
         std::vector<LatestRun> old;
         old.swap(m_latestRuns);
-        m_latestRuns.assign(std::max<size_t>(64, old.size() * 2), LatestRun{nullptr, -1});
+        m_latestRuns.assign(std::max<size_t>(64, old.size() * 2), LatestRun{nullptr, -1, -1});
         m_latestUsed.clear();
         for (const LatestRun& entry : old)
             if (entry.surface)
-                LatestRunOf(entry.surface) = entry.run;
+                LatestRunOf(entry.surface) = entry;
     }
     const size_t mask = m_latestRuns.size() - 1;
     size_t slot = size_t(((uint64_t(uintptr_t(surface)) >> 4) * 0x9E3779B97F4A7C15ull) >> 40) & mask;
@@ -339,13 +391,13 @@ int32_t& RenderBatcher::LatestRunOf(Surface* surface)
         entry.surface = surface;
         m_latestUsed.push_back(int32_t(slot));
     }
-    return entry.run;
+    return entry;
 }
 
 void RenderBatcher::ForgetLatestRuns()
 {
     for (int32_t slot : m_latestUsed)
-        m_latestRuns[size_t(slot)] = LatestRun{nullptr, -1};
+        m_latestRuns[size_t(slot)] = LatestRun{nullptr, -1, -1};
     m_latestUsed.clear();
 }
 
@@ -401,6 +453,7 @@ const BatchVertex* RenderBatcher::DrawOrder(const int32_t*& exactOf)
 void RenderBatcher::Clear()
 {
     m_runs.clear();
+    m_runBounds.clear();
     m_quadRuns.clear();
     m_quadSurfaces.clear();
     m_quadExact.clear();
@@ -495,6 +548,7 @@ void RenderBatcher::Flush(int32_t mode)
             glColor4f(1, 1, 1, 1);
         }
         m_runs.clear();
+        m_runBounds.clear();
         m_quadRuns.clear();
         m_quadSurfaces.clear();
         m_quadExact.clear();

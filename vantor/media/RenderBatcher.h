@@ -124,8 +124,13 @@ private:
     void DrawRunVertices(const BatchVertex* vertices, const int32_t* exactOf, int32_t first, int32_t end);
     // Points GL's arrays at the vertices from `first` on, the colours at the bytes.
     void PointAt(const BatchVertex* vertices, int32_t first);
-    // The latest run of the surface, -1 until it has one; written by Place when it opens one.
-    int32_t& LatestRunOf(Surface* surface);
+    // The first and latest runs of the surface, -1 until it has one; written by Place when it opens one.
+    struct LatestRun;
+    LatestRun& LatestRunOf(Surface* surface);
+    // Readies the overlap grid for this batch; false when the view has no area (then everything overlaps).
+    bool PrepareGrid();
+    // Whether a run after `after` may hold a quad sharing area with `area`, by the runs' bounds.
+    bool LaterRunMayOverlap(int32_t after, const QuadOverlapGrid::Area& area) const;
     void ForgetLatestRuns();
     bool Accepts(Surface* surface, float top, float bottom, uint32_t color) const;
     // The vertices, six a quad, grouped by run in run order, and each quad's exact colour index in that order.
@@ -137,6 +142,9 @@ private:
     std::vector<QuadCorners> m_quads;
     mutable std::vector<BatchVertex> m_addedVertices;  // what GetVertices last wrote out
     std::vector<BatchRun> m_runs;
+    // Each run's quads' bounds: where none of the runs after a state's first run reaches a quad, the quad joins
+    // that run without a look into the overlap grid.
+    std::vector<QuadOverlapGrid::Area> m_runBounds;
     std::vector<int32_t> m_quadRuns;  // the run of each queued quad
     std::vector<Surface*> m_quadSurfaces;  // the image of each queued quad (runs go by their keys)
     std::vector<int32_t> m_quadExact;  // each queued quad's index into m_exactColors, -1 for colour bytes
@@ -151,6 +159,7 @@ private:
     {
         Surface* surface;
         int32_t run;
+        int32_t first;
     };
     std::vector<LatestRun> m_latestRuns;
     std::vector<int32_t> m_latestUsed;

@@ -193,4 +193,20 @@ TEST_F(WorldDrawCallsTest, BubblesShareTheRunsOfTheirText)
     EXPECT_LT(talking.DrawCallCount() - quiet.DrawCallCount(), 2 * kTalking);
 }
 
+// The bubbles are drawn after the world from the page and with the blending of the avatars' names: they join the
+// world's runs and add no draw call.
+TEST_F(WorldDrawCallsTest, BubblesAddNoDrawCallToTheWorlds)
+{
+    EnterScene(true, false);
+    if (HasFatalFailure())
+        return;
+    StraightforwardFrame talking;
+    CaptureFrame("calls_talking_joined", talking);
+    Logic().GetTextManager().Clear();
+    StraightforwardFrame quiet;
+    CaptureFrame("calls_quiet_joined", quiet);
+    EXPECT_GT(talking.QuadCount(), quiet.QuadCount() + kTalking * 10);
+    EXPECT_EQ(talking.DrawCallCount(), quiet.DrawCallCount());
+}
+
 }  // namespace
