@@ -20,6 +20,7 @@
 #include "source/Component/TextManager.h"
 #include "source/Server/PlayerItems.h"
 #include "source/Server/World.h"
+#include "source/gui/MenuBlocks.h"
 #include "source/net/ConnectFlow.h"
 #include "source/net/ENetClient.h"
 #include "source/net/NetMessage.h"
@@ -111,6 +112,10 @@ public:
         app->GetSaveVar("name")->Assign(std::string(kTypedName));
         app->SetServiceAddress(address, uint16_t(servicePort));
         app->UpdateFrame();
+        // The title leaves as it does when the player goes online: it is not left under the screens that follow.
+        Entity* title = Find("MainMenu");
+        ASSERT_NE(title, nullptr);
+        SlideOutMenu(title);
         StartConnection();
         WatchConsole();
         ASSERT_TRUE(Run("the world select screen", [this] { return Find("WorldSelectMenu") != nullptr; }));

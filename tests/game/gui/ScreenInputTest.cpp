@@ -616,7 +616,7 @@ const InputCase kCases[] = {
     LeavingOptionsRow("LeavingOptionsSwatch250msAfterBack", "2", 250),
     LeavingOptionsRow("LeavingOptionsSoundOff120msAfterBack", "sound_0", 120),
     LeavingOptionsRow("LeavingOptionsSoundOff250msAfterBack", "sound_0", 250),
-    LeavingOptionsRow("LeavingOptionsResizedSwatch250msAfterBack", "2", 250, true),
+    LeavingOptionsRow("LeavingOptionsResizedSwatch120msAfterBack", "2", 120, true),
     LeavingOptionsRow("LeavingOptionsResizedSoundOff120msAfterBack", "sound_0", 120, true),
     // A size change as the title starts to slide in: each button still takes a click where it is drawn.
     TitleSlideInRow("TitleOnlineResized500msAfterBack", "Online", 500, "OnlineMenu", true),
