@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchShutDown.h"
 #include "bench/support/ProgramFolder.h"
 #include "source/App.h"
 #include "source/Component/GameLogicComponent.h"
@@ -117,10 +118,6 @@ int main()
     std::printf("HUD frame, 5000 items: %.4f ms\n", many);
     std::printf("ratio 5000 / 20: %.2f\n", few > 0 ? many / few : 0.0);
     std::printf("lines logged while drawing: %d\n", g_loggedLines);
-    ShutDown();
-    AudioManagerInstance()->Kill();
-    GamepadManagerInstance()->Kill();
-    backend.ShutdownVideo();
-    InstallPlatformBackend(nullptr);
+    ShutDownBenchApp(backend);
     return 0;
 }

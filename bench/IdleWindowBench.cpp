@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "bench/support/AtlasReference.h"
+#include "bench/support/BenchShutDown.h"
 #include "bench/support/BenchWorld.h"
 #include "bench/support/ChildProcess.h"
 #include "bench/support/GLFrameRecorder.h"
@@ -331,11 +332,7 @@ int RunOnly(const std::string& screen, const std::string& loopName, double secon
     const Load load = totals.PerFrame();
     std::printf("%s %s: main thread %.3f ms per frame, process %.3f ms, %.1f fps\n", screen.c_str(), loopName.c_str(),
                 load.mainThread * 1000.0, load.process * 1000.0, load.framesPerSecond);
-    ShutDown();
-    AudioManagerInstance()->Kill();
-    GamepadManagerInstance()->Kill();
-    backend.ShutdownVideo();
-    InstallPlatformBackend(nullptr);
+    ShutDownBenchApp(backend);
     return 0;
 }
 }  // namespace
@@ -406,11 +403,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "IdleWindowBench: could not enter the world\n");
         return 1;
     }
-    ShutDown();
-    AudioManagerInstance()->Kill();
-    GamepadManagerInstance()->Kill();
-    backend.ShutdownVideo();
-    InstallPlatformBackend(nullptr);
+    ShutDownBenchApp(backend);
 
     // The world again in a process of its own with no allocator tuning in its environment.
     SceneLoads plain;

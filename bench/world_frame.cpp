@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/BenchShutDown.h"
 #include "bench/support/BenchWorld.h"
 #include "bench/support/GLFrameRecorder.h"
 #include "bench/support/ProgramFolder.h"
@@ -495,11 +496,7 @@ int main(int argc, char** argv)
         status = 1;
     }
     MeasureBlobRead(app.GetItemInfoManager());
-    ShutDown();
-    AudioManagerInstance()->Kill();
-    GamepadManagerInstance()->Kill();
-    backend.ShutdownVideo();
-    InstallPlatformBackend(nullptr);
+    ShutDownBenchApp(backend);
     SetPreciseClockOverride(nullptr);
     return status;
 }

@@ -430,6 +430,26 @@ void ResizeToTheOther(ScreenRoadTest& t)
 {
     t.Input().Resize(GetScreenWidth() == 800 ? 1024 : 800, GetScreenWidth() == 800 ? 768 : 600);
 }
+// The button clicked, the window given the other size at once when resized, then frames until ms after the click.
+bool ClickAndRunFor(ScreenRoadTest& t, const std::string& screen, const std::string& name, int ms, bool resized)
+{
+    const double clicked = t.m_backend->nowMs;
+    if (!t.ClickIn(screen, name))
+        return false;
+    if (resized)
+        ResizeToTheOther(t);
+    RunToMs(t, clicked + ms);
+    return true;
+}
+// A leaving menu's control clicked at its middle, which must still be in the window.
+void ClickLeaving(ScreenRoadTest& t, Entity* control, const std::string& name, int ms)
+{
+    ASSERT_NE(control, nullptr) << "the leaving menu's " << name;
+    const Vector2 at = PlayerInput::Middle(control);
+    ASSERT_TRUE(at.x >= 0 && at.x < GetScreenWidthF()) << name << " is not drawn " << ms << " ms after";
+    t.m_log.Clear();
+    HoldClickAt(t, at);
+}
 // Back on the options, then ms after it the button clicked where it is drawn; with resized, the window takes
 // another size between two frames as the title starts to slide in (it lays itself out anew).
 InputCase TitleSlideInRow(const char* row, const std::string& name, int ms, const std::string& opens,
@@ -437,11 +457,7 @@ InputCase TitleSlideInRow(const char* row, const std::string& name, int ms, cons
 {
     return {row, Screen::TitleOptions,
             [name, ms, resized](ScreenRoadTest& t) {
-                const double back = t.m_backend->nowMs;
-                ASSERT_TRUE(t.ClickIn("OptionsMenu", "Back"));
-                if (resized)
-                    ResizeToTheOther(t);
-                RunToMs(t, back + ms);
+                ASSERT_TRUE(ClickAndRunFor(t, "OptionsMenu", "Back", ms, resized));
                 const Vector2 at = TitleButtonDrawn(t, name);
                 ASSERT_GE(at.x, 0.0f) << name << " is not drawn " << ms << " ms after Back";
                 t.m_log.Clear();
@@ -459,17 +475,8 @@ InputCase LeavingOptionsRow(const char* row, const std::string& name, int ms, bo
 {
     return {row, Screen::TitleOptions,
             [name, ms, resized](ScreenRoadTest& t) {
-                const double back = t.m_backend->nowMs;
-                ASSERT_TRUE(t.ClickIn("OptionsMenu", "Back"));
-                if (resized)
-                    ResizeToTheOther(t);
-                RunToMs(t, back + ms);
-                Entity* control = t.In(kLeavingMenuName, name);
-                ASSERT_NE(control, nullptr) << "the leaving options' " << name;
-                const Vector2 at = PlayerInput::Middle(control);
-                ASSERT_TRUE(at.x >= 0 && at.x < GetScreenWidthF()) << name << " is not drawn " << ms << " ms after Back";
-                t.m_log.Clear();
-                HoldClickAt(t, at);
+                ASSERT_TRUE(ClickAndRunFor(t, "OptionsMenu", "Back", ms, resized));
+                ClickLeaving(t, t.In(kLeavingMenuName, name), name, ms);
             },
             [name](ScreenRoadTest& t) {
                 t.Wait(600);
@@ -489,17 +496,8 @@ InputCase LeavingTitleRow(const char* row, const std::string& name, int ms, bool
 {
     return {row, Screen::Title,
             [name, ms, resized](ScreenRoadTest& t) {
-                const double online = t.m_backend->nowMs;
-                ASSERT_TRUE(t.ClickIn("MainMenu", "Online"));
-                if (resized)
-                    ResizeToTheOther(t);
-                RunToMs(t, online + ms);
-                Entity* box = t.In(kLeavingMenuName, "BGRect" + name);
-                ASSERT_NE(box, nullptr) << "the leaving title's " << name;
-                const Vector2 at = PlayerInput::Middle(box);
-                ASSERT_TRUE(at.x >= 0 && at.x < GetScreenWidthF()) << name << " is not drawn " << ms << " ms after";
-                t.m_log.Clear();
-                HoldClickAt(t, at);
+                ASSERT_TRUE(ClickAndRunFor(t, "MainMenu", "Online", ms, resized));
+                ClickLeaving(t, t.In(kLeavingMenuName, "BGRect" + name), name, ms);
             },
             [name](ScreenRoadTest& t) {
                 t.Wait(600);
