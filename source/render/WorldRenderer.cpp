@@ -215,12 +215,6 @@ bool PartCovered(const Rect& area, float left, float top, float right, float bot
 }
 
 constexpr float kFar = 1e30f;
-
-// The rectangle the batcher queues for a destination (QueuedQuadRect), with the snap setting read once a frame.
-Rect Queued(const Rect& dst, bool snap)
-{
-    return snap ? Rect(dst.left, dst.top, RoundUpCoordinate(dst.right), RoundUpCoordinate(dst.bottom)) : dst;
-}
 }  // namespace
 
 bool WorldRenderer::BackgroundHidden(size_t i) const
@@ -228,7 +222,7 @@ bool WorldRenderer::BackgroundHidden(size_t i) const
     const LayerDraw& back = m_backgrounds[i];
     if (!back.sheet)
         return false;
-    const Rect drawn = Queued(back.rect, m_snapToPixels);
+    const Rect drawn = QueuedQuadRect(back.rect, m_snapToPixels);
     return PartCovered(drawn, -kFar, -kFar, kFar, kFar, &m_opaqueFronts[i]);
 }
 
@@ -237,7 +231,7 @@ bool WorldRenderer::ShadowHidden(size_t i, const Rect& drawn) const
     const Rect& own = m_opaqueFronts[i];
     if (!(own.left < own.right))
         return false;
-    const Rect shadow = Queued(drawn, m_snapToPixels);
+    const Rect shadow = QueuedQuadRect(drawn, m_snapToPixels);
     // The neighbours that are drawn: tiles go column by column.
     const size_t rows = size_t(m_visibleRows);
     const bool lastRow = (i + 1) % rows == 0;
@@ -285,7 +279,7 @@ void WorldRenderer::CollectVisibleTiles()
             const bool frontCovers = Covers(front);
             Rect& opaqueFront = m_opaqueFronts[i];
             if (frontCovers)
-                opaqueFront = Queued(front.rect, m_snapToPixels);
+                opaqueFront = QueuedQuadRect(front.rect, m_snapToPixels);
             else
                 opaqueFront.left = opaqueFront.top = opaqueFront.right = opaqueFront.bottom = 0;
             // A background wholly under its own opaque foreground is never seen, and as a cover of the sky the
@@ -318,7 +312,7 @@ bool WorldRenderer::BackgroundUnder(const Tile& tile, const LayerDraw& front, co
     const Rect drawn(front.rect.left, front.rect.top, front.rect.left + look.size.x, front.rect.top + look.size.y);
     if (drawn == front.rect)
         return true;
-    return PartCovered(Queued(drawn, m_snapToPixels), -kFar, -kFar, kFar, kFar, &opaqueFront);
+    return PartCovered(QueuedQuadRect(drawn, m_snapToPixels), -kFar, -kFar, kFar, kFar, &opaqueFront);
 }
 
 void WorldRenderer::DrawTree(Tile& tile, bool shadow)

@@ -134,9 +134,11 @@ void RectTriangleCorners(float left, float top, float right, float bottom, Batch
     WriteTriangles(quad, corners);
 }
 
-Rect QueuedQuadRect(const Rect& dst)
+Rect QueuedQuadRect(const Rect& dst) { return QueuedQuadRect(dst, MediaSnapToPixels()); }
+
+Rect QueuedQuadRect(const Rect& dst, bool snapToPixels)
 {
-    if (!MediaSnapToPixels())
+    if (!snapToPixels)
         return dst;
     return Rect(dst.left, dst.top, RoundUpCoordinate(dst.right), RoundUpCoordinate(dst.bottom));
 }

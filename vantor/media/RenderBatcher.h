@@ -31,6 +31,8 @@ void RectTriangleCorners(float left, float top, float right, float bottom, Batch
 // The rectangle AddQuad queues for a destination: its right and bottom edges rounded up when snapping to pixels.
 // What must cover exactly the pixels of a batched quad starts from this.
 Rect QueuedQuadRect(const Rect& dst);
+// The same with the snap setting already read (a caller placing many quads reads it once).
+Rect QueuedQuadRect(const Rect& dst, bool snapToPixels);
 
 // The quads of one surface drawn with one bind and one draw call.
 struct BatchRun
