@@ -26,6 +26,7 @@
 #include "vantor/core/Logging.h"
 #include "vantor/core/Services.h"
 #include "vantor/core/Variant.h"
+#include "vantor/gui/Button2DComponent.h"
 #include "vantor/gui/EntityAccessors.h"
 #include "vantor/gui/EntityFactories.h"
 #include "vantor/gui/EntityLayout.h"
@@ -54,7 +55,7 @@ Entity* AddPauseButton(Entity* sub, const char* name, const char* text)
     Entity* button = AddTextButton(sub, name, 0, 0, text, false);
     SetEntityAlignment(button, 1);
     ClearEntityTouchPadding(button);
-    SetButtonClickTrigger(button, 1);
+    SetButtonClickTrigger(button, static_cast<uint32_t>(Button2DComponent::ClickTrigger::OnPress));
     SetEntityShadowColor(button, kButtonShadowColor);
     button->GetFunction("OnButtonSelected")->Connect(&OnPauseMenuButton);
     return button;

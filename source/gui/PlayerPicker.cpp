@@ -12,6 +12,7 @@
 #include "vantor/core/Logging.h"
 #include "vantor/core/Services.h"
 #include "vantor/core/Variant.h"
+#include "vantor/gui/Button2DComponent.h"
 #include "vantor/gui/EntityAccessors.h"
 #include "vantor/gui/EntityFactories.h"
 #include "vantor/gui/EntityUtils.h"
@@ -57,7 +58,7 @@ Entity* CreatePlayerPicker(Entity* parent, const std::string& name)
 
     Entity* cancel = AddTextButton(picker, "cancel", 0, 0, "Cancel", false);
     SetEntityAlignment(cancel, 5);
-    SetButtonClickTrigger(cancel, 1);
+    SetButtonClickTrigger(cancel, static_cast<uint32_t>(Button2DComponent::ClickTrigger::OnPress));
     cancel->GetFunction("OnButtonSelected")->Connect(&OnPlayerPickCancel);
     AddMenuBox(cancel, kPickerCancelColor, kPickerCancelColor, kCancelMargin, true, 1.0f);
     // Escape is its Cancel: the dialog set aside under it must not take the key.

@@ -165,7 +165,7 @@ void AddInventoryButton(Entity* parent, const std::string& name, const std::stri
     box->GetFunction("OnButtonSelected")->Connect(&OnHudButton);
     ClearEntityTouchPadding(box);
     box->SetName(name);
-    SetButtonClickTrigger(box, 1);
+    SetButtonClickTrigger(box, static_cast<uint32_t>(Button2DComponent::ClickTrigger::OnPress));
 }
 
 void OnInventoryPanelMoved(Variant*)

@@ -103,6 +103,14 @@ public:
                                              << Middle(control).x << ", " << Middle(control).y << ")";
     }
 
+    // A click at the middle of the control once it has come to rest where it is drawn (the title's buttons slide
+    // in one by one).
+    ::testing::AssertionResult PressAtRest(Entity* control, const std::string& what)
+    {
+        const ::testing::AssertionResult atRest = UntilAtRest(control, what);
+        return atRest ? Press(control, what) : atRest;
+    }
+
     void ClickAt(const Vector2& at)
     {
         Queue(FakeBackend::Mouse(PlatformEventKind::MouseMove, at.x, at.y));

@@ -83,9 +83,7 @@ protected:
     // The same once the button has come to rest where it is drawn: the title's buttons slide in one by one.
     void PressAtRest(Entity* button)
     {
-        ASSERT_NE(button, nullptr);
-        ASSERT_TRUE(m_input.UntilAtRest(button, button->GetName()));
-        Press(button);
+        ASSERT_TRUE(m_input.PressAtRest(button, button ? button->GetName() : "a missing button"));
     }
     static bool IsDisabled(Entity* e)
     {
