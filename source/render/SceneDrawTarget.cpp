@@ -7,6 +7,7 @@
 #include "vantor/media/QVFont.h"
 #include "vantor/media/RenderBatcher.h"
 #include "vantor/media/SurfaceAnim.h"
+#include "vantor/media/WhiteBlock.h"
 #include "vantor/platform/Ortho2D.h"
 
 namespace
@@ -78,33 +79,17 @@ void BatchedSceneDrawTarget::DrawFrameRotated(SurfaceAnim* sheet, int32_t frameX
 
 SurfaceAnim* BatchedSceneDrawTarget::WhiteImage()
 {
-    // A 2 x 2 texture container, every pixel opaque white with alpha, in the linearly filtered atlas page: drawn
-    // premultiplied like the glyphs of the text over it, so a box's fill and its text share one run. Made again
-    // after the GL context was lost, and under the next app: its place in the page holds nothing in that app's
-    // context (a target may outlive an app, as the text manager's does).
+    // The white image in the linearly filtered atlas page: drawn premultiplied like the glyphs of the text over it,
+    // so a box's fill and its text share one run. Made again after the GL context was lost, and under the next app:
+    // its place in the page holds nothing in that app's context (a target may outlive an app, as the text
+    // manager's does).
     VoidSignal* liveApp = MediaUnloadSurfacesSignal();
     if (m_white && liveApp && !m_whiteApp.connected())
         m_white.reset();
     if (m_white && m_white->IsDrawable())
         return m_white.get();
-    static const uint8_t kWhiteContainer[] = {
-        'Q', 'V', 'T', 'X', 'T', 'R', 0, 0,  // magic
-        2, 0, 0, 0, 2, 0, 0, 0,              // texture height, width
-        0x01, 0x14, 0, 0,                    // 8 bits per channel
-        2, 0, 0, 0, 2, 0, 0, 0,              // image height, width
-        1, 0, 0, 0,                          // alpha
-        1, 0, 0, 0,                          // one level
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-        2, 0, 0, 0, 2, 0, 0, 0, 16, 0, 0, 0,  // level 0: height, width, bytes
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-    m_white = std::make_unique<SurfaceAnim>();
-    m_white->SetTextureMode(Surface::TextureLinearClamp);
-    m_white->SetPackIntoAtlas();
-    if (!m_white->LoadFromMemory(kWhiteContainer, static_cast<int32_t>(sizeof(kWhiteContainer))))
-        m_white.reset();
-    else if (liveApp)
+    m_white = MakeWhiteImage(true);
+    if (m_white && liveApp)
         m_whiteApp = liveApp->Connect([] {});
     return m_white.get();
 }

@@ -1,3 +1,4 @@
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,8 +15,10 @@
 #include "vantor/gui/TextRenderComponent.h"
 #include "vantor/gui/TouchHandlerComponent.h"
 #include "vantor/gui/UnderlineRenderComponent.h"
+#include "vantor/media/RenderBatcher.h"
 #include "vantor/media/ResourceManager.h"
 #include "vantor/media/SurfaceAnim.h"
+#include "vantor/platform/Ortho2D.h"
 
 namespace
 {
@@ -346,6 +349,73 @@ TEST_F(RectRenderTest, FramedBox)
     secondRect->GetVar("bmpBorderFileName")->Assign(raised);
     EXPECT_EQ(other->GetFramesAcross(), 2);
     (void)e;
+}
+
+// Framed boxes wait in the batch, fills and all (the frames go out in one draw, the fills in another), and look as
+// the fill drawn at once looks: the same pixels, to the level, for opaque, translucent and faint fills at whole and
+// fractional places, snapped to pixels or not, over a backdrop the translucent ones blend with.
+TEST_F(RectRenderTest, FramedBoxesFillInTheBatchAsTheFillDrawnAtOnce)
+{
+    const std::string white = std::string(VANTOR_BIN_DIR) + "/game/gui_box_white.qvtex";
+    const uint32_t frameColor = Word(255, 255, 255, 255);
+    struct Placed
+    {
+        float x, y;
+        uint32_t fill;
+    };
+    const Placed boxes[] = {
+        {100, 100, Word(0, 0, 255, 255)},
+        {320.4f, 100.6f, Word(255, 255, 255, 128)},
+        {540.5f, 120.25f, Word(30, 200, 90, 77)},
+        {100.75f, 300.5f, Word(250, 120, 10, 1)},
+        {400.25f, 300.75f, Word(255, 255, 255, 255)},
+        {650.5f, 300, Word(165, 227, 251, 255)},
+        {100, 500.5f, Word(165, 227, 251, 200)},
+        {320.75f, 500.25f, Word(77, 13, 190, 255)},
+        {540, 500, Word(3, 129, 254, 31)},
+    };
+    for (const Placed& b : boxes)
+    {
+        Entity* e = AddBox(Root(), "box", b.x, b.y, 200, 100);
+        e->GetVar("color")->Assign(b.fill);
+        auto* box = new RectRenderComponent();
+        e->AttachComponent(box);
+        box->GetVar("borderColor")->Assign(frameColor);
+        box->GetVar("bmpBorderFileName")->Assign(white);
+    }
+    SurfaceAnim* frames = App()->GetResourceManager().GetCachedSurfaceAnim(white, false);
+    ASSERT_NE(frames, nullptr);
+    const auto backdrop = [this] {
+        ClearScreen();
+        for (int i = 0; i < 16; i++)
+            FillRect2D(Word(uint8_t(i * 16), uint8_t(255 - i * 16), uint8_t(i * 37), 255), float(i * 64), 0, 64,
+                       float(kHeight));
+    };
+    const auto screen = [] {
+        std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    };
+    for (bool snap : {true, false})
+    {
+        SCOPED_TRACE(snap ? "snapped" : "not snapped");
+        App()->SetSnapToPixels(snap);
+        backdrop();
+        const int32_t callsBefore = GetSharedBatcher().GetDrawCallCount();
+        Render();
+        EXPECT_EQ(GetSharedBatcher().GetDrawCallCount() - callsBefore, 2);
+        const std::vector<uint8_t> batched = screen();
+
+        backdrop();
+        for (const Placed& b : boxes)
+            DrawFramedBox2D(Rect(b.x, b.y, b.x + 200, b.y + 100), b.fill, frameColor, frames, true);
+        const std::vector<uint8_t> atOnce = screen();
+        size_t differing = 0, first = 0;
+        for (size_t i = 0; i < batched.size(); i += 4)
+            if (std::memcmp(&batched[i], &atOnce[i], 3) != 0 && differing++ == 0)
+                first = i / 4;
+        EXPECT_EQ(differing, 0u) << "first at (" << first % kWidth << ", " << kHeight - 1 - first / kWidth << ")";
+    }
 }
 
 // A pressed Dim button shows its box at half its alpha.

@@ -13,6 +13,7 @@
 #include "vantor/media/QVFont.h"
 #include "vantor/media/RenderBatcher.h"
 #include "vantor/media/ResourceManager.h"
+#include "vantor/media/WhiteBlock.h"
 #include "vantor/platform/Ortho2D.h"
 #include "vantor/platform/PlatformState.h"
 #include "vantor/platform/ScreenScaling.h"
@@ -95,7 +96,7 @@ BaseApp::LiveRegistration::~LiveRegistration()
         g_liveApp = nullptr;
 }
 
-BaseApp::BaseApp() : m_registration(this), m_resourceManager(new ResourceManager())
+BaseApp::BaseApp() : m_registration(this), m_resourceManager(new ResourceManager()), m_whiteBlock(new WhiteBlock())
 {
     for (std::unique_ptr<QVFont>& font : m_fonts)
         font.reset(new QVFont());

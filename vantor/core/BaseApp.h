@@ -24,6 +24,7 @@
 class Message;
 class QVFont;
 class ResourceManager;
+class WhiteBlock;
 
 // The state of one finger (ids 0 to 11).
 class TouchSlot
@@ -177,6 +178,8 @@ public:
 
     bool GetRotateByOrientation() const { return m_rotateByOrientation; }
     ResourceManager& GetResourceManager() { return *m_resourceManager; }
+    // What boxes' fills are queued from, so they join the batch (one for the app: their quads share a run).
+    WhiteBlock& GetWhiteBlock() { return *m_whiteBlock; }
     int32_t GetRawMoveMessages() const { return m_rawMoveMessages; }
 
     int32_t GetSoftSurfaceBytes() const { return m_softSurfaceBytes; }
@@ -236,6 +239,7 @@ private:
     std::deque<PlatformMessage> m_platformMessages;
     bool m_rotateByOrientation = false;
     std::unique_ptr<ResourceManager> m_resourceManager;
+    std::unique_ptr<WhiteBlock> m_whiteBlock;
     int32_t m_rawMoveMessages = 0;
     int32_t m_softSurfaceBytes = 0;
     int32_t m_textureBytes = 0;

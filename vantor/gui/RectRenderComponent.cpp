@@ -11,6 +11,7 @@
 #include "vantor/media/RenderBatcher.h"
 #include "vantor/media/ResourceManager.h"
 #include "vantor/media/SurfaceAnim.h"
+#include "vantor/media/WhiteBlock.h"
 #include "vantor/platform/DrawMath.h"
 #include "vantor/platform/Ortho2D.h"
 
@@ -72,8 +73,8 @@ void RectRenderComponent::OnRender(VariantList* list)
     if ((color & 0xFF) == 0)
         return;
     const float rotation = m_rotation->GetFloat();
-    // The frames of an unturned box join the batch; the fill and the lines are drawn at once, after what was
-    // queued before them.
+    // An unturned framed box joins the batch, its fill too; the others and the lines are drawn at once, after what
+    // was queued before them.
     RenderBatcher* batcher = m_border && rotation == 0.0f ? &GetSharedBatcher() : nullptr;
     if (!batcher)
         GetSharedBatcher().Flush();
@@ -90,7 +91,17 @@ void RectRenderComponent::OnRender(VariantList* list)
     {
         // An alpha above 1 must not spill into the colour bytes.
         const uint32_t frameAlpha = static_cast<uint32_t>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f) & 0xFF;
-        DrawFramedBox2D(box, color, (borderColor & 0xFFFFFF00) | frameAlpha, m_border, true, batcher);
+        const uint32_t frameColor = (borderColor & 0xFFFFFF00) | frameAlpha;
+        float fillX = 0, fillY = 0, fillWidth = 0, fillHeight = 0;
+        FramedBoxFill2D(box, true, fillX, fillY, fillWidth, fillHeight);
+        DrawBoxFrames2D(box, frameColor, m_border, batcher);
+        if (!batcher || !BaseAppInstance()->GetWhiteBlock().QueueFill(*batcher, color, fillX, fillY, fillWidth,
+                                                                      fillHeight))
+        {
+            if (batcher)
+                batcher->Flush();
+            FillRect2D(color, fillX, fillY, fillWidth, fillHeight);
+        }
     }
     else
     {

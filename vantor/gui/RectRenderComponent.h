@@ -2,7 +2,8 @@
 
 // RectRenderComponent ("RectRender"): draws the parent's rectangle as a filled box, a bevelled panel or an
 // outline ("visualStyle" 0, 1, 2), or as a box framed by a 3 x 3 border image ("bmpBorderFileName", tinted by
-// "borderColor" with the alpha taken from "alpha"). It draws immediately, so it flushes the shared batcher.
+// "borderColor" with the alpha taken from "alpha"). An unturned framed box, fill and frames, is queued on the
+// shared batcher; anything else is drawn immediately, which flushes the batcher first.
 //
 // Parent variables: "pos2d", "size2d", "scale2d" and "alignment" (not applied), "rotation" (degrees about the
 // top-left corner), "color", "colorMod", "alpha". Own variables: "borderColor" (0xFFFFFF00: no outline),

@@ -257,34 +257,53 @@ void DrawRectOutline2DFromRect(const Rect& rect, uint32_t color, float thickness
     DrawRectOutline2D(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, color, thickness);
 }
 
+void DrawBoxFrames2D(const Rect& box, uint32_t frameColor, SurfaceAnim* frames, RenderBatcher* batcher)
+{
+    if (!frames)
+        return;
+    const float width = box.right - box.left;
+    const float height = box.bottom - box.top;
+    const float stretchX = (width - 20) / 10;
+    const float stretchY = (height - 20) / 10;
+    frames->DrawFrame(box.left, box.top, 0, 0, frameColor, 0, 0, 0, batcher);
+    frames->DrawFrame(box.right - 10, box.top, 2, 0, frameColor, 0, 0, 0, batcher);
+    frames->DrawFrame(box.left, box.bottom - 10, 0, 2, frameColor, 0, 0, 0, batcher);
+    frames->DrawFrame(box.right - 10, box.bottom - 10, 2, 2, frameColor, 0, 0, 0, batcher);
+    frames->DrawFrameScaled(box.left + 10, box.top, 1, 0, stretchX, 1, 0, frameColor, 0, 0, 0, false, false, batcher);
+    frames->DrawFrameScaled(box.left + 10, box.bottom - 10, 1, 2, stretchX, 1, 0, frameColor, 0, 0, 0, false, false,
+                            batcher);
+    frames->DrawFrameScaled(box.left, box.top + 10, 0, 1, 1, stretchY, 0, frameColor, 0, 0, 0, false, false, batcher);
+    frames->DrawFrameScaled(box.right - 10, box.top + 10, 2, 1, 1, stretchY, 0, frameColor, 0, 0, 0, false, false,
+                            batcher);
+}
+
+void FramedBoxFill2D(const Rect& box, bool narrow, float& x, float& y, float& width, float& height)
+{
+    const float boxWidth = box.right - box.left;
+    const float boxHeight = box.bottom - box.top;
+    if (narrow)
+    {
+        x = box.left + 7;
+        y = box.top + 8;
+        width = boxWidth - 15;
+        height = boxHeight - 16;
+        return;
+    }
+    x = box.left + 10;
+    y = box.top + 10;
+    width = boxWidth - 20;
+    height = boxHeight - 20;
+}
+
 void DrawFramedBox2D(const Rect& box, uint32_t fillColor, uint32_t frameColor, SurfaceAnim* frames, bool narrow,
                      RenderBatcher* batcher)
 {
-    float width = box.right - box.left;
-    float height = box.bottom - box.top;
-    if (frames)
-    {
-        float stretchX = (width - 20) / 10;
-        float stretchY = (height - 20) / 10;
-        frames->DrawFrame(box.left, box.top, 0, 0, frameColor, 0, 0, 0, batcher);
-        frames->DrawFrame(box.right - 10, box.top, 2, 0, frameColor, 0, 0, 0, batcher);
-        frames->DrawFrame(box.left, box.bottom - 10, 0, 2, frameColor, 0, 0, 0, batcher);
-        frames->DrawFrame(box.right - 10, box.bottom - 10, 2, 2, frameColor, 0, 0, 0, batcher);
-        frames->DrawFrameScaled(box.left + 10, box.top, 1, 0, stretchX, 1, 0, frameColor, 0, 0, 0, false, false,
-                                batcher);
-        frames->DrawFrameScaled(box.left + 10, box.bottom - 10, 1, 2, stretchX, 1, 0, frameColor, 0, 0, 0, false,
-                                false, batcher);
-        frames->DrawFrameScaled(box.left, box.top + 10, 0, 1, 1, stretchY, 0, frameColor, 0, 0, 0, false, false,
-                                batcher);
-        frames->DrawFrameScaled(box.right - 10, box.top + 10, 2, 1, 1, stretchY, 0, frameColor, 0, 0, 0, false,
-                                false, batcher);
-        if (batcher)
-            batcher->Flush();
-    }
-    if (narrow)
-        FillRect2D(fillColor, box.left + 7, box.top + 8, width - 15, height - 16);
-    else
-        FillRect2D(fillColor, box.left + 10, box.top + 10, width - 20, height - 20);
+    DrawBoxFrames2D(box, frameColor, frames, batcher);
+    if (frames && batcher)
+        batcher->Flush();
+    float x = 0, y = 0, width = 0, height = 0;
+    FramedBoxFill2D(box, narrow, x, y, width, height);
+    FillRect2D(fillColor, x, y, width, height);
 }
 
 void DrawFramedBox2DFromIntRect(const RectInt& box, uint32_t fillColor, uint32_t frameColor, SurfaceAnim* frames,

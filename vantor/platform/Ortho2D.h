@@ -36,6 +36,11 @@ void FillRect2DFromRect(const Rect& rect, uint32_t color);
 void DrawRectOutline2D(float x, float y, float width, float height, uint32_t color, float thickness);
 void DrawRectOutline2DFromPosSize(const Vector2& pos, const Vector2& size, uint32_t color, float thickness);
 void DrawRectOutline2DFromRect(const Rect& rect, uint32_t color, float thickness);
+// The frames of a box from a 3 x 3 grid of 10 x 10 pixel frames: corners, then the edges stretched between them
+// (queued on the batcher when one is given).
+void DrawBoxFrames2D(const Rect& box, uint32_t frameColor, SurfaceAnim* frames, RenderBatcher* batcher);
+// Where such a box is filled, as FillRect2D takes it: inset 7 and 8 pixels when narrow, else 10.
+void FramedBoxFill2D(const Rect& box, bool narrow, float& x, float& y, float& width, float& height);
 // A box from a 3 x 3 grid of 10 x 10 pixel frames, filled in the middle. With a batcher the frames are queued
 // there and drawn before the fill.
 void DrawFramedBox2D(const Rect& box, uint32_t fillColor, uint32_t frameColor, SurfaceAnim* frames, bool narrow,
