@@ -2,7 +2,6 @@
 
 #include "source/render/SceneDrawTarget.h"
 #include "vantor/media/SurfaceAnim.h"
-#include "vantor/platform/PlatformServices.h"
 
 WorldSkyLayers::WorldSkyLayers(Background::Loader loader, SceneDrawTarget& target, Background::Loader findLoaded)
     : m_loader(loader), m_findLoaded(std::move(findLoaded)), m_target(target), m_background(std::move(loader))
@@ -26,7 +25,6 @@ void WorldSkyLayers::Update(float dt, float frameStep)
         // reads them from their files.
         m_background.ReleaseImages(m_findLoaded);
         m_skyReleased = true;
-        ReturnFreeHeapSoon();
     }
 }
 
