@@ -18,7 +18,9 @@
 // Rounds are interleaved and the median of each is printed; a ratio is the median of the rounds' ratios, with their
 // range. Goals: the world at most 1.25 times the reference and at most 1.03 times the floor, and the textures GL
 // holds in the world (every texture of the context, counted from GL) no more than its images' own textures would
-// hold (the program's count, which counts each image as the texture of its own it had before the atlas).
+// hold (the program's count, which counts each image as the texture of its own it had before the atlas). A sky
+// hidden under the world gives its textures back, which the build before the atlas never did: the line after adds
+// them to that count, as what that build held for the same scene.
 // Under AddressSanitizer the figures measure its shadow memory, not the program.
 #include <GL/gl.h>
 #include <SDL.h>
@@ -47,9 +49,12 @@
 #include "bench/support/ScreenPicture.h"
 #include "source/App.h"
 #include "source/Component/GameLogicComponent.h"
+#include "source/render/Background.h"
 #include "vantor/core/Entity.h"
 #include "vantor/core/Logging.h"
 #include "vantor/core/Services.h"
+#include "vantor/media/ResourceManager.h"
+#include "vantor/media/SurfaceAnim.h"
 #include "vantor/platform/MainLoop.h"
 #include "vantor/platform/ProgramPaths.h"
 #include "vantor/platform/ScreenScaling.h"
@@ -74,6 +79,8 @@ struct Memory
     long textureKb = -1;      // the program's own count of texture bytes it uploaded (none for the reference): what
                               // its images would hold as textures of their own
     long heldTextureKb = -1;  // level 0 of every texture the GL context holds, 4 bytes a texel
+    long skyTextureKb = -1;   // the sky images' own textures, held now or not
+    long skyHeldKb = -1;      // the part of textureKb that is the sky's, held now
     long threads = -1;
     long pictureMatchPermille = -1;  // the raw replay's first picture against the game's
 };
@@ -130,7 +137,21 @@ long HeldTextureKb()
     return bytes / 1024;
 }
 
-[[noreturn]] void Report(int fd, long textureBytes = -1, long pictureMatchPermille = -1)
+// The textures of their own the sky's cached images have when they are shown (they keep their sizes when they give
+// their textures back), and what of them they hold now.
+void CountSkyTextures(long& ownKb, long& heldKb)
+{
+    ownKb = heldKb = 0;
+    ResourceManager* cache = GetResourceManager();
+    for (const char* name : {kSunImage, kHillImages[0], kHillImages[1], kHillImages[2], kCloudImage})
+        if (SurfaceAnim* image = cache ? cache->FindSurfaceAnim(name) : nullptr)
+        {
+            ownKb += long(image->GetTextureWidth()) * image->GetTextureHeight() * 4 / 1024;
+            heldKb += image->GetTextureBytes() / 1024;
+        }
+}
+
+[[noreturn]] void Report(int fd, long textureBytes = -1, long pictureMatchPermille = -1, bool countSky = false)
 {
     Memory memory;
     memory.rssKb = StatusFieldKb("VmRSS:");
@@ -143,6 +164,8 @@ long HeldTextureKb()
     memory.heldTextureKb = SDL_GL_GetCurrentContext() ? HeldTextureKb() : -1;
     memory.threads = StatusFieldKb("Threads:");
     memory.pictureMatchPermille = pictureMatchPermille;
+    if (countSky)
+        CountSkyTextures(memory.skyTextureKb, memory.skyHeldKb);
     ReportToParent(fd, memory);
 }
 
@@ -249,7 +272,7 @@ int RunProgram(int fd, ProgramMode mode)
         return 1;
     if (mode == ProgramMode::RecordWorld && !RecordWorldFrame())
         return 1;
-    Report(fd, AppInstance()->GetTextureBytes());
+    Report(fd, AppInstance()->GetTextureBytes(), -1, true);
     return 0;
 }
 
@@ -415,6 +438,14 @@ int main(int argc, char** argv)
                 " %.2f / %.2f MiB (%.2fx, rounds %.2f-%.2f)\n",
                 mib(median(worldRow, &Memory::heldTextureKb)), mib(median(worldRow, &Memory::textureKb)),
                 heldRatios[heldRatios.size() / 2], heldRatios.front(), heldRatios.back());
+    std::vector<double> beforeRatios;
+    for (const Memory& m : measured[size_t(worldRow)])
+        beforeRatios.push_back(double(m.heldTextureKb) / double(m.textureKb - m.skyHeldKb + m.skyTextureKb));
+    std::sort(beforeRatios.begin(), beforeRatios.end());
+    std::printf("  the same against what the build before the atlas held, the sky's %.2f MiB included (held now: %.2f"
+                " MiB): %.2fx (rounds %.2f-%.2f)\n",
+                mib(median(worldRow, &Memory::skyTextureKb)), mib(median(worldRow, &Memory::skyHeldKb)),
+                beforeRatios[beforeRatios.size() / 2], beforeRatios.front(), beforeRatios.back());
     std::printf("  target: no more than 1x\n");
     return 0;
 }

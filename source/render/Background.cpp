@@ -105,6 +105,21 @@ void Background::LoadImages()
     m_cloudImage = load(kCloudImage);
 }
 
+void Background::ReleaseImages(const Loader& findLoaded)
+{
+    SurfaceAnim* images[] = {m_sun, m_hills[0], m_hills[1], m_hills[2], m_cloudImage};
+    if (!m_loaded)
+    {
+        const char* names[] = {kSunImage, kHillImages[0], kHillImages[1], kHillImages[2], kCloudImage};
+        for (size_t i = 0; i < 5; i++)
+            images[i] = findLoaded ? findLoaded(names[i]) : nullptr;
+    }
+    // One loaded from memory has no file to upload itself from again.
+    for (SurfaceAnim* image : images)
+        if (image && !image->GetFileName().empty())
+            image->ReleaseTexture();
+}
+
 void Background::Render(SceneDrawTarget& target, const Vector2& screenSize, float cameraX, float cameraY,
                         float detail)
 {

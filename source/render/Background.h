@@ -52,6 +52,10 @@ public:
     // detail is the graphic detail 0..1: up to 0.1 only the fill, up to 0.4 no clouds, above 0.8 clouds turn
     // translucent white for good.
     void Render(SceneDrawTarget& target, const Vector2& screenSize, float cameraX, float cameraY, float detail);
+    // Gives the textures of the sun, hills and cloud back (while nothing shows the sky); each image uploads itself
+    // again from its file when it is next drawn, as it was. Before this sky has drawn them, the images are the ones
+    // findLoaded gives: another sky's (the title's), loaded already, or none.
+    void ReleaseImages(const Loader& findLoaded);
 
 private:
     void InitCloud(Cloud& cloud);

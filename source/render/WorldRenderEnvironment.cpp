@@ -19,11 +19,18 @@ SurfaceAnim* LoadShippedImage(const std::string& name)
     ResourceManager* resources = GetResourceManager();
     return resources ? resources->GetCachedSurfaceAnim(name) : nullptr;
 }
+
+// The image when it is loaded already (by the title's sky), without loading it.
+SurfaceAnim* FindShippedImage(const std::string& name)
+{
+    ResourceManager* resources = GetResourceManager();
+    return resources ? resources->FindSurfaceAnim(name) : nullptr;
+}
 }  // namespace
 
 AppWorldRenderEnvironment::AppWorldRenderEnvironment()
     : m_target(std::make_unique<BatchedSceneDrawTarget>()),
-      m_sky(std::make_unique<WorldSkyLayers>(&LoadShippedImage, *m_target))
+      m_sky(std::make_unique<WorldSkyLayers>(&LoadShippedImage, *m_target, &FindShippedImage))
 {}
 
 AppWorldRenderEnvironment::~AppWorldRenderEnvironment() = default;

@@ -40,6 +40,17 @@ TEST_F(ResourceManagerTest, SameNameGivesTheSameImageReadOnce)
     EXPECT_EQ(Cache().FindResource("interface/checkbox.qvtex")->kind, 1);
 }
 
+// Finding an image gives the cached one and never loads it.
+TEST_F(ResourceManagerTest, FindingAnImageLoadsNone)
+{
+    EXPECT_EQ(Cache().FindSurfaceAnim("interface/checkbox.qvtex"), nullptr);
+    EXPECT_EQ(Cache().GetResourceCount(), 0u);
+    SurfaceAnim* loaded = Cache().GetCachedSurfaceAnim("interface/checkbox.qvtex");
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(Cache().FindSurfaceAnim("interface/checkbox.qvtex"), loaded);
+    EXPECT_EQ(Cache().GetResourceCount(), 1u);
+}
+
 TEST_F(ResourceManagerTest, MissingFileIsNotCachedAndLogsEveryTime)
 {
     LogCapture log;

@@ -49,6 +49,12 @@ ResourceEntry* ResourceManager::FindResource(const std::string& fileName)
     return it == m_entries.end() ? nullptr : it->second;
 }
 
+SurfaceAnim* ResourceManager::FindSurfaceAnim(const std::string& fileName)
+{
+    ResourceEntry* entry = FindResource(fileName);
+    return entry && entry->kind == ResourceEntry::KindSurface ? static_cast<SurfaceAnim*>(entry->surface) : nullptr;
+}
+
 void ResourceManager::RemoveAllResources()
 {
     for (auto& item : m_entries)

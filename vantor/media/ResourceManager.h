@@ -31,6 +31,8 @@ public:
     // GetSurfaceResource with linear, clamped sampling.
     SurfaceAnim* GetCachedSurfaceAnim(const std::string& fileName, bool addBasePath = true);
     ResourceEntry* FindResource(const std::string& fileName);
+    // The cached image of that name; null when none is loaded (none is loaded here).
+    SurfaceAnim* FindSurfaceAnim(const std::string& fileName);
     void RemoveAllResources();
 
     size_t GetResourceCount() const { return m_entries.size(); }

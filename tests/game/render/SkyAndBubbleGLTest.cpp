@@ -17,10 +17,12 @@
 #include "source/render/Background.h"
 #include "source/render/SceneDrawTarget.h"
 #include "source/render/WorldCamera.h"
+#include "source/render/WorldSkyLayers.h"
 #include "tests/support/GLWindow.h"
 #include "tests/game/GameTestSupport.h"
 #include "tools/common/ByteIO.h"
 #include "vantor/media/RenderBatcher.h"
+#include "vantor/media/ResourceManager.h"
 #include "vantor/media/Surface.h"
 #include "vantor/media/SurfaceAnim.h"
 #include "vantor/platform/Ortho2D.h"
@@ -85,6 +87,17 @@ protected:
         return {p[0], p[1], p[2]};
     }
 
+    // The whole screen, RGBA rows from the bottom.
+    std::vector<uint8_t> Screen()
+    {
+        glFinish();
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        std::vector<uint8_t> pixels(size_t(kScreen) * kScreen * 4);
+        glReadPixels(0, 0, kScreen, kScreen, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+
     static void ExpectNear(const Rgb& got, const Rgb& want, const char* what)
     {
         EXPECT_NEAR(got.r, want.r, 6) << what;
@@ -138,6 +151,148 @@ TEST_F(SkyAndBubbleGL, SkySunHillsAndABubbleShowTheirColours)
     const int32_t top = 200 - 2 - int32_t(MapYFrom768(43)) - 15 - 1;
     ExpectNear(PixelAt(69, top + 2), {39, 125, 159}, "the bubble's fill");
 }
+// The sky's images as the game's image cache holds them: read from their files, which they can be read from again.
+class HiddenSkyGL : public SkyAndBubbleGL
+{
+protected:
+    void TearDown() override
+    {
+        m_cache.RemoveAllResources();
+        SkyAndBubbleGL::TearDown();
+    }
+
+    SurfaceAnim* Cached(const std::string& name)
+    {
+        return m_cache.GetCachedSurfaceAnim(std::string(VANTOR_BIN_DIR) + "/" + name, false);
+    }
+
+    // The cached image, without loading one that is not.
+    SurfaceAnim* Found(const std::string& name)
+    {
+        return m_cache.FindSurfaceAnim(std::string(VANTOR_BIN_DIR) + "/" + name);
+    }
+
+    std::vector<SurfaceAnim*> SkyImages(const std::function<SurfaceAnim*(const std::string&)>& load)
+    {
+        return {load(kSunImage), load(kHillImages[0]), load(kHillImages[1]), load(kHillImages[2]), load(kCloudImage)};
+    }
+
+    // One frame of the sky at full detail, the camera at the world's top left; the picture it left.
+    std::vector<uint8_t> DrawSkyFrame(WorldSkyLayers& sky)
+    {
+        glClear(GL_COLOR_BUFFER_BIT);
+        sky.DrawSky(Vector2(0, 0), Vector2(kScreen, kScreen), 1.0f);
+        GetSharedBatcher().Flush();
+        return Screen();
+    }
+
+    static int WithTexture(const std::vector<SurfaceAnim*>& images)
+    {
+        int count = 0;
+        for (SurfaceAnim* image : images)
+            count += image->HasTexture() ? 1 : 0;
+        return count;
+    }
+
+    ResourceManager m_cache;
+};
+
+// A sky under a world that hides it gives its five images' textures back once it has gone undrawn for half a second
+// of updates, and shows the same picture, pixel for pixel, when it is drawn again; one drawn every frame keeps them.
+TEST_F(HiddenSkyGL, SkyHiddenHalfASecondGivesItsTexturesBackAndShowsTheSamePictureAgain)
+{
+    LeakChecksPaused driver;
+    BatchedSceneDrawTarget target;
+    WorldSkyLayers sky([this](const std::string& name) { return Cached(name); }, target);
+    sky.Init(Rect(0, 0, 2000, 2000));
+    // No frame step: the clouds stay where they are.
+    const float dt = 0.125f;
+    DrawSkyFrame(sky);
+    const std::vector<SurfaceAnim*> images = SkyImages([this](const std::string& name) { return Cached(name); });
+    ASSERT_EQ(WithTexture(images), 5);
+    const int32_t bytesShown = AppInstance()->GetTextureBytes();
+
+    std::vector<uint8_t> first;
+    for (int frame = 0; frame < 20; frame++)
+    {
+        sky.Update(dt, 0);
+        first = DrawSkyFrame(sky);
+    }
+    EXPECT_EQ(WithTexture(images), 5) << "drawn every frame for 2.5 s";
+
+    // The update of the frame that drew it, then 0.125, 0.25 and 0.375 s hidden.
+    for (int update = 0; update < 4; update++)
+        sky.Update(dt, 0);
+    EXPECT_EQ(WithTexture(images), 5) << "hidden 0.375 s";
+    sky.Update(dt, 0);
+    EXPECT_EQ(WithTexture(images), 0) << "hidden 0.5 s";
+    EXPECT_EQ(AppInstance()->GetTextureBytes(), bytesShown - (256 * 256 + 3 * 512 * 256 + 256 * 128) * 4);
+
+    EXPECT_TRUE(DrawSkyFrame(sky) == first) << "the sky drawn again";
+    EXPECT_EQ(WithTexture(images), 5);
+    EXPECT_EQ(AppInstance()->GetTextureBytes(), bytesShown);
+
+    // Hidden again after it showed: given back again, and shown again the same.
+    for (int update = 0; update < 5; update++)
+        sky.Update(dt, 0);
+    EXPECT_EQ(WithTexture(images), 0) << "hidden again";
+    EXPECT_TRUE(DrawSkyFrame(sky) == first) << "the sky drawn a second time";
+}
+
+// A world whose sky was hidden from the start never drew it: what it gives back are the images the title's sky left
+// in the cache. With none there it loads none just to give them back.
+TEST_F(HiddenSkyGL, NeverDrawnSkyGivesBackTheImagesTheTitlesSkyLoadedAndLoadsNone)
+{
+    LeakChecksPaused driver;
+    BatchedSceneDrawTarget target;
+    auto cached = [this](const std::string& name) { return Cached(name); };
+    auto found = [this](const std::string& name) { return Found(name); };
+    {
+        WorldSkyLayers first(cached, target, found);
+        for (int update = 0; update < 10; update++)
+            first.Update(0.125f, 0);
+    }
+    EXPECT_EQ(m_cache.GetResourceCount(), 0u);
+
+    Background title(cached);
+    title.SetWorldRect(Rect(0, 0, 2000, 2000));
+    title.InitClouds(20);
+    auto drawTitle = [&] {
+        glClear(GL_COLOR_BUFFER_BIT);
+        title.Render(target, Vector2(kScreen, kScreen), 0, 0, 1.0f);
+        GetSharedBatcher().Flush();
+        return Screen();
+    };
+    drawTitle();
+    const std::vector<uint8_t> shown = drawTitle();
+    const std::vector<SurfaceAnim*> images = SkyImages(cached);
+    ASSERT_EQ(m_cache.GetResourceCount(), 5u);
+    ASSERT_EQ(WithTexture(images), 5);
+
+    WorldSkyLayers world(cached, target, found);
+    for (int update = 0; update < 5; update++)
+        world.Update(0.125f, 0);
+    EXPECT_EQ(WithTexture(images), 0);
+    EXPECT_TRUE(drawTitle() == shown) << "the title's sky drawn again";
+    EXPECT_EQ(WithTexture(images), 5);
+}
+
+// Images loaded from memory have no file to read again: a hidden sky of them keeps their textures.
+TEST_F(HiddenSkyGL, SkyOfImagesWithoutAFileKeepsThemWhileHidden)
+{
+    LeakChecksPaused driver;
+    BatchedSceneDrawTarget target;
+    WorldSkyLayers sky([this](const std::string& name) { return Load(name); }, target);
+    sky.Init(Rect(0, 0, 2000, 2000));
+    DrawSkyFrame(sky);
+    const std::vector<uint8_t> first = DrawSkyFrame(sky);
+    const std::vector<SurfaceAnim*> images = SkyImages([this](const std::string& name) { return Load(name); });
+    for (int update = 0; update < 10; update++)
+        sky.Update(0.125f, 0);
+    EXPECT_EQ(WithTexture(images), 5);
+    EXPECT_TRUE(DrawSkyFrame(sky) == first);
+}
+
 // A bubble's fill comes from a white block in the linear atlas page, premultiplied like the text over it (its
 // colour bytes multiplied by alpha in 8 bits), where it used to be drawn from an image of its own with normal
 // blending. At every alpha, over backgrounds of many colours, no pixel moves by more than one level.

@@ -15,10 +15,14 @@
 #include "source/Server/NetObjectManager.h"
 #include "source/Server/World.h"
 #include "source/net/UpdatePacket.h"
+#include "source/render/Background.h"
 #include "tests/game/render/GameSceneTest.h"
 #include "tests/game/render/StraightforwardFrame.h"
 #include "tests/support/server/TestItems.h"
 #include "tests/support/server/WorldBlobWriter.h"
+#include "vantor/core/BaseApp.h"
+#include "vantor/media/ResourceManager.h"
+#include "vantor/media/SurfaceAnim.h"
 
 namespace
 {
@@ -104,6 +108,40 @@ protected:
                     tile->foreground = tile->background = 0;
     }
 
+    // Fills the cleared rows again as they were: the view is all tiles once more.
+    void CloseSky()
+    {
+        WorldTileMap& map = Logic().GetWorld()->GetWorld().GetTileMap();
+        const uint16_t blocks[3] = {Id(TestItem::Dirt), Id(TestItem::Rail), Id(TestItem::Crate)};
+        for (int32_t y = 0; y < kOpenRows; y++)
+            for (int32_t x = 0; x < int32_t(kWorldWidth); x++)
+                if (Tile* tile = map.GetTile(x, y))
+                {
+                    tile->background = Id(TestItem::Wall);
+                    tile->foreground = blocks[(x / 3 + y / 2) % 3];
+                }
+    }
+
+    // Frames of 16 ms of game time, each with the world's render step.
+    void DrawnFrames(double ms)
+    {
+        for (double done = 0; done < ms; done += 16)
+        {
+            Frame(16);
+            RenderWorld();
+        }
+    }
+
+    // How many of the sky's five images in the app's cache hold a texture.
+    static int SkyImagesWithTexture()
+    {
+        int count = 0;
+        for (const char* name : {kSunImage, kHillImages[0], kHillImages[1], kHillImages[2], kCloudImage})
+            if (SurfaceAnim* image = GetResourceManager()->FindSurfaceAnim(name))
+                count += image->HasTexture() ? 1 : 0;
+        return count;
+    }
+
     // The game logic's render step alone (world, bubbles, effects), as the frame-picture test draws it.
     void RenderWorld()
     {
@@ -172,6 +210,28 @@ TEST_F(WorldDrawCallsTest, SkyInViewIsDrawnUnderItsMask)
     // The fill, then the sun, the clouds and the hills in their own textures.
     EXPECT_GE(open.DrawCallCount(), hidden.DrawCallCount() + 3);
     EXPECT_LE(open.DrawCallCount(), hidden.DrawCallCount() + 10);
+}
+
+// A world's sky that tiles hide for half a second gives its images' textures back; the frame that shows it again
+// uploads them and draws the sky under its mask, the same picture as its quads drawn one by one.
+TEST_F(WorldDrawCallsTest, SkyHiddenHalfASecondGivesItsTexturesBackUntilItShowsAgain)
+{
+    EnterScene(false, false);
+    if (HasFatalFailure())
+        return;
+    OpenSky();
+    DrawnFrames(100);
+    EXPECT_EQ(SkyImagesWithTexture(), 5) << "the sky in view";
+    CloseSky();
+    DrawnFrames(300);
+    EXPECT_EQ(SkyImagesWithTexture(), 5) << "hidden 0.3 s";
+    DrawnFrames(300);
+    EXPECT_EQ(SkyImagesWithTexture(), 0) << "hidden 0.6 s";
+    OpenSky();
+    StraightforwardFrame shown;
+    CaptureFrame("calls_sky_shown_again", shown);
+    EXPECT_EQ(shown.MaskDrawCount(), 1);
+    EXPECT_EQ(SkyImagesWithTexture(), 5) << "the sky in view again";
 }
 
 // A speech bubble's fill is drawn from the atlas page its text comes from: five bubbles add fewer draw calls
