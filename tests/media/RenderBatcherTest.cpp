@@ -323,6 +323,15 @@ INSTANTIATE_TEST_SUITE_P(
                     {{'a', 0, 0, 10, 10}, {'b', 20, 0, 30, 10}, {'a', 22, 2, 28, 8}, {'b', 100, 0, 110, 10},
                      {'a', 102, 2, 108, 8}},
                     {6, 12, 12}},
+        // A row of 'b' quads in one place, as the glyphs of a name: the 'a' after them lies within their bounds but
+        // under none of them (a sprite's top beside a descender) and joins the first run of 'a'.
+        ReorderCase{"WithinAStretchOfAnotherStateButUnderNoneOfItsQuadsJoinsTheFirst",
+                    {{'a', 40, 40, 50, 50}, {'b', 0, 0, 4, 4}, {'b', 8, 8, 12, 12}, {'a', 8, 0, 12, 4}},
+                    {12, 12}},
+        // The same 'a' under the stretch's second quad goes after it.
+        ReorderCase{"UnderTheSecondQuadOfAStretchOfAnotherStaysAfterIt",
+                    {{'a', 40, 40, 50, 50}, {'b', 0, 0, 4, 4}, {'b', 8, 8, 12, 12}, {'a', 9, 9, 10, 10}},
+                    {6, 12, 6}},
         // Two states in turn, each over the quad before: four runs in call order. An 'a' apart from all of them
         // then joins the first run.
         ReorderCase{"StatesInTurnEachOverTheLast",
@@ -347,7 +356,7 @@ TEST_F(RenderBatcherTest, ManySurfacesComingBackJoinTheirOwnRuns)
         for (int i = 0; i < kSurfaces; i++)
         {
             // Sixteen to a row 8 apart, rows 16 apart, the second pass 8 lower: at most 16 quads share a cell of
-            // the overlap grid, so it keeps each of them.
+            // the overlap grid.
             const float left = float(i % 16) * 8, top = float(i / 16) * 16 + float(pass) * 8;
             batcher.AddQuad(images[size_t(i)].get(), left, top, left + 2, top + 2, 0, 0, 8, 8, 0xFFFFFFFF);
         }

@@ -20,38 +20,29 @@ bool Shares(const QuadOverlapGrid::Area& a, const QuadOverlapGrid::Area& b)
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-// Two rectangles whose union is a rectangle: the same rows side by side, or the same columns one above the other,
-// touching or overlapping.
-bool Joinable(const QuadOverlapGrid::Area& a, const QuadOverlapGrid::Area& b)
-{
-    if (a.top == b.top && a.bottom == b.bottom)
-        return a.left <= b.right && b.left <= a.right;
-    if (a.left == b.left && a.right == b.right)
-        return a.top <= b.bottom && b.top <= a.bottom;
-    return false;
-}
-
-bool Contains(const QuadOverlapGrid::Area& outer, const QuadOverlapGrid::Area& inner)
-{
-    return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
-           outer.bottom >= inner.bottom;
-}
-
 QuadOverlapGrid::Area Intersection(const QuadOverlapGrid::Area& a, const QuadOverlapGrid::Area& b)
 {
     return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
             std::min(a.bottom, b.bottom)};
+}
+
+QuadOverlapGrid::Area Union(const QuadOverlapGrid::Area& a, const QuadOverlapGrid::Area& b)
+{
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
 }
 }  // namespace
 
 void QuadOverlapGrid::Reset(float width, float height)
 {
     for (int32_t index : m_used)
-    {
-        m_cells[size_t(index)].count = 0;
-        m_cells[size_t(index)].highest = -1;
-    }
+        m_cells[size_t(index)] = Cell();
     m_used.clear();
+    m_rects.clear();
+    m_stretches.clear();
+    m_links.clear();
+    m_lookedAt.clear();
+    m_query = 0;
     m_highest = -1;
     m_disabled = !(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height);
     if (m_disabled)
@@ -89,31 +80,39 @@ QuadOverlapGrid::Cells QuadOverlapGrid::Locate(const Area& area) const
     return cells;
 }
 
-QuadOverlapGrid::Area QuadOverlapGrid::CellArea(int32_t cx, int32_t cy) const
-{
-    return {float(cx) * kCellSize, float(cy) * kCellSize, float(cx + 1) * kCellSize, float(cy + 1) * kCellSize};
-}
-
-int32_t QuadOverlapGrid::HighestOverlap(const Cells& cells, int32_t enough) const
+int32_t QuadOverlapGrid::HighestOverlap(const Cells& cells, int32_t above, int32_t enough) const
 {
     if (m_disabled)
-        return m_highest;
+        return std::max(above, m_highest);
     const Area& clipped = cells.clipped;
-    int32_t highest = -1;
+    const uint32_t query = ++m_query;
+    int32_t highest = above;
     for (int32_t cy = cells.y0; cy <= cells.y1 && cells.x0 <= cells.x1; cy++)
     {
         for (int32_t cx = cells.x0; cx <= cells.x1; cx++)
         {
             const Cell& cell = m_cells[size_t(cy) * size_t(m_columns) + size_t(cx)];
-            if (cell.highest <= highest)
-                continue;
-            for (const Entry* entry = cell.entries; entry != cell.entries + cell.count; entry++)
-                if (entry->batch > highest && Shares(entry->area, clipped))
-                {
-                    highest = entry->batch;
-                    if (highest >= enough)
-                        return highest;
-                }
+            // Highest batch first: the rest of the list cannot raise the answer.
+            for (int32_t at = cell.first; at >= 0;)
+            {
+                const Link& link = m_links[size_t(at)];
+                if (link.batch <= highest)
+                    break;
+                at = link.next;
+                if (!Shares(link.bounds, clipped) || m_lookedAt[size_t(link.stretch)] == query)
+                    continue;
+                m_lookedAt[size_t(link.stretch)] = query;
+                const Stretch& stretch = m_stretches[size_t(link.stretch)];
+                const Area* rect = m_rects.data() + stretch.first;
+                const Area* end = m_rects.data() + stretch.end;
+                while (rect != end && !Shares(*rect, clipped))
+                    rect++;
+                if (rect == end)
+                    continue;
+                highest = stretch.batch;
+                if (highest >= enough)
+                    return highest;
+            }
         }
     }
     return highest;
@@ -122,55 +121,57 @@ int32_t QuadOverlapGrid::HighestOverlap(const Cells& cells, int32_t enough) cons
 void QuadOverlapGrid::Add(const Cells& cells, int32_t batch)
 {
     m_highest = std::max(m_highest, batch);
-    if (m_disabled)
+    if (m_disabled || cells.x1 < cells.x0)
         return;
     const Area& clipped = cells.clipped;
-    for (int32_t cy = cells.y0; cy <= cells.y1 && cells.x0 <= cells.x1; cy++)
+    const int32_t rect = int32_t(m_rects.size());
+    m_rects.push_back(clipped);
+    bool joins = false;
+    if (!m_stretches.empty())
+    {
+        const Stretch& open = m_stretches.back();
+        const Area bounds = Union(open.bounds, clipped);
+        joins = open.batch == batch && open.end - open.first < kMaxStretchRects &&
+                bounds.right - bounds.left <= kMaxStretchSide && bounds.bottom - bounds.top <= kMaxStretchSide;
+    }
+    if (joins)
+    {
+        Stretch& open = m_stretches.back();
+        open.bounds = Union(open.bounds, clipped);
+        open.end = rect + 1;
+    }
+    else
+    {
+        m_stretches.push_back(Stretch{clipped, batch, rect, rect + 1});
+        m_lookedAt.push_back(0);
+    }
+    const int32_t stretch = int32_t(m_stretches.size()) - 1;
+    for (int32_t cy = cells.y0; cy <= cells.y1; cy++)
     {
         for (int32_t cx = cells.x0; cx <= cells.x1; cx++)
         {
             const int32_t index = cy * m_columns + cx;
             Cell& cell = m_cells[size_t(index)];
-            if (cell.count == 0 && cell.highest < 0)
+            if (cell.first < 0)
                 m_used.push_back(index);
-            Area inCell = Intersection(clipped, CellArea(cx, cy));
-            // What this rectangle covers of the cell at a batch at least as high, no later rectangle can overlap
-            // without overlapping this one too: such entries are dropped. A rectangle of the same batch that
-            // makes one rectangle with it is taken into it. Entries lie inside their cell.
-            Entry* entries = cell.entries;
-            for (int32_t i = 0; i < cell.count;)
+            // After the links of higher batches (usually none): the stretch, the latest one, is listed in the cell
+            // already when it is the next link there.
+            int32_t before = -1;
+            int32_t next = cell.first;
+            while (next >= 0 && m_links[size_t(next)].batch > batch)
             {
-                const Entry& entry = entries[i];
-                const bool covered = entry.batch <= batch && Contains(inCell, entry.area);
-                const bool joined = !covered && entry.batch == batch && Joinable(inCell, entry.area);
-                if (joined)
-                    inCell = {std::min(inCell.left, entry.area.left), std::min(inCell.top, entry.area.top),
-                              std::max(inCell.right, entry.area.right), std::max(inCell.bottom, entry.area.bottom)};
-                if (covered || joined)
-                    entries[i] = entries[--cell.count];
-                else
-                    i++;
+                before = next;
+                next = m_links[size_t(next)].next;
             }
-            if (cell.count >= kMaxEntriesPerCell)
+            if (next >= 0 && m_links[size_t(next)].stretch == stretch)
             {
-                // One rectangle over all of them, at the highest batch: never less than they were.
-                Area all = inCell;
-                int32_t highest = batch;
-                for (int32_t i = 0; i < cell.count; i++)
-                {
-                    const Entry& entry = entries[i];
-                    all = {std::min(all.left, entry.area.left), std::min(all.top, entry.area.top),
-                           std::max(all.right, entry.area.right), std::max(all.bottom, entry.area.bottom)};
-                    highest = std::max(highest, entry.batch);
-                }
-                entries[0] = Entry{Intersection(all, CellArea(cx, cy)), highest};
-                cell.count = 1;
+                Link& link = m_links[size_t(next)];
+                link.bounds = Union(link.bounds, clipped);
+                continue;
             }
-            else
-            {
-                entries[cell.count++] = Entry{inCell, batch};
-            }
-            cell.highest = std::max(cell.highest, batch);
+            const int32_t added = int32_t(m_links.size());
+            m_links.push_back(Link{clipped, batch, stretch, next});
+            (before < 0 ? cell.first : m_links[size_t(before)].next) = added;
         }
     }
 }

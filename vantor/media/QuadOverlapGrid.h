@@ -10,8 +10,12 @@
 //
 // Rectangles are half-open, [left, right) x [top, bottom) in 2D-view units: GL fills the pixels whose centres
 // lie inside, and two such rectangles that share no area share no pixel (rounding to the raster keeps their
-// order), so rectangles that only touch do not overlap. Rectangles are kept in a grid of square cells over the
-// view; parts outside the view cannot be seen and are ignored.
+// order), so rectangles that only touch do not overlap. Parts outside the view cannot be seen and are ignored.
+//
+// Rectangles added one after another into one batch (the glyphs of a line, the parts of a sprite) are kept as a
+// stretch with the bounds of them all, and the grid's square cells list stretches, not rectangles: a query looks
+// at a stretch's own rectangles only when its bounds reach the query, and stops at the first of them it overlaps
+// (they are all of one batch). The answers are exact, rectangle by rectangle.
 class QuadOverlapGrid
 {
 public:
@@ -33,28 +37,39 @@ public:
     // False after a Reset for a view without area.
     bool HasView() const { return !m_disabled; }
     Cells Locate(const Area& area) const;
-    // The highest batch among the added rectangles sharing area with this one, -1 when none. Batches above
-    // `enough` are not looked for (the caller's answer would not change).
-    int32_t HighestOverlap(const Cells& cells, int32_t enough) const;
+    // The highest batch above `above` among the added rectangles sharing area with this one, `above` when none.
+    // Batches up to `above` are not looked at (the caller's answer is the same for all of them), nor batches
+    // beyond the first found at `enough` or above (the caller's answer would not change).
+    int32_t HighestOverlap(const Cells& cells, int32_t above, int32_t enough) const;
     void Add(const Cells& cells, int32_t batch);
 
 private:
-    struct Entry
+    // Rectangles [first, end) of m_rects, all of one batch, added in a row.
+    struct Stretch
     {
-        Area area;
+        Area bounds;
         int32_t batch;
+        int32_t first;
+        int32_t end;
     };
-    // A cell holding more rectangles than this keeps one that covers them all, at their highest batch.
-    static constexpr int32_t kMaxEntriesPerCell = 24;
-    // Entries kept inside the cell, so a visit reads one block of memory.
+    // One stretch in a cell's list, with the bounds of its rectangles that reach the cell and its batch (a query
+    // passes most links by these alone); `next` is the next link of the cell, -1 at the end. A cell lists its
+    // stretches by batch, the highest first, and stretches of one batch the latest first.
+    struct Link
+    {
+        Area bounds;
+        int32_t batch;
+        int32_t stretch;
+        int32_t next;
+    };
     struct Cell
     {
-        int32_t highest = -1;
-        int32_t count = 0;
-        Entry entries[kMaxEntriesPerCell];
+        int32_t first = -1;  // the first link, -1 for none
     };
-
-    Area CellArea(int32_t cx, int32_t cy) const;
+    // A stretch ends at this many rectangles, or where its bounds would grow wider or taller than this: a query
+    // that its bounds reach looks at its rectangles one by one, and rectangles far apart rarely both matter.
+    static constexpr int32_t kMaxStretchRects = 32;
+    static constexpr float kMaxStretchSide = 64.0f;
 
     float m_width = 0, m_height = 0;
     bool m_disabled = true;
@@ -62,4 +77,11 @@ private:
     int32_t m_highest = -1;  // over everything added: what a disabled grid answers
     std::vector<Cell> m_cells;
     std::vector<int32_t> m_used;  // cells written since the last Reset
+    std::vector<Area> m_rects;  // clipped to the view, in the order they were added
+    std::vector<Stretch> m_stretches;
+    std::vector<Link> m_links;
+    // The query that last looked at each stretch's rectangles, so a stretch listed in several of a query's cells
+    // is looked at once.
+    mutable std::vector<uint32_t> m_lookedAt;
+    mutable uint32_t m_query = 0;
 };

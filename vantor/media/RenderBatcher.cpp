@@ -298,12 +298,13 @@ void RenderBatcher::Place(Surface* surface)
         else
         {
             // The state comes back after another one: the quads queued since its latest run decide how early this
-            // one may be drawn. An overlap above the surface's latest run rules out all its runs (and one in the
-            // last run leaves only the last), so the search may stop at the first such.
+            // one may be drawn. An overlap up to its first run leaves it that run; one above the surface's latest
+            // run rules out all its runs (and one in the last run leaves only the last), so the search may stop at
+            // the first such.
             searched = true;
             AddWaitingOverlaps(quad);
             cells = m_overlaps.Locate(area);
-            const int32_t floor = std::max(0, m_overlaps.HighestOverlap(cells, std::min(latest + 1, last)));
+            const int32_t floor = m_overlaps.HighestOverlap(cells, runs.first, std::min(latest + 1, last));
             for (int32_t i = floor; i <= latest; i++)
             {
                 if (m_runs[size_t(i)].surface == surface)
