@@ -522,7 +522,8 @@ void WorldRenderer::Render(float offsetX, float offsetY)
             DrawTree(tile, false);
         else
             DrawLayer(m_foregrounds[i]);
-        float health = tile.GetHealth(m_world, now);
+        // An unhit tile is whole: no call for it.
+        const float health = tile.hits == 0 ? 1.0f : tile.GetHealth(m_world, now);
         if (health < 1.0f)
             DrawWorldSprite(cracks, Tile::GetCrackColumn(health), 0, tile.GetPosition(), 1, 1,
                             ToInt(Alignment::TopLeft), kColorCrack);
