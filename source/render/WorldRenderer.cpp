@@ -107,7 +107,7 @@ void WorldRenderer::DrawWorldSprite(SurfaceAnim* sheet, int32_t frameX, int32_t 
                        mirrored);
 }
 
-WorldRenderer::ItemLook& WorldRenderer::LookUp(uint16_t itemId)
+WorldRenderer::ItemLook& WorldRenderer::FillLook(uint16_t itemId)
 {
     if (m_itemLooks.size() <= itemId)
         m_itemLooks.resize(size_t(itemId) + 1);
@@ -517,7 +517,7 @@ void WorldRenderer::Render(float offsetX, float offsetY)
     const size_t visible = m_visibleTiles.size();
     // What opaque foregrounds will cover is left out: backgrounds behind them and shadows falling on them.
     for (size_t i = 0; i < visible; i++)
-        if (!BackgroundHidden(i))
+        if (m_backgrounds[i].sheet && !BackgroundHidden(i))
             DrawLayer(m_backgrounds[i]);
     if (detail > 0.5f)
     {

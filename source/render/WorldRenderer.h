@@ -89,7 +89,14 @@ private:
         int32_t lastFrameX = 0, lastFrameY = 0;
         bool lastCovers = false;
     };
-    ItemLook& LookUp(uint16_t itemId);
+    // Inline where the item was looked up already this frame: every tile asks for its layers' items.
+    ItemLook& LookUp(uint16_t itemId)
+    {
+        if (itemId < m_itemLooks.size() && m_itemLooks[itemId].stamp == m_lookStamp)
+            return m_itemLooks[itemId];
+        return FillLook(itemId);
+    }
+    ItemLook& FillLook(uint16_t itemId);
     // The layer of the tile drawn this frame, its top-left at the screen point; no sheet where it has none (a tree
     // has no foreground layer).
     void ChooseLayer(Tile& tile, bool isBackground, uint32_t now, const Vector2& corner, LayerDraw& layer);
