@@ -107,7 +107,7 @@ void WorldRenderer::DrawWorldSprite(SurfaceAnim* sheet, int32_t frameX, int32_t 
                        mirrored);
 }
 
-const WorldRenderer::ItemLook& WorldRenderer::LookUp(uint16_t itemId)
+WorldRenderer::ItemLook& WorldRenderer::FillLook(uint16_t itemId)
 {
     if (m_itemLooks.size() <= itemId)
         m_itemLooks.resize(size_t(itemId) + 1);
@@ -117,6 +117,7 @@ const WorldRenderer::ItemLook& WorldRenderer::LookUp(uint16_t itemId)
     look.stamp = m_lookStamp;
     look.item = m_world.GetItem(itemId);
     look.mirrorable = false;
+    look.lastFrame = -1;
     if (!look.item)
     {
         // An id the item data does not hold (the world logs it once) shows the question-mark frame.
@@ -137,7 +138,7 @@ const WorldRenderer::ItemLook& WorldRenderer::LookUp(uint16_t itemId)
     return look;
 }
 
-void WorldRenderer::ChooseLayer(Tile& tile, bool isBackground, uint32_t now, LayerDraw& layer)
+void WorldRenderer::ChooseLayer(Tile& tile, bool isBackground, uint32_t now, const Vector2& corner, LayerDraw& layer)
 {
     // Written field by field into its place: a layer built aside and copied costs a stall per tile.
     layer.sheet = nullptr;
@@ -145,10 +146,11 @@ void WorldRenderer::ChooseLayer(Tile& tile, bool isBackground, uint32_t now, Lay
     layer.frameY = 0;
     layer.color = 0;
     layer.mirrored = false;
+    layer.covers = false;
     uint16_t itemId = isBackground ? tile.background : tile.foreground;
     if (itemId == 0 || (!isBackground && tile.IsTree()))
         return;
-    const ItemLook& look = LookUp(itemId);
+    ItemLook& look = LookUp(itemId);
     if (!look.sheet)
         return;
     layer.sheet = look.sheet;
@@ -157,18 +159,28 @@ void WorldRenderer::ChooseLayer(Tile& tile, bool isBackground, uint32_t now, Lay
         layer.frameX = kFallbackFrameX;
         layer.frameY = kFallbackFrameY;
         layer.color = kColorWhite;
+        layer.covers = Covers(layer);
     }
     else
     {
-        int32_t frame = tile.GetFrame(isBackground, *look.item, now, look.perRow, *this);
-        layer.frameX = frame % look.perRow;
-        layer.frameY = frame / look.perRow;
+        const int32_t frame = tile.GetFrame(isBackground, *look.item, now, look.perRow, *this);
         layer.color = look.item->color;
         layer.mirrored = !isBackground && look.mirrorable && tile.HasFlag(TileFlag::FacingLeft);
+        if (frame != look.lastFrame)
+        {
+            layer.frameX = frame % look.perRow;
+            layer.frameY = frame / look.perRow;
+            look.lastFrame = frame;
+            look.lastFrameX = layer.frameX;
+            look.lastFrameY = layer.frameY;
+            look.lastCovers = Covers(layer);
+        }
+        layer.frameX = look.lastFrameX;
+        layer.frameY = look.lastFrameY;
+        layer.covers = look.lastCovers;
     }
     // Top-left anchored at the tile's corner, as SpriteRect places it.
-    const Vector2 corner = tile.GetPosition();
-    layer.rect = Rect(m_camera.WorldToScreen(corner.x, corner.y), look.size);
+    layer.rect = Rect(corner, look.size);
 }
 
 void WorldRenderer::DrawLayer(const LayerDraw& layer)
@@ -267,16 +279,24 @@ void WorldRenderer::CollectVisibleTiles()
     m_backgrounds.resize(count);
     m_foregrounds.resize(count);
     m_opaqueFronts.resize(count);
+    // A tile's corner on the screen, as WorldToScreen places its world position: across from its column, down from
+    // its row.
+    m_rowTops.resize(size_t(m_visibleRows));
+    for (int32_t y = top; y <= bottom; y++)
+        m_rowTops[size_t(y - top)] = m_camera.WorldToScreen(0, float(y) * kTileSize).y;
     size_t i = 0;
     for (int32_t x = left; x <= right; x++)
+    {
+        const float columnLeft = m_camera.WorldToScreen(float(x) * kTileSize, 0).x;
         for (int32_t y = top; y <= bottom; y++, i++)
         {
             Tile& tile = *map.GetTile(x, y);
+            const Vector2 corner(columnLeft, m_rowTops[size_t(y - top)]);
             m_visibleTiles[i] = &tile;
             LayerDraw& back = m_backgrounds[i];
             LayerDraw& front = m_foregrounds[i];
-            ChooseLayer(tile, false, now, front);
-            const bool frontCovers = Covers(front);
+            ChooseLayer(tile, false, now, corner, front);
+            const bool frontCovers = front.covers;
             Rect& opaqueFront = m_opaqueFronts[i];
             if (frontCovers)
                 opaqueFront = QueuedQuadRect(front.rect, m_snapToPixels);
@@ -290,15 +310,16 @@ void WorldRenderer::CollectVisibleTiles()
                 m_covers.push_back(front.rect);
                 continue;
             }
-            ChooseLayer(tile, true, now, back);
+            ChooseLayer(tile, true, now, corner, back);
             // One cover for the tile; its background and foreground frames lie in the same rectangle when they are
             // the same size.
-            const bool backCovers = Covers(back);
+            const bool backCovers = back.covers;
             if (backCovers)
                 m_covers.push_back(back.rect);
             if (frontCovers && (!backCovers || !(front.rect == m_covers.back())))
                 m_covers.push_back(front.rect);
         }
+    }
 }
 
 bool WorldRenderer::BackgroundUnder(const Tile& tile, const LayerDraw& front, const Rect& opaqueFront)
@@ -496,7 +517,7 @@ void WorldRenderer::Render(float offsetX, float offsetY)
     const size_t visible = m_visibleTiles.size();
     // What opaque foregrounds will cover is left out: backgrounds behind them and shadows falling on them.
     for (size_t i = 0; i < visible; i++)
-        if (!BackgroundHidden(i))
+        if (m_backgrounds[i].sheet && !BackgroundHidden(i))
             DrawLayer(m_backgrounds[i]);
     if (detail > 0.5f)
     {
@@ -522,7 +543,8 @@ void WorldRenderer::Render(float offsetX, float offsetY)
             DrawTree(tile, false);
         else
             DrawLayer(m_foregrounds[i]);
-        float health = tile.GetHealth(m_world, now);
+        // An unhit tile is whole: no call for it.
+        const float health = tile.hits == 0 ? 1.0f : tile.GetHealth(m_world, now);
         if (health < 1.0f)
             DrawWorldSprite(cracks, Tile::GetCrackColumn(health), 0, tile.GetPosition(), 1, 1,
                             ToInt(Alignment::TopLeft), kColorCrack);

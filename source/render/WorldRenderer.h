@@ -65,6 +65,7 @@ private:
         int32_t frameX = 0, frameY = 0;
         uint32_t color = 0;
         bool mirrored = false;
+        bool covers = false;  // opaque (Covers)
         Rect rect;  // on the screen, at the tile's position
     };
 
@@ -82,10 +83,23 @@ private:
         int32_t perRow = 1;
         bool mirrorable = false;  // turned left to right when the tile faces left
         Vector2 size;  // a frame's size on the screen at this frame's zoom
+        // The last frame number a layer of the item showed this frame, its column and row, and whether a layer
+        // showing it covers what lies under (-1: none yet): neighbouring tiles mostly show the same frame.
+        int32_t lastFrame = -1;
+        int32_t lastFrameX = 0, lastFrameY = 0;
+        bool lastCovers = false;
     };
-    const ItemLook& LookUp(uint16_t itemId);
-    // The layer of the tile drawn this frame; no sheet where it has none (a tree has no foreground layer).
-    void ChooseLayer(Tile& tile, bool isBackground, uint32_t now, LayerDraw& layer);
+    // Inline where the item was looked up already this frame: every tile asks for its layers' items.
+    ItemLook& LookUp(uint16_t itemId)
+    {
+        if (itemId < m_itemLooks.size() && m_itemLooks[itemId].stamp == m_lookStamp)
+            return m_itemLooks[itemId];
+        return FillLook(itemId);
+    }
+    ItemLook& FillLook(uint16_t itemId);
+    // The layer of the tile drawn this frame, its top-left at the screen point; no sheet where it has none (a tree
+    // has no foreground layer).
+    void ChooseLayer(Tile& tile, bool isBackground, uint32_t now, const Vector2& corner, LayerDraw& layer);
     // The visible tiles and the frames of their layers, once per frame; the opaque ones cover the sky.
     void CollectVisibleTiles();
     bool Covers(const LayerDraw& layer);
@@ -123,6 +137,8 @@ private:
     // Per visible tile, the pixels its foreground fills opaquely; empty where it is not opaque.
     std::vector<Rect> m_opaqueFronts;
     int32_t m_visibleRows = 0;  // visible tiles go column by column, this many to a column
+    // The screen rows of the visible tile rows' top edges, worked out once a frame for all their tiles.
+    std::vector<float> m_rowTops;
     // Indexed by item id, kept between frames; a frame's entries carry its stamp.
     std::vector<ItemLook> m_itemLooks;
     uint32_t m_lookStamp = 0;

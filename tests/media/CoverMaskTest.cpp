@@ -6,6 +6,7 @@
 
 #include "tests/media/MediaTestSupport.h"
 #include "vantor/media/CoverMask.h"
+#include "tests/support/services/TestApp.h"
 
 namespace
 {
@@ -69,6 +70,25 @@ TEST_F(GLTest, CoverMaskHidesTheViewOnlyWhenItsRectanglesFillIt)
     shortOfTheRightEdge.Add(0, 0, 127, 128);
     EXPECT_FALSE(shortOfTheRightEdge.Hides(view));
     EXPECT_FALSE(CoverMask().Hides(view));
+}
+
+// The pixel-snap setting is read at the first quad after a Clear: a quad marked with it on keeps its rounded edges
+// when the setting goes off, and the next frame's quads go by the new setting.
+TEST_F(GLTest, CoverMaskReadsThePixelSnapAtTheFirstQuadAfterAClear)
+{
+    CoverMask mask;
+    GetTestApp()->SetSnapToPixels(true);
+    mask.Clear();
+    mask.Add(0, 0, 10.5f, 10);
+    GetTestApp()->SetSnapToPixels(false);
+    mask.Add(20, 0, 30.5f, 10);
+    EXPECT_TRUE(mask.Hides(Rect(0, 0, 11, 10)));
+    EXPECT_TRUE(mask.Hides(Rect(20, 0, 31, 10)));
+
+    mask.Clear();
+    mask.Add(0, 0, 10.5f, 10);
+    EXPECT_TRUE(mask.Hides(Rect(0, 0, 10.5f, 10)));
+    EXPECT_FALSE(mask.Hides(Rect(0, 0, 11, 10)));
 }
 
 }  // namespace

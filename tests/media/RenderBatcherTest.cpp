@@ -28,6 +28,7 @@ protected:
     {
         batcher.AddQuad(s, 0, 0, 10, 10, 0, 0, 8, 8, color);
     }
+    void ExpectTheCallOrdersPicture(int perBatch, int immediateEvery);
     Surface a, b, c;
     Surface empty;  // never loaded: no texture and no file name
 };
@@ -179,6 +180,33 @@ TEST_F(RenderBatcherTest, PixelSnapRoundsOnlyRightAndBottomUp)
     EXPECT_FLOAT_EQ(v[0].y, 20.4f);
     EXPECT_FLOAT_EQ(v[2].x, 31.0f);
     EXPECT_FLOAT_EQ(v[2].y, 41.0f);
+    batcher.Flush();
+}
+
+// The setting is read at a batch's first quad: switched off before the batch is drawn, it still rounds the batch's
+// later quads; the next batch goes by the new setting.
+TEST_F(RenderBatcherTest, PixelSnapIsReadOnceABatch)
+{
+    GetTestApp()->SetSnapToPixels(true);
+    RenderBatcher batcher;
+    batcher.AddQuad(&a, 10.2f, 20.4f, 30.2f, 40.6f, 0, 0, 8, 8, 0xFFFFFFFF);
+    GetTestApp()->SetSnapToPixels(false);
+    batcher.AddQuad(&a, 50.2f, 20.4f, 70.2f, 40.6f, 0, 0, 8, 8, 0xFFFFFFFF);
+    {
+        const std::vector<BatchVertex>& v = batcher.GetVertices();
+        ASSERT_EQ(v.size(), 12u);
+        EXPECT_EQ(v[2].x, 31.0f);
+        EXPECT_EQ(v[2].y, 41.0f);
+        EXPECT_EQ(v[6].x, 50.2f);
+        EXPECT_EQ(v[8].x, 71.0f);
+        EXPECT_EQ(v[8].y, 41.0f);
+    }
+    batcher.Flush();
+    batcher.AddQuad(&a, 10.2f, 20.4f, 30.2f, 40.6f, 0, 0, 8, 8, 0xFFFFFFFF);
+    const std::vector<BatchVertex>& v = batcher.GetVertices();
+    ASSERT_EQ(v.size(), 6u);
+    EXPECT_EQ(v[2].x, 30.2f);
+    EXPECT_EQ(v[2].y, 40.6f);
     batcher.Flush();
 }
 
@@ -373,7 +401,9 @@ uint32_t RedRamp(int x, int y) { return Rgba(uint8_t(60 + x * 40), 20, uint8_t(3
 uint32_t GreenChecks(int x, int y) { return (x + y) % 2 ? Rgba(10, 230, 40, 255) : Rgba(0, 90, 0, 128); }
 uint32_t BlueSolid(int, int) { return Rgba(40, 60, 220, 255); }
 
-TEST_F(RenderBatcherTest, ReorderedBatchDrawsThePictureOfTheCallOrder)
+// 300 random overlapping quads of three images queued in batches of `perBatch`, every `immediateEvery`-th one (0:
+// none) as an immediate draw's quad: the picture is the one flushing each quad by itself gives.
+void RenderBatcherTest::ExpectTheCallOrdersPicture(int perBatch, int immediateEvery)
 {
     std::vector<std::unique_ptr<Surface>> images;
     for (auto pixel : {RedRamp, GreenChecks, BlueSolid})
@@ -390,6 +420,7 @@ TEST_F(RenderBatcherTest, ReorderedBatchDrawsThePictureOfTheCallOrder)
         Surface* surface;
         float l, t, r, b;
         uint32_t color;
+        bool immediate;
     };
     std::vector<Quad> quads;
     for (int i = 0; i < 300; i++)
@@ -398,8 +429,14 @@ TEST_F(RenderBatcherTest, ReorderedBatchDrawsThePictureOfTheCallOrder)
         const uint32_t color = ColorWord(uint8_t(random()), uint8_t(random()), uint8_t(random()),
                                          i % 3 == 0 ? 255 : uint8_t(60 + random() % 190));
         quads.push_back({images[random() % 3].get(), l, t, l + 2 + float(random() % 24), t + 2 + float(random() % 24),
-                         color});
+                         color, immediateEvery > 0 && i % immediateEvery == 0});
     }
+    auto add = [](RenderBatcher& batcher, const Quad& q) {
+        if (q.immediate)
+            batcher.AddImmediateQuad(q.surface, Rect(q.l, q.t, q.r, q.b), Rect(0, 0, 4, 4), q.color);
+        else
+            batcher.AddQuad(q.surface, q.l, q.t, q.r, q.b, 0, 0, 4, 4, q.color);
+    };
     auto readScreen = [this] {
         std::vector<uint32_t> pixels;
         for (int y = 0; y < kSize; y++)
@@ -410,8 +447,12 @@ TEST_F(RenderBatcherTest, ReorderedBatchDrawsThePictureOfTheCallOrder)
 
     ClearScreen();
     RenderBatcher batched;
-    for (const Quad& q : quads)
-        batched.AddQuad(q.surface, q.l, q.t, q.r, q.b, 0, 0, 4, 4, q.color);
+    for (size_t i = 0; i < quads.size(); i++)
+    {
+        add(batched, quads[i]);
+        if ((i + 1) % size_t(perBatch) == 0)
+            batched.Flush();
+    }
     batched.Flush();
     const std::vector<uint32_t> together = readScreen();
     EXPECT_LT(batched.GetDrawCallCount(), 200) << "runs were merged";
@@ -420,7 +461,7 @@ TEST_F(RenderBatcherTest, ReorderedBatchDrawsThePictureOfTheCallOrder)
     RenderBatcher single;
     for (const Quad& q : quads)
     {
-        single.AddQuad(q.surface, q.l, q.t, q.r, q.b, 0, 0, 4, 4, q.color);
+        add(single, q);
         single.Flush();
     }
     const std::vector<uint32_t> oneByOne = readScreen();
@@ -428,6 +469,45 @@ TEST_F(RenderBatcherTest, ReorderedBatchDrawsThePictureOfTheCallOrder)
     for (size_t i = 0; i < together.size(); i++)
         differing += together[i] != oneByOne[i] ? 1 : 0;
     EXPECT_EQ(differing, 0);
+}
+
+TEST_F(RenderBatcherTest, ReorderedBatchDrawsThePictureOfTheCallOrder) { ExpectTheCallOrdersPicture(300, 0); }
+
+// Immediate quads (float colours) among the byte-coloured ones of reordered runs, over three batches whose runs
+// hold different mixes: each batch draws each quad with its own colour.
+TEST_F(RenderBatcherTest, ReorderedBatchesWithImmediateQuadsDrawThePictureOfTheCallOrder)
+{
+    ExpectTheCallOrdersPicture(100, 4);
+}
+
+// However quads of different runs interleave, the vertices come out in the order the quads were added.
+TEST_F(RenderBatcherTest, VerticesComeInTheOrderTheQuadsWereAdded)
+{
+    RenderBatcher batcher;
+    batcher.AddQuad(&a, 0, 0, 10, 10, 0, 0, 8, 8, 0xFFFFFFFF);
+    batcher.AddQuad(&b, 20, 0, 30, 10, 0, 0, 8, 8, 0xFFFFFFFF);
+    batcher.AddQuad(&a, 40, 0, 50, 10, 0, 0, 8, 8, 0xFFFFFFFF);
+    batcher.AddQuad(&c, 60, 0, 70, 10, 0, 0, 8, 8, 0xFFFFFFFF);
+    batcher.AddQuad(&b, 80, 0, 90, 10, 0, 0, 8, 8, 0xFFFFFFFF);
+    ASSERT_EQ(batcher.GetRuns().size(), 3u);
+    EXPECT_EQ(batcher.GetQuadRuns(), std::vector<int32_t>({0, 1, 0, 2, 1}));
+    const std::vector<BatchVertex>& v = batcher.GetVertices();
+    ASSERT_EQ(v.size(), 30u);
+    const float lefts[5] = {0, 20, 40, 60, 80};
+    for (size_t quad = 0; quad < 5; quad++)
+    {
+        // Left-top, right-top, right-bottom, left-top, right-bottom, left-bottom.
+        const float x[6] = {lefts[quad], lefts[quad] + 10, lefts[quad] + 10,
+                            lefts[quad], lefts[quad] + 10, lefts[quad]};
+        const float y[6] = {0, 0, 10, 0, 10, 10};
+        for (size_t i = 0; i < 6; i++)
+        {
+            EXPECT_EQ(v[quad * 6 + i].x, x[i]) << "quad " << quad << " vertex " << i;
+            EXPECT_EQ(v[quad * 6 + i].y, y[i]) << "quad " << quad << " vertex " << i;
+        }
+    }
+    batcher.Flush();
+    EXPECT_EQ(batcher.GetDrawCallCount(), 3);
 }
 
 // Runs of surfaces with different blend modes, opaque ones among them, overlapping in turn: one flush of them

@@ -87,14 +87,10 @@ private:
     uint32_t m_source = 0, m_destination = 0;
 };
 
-QuadOverlapGrid::Area AreaOf(const BatchVertex (&corner)[4])
+QuadOverlapGrid::Area AreaOf(const float (&x)[4], const float (&y)[4])
 {
-    const BatchVertex& a = corner[0];
-    const BatchVertex& b = corner[1];
-    const BatchVertex& c = corner[2];
-    const BatchVertex& d = corner[3];
-    return {std::min(std::min(a.x, b.x), std::min(c.x, d.x)), std::min(std::min(a.y, b.y), std::min(c.y, d.y)),
-            std::max(std::max(a.x, b.x), std::max(c.x, d.x)), std::max(std::max(a.y, b.y), std::max(c.y, d.y))};
+    return {std::min(std::min(x[0], x[1]), std::min(x[2], x[3])), std::min(std::min(y[0], y[1]), std::min(y[2], y[3])),
+            std::max(std::max(x[0], x[1]), std::max(x[2], x[3])), std::max(std::max(y[0], y[1]), std::max(y[2], y[3]))};
 }
 
 // Grows bounds to take in an area; an area with a NaN edge makes them reach everywhere.
@@ -136,13 +132,6 @@ void RectTriangleCorners(float left, float top, float right, float bottom, Batch
 
 Rect QueuedQuadRect(const Rect& dst) { return QueuedQuadRect(dst, MediaSnapToPixels()); }
 
-Rect QueuedQuadRect(const Rect& dst, bool snapToPixels)
-{
-    if (!snapToPixels)
-        return dst;
-    return Rect(dst.left, dst.top, RoundUpCoordinate(dst.right), RoundUpCoordinate(dst.bottom));
-}
-
 RenderBatcher::RenderBatcher() { RegisterBatcher(this); }
 
 RenderBatcher::~RenderBatcher() { UnregisterBatcher(this); }
@@ -164,7 +153,12 @@ void RenderBatcher::AddQuad(Surface* surface, float dstLeft, float dstTop, float
 {
     if (!Accepts(surface, dstTop, dstBottom, color))
         return;
-    AppendRect(surface, QueuedQuadRect(Rect(dstLeft, dstTop, dstRight, dstBottom)),
+    if (!m_snapKnown)
+    {
+        m_snapToPixels = MediaSnapToPixels();
+        m_snapKnown = true;
+    }
+    AppendRect(surface, QueuedQuadRect(Rect(dstLeft, dstTop, dstRight, dstBottom), m_snapToPixels),
                Rect(srcLeft, srcTop, srcRight, srcBottom), color, false);
 }
 
@@ -175,7 +169,7 @@ void RenderBatcher::AddImmediateQuad(Surface* surface, const Rect& dst, const Re
     AppendRect(surface, dst, src, color, true);
 }
 
-void RenderBatcher::AppendRect(Surface* surface, const Rect& dst, const Rect& src, uint32_t color, bool exact)
+inline void RenderBatcher::AppendRect(Surface* surface, const Rect& dst, const Rect& src, uint32_t color, bool exact)
 {
     const float x[4] = {dst.left, dst.right, dst.right, dst.left};
     const float y[4] = {dst.top, dst.top, dst.bottom, dst.bottom};
@@ -224,8 +218,8 @@ void RenderBatcher::AddRotatedQuad(Surface* surface, const Rect& dstIn, const Re
     AppendQuad(surface, key, x, y, u, v, color);
 }
 
-void RenderBatcher::AppendQuad(Surface* surface, Surface* key, const float (&x)[4], const float (&y)[4],
-                               const float (&u)[4], const float (&v)[4], uint32_t color, bool exact)
+inline void RenderBatcher::AppendQuad(Surface* surface, Surface* key, const float (&x)[4], const float (&y)[4],
+                                      const float (&u)[4], const float (&v)[4], uint32_t color, bool exact)
 {
     const uint8_t alpha = uint8_t(color & 0xFF);
     uint8_t r = uint8_t((color >> 8) & 0xFF);
@@ -248,40 +242,77 @@ void RenderBatcher::AppendQuad(Surface* surface, Surface* key, const float (&x)[
         b = uint8_t(b * factor);
     }
     m_lastSurface = surface;
-    m_quads.emplace_back();
-    BatchVertex (&corners)[4] = m_quads.back().corner;
-    // Field by field: the corners go straight to the queue, nothing is staged and copied.
-    for (int i = 0; i < 4; i++)
+    const bool blends = alpha != 0xFF || (exact && color != 0xFFFFFFFF);
+    BatchVertex* out = QueueQuad(surface, key, AreaOf(x, y), exactIndex, blends);
+    // Field by field, each vertex once: straight to where its run is drawn from.
+    for (int i = 0; i < kQuadVertices; i++)
     {
-        BatchVertex& corner = corners[i];
-        corner.x = x[i];
-        corner.y = y[i];
-        corner.u = u[i];
-        corner.v = v[i];
-        corner.color[0] = r;
-        corner.color[1] = g;
-        corner.color[2] = b;
-        corner.color[3] = alpha;
+        const int c = kTriangleCorners[i];
+        BatchVertex& vertex = out[i];
+        vertex.x = x[c];
+        vertex.y = y[c];
+        vertex.u = u[c];
+        vertex.v = v[c];
+        vertex.color[0] = r;
+        vertex.color[1] = g;
+        vertex.color[2] = b;
+        vertex.color[3] = alpha;
     }
+}
+
+inline BatchVertex* RenderBatcher::QueueQuad(Surface* surface, Surface* key, const QuadOverlapGrid::Area& area,
+                                             int32_t exactIndex, bool blends)
+{
+    m_quadAreas.push_back(area);
     m_quadExact.push_back(exactIndex);
     m_quadSurfaces.push_back(surface);
-    Place(key);
+    if (!JoinLastRun(key, area))
+        Place(key);
+    const size_t run = size_t(m_quadRuns.back());
+    if (m_runVertices.size() < m_runs.size())
+        m_runVertices.resize(m_runs.size());
+    RunVertices& store = m_runVertices[run];
+    const size_t end = size_t(m_runs[run].count);
+    const size_t quadInRun = end / kQuadVertices - 1;
+    if (quadInRun == 0)
+    {
+        // The run's first quad: what the run held in an earlier batch is gone.
+        store.exact.clear();
+        store.blends = false;
+    }
+    store.blends = store.blends || blends;
+    if (exactIndex >= 0 || !store.exact.empty())
+    {
+        // The run's first exact quad: the quads before it are of bytes.
+        if (store.exact.size() < quadInRun)
+            store.exact.resize(quadInRun, -1);
+        store.exact.push_back(exactIndex);
+    }
+    if (store.vertices.size() < end)
+        store.vertices.resize(std::max(end, store.vertices.size() * 2));
+    return &store.vertices[end - kQuadVertices];
+}
+
+inline bool RenderBatcher::JoinLastRun(Surface* surface, const QuadOverlapGrid::Area& area)
+{
+    const int32_t last = int32_t(m_runs.size()) - 1;
+    if (last < 0 || !m_lastRunIsFirstOfSurface || m_runs[size_t(last)].surface != surface)
+        return false;
+    // The only run of the surface is the last one: the earliest the quad may join, whatever it overlaps. It joins in
+    // the order it came; what it covers matters only once another state comes back (Place).
+    m_runs[size_t(last)].count += kQuadVertices;
+    m_quadRuns.push_back(last);
+    Extend(m_runBounds[size_t(last)], area);
+    return true;
 }
 
 void RenderBatcher::Place(Surface* surface)
 {
     const size_t quad = m_quadRuns.size();
     const int32_t last = int32_t(m_runs.size()) - 1;
-    const QuadOverlapGrid::Area area = AreaOf(m_quads[quad].corner);
-    if (last >= 0 && m_lastRunIsFirstOfSurface && m_runs[size_t(last)].surface == surface)
-    {
-        // The only run of the surface is the last one: the earliest the quad may join, whatever it overlaps. It
-        // joins in the order it came; what it covers matters only once another state comes back (below).
-        m_runs[size_t(last)].count += kQuadVertices;
-        m_quadRuns.push_back(last);
-        Extend(m_runBounds[size_t(last)], area);
+    const QuadOverlapGrid::Area area = m_quadAreas[quad];
+    if (JoinLastRun(surface, area))
         return;
-    }
     LatestRun& runs = LatestRunOf(surface);
     int32_t run = -1;
     QuadOverlapGrid::Cells cells;
@@ -367,7 +398,7 @@ void RenderBatcher::AddWaitingOverlaps(size_t end)
     {
         const int32_t run = m_quadRuns[m_gridQuads];
         if (run > 0)
-            m_overlaps.Add(m_overlaps.Locate(AreaOf(m_quads[m_gridQuads].corner)), run);
+            m_overlaps.Add(m_overlaps.Locate(m_quadAreas[m_gridQuads]), run);
     }
 }
 
@@ -413,44 +444,17 @@ const ExactColor* RenderBatcher::GetExactColor(size_t quad) const
 
 const std::vector<BatchVertex>& RenderBatcher::GetVertices() const
 {
-    m_addedVertices.resize(m_quads.size() * kQuadVertices);
-    for (size_t quad = 0; quad < m_quads.size(); quad++)
-        WriteTriangles(m_quads[quad].corner, &m_addedVertices[quad * kQuadVertices]);
-    return m_addedVertices;
-}
-
-const BatchVertex* RenderBatcher::DrawOrder(const int32_t*& exactOf)
-{
-    // Grown only: shrinking and growing again would clear the vertices in between for nothing.
-    const size_t vertices = m_quads.size() * kQuadVertices;
-    if (m_drawVertices.size() < vertices)
-        m_drawVertices.resize(vertices);
-    BatchVertex* out = m_drawVertices.data();
-    exactOf = m_quadExact.data();
-    if (!m_reordered)
-    {
-        for (size_t quad = 0; quad < m_quads.size(); quad++)
-            WriteTriangles(m_quads[quad].corner, out + quad * kQuadVertices);
-        return out;
-    }
-    m_runStarts.assign(m_runs.size(), 0);
-    int32_t start = 0;
-    for (size_t i = 0; i < m_runs.size(); i++)
-    {
-        m_runStarts[i] = start;
-        start += m_runs[i].count;
-    }
-    if (m_drawQuadExact.size() < m_quadExact.size())
-        m_drawQuadExact.resize(m_quadExact.size());
+    // Quads of a run keep their order in it: each run's next quad is the next of the run in the queue.
+    m_addedVertices.resize(m_quadRuns.size() * kQuadVertices);
+    std::vector<int32_t> next(m_runs.size(), 0);
     for (size_t quad = 0; quad < m_quadRuns.size(); quad++)
     {
-        int32_t& at = m_runStarts[size_t(m_quadRuns[quad])];
-        WriteTriangles(m_quads[quad].corner, out + at);
-        m_drawQuadExact[size_t(at / kQuadVertices)] = m_quadExact[quad];
-        at += kQuadVertices;
+        const size_t run = size_t(m_quadRuns[quad]);
+        std::copy_n(&m_runVertices[run].vertices[size_t(next[run])], kQuadVertices,
+                    &m_addedVertices[quad * kQuadVertices]);
+        next[run] += kQuadVertices;
     }
-    exactOf = m_drawQuadExact.data();
-    return out;
+    return m_addedVertices;
 }
 
 void RenderBatcher::Clear()
@@ -461,8 +465,9 @@ void RenderBatcher::Clear()
     m_quadSurfaces.clear();
     m_quadExact.clear();
     m_exactColors.clear();
-    m_quads.clear();  // keeps its capacity for the next frame
+    m_quadAreas.clear();
     m_reordered = false;
+    m_snapKnown = false;
     m_lastRunIsFirstOfSurface = false;
     m_gridReady = false;
     m_gridQuads = 0;
@@ -479,7 +484,7 @@ void RenderBatcher::Flush(int32_t mode)
     {
         if (m_runs.empty())
             return;
-        if (m_quads.empty())
+        if (m_quadRuns.empty())
         {
             Clear();
             return;
@@ -489,60 +494,45 @@ void RenderBatcher::Flush(int32_t mode)
         glColor4f(1, 1, 1, 1);
     }
 
-    if (draw && !m_quads.empty())
+    if (draw && !m_quadRuns.empty())
     {
         m_flushing = true;
-        const int32_t* exactOf = nullptr;
-        const BatchVertex* vertices = DrawOrder(exactOf);
-        m_pointedAt = -1;
-        PointAt(vertices, 0);
+        m_pointedAt = nullptr;
         // Each run draws with the blending a bind, BeginBlend, draw, EndBlend of its surface would give (the
         // colour comes from the vertices); only changes reach GL. After a blending run that sequence leaves
         // blending off with the normal factors, which a run that needs none then draws with.
         BlendSetter blend(setup);
         bool blendedBefore = false;
-        int32_t first = 0;
-        for (const BatchRun& run : m_runs)
+        for (size_t r = 0; r < m_runs.size(); r++)
         {
-            if (first + run.count > int32_t(m_quads.size()) * kQuadVertices)
-                break;
-            if (run.surface && run.count > 0)
+            const BatchRun& run = m_runs[r];
+            if (!run.surface || run.count <= 0)
+                continue;
+            const RunVertices& store = m_runVertices[r];
+            const BatchVertex* vertices = store.vertices.data();
+            run.surface->Bind();
+            const uint32_t color = ColorWordOf(vertices[0]);
+            if (run.surface->NeedsBlending(color))
             {
-                run.surface->Bind();
-                const uint32_t color = ColorWordOf(vertices[first]);
-                if (run.surface->NeedsBlending(color))
-                {
-                    blend.Enable(true);
-                    uint32_t source = GL_SRC_ALPHA, destination = GL_ONE_MINUS_SRC_ALPHA;
-                    if (Surface::BlendFactorsOf(run.surface->GetBlendMode(), source, destination) || blendedBefore)
-                        blend.Factors(source, destination);
-                    blendedBefore = true;
-                }
-                else
-                {
-                    // The surface decides blending by the run's first colour; a later translucent quad of the run
-                    // still has to be blended, and so does one the immediate draw would blend (any colour but white).
-                    bool forcedBlend = false;
-                    for (int32_t i = first; i < first + run.count && !forcedBlend; i++)
-                    {
-                        const BatchVertex& corner = vertices[i];
-                        forcedBlend = corner.color[3] != 255 ||
-                                      (exactOf[i / kQuadVertices] >= 0 && ColorWordOf(corner) != 0xFFFFFFFF);
-                    }
-                    if (forcedBlend)
-                    {
-                        blend.Enable(true);
-                        blend.Factors(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-                        blendedBefore = true;
-                    }
-                    else if (blendedBefore)
-                    {
-                        blend.Enable(false);
-                    }
-                }
-                DrawRunVertices(vertices, exactOf, first, first + run.count);
+                blend.Enable(true);
+                uint32_t source = GL_SRC_ALPHA, destination = GL_ONE_MINUS_SRC_ALPHA;
+                if (Surface::BlendFactorsOf(run.surface->GetBlendMode(), source, destination) || blendedBefore)
+                    blend.Factors(source, destination);
+                blendedBefore = true;
             }
-            first += run.count;
+            else if (store.blends)
+            {
+                // The surface decides blending by the run's first colour; a later translucent quad of the run still
+                // has to be blended, and so does one the immediate draw would blend (any colour but white).
+                blend.Enable(true);
+                blend.Factors(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                blendedBefore = true;
+            }
+            else if (blendedBefore)
+            {
+                blend.Enable(false);
+            }
+            DrawRunVertices(vertices, store.exact.empty() ? nullptr : store.exact.data(), run.count);
         }
         if (blendedBefore)
         {
@@ -555,8 +545,10 @@ void RenderBatcher::Flush(int32_t mode)
         m_quadRuns.clear();
         m_quadSurfaces.clear();
         m_quadExact.clear();
+        m_quadAreas.clear();
         m_gridReady = false;
         m_gridQuads = 0;
+        m_snapKnown = false;
         ForgetLatestRuns();
         m_flushing = false;
     }
@@ -571,28 +563,35 @@ void RenderBatcher::Flush(int32_t mode)
     }
 }
 
-void RenderBatcher::PointAt(const BatchVertex* vertices, int32_t first)
+void RenderBatcher::PointAt(const BatchVertex* vertices)
 {
-    if (m_pointedAt == first)
+    if (m_pointedAt == vertices)
         return;
     const GLsizei stride = sizeof(BatchVertex);
-    glVertexPointer(2, GL_FLOAT, stride, &vertices[first].x);
-    glTexCoordPointer(2, GL_FLOAT, stride, &vertices[first].u);
-    glColorPointer(4, GL_UNSIGNED_BYTE, stride, &vertices[first].color[0]);
-    m_pointedAt = first;
+    glVertexPointer(2, GL_FLOAT, stride, &vertices->x);
+    glTexCoordPointer(2, GL_FLOAT, stride, &vertices->u);
+    glColorPointer(4, GL_UNSIGNED_BYTE, stride, &vertices->color[0]);
+    m_pointedAt = vertices;
 }
 
-void RenderBatcher::DrawRunVertices(const BatchVertex* vertices, const int32_t* exactOf, int32_t first, int32_t end)
+void RenderBatcher::DrawRunVertices(const BatchVertex* vertices, const int32_t* exactOf, int32_t count)
 {
-    for (int32_t start = first; start < end;)
+    if (!exactOf)
+    {
+        PointAt(vertices);
+        glDrawArrays(GL_TRIANGLES, 0, count);
+        m_drawCalls++;
+        return;
+    }
+    for (int32_t start = 0; start < count;)
     {
         const bool exact = exactOf[start / kQuadVertices] >= 0;
         int32_t stop = start + kQuadVertices;
-        while (stop < end && (exactOf[stop / kQuadVertices] >= 0) == exact)
+        while (stop < count && (exactOf[stop / kQuadVertices] >= 0) == exact)
             stop += kQuadVertices;
         if (!exact)
         {
-            PointAt(vertices, 0);
+            PointAt(vertices);
             glDrawArrays(GL_TRIANGLES, start, stop - start);
         }
         else
@@ -601,9 +600,9 @@ void RenderBatcher::DrawRunVertices(const BatchVertex* vertices, const int32_t* 
             m_exactCorners.clear();
             for (int32_t quad = start / kQuadVertices; quad < stop / kQuadVertices; quad++)
                 m_exactCorners.insert(m_exactCorners.end(), kQuadVertices, m_exactColors[size_t(exactOf[quad])]);
-            PointAt(vertices, start);
+            PointAt(vertices + start);
             glColorPointer(4, GL_FLOAT, 0, m_exactCorners.data());
-            m_pointedAt = -1;
+            m_pointedAt = nullptr;
             glDrawArrays(GL_TRIANGLES, 0, stop - start);
         }
         m_drawCalls++;
@@ -633,32 +632,45 @@ void RenderBatcher::ForgetSurface(Surface* surface)
 
     // Queue the other quads again, as if the surface's had never been added (the surface may be an image or the
     // key its runs go by).
-    std::vector<QuadCorners> kept;
-    std::vector<Surface*> owners;
-    std::vector<Surface*> keys;
-    std::vector<int32_t> keptExact;
-    std::vector<ExactColor> exactColors;
-    kept.reserve(m_quads.capacity());
+    struct Kept
+    {
+        BatchVertex vertices[kQuadVertices];
+        QuadOverlapGrid::Area area;
+        Surface* owner;
+        Surface* key;
+        int32_t exact;
+    };
+    std::vector<Kept> kept;
+    std::vector<int32_t> next(m_runs.size(), 0);
     for (size_t quad = 0; quad < m_quadRuns.size(); quad++)
     {
-        Surface* key = m_runs[size_t(m_quadRuns[quad])].surface;
+        const size_t run = size_t(m_quadRuns[quad]);
+        const BatchVertex* vertices = &m_runVertices[run].vertices[size_t(next[run])];
+        next[run] += kQuadVertices;
+        Surface* key = m_runs[run].surface;
         Surface* owner = m_quadSurfaces[quad];
         if (key == surface || owner == surface)
             continue;
-        kept.push_back(m_quads[quad]);
-        owners.push_back(owner);
-        keys.push_back(key);
-        keptExact.push_back(m_quadExact[quad]);
+        Kept quadKept;
+        std::copy_n(vertices, kQuadVertices, quadKept.vertices);
+        quadKept.area = m_quadAreas[quad];
+        quadKept.owner = owner;
+        quadKept.key = key;
+        quadKept.exact = m_quadExact[quad];
+        kept.push_back(quadKept);
     }
+    std::vector<ExactColor> exactColors;
     exactColors.swap(m_exactColors);
+    const bool snapKnown = m_snapKnown, snapToPixels = m_snapToPixels;
     Clear();
-    m_quads.swap(kept);
     m_exactColors.swap(exactColors);
-    for (size_t quad = 0; quad < keys.size(); quad++)
+    m_snapKnown = snapKnown;
+    m_snapToPixels = snapToPixels;
+    for (const Kept& quad : kept)
     {
-        m_quadExact.push_back(keptExact[quad]);
-        m_quadSurfaces.push_back(owners[quad]);
-        Place(keys[quad]);
+        const BatchVertex& first = quad.vertices[0];
+        const bool blends = first.color[3] != 0xFF || (quad.exact >= 0 && ColorWordOf(first) != 0xFFFFFFFF);
+        std::copy_n(quad.vertices, kQuadVertices, QueueQuad(quad.owner, quad.key, quad.area, quad.exact, blends));
     }
 }
 

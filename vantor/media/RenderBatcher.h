@@ -5,6 +5,7 @@
 
 #include "vantor/core/MathTypes.h"
 #include "vantor/media/QuadOverlapGrid.h"
+#include "vantor/platform/DrawMath.h"
 
 class Surface;
 
@@ -31,8 +32,14 @@ void RectTriangleCorners(float left, float top, float right, float bottom, Batch
 // The rectangle AddQuad queues for a destination: its right and bottom edges rounded up when snapping to pixels.
 // What must cover exactly the pixels of a batched quad starts from this.
 Rect QueuedQuadRect(const Rect& dst);
-// The same with the snap setting already read (a caller placing many quads reads it once).
-Rect QueuedQuadRect(const Rect& dst, bool snapToPixels);
+// The same with the snap setting already read (a caller placing many quads reads it once). Inline: it is worked
+// out for every quad.
+inline Rect QueuedQuadRect(const Rect& dst, bool snapToPixels)
+{
+    if (!snapToPixels)
+        return dst;
+    return Rect(dst.left, dst.top, RoundUpCoordinate(dst.right), RoundUpCoordinate(dst.bottom));
+}
 
 // The quads of one surface drawn with one bind and one draw call.
 struct BatchRun
@@ -100,32 +107,31 @@ public:
     RenderBatcher& operator=(const RenderBatcher&) = delete;
 
 private:
-    // A queued quad's corners left-top, right-top, right-bottom, left-bottom; drawn as two triangles. Left
-    // uninitialised when made: every corner is written at once.
-    struct QuadCorners
-    {
-        QuadCorners() {}
-        BatchVertex corner[4];
-    };
-
-    // Queues the first quad of m_quads without a run into a run of the surface (a key): in the order the quads came
+    // Queues the first quad without a run into a run of the surface (a key): in the order the quads came
     // while one state follows itself, searching the overlaps only where a state comes back after another.
     void Place(Surface* surface);
+    // Where the last run is the surface's only one, the quad with that area joins it, in the order it came (what it
+    // covers matters only once another state comes back); false otherwise.
+    bool JoinLastRun(Surface* surface, const QuadOverlapGrid::Area& area);
     // Puts the placed quads up to `end` that are not in the overlap grid yet into it.
     void AddWaitingOverlaps(size_t end);
     void AppendRect(Surface* surface, const Rect& dst, const Rect& src, uint32_t color, bool exact);
     // The quad of the surface joins runs of the key (Surface::BatchRunKey).
     void AppendQuad(Surface* surface, Surface* key, const float (&x)[4], const float (&y)[4], const float (&u)[4],
                     const float (&v)[4], uint32_t color, bool exact = false);
+    // Queues a quad (its area, image, exact colour index and key) and returns where its six vertices go: the end of
+    // the run Place put it in.
+    BatchVertex* QueueQuad(Surface* surface, Surface* key, const QuadOverlapGrid::Area& area, int32_t exactIndex,
+                           bool blends);
     // Whether a run goes by the surface or a queued quad is of it.
     bool Holds(const Surface* surface) const;
     // Whether a queued quad is of the surface.
     bool HasQuadOf(const Surface* surface) const;
-    // Draws the vertices [first, end) of one run, each stretch of byte or exact colours with its own pointers;
-    // exactOf gives each quad's index into m_exactColors (or -1) in the same order as the vertices.
-    void DrawRunVertices(const BatchVertex* vertices, const int32_t* exactOf, int32_t first, int32_t end);
-    // Points GL's arrays at the vertices from `first` on, the colours at the bytes.
-    void PointAt(const BatchVertex* vertices, int32_t first);
+    // Draws the `count` vertices of one run, each stretch of byte or exact colours with its own pointers; exactOf
+    // gives each quad's index into m_exactColors (or -1) in the same order, null when all are bytes.
+    void DrawRunVertices(const BatchVertex* vertices, const int32_t* exactOf, int32_t count);
+    // Points GL's arrays at the vertices, the colours at the bytes.
+    void PointAt(const BatchVertex* vertices);
     // The first and latest runs of the surface, -1 until it has one; written by Place when it opens one.
     struct LatestRun;
     LatestRun& LatestRunOf(Surface* surface);
@@ -135,13 +141,21 @@ private:
     bool LaterRunMayOverlap(int32_t after, const QuadOverlapGrid::Area& area) const;
     void ForgetLatestRuns();
     bool Accepts(Surface* surface, float top, float bottom, uint32_t color) const;
-    // The vertices, six a quad, grouped by run in run order, and each quad's exact colour index in that order.
-    const BatchVertex* DrawOrder(const int32_t*& exactOf);
     void Clear();
 
     Surface* m_lastSurface = nullptr;
-    // Four corners a quad while queued: the six vertices of its triangles are written once, in drawing order.
-    std::vector<QuadCorners> m_quads;
+    // Each run's quads, six vertices each in the order they joined it, written once where the run is drawn from.
+    // Kept between frames with their capacity, so a steady frame allocates nothing.
+    struct RunVertices
+    {
+        std::vector<BatchVertex> vertices;  // grown only: the run's count says how many are its own
+        // Each quad's index into m_exactColors (-1 for colour bytes); empty while the run has no exact quad.
+        std::vector<int32_t> exact;
+        // A quad of the run is translucent, or exact and not white: the run is blended whatever its first colour.
+        bool blends = false;
+    };
+    std::vector<RunVertices> m_runVertices;
+    std::vector<QuadOverlapGrid::Area> m_quadAreas;    // what each queued quad covers
     mutable std::vector<BatchVertex> m_addedVertices;  // what GetVertices last wrote out
     std::vector<BatchRun> m_runs;
     // Each run's quads' bounds: where none of the runs after a state's first run reaches a quad, the quad joins
@@ -166,13 +180,13 @@ private:
     std::vector<LatestRun> m_latestRuns;
     std::vector<int32_t> m_latestUsed;
     QuadOverlapGrid m_overlaps;
-    std::vector<BatchVertex> m_drawVertices;
-    std::vector<int32_t> m_drawQuadExact;
-    std::vector<int32_t> m_runStarts;
     std::vector<ExactColor> m_exactCorners;  // an exact stretch's colour per corner, while it is drawn
     int32_t m_drawCalls = 0;
     bool m_flushing = false;  // drawing: uploads a bind starts must not flush it again
-    int32_t m_pointedAt = -1;  // the vertex GL's arrays start at, -1 when they point elsewhere
+    const BatchVertex* m_pointedAt = nullptr;  // where GL's arrays start, null when they point elsewhere
+    // The pixel-snap setting, read at a batch's first quad and kept until it is drawn.
+    bool m_snapKnown = false;
+    bool m_snapToPixels = false;
 };
 
 // The program-wide batcher; flushed before any immediate drawing and at the end of every frame.

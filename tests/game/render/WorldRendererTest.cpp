@@ -318,6 +318,32 @@ TEST_F(RendererTest, ATileEmptiedSinceTheFrameBeforeShowsOnlyWhatIsLeft)
     EXPECT_EQ(m_target.m_calls[0].dst, Rect(32, 32, 64, 64));
 }
 
+// Neighbouring tiles of one item show the frames of their own variants, the same frame twice in a row and then
+// others again: a rail's left end, two middles, its right end, and a rail alone.
+TEST_F(RendererTest, TilesOfOneItemShowTheirOwnFrames)
+{
+    m_environment.m_detail = 0;
+    WorldTileMap& map = m_world.GetTileMap();
+    for (int32_t x : {1, 2, 3, 4, 6})
+        map.SetTile(x, 1, Id(TestItem::Rail));
+    Frame();
+    const struct
+    {
+        int32_t frameX;
+        float left;
+    } expected[] = {{0, 32}, {1, 64}, {1, 96}, {2, 128}, {3, 192}};
+    ASSERT_EQ(m_target.m_calls.size(), 5u);
+    for (size_t i = 0; i < 5; i++)
+    {
+        EXPECT_EQ(m_target.m_calls[i].sheet, "game/tiles_rail.qvtex") << i;
+        EXPECT_EQ(m_target.m_calls[i].frameX, expected[i].frameX) << i;
+        EXPECT_EQ(m_target.m_calls[i].frameY, 0) << i;
+        EXPECT_EQ(m_target.m_calls[i].dst, Rect(expected[i].left, 32, expected[i].left + 32, 64)) << i;
+    }
+    EXPECT_EQ(m_target.m_covers, std::vector<Rect>({Rect(32, 32, 64, 64), Rect(64, 32, 96, 64), Rect(96, 32, 128, 64),
+                                                    Rect(128, 32, 160, 64), Rect(192, 32, 224, 64)}));
+}
+
 TEST_F(RendererTest, LayersInOrderWithCracksAndMirroring)
 {
     m_environment.m_detail = 0;
