@@ -54,6 +54,10 @@ uint32_t ColorWordOf(const BatchVertex& v)
            (uint32_t(v.color[2]) << 24);
 }
 
+// Whether a quad makes its run blend whatever its surface says: a translucent one, or one of exact colours that the
+// immediate draw would blend (any colour but white).
+bool QuadBlends(uint8_t alpha, bool exact, uint32_t color) { return alpha != 0xFF || (exact && color != 0xFFFFFFFF); }
+
 // GL's blending as a flush has set it, so that a run whose state equals the last run's sets nothing. Unknown
 // parts are set on first use.
 class BlendSetter
@@ -242,7 +246,7 @@ inline void RenderBatcher::AppendQuad(Surface* surface, Surface* key, const floa
         b = uint8_t(b * factor);
     }
     m_lastSurface = surface;
-    const bool blends = alpha != 0xFF || (exact && color != 0xFFFFFFFF);
+    const bool blends = QuadBlends(alpha, exact, color);
     BatchVertex* out = QueueQuad(surface, key, AreaOf(x, y), exactIndex, blends);
     // Field by field, each vertex once: straight to where its run is drawn from.
     for (int i = 0; i < kQuadVertices; i++)
@@ -669,7 +673,7 @@ void RenderBatcher::ForgetSurface(Surface* surface)
     for (const Kept& quad : kept)
     {
         const BatchVertex& first = quad.vertices[0];
-        const bool blends = first.color[3] != 0xFF || (quad.exact >= 0 && ColorWordOf(first) != 0xFFFFFFFF);
+        const bool blends = QuadBlends(first.color[3], quad.exact >= 0, ColorWordOf(first));
         std::copy_n(quad.vertices, kQuadVertices, QueueQuad(quad.owner, quad.key, quad.area, quad.exact, blends));
     }
 }

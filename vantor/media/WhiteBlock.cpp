@@ -47,12 +47,7 @@ bool WhiteBlock::QueueFill(RenderBatcher& batcher, uint32_t color, float x, floa
     if (!image)
         return false;
     if (MediaSnapToPixels())
-    {
-        x = RoundUpCoordinate(x);
-        y = RoundUpCoordinate(y);
-        width = RoundUpCoordinate(width);
-        height = RoundUpCoordinate(height);
-    }
+        RoundUpFill(x, y, width, height);
     // Exact colours: each byte / 256, as the fill drawn at once gets them, blended the same way.
     batcher.AddImmediateQuad(image, Rect(x, y, x + width, y + height), Rect(0, 0, 2, 2), color);
     return true;

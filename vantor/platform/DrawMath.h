@@ -26,3 +26,11 @@ inline Vector2 ComputeAlignmentOffset(const Vector2& size, Alignment alignment)
 }
 // Inline: called for every corner of every quad.
 inline float RoundUpCoordinate(float value) { return std::ceil(value); }
+// A flat fill's place and size as it is drawn snapped to pixels: each of the four rounded up on its own.
+inline void RoundUpFill(float& x, float& y, float& width, float& height)
+{
+    x = RoundUpCoordinate(x);
+    y = RoundUpCoordinate(y);
+    width = RoundUpCoordinate(width);
+    height = RoundUpCoordinate(height);
+}

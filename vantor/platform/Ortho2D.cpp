@@ -218,12 +218,7 @@ void FillRect2D(uint32_t color, float x, float y, float width, float height)
     EnterOrtho2D();
     PlatformApp& app = GetPlatformApp();
     if (app.IsAlive() && app.SnapToPixels())
-    {
-        x = RoundUpCoordinate(x);
-        y = RoundUpCoordinate(y);
-        width = RoundUpCoordinate(width);
-        height = RoundUpCoordinate(height);
-    }
+        RoundUpFill(x, y, width, height);
     // The two triangles a fan of the four corners makes, so the same pixels are covered.
     BatchVertex corners[6];
     RectTriangleCorners(x, y, x + width, y + height, corners);
