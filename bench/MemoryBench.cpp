@@ -15,12 +15,13 @@
 //   window, reads the file, builds the compact atlas replay of it (bench/support/AtlasReference.h; its texture
 //   count is the atlases'), frees what it read and draws the replay for the same second. Also printed: how much of
 //   its first picture matches the game's.
-// Rounds are interleaved and the median of each is printed; a ratio is the median of the rounds' ratios, with their
-// range. Goals: the world at most 1.25 times the reference and at most 1.03 times the floor, and the textures GL
-// holds in the world (every texture of the context, counted from GL) no more than its images' own textures would
-// hold (the program's count, which counts each image as the texture of its own it had before the atlas). A sky
-// hidden under the world gives its textures back, which the build before the atlas never did: the line after adds
-// them to that count, as what that build held for the same scene.
+// Also printed: the resident pages by what is mapped (/proc/self/smaps), and what the world holds over the floor
+// in each kind. Rounds are interleaved and the median of each is printed; a ratio is the median of the rounds'
+// ratios, with their range. Goals: the world at most 1.25 times the reference and at most 1.03 times the floor,
+// and the textures GL holds in the world (every texture of the context, counted from GL) no more than its images'
+// own textures would hold (the program's count, which counts each image as the texture of its own it had before
+// the atlas). A sky hidden under the world gives its textures back, which the build before the atlas never did:
+// the line after adds them to that count, as what that build held for the same scene.
 // Under AddressSanitizer the figures measure its shadow memory, not the program.
 #include <GL/gl.h>
 #include <SDL.h>
@@ -35,6 +36,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -73,14 +75,20 @@ struct Memory
     long rssKb = -1;
     long hwmKb = -1;
     // Where the resident memory is, when the child reported.
-    long heapKb = -1;         // malloc'ed and in use (arena and mapped chunks), the GL driver's own included
-    long heapFreeKb = -1;     // free inside the arenas
-    long driverTextKb = -1;   // resident pages of the GL driver and its compiler library
-    long textureKb = -1;      // the program's own count of texture bytes it uploaded (none for the reference): what
-                              // its images would hold as textures of their own
-    long heldTextureKb = -1;  // level 0 of every texture the GL context holds, 4 bytes a texel
-    long skyTextureKb = -1;   // the sky images' own textures, held now or not
-    long skyHeldKb = -1;      // the part of textureKb that is the sky's, held now
+    long heapKb = -1;        // malloc'ed and in use (arena and mapped chunks), the GL driver's own included
+    long heapFreeKb = -1;    // free inside the arenas
+    long driverTextKb = -1;  // resident pages of the GL driver and its compiler library
+    // The resident pages of every mapping, by what is mapped (they add up to VmRSS, give or take the pages that
+    // change while they are read).
+    long anonymousKb = -1;     // the heap, anonymous maps (large blocks, thread stacks) and the stack
+    long soundLibraryKb = -1;  // the sound libraries: SDL's back-ends (ALSA, PulseAudio), the mixer and its decoders
+    long programKb = -1;       // the program's own file
+    long otherLibraryKb = -1;  // every other file: the C and C++ runtimes, SDL, X, the GL dispatch, ...
+    long textureKb = -1;       // the program's own count of texture bytes it uploaded (none for the reference): what
+                               // its images would hold as textures of their own
+    long heldTextureKb = -1;   // level 0 of every texture the GL context holds, 4 bytes a texel
+    long skyTextureKb = -1;    // the sky images' own textures, held now or not
+    long skyHeldKb = -1;       // the part of textureKb that is the sky's, held now
     long threads = -1;
     long pictureMatchPermille = -1;  // the raw replay's first picture against the game's
 };
@@ -95,27 +103,58 @@ long StatusFieldKb(const std::string& name)
     return -1;
 }
 
-bool IsDriverLibrary(const std::string& mappingLine)
+bool IsDriverLibrary(const std::string& path)
 {
-    return mappingLine.find("/dri/") != std::string::npos || mappingLine.find("libLLVM") != std::string::npos;
+    return path.find("/dri/") != std::string::npos || path.find("libLLVM") != std::string::npos;
 }
 
-// Sum of the Rss lines of the mappings of the driver's libraries.
-long DriverResidentKb()
+bool IsSoundLibrary(const std::string& path)
 {
+    for (const char* part :
+         {"libasound", "libpulse", "/pulseaudio/", "libSDL2_mixer", "libsndfile", "libFLAC", "libvorbis", "libogg",
+          "libopus", "libmpg123", "libxmp", "libmodplug", "libfluidsynth", "libwavpack"})
+        if (path.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+// Sums the Rss lines of /proc/self/smaps by what each mapping maps.
+void ResidentByMapping(Memory& memory)
+{
+    char exe[4096] = {};
+    const ssize_t length = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+    const std::string program = length > 0 ? std::string(exe, size_t(length)) : std::string();
     std::ifstream smaps("/proc/self/smaps");
     std::string line;
-    bool driver = false;
-    long kb = 0;
+    long* kind = nullptr;
+    memory.driverTextKb = memory.anonymousKb = memory.soundLibraryKb = memory.programKb = memory.otherLibraryKb = 0;
     while (std::getline(smaps, line))
     {
         // A mapping's line starts with its address (lower-case hex); its fields start with a capital.
         if (!line.empty() && (std::isdigit(static_cast<unsigned char>(line[0])) || (line[0] >= 'a' && line[0] <= 'f')))
-            driver = IsDriverLibrary(line);
-        else if (driver && line.compare(0, 4, "Rss:") == 0)
-            kb += std::atol(line.c_str() + 4);
+        {
+            // Address, permissions, offset, device, inode, then the path (none for an anonymous map).
+            std::istringstream fields(line);
+            std::string skipped, path;
+            for (int i = 0; i < 5; i++)
+                fields >> skipped;
+            std::getline(fields >> std::ws, path);
+            if (path.empty() || path[0] == '[')
+                kind = &memory.anonymousKb;
+            else if (IsDriverLibrary(path))
+                kind = &memory.driverTextKb;
+            else if (IsSoundLibrary(path))
+                kind = &memory.soundLibraryKb;
+            else if (path == program)
+                kind = &memory.programKb;
+            else
+                kind = &memory.otherLibraryKb;
+        }
+        else if (kind && line.compare(0, 4, "Rss:") == 0)
+        {
+            *kind += std::atol(line.c_str() + 4);
+        }
     }
-    return kb;
 }
 
 // Names are handed out from 1 up; far more than any of the children makes.
@@ -159,7 +198,7 @@ void CountSkyTextures(long& ownKb, long& heldKb)
     const struct mallinfo2 heap = mallinfo2();
     memory.heapKb = long((heap.uordblks + heap.hblkhd) / 1024);
     memory.heapFreeKb = long(heap.fordblks / 1024);
-    memory.driverTextKb = DriverResidentKb();
+    ResidentByMapping(memory);
     memory.textureKb = textureBytes < 0 ? -1 : textureBytes / 1024;
     memory.heldTextureKb = SDL_GL_GetCurrentContext() ? HeldTextureKb() : -1;
     memory.threads = StatusFieldKb("Threads:");
@@ -421,6 +460,28 @@ int main(int argc, char** argv)
                     texture < 0 ? "-" : std::to_string(texture / 1024.0).substr(0, 4).c_str(),
                     mib(median(v, &Memory::heldTextureKb)), median(v, &Memory::threads));
     }
+    std::printf("resident by what is mapped (MiB, medians): heap and anonymous maps / GL driver and compiler library /"
+                " sound libraries / the program's file / other files\n");
+    long Memory::*const mappings[] = {&Memory::anonymousKb, &Memory::driverTextKb, &Memory::soundLibraryKb,
+                                      &Memory::programKb, &Memory::otherLibraryKb};
+    for (int v = 0; v < count; v++)
+    {
+        std::printf("  %-46s", variants[v].label);
+        for (size_t m = 0; m < sizeof(mappings) / sizeof(mappings[0]); m++)
+            std::printf("%s%6.2f", m == 0 ? " " : " / ", mib(median(v, mappings[m])));
+        std::printf("\n");
+    }
+    // What the world holds over the floor in each kind of mapping: the median of the rounds' differences.
+    std::printf("  the program in a world over the raw program (MiB, median of the rounds' differences):");
+    for (size_t m = 0; m < sizeof(mappings) / sizeof(mappings[0]); m++)
+    {
+        std::vector<long> differences;
+        for (size_t round = 0; round < measured[size_t(worldRow)].size(); round++)
+            differences.push_back(measured[size_t(worldRow)][round].*mappings[m] -
+                                  measured[size_t(floorRow)][round].*mappings[m]);
+        std::printf("%s%+.2f", m == 0 ? " " : " / ", mib(Median(differences)));
+    }
+    std::printf("\n");
     std::printf("  the raw replay's first picture matches the game's world frame in %.1f%% of pixels\n",
                 double(median(floorRow, &Memory::pictureMatchPermille)) / 10.0);
     const Ratio worldRss = ratio(worldRow, floorRow, &Memory::rssKb);
@@ -434,10 +495,11 @@ int main(int argc, char** argv)
     for (const Memory& m : measured[size_t(worldRow)])
         heldRatios.push_back(double(m.heldTextureKb) / double(m.textureKb));
     std::sort(heldRatios.begin(), heldRatios.end());
-    std::printf("textures GL holds in a world against its images' own textures (as the build before the atlas held them):"
-                " %.2f / %.2f MiB (%.2fx, rounds %.2f-%.2f)\n",
-                mib(median(worldRow, &Memory::heldTextureKb)), mib(median(worldRow, &Memory::textureKb)),
-                heldRatios[heldRatios.size() / 2], heldRatios.front(), heldRatios.back());
+    std::printf(
+        "textures GL holds in a world against its images' own textures (as the build before the atlas held them):"
+        " %.2f / %.2f MiB (%.2fx, rounds %.2f-%.2f)\n",
+        mib(median(worldRow, &Memory::heldTextureKb)), mib(median(worldRow, &Memory::textureKb)),
+        heldRatios[heldRatios.size() / 2], heldRatios.front(), heldRatios.back());
     std::vector<double> beforeRatios;
     for (const Memory& m : measured[size_t(worldRow)])
         beforeRatios.push_back(double(m.heldTextureKb) / double(m.textureKb - m.skyHeldKb + m.skyTextureKb));
