@@ -150,7 +150,7 @@ protected:
     // One frame drawn as the program does, captured, then drawn again the straightforward way: equal pictures.
     // Gives the fingerprint of the program's picture.
     uint64_t ExpectSamePictureDrawnStraightforwardly(const std::string& name, const std::function<void()>& render,
-                                                 StraightforwardFrame& capture)
+                                                     StraightforwardFrame& capture)
     {
         capture.Start();
         render();
@@ -201,8 +201,8 @@ TEST_P(FramePictureScenes, WorldFrameIsTheOneDrawnQuadByQuad)
     if (HasFatalFailure())
         return;
     StraightforwardFrame capture;
-    const uint64_t fingerprint = ExpectSamePictureDrawnStraightforwardly(std::string("frame_") + GetParam().name,
-                                                                         [this] { RenderWorld(); }, capture);
+    const uint64_t fingerprint = ExpectSamePictureDrawnStraightforwardly(
+        std::string("frame_") + GetParam().name, [this] { RenderWorld(); }, capture);
     EXPECT_EQ(fingerprint, GetParam().fingerprint)
         << std::hex << "0x" << fingerprint << ": the world picture changed; see "
         << TestPicturePath(std::string("frame_") + GetParam().name);
@@ -297,7 +297,8 @@ TEST_F(FramePictureTest, TitleScreenIsTheOneDrawnQuadByQuad)
 {
     Frames(600);
     StraightforwardFrame capture;
-    ExpectSamePictureDrawnStraightforwardly("frame_title", [this] { Render(); }, capture);
+    ExpectSamePictureDrawnStraightforwardly(
+        "frame_title", [this] { Render(); }, capture);
     EXPECT_GT(capture.QuadCount(), 50);
 }
 
