@@ -33,6 +33,19 @@ uint32_t ScreenPicture::At(int x, int y) const
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | 0xFF;
 }
 
+uint64_t ScreenPicture::Fingerprint() const
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (int y = 0; y < m_image.height; y++)
+        for (int x = 0; x < m_image.width; x++)
+        {
+            const uint32_t pixel = At(x, y);
+            for (int shift = 24; shift >= 0; shift -= 8)
+                hash = (hash ^ ((pixel >> shift) & 0xFF)) * 1099511628211ull;
+        }
+    return hash;
+}
+
 bool ScreenPicture::SavePng(const std::string& path, std::string* error) const
 {
     return SavePngFile(path, m_image, error);

@@ -16,6 +16,8 @@ public:
 
     // 0xRRGGBBFF of the pixel at (x, y), y downwards (the window's alpha is not shown); 0 outside the picture.
     uint32_t At(int x, int y) const;
+    // A fingerprint of the whole picture, to the pixel: FNV-1a over its 0xRRGGBBFF words, row by row.
+    uint64_t Fingerprint() const;
     // Writes the picture as a PNG, making missing folders.
     bool SavePng(const std::string& path, std::string* error) const;
 

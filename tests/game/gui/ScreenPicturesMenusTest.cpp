@@ -40,7 +40,7 @@ TEST_F(ScreenPicturesTest, TitleScreenShowsSkyPlaqueAndItsBoxes)
     for (const char* name : {"Online", "Options", "About"})
         checks.push_back({std::string("the box of ") + name, BoxMarginUnderText(menu->FindEntityByName(name)), kTitleBox});
     // The whole screen as it was drawn when its images were drawn one at a time, each with its own draw call.
-    EXPECT_EQ(Fingerprint(CheckPicture("title", checks)), 0xea7ecb8b3d3674ccull) << "the title screen changed";
+    EXPECT_EQ(CheckPicture("title", checks).Fingerprint(), 0xea7ecb8b3d3674ccull) << "the title screen changed";
 }
 
 TEST_F(ScreenPicturesTest, LogonScreenShowsStandardBoxes)
@@ -105,7 +105,7 @@ TEST_F(ScreenPicturesTest, AboutScreenAndItsPopUp)
                      {"the Cancel plate half way down", PointIn(cancel, 0.08f, 0.5f), ScreenRgb(37, 68, 127)},
                  });
     // The whole screen as it was drawn when its images were drawn one at a time, each with its own draw call.
-    EXPECT_EQ(Fingerprint(popUpPicture), 0xad29d7140a0c22aaull) << "the pop-up screen changed";
+    EXPECT_EQ(popUpPicture.Fingerprint(), 0xad29d7140a0c22aaull) << "the pop-up screen changed";
 }
 
 TEST_F(ScreenPicturesTest, TitleLogoTextureGoesWithTheTitleScreenAndComesBackWhenDrawnAgain)

@@ -154,20 +154,6 @@ protected:
         return picture;
     }
 
-    // A fingerprint of the whole picture, to the pixel: FNV-1a over its 0xRRGGBBFF words, row by row.
-    static uint64_t Fingerprint(const ScreenPicture& picture)
-    {
-        uint64_t hash = 14695981039346656037ull;
-        for (int y = 0; y < kHeight; y++)
-            for (int x = 0; x < kWidth; x++)
-            {
-                const uint32_t pixel = picture.At(x, y);
-                for (int shift = 24; shift >= 0; shift -= 8)
-                    hash = (hash ^ ((pixel >> shift) & 0xFF)) * 1099511628211ull;
-            }
-        return hash;
-    }
-
     TestGLWindow m_gl;
     FakeBackend m_backend;
     PlayerInput m_input{m_backend, [this] { Frame(16); }};

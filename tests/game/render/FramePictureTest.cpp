@@ -148,8 +148,9 @@ protected:
     }
 
     // One frame drawn as the program does, captured, then drawn again the straightforward way: equal pictures.
-    void ExpectSamePictureDrawnStraightforwardly(const std::string& name, const std::function<void()>& render,
-                                                 StraightforwardFrame& capture)
+    // Gives the fingerprint of the program's picture.
+    uint64_t ExpectSamePictureDrawnStraightforwardly(const std::string& name, const std::function<void()>& render,
+                                                     StraightforwardFrame& capture)
     {
         capture.Start();
         render();
@@ -176,6 +177,7 @@ protected:
                 }
         EXPECT_EQ(differing, 0) << "pixels differ, the first at (" << firstX << ", " << firstY << "); see "
                                 << TestPicturePath(name) << " and " << TestPicturePath(name + "_straightforward");
+        return game.Fingerprint();
     }
 };
 
@@ -184,6 +186,10 @@ struct SceneCase
     const char* name;
     float zoom;
     float graphicDetail;
+    // The picture itself, to the pixel. Where an image lies in its atlas page decides how nearest sampling rounds
+    // at texel edges wherever a quad is drawn scaled (every tile at a fractional zoom), so this also catches a
+    // change of placement, which the comparison with the same textures cannot see.
+    uint64_t fingerprint;
 };
 
 class FramePictureScenes : public FramePictureTest, public ::testing::WithParamInterface<SceneCase>
@@ -195,8 +201,11 @@ TEST_P(FramePictureScenes, WorldFrameIsTheOneDrawnQuadByQuad)
     if (HasFatalFailure())
         return;
     StraightforwardFrame capture;
-    ExpectSamePictureDrawnStraightforwardly(std::string("frame_") + GetParam().name, [this] { RenderWorld(); },
-                                            capture);
+    const uint64_t fingerprint = ExpectSamePictureDrawnStraightforwardly(
+        std::string("frame_") + GetParam().name, [this] { RenderWorld(); }, capture);
+    EXPECT_EQ(fingerprint, GetParam().fingerprint)
+        << std::hex << "0x" << fingerprint << ": the world picture changed; see "
+        << TestPicturePath(std::string("frame_") + GetParam().name);
     // The capture saw the whole scene, drawn with far fewer draw calls than quads.
     EXPECT_GT(capture.QuadCount(), 400);
     EXPECT_LT(capture.DrawCallCount() * 6, capture.QuadCount())
@@ -206,9 +215,9 @@ TEST_P(FramePictureScenes, WorldFrameIsTheOneDrawnQuadByQuad)
 // Zoom 2 is the desktop default; at 0.7 neighbouring tiles overlap by a pixel; detail 1 adds shadows over the
 // tiles and translucent clouds, 0.3 leaves the sky to sun and hills.
 INSTANTIATE_TEST_SUITE_P(Table, FramePictureScenes,
-                         ::testing::Values(SceneCase{"zoom2_detail1", 2.0f, 1.0f},
-                                           SceneCase{"zoom1_detail1", 1.0f, 1.0f},
-                                           SceneCase{"zoom07_detail03", 0.7f, 0.3f}),
+                         ::testing::Values(SceneCase{"zoom2_detail1", 2.0f, 1.0f, 0xea433478841fe719ull},
+                                           SceneCase{"zoom1_detail1", 1.0f, 1.0f, 0x9c98f949fab17323ull},
+                                           SceneCase{"zoom07_detail03", 0.7f, 0.3f, 0xd034fb566b5c15b0ull}),
                          [](const ::testing::TestParamInfo<SceneCase>& info) { return std::string(info.param.name); });
 
 // No avatar of the scene wears anything: the clothing sheets are loaded (their frame grids are known) but cost
@@ -288,7 +297,8 @@ TEST_F(FramePictureTest, TitleScreenIsTheOneDrawnQuadByQuad)
 {
     Frames(600);
     StraightforwardFrame capture;
-    ExpectSamePictureDrawnStraightforwardly("frame_title", [this] { Render(); }, capture);
+    ExpectSamePictureDrawnStraightforwardly(
+        "frame_title", [this] { Render(); }, capture);
     EXPECT_GT(capture.QuadCount(), 50);
 }
 
