@@ -9,10 +9,12 @@
 
 namespace
 {
+// The sky draws its images from textures of their own: loaded so at once, none is packed into a page first and
+// then read from its file again.
 SurfaceAnim* LoadFromAppCache(const std::string& name)
 {
     ResourceManager* resources = GetResourceManager();
-    return resources ? resources->GetCachedSurfaceAnim(name) : nullptr;
+    return resources ? resources->GetOwnTextureSurfaceAnim(name) : nullptr;
 }
 
 float FrameStep()

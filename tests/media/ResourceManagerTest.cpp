@@ -51,6 +51,29 @@ TEST_F(ResourceManagerTest, FindingAnImageLoadsNone)
     EXPECT_EQ(Cache().GetResourceCount(), 1u);
 }
 
+// An image asked for with a texture of its own is read once and never packed into an atlas page, though the atlas
+// takes an image of its size; one cached packed before stays as it was loaded.
+TEST_F(ResourceManagerTest, ImageWithATextureOfItsOwnIsNeverPacked)
+{
+    m_dir.Write("interface/sun.qvtex", MakeQVTex(MakeImage(16, 16, 4, White)));
+    SurfaceAnim* own = Cache().GetOwnTextureSurfaceAnim("interface/sun.qvtex");
+    ASSERT_NE(own, nullptr);
+    EXPECT_FALSE(own->IsInAtlas());
+    EXPECT_TRUE(own->HasTexture());
+    EXPECT_EQ(own->GetTextureMode(), Surface::TextureLinearClamp);
+    EXPECT_EQ(own->GetWidth(), 16);
+    std::remove(m_dir.Path("interface/sun.qvtex").c_str());
+    EXPECT_EQ(Cache().GetOwnTextureSurfaceAnim("interface/sun.qvtex"), own) << "read once";
+    EXPECT_EQ(Cache().GetCachedSurfaceAnim("interface/sun.qvtex"), own);
+    EXPECT_FALSE(own->IsInAtlas());
+
+    SurfaceAnim* packed = Cache().GetCachedSurfaceAnim("interface/checkbox.qvtex");
+    ASSERT_NE(packed, nullptr);
+    EXPECT_TRUE(packed->IsInAtlas());
+    EXPECT_EQ(Cache().GetOwnTextureSurfaceAnim("interface/checkbox.qvtex"), packed);
+    EXPECT_TRUE(packed->IsInAtlas());
+}
+
 TEST_F(ResourceManagerTest, MissingFileIsNotCachedAndLogsEveryTime)
 {
     LogCapture log;

@@ -10,6 +10,18 @@ ResourceManager::~ResourceManager() { RemoveAllResources(); }
 SurfaceAnim* ResourceManager::GetSurfaceResource(const std::string& fileName, int32_t textureMode, bool addBasePath,
                                                  bool uploadOnFirstDraw)
 {
+    // Cached images share a few large textures, so a frame draws from a handful.
+    return GetSurface(fileName, textureMode, addBasePath, uploadOnFirstDraw, true);
+}
+
+SurfaceAnim* ResourceManager::GetOwnTextureSurfaceAnim(const std::string& fileName)
+{
+    return GetSurface(fileName, Surface::TextureLinearClamp, true, false, false);
+}
+
+SurfaceAnim* ResourceManager::GetSurface(const std::string& fileName, int32_t textureMode, bool addBasePath,
+                                         bool uploadOnFirstDraw, bool packIntoAtlas)
+{
     if (fileName.empty())
         return nullptr;
 
@@ -20,8 +32,7 @@ SurfaceAnim* ResourceManager::GetSurfaceResource(const std::string& fileName, in
         surface->SetTextureMode(textureMode);
         if (uploadOnFirstDraw)
             surface->SetUploadOnFirstDraw();
-        // Cached images share a few large textures, so a frame draws from a handful.
-        surface->SetPackIntoAtlas();
+        surface->SetPackIntoAtlas(packIntoAtlas);
         if (!surface->LoadFromFile(fileName, addBasePath))
         {
             delete surface;

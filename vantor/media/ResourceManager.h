@@ -30,6 +30,9 @@ public:
                                     bool uploadOnFirstDraw = false);
     // GetSurfaceResource with linear, clamped sampling.
     SurfaceAnim* GetCachedSurfaceAnim(const std::string& fileName, bool addBasePath = true);
+    // GetCachedSurfaceAnim for an image drawn from a texture of its own: loaded now, it is never packed into an atlas
+    // page (loaded before, it is as it was loaded).
+    SurfaceAnim* GetOwnTextureSurfaceAnim(const std::string& fileName);
     ResourceEntry* FindResource(const std::string& fileName);
     // The cached image of that name; null when none is loaded (none is loaded here).
     SurfaceAnim* FindSurfaceAnim(const std::string& fileName);
@@ -41,5 +44,8 @@ public:
     ResourceManager& operator=(const ResourceManager&) = delete;
 
 private:
+    SurfaceAnim* GetSurface(const std::string& fileName, int32_t textureMode, bool addBasePath, bool uploadOnFirstDraw,
+                            bool packIntoAtlas);
+
     std::map<std::string, ResourceEntry*> m_entries;
 };

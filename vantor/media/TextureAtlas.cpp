@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "vantor/media/MediaAppLink.h"
@@ -22,6 +23,8 @@ constexpr int32_t kPageSide = 1024;
 constexpr int32_t kFewestRows = 32;
 // Otherwise its rows are a multiple of this small step, so few of them go unused.
 constexpr int32_t kRowStep = 4;
+
+bool s_sizeNewPagesToShelves = false;
 
 // Never destroyed: images in the pages may outlive any static.
 std::vector<AtlasPage*>& Pages()
@@ -70,11 +73,16 @@ int32_t AtlasPage::TextureRows(int32_t reach, int32_t most, bool anyHeight)
     return std::min(rows, most);
 }
 
-void AtlasPage::FitRowsToShelves()
+int32_t AtlasPage::ShelfRows() const
 {
     // Nearest sampling picks a texel by the coordinate times the height, which any other height than a power of two
     // rounds differently from the image's own texture (pixels move); linear sampling does not show it.
-    const int32_t rows = TextureRows(m_shelvesTop, m_height, m_linear && TextureAtlas::AnyTextureHeight());
+    return TextureRows(m_shelvesTop, m_height, m_linear && TextureAtlas::AnyTextureHeight());
+}
+
+void AtlasPage::FitRowsToShelves()
+{
+    const int32_t rows = ShelfRows();
     if (rows < m_rows)
         Resize(rows);
 }
@@ -88,13 +96,14 @@ void AtlasPage::Resize(int32_t rows)
             if (key)
                 RenderBatcher::FlushWhereQueued(key.get());
         const int32_t kept = std::min(rows, m_rows);
-        std::vector<uint8_t> texels(size_t(m_width) * size_t(m_rows) * 4);
+        // Every byte is written by the read-back: no zeroing first.
+        const std::unique_ptr<uint8_t[]> texels(new uint8_t[size_t(m_width) * size_t(m_rows) * 4]);
         Bind();
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.get());
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_width, rows, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, m_width, kept, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, m_width, kept, GL_RGBA, GL_UNSIGNED_BYTE, texels.get());
     }
     m_rows = rows;
     m_texHeight = m_imageHeight = rows;
@@ -230,6 +239,14 @@ void AtlasPage::Upload(int32_t x, int32_t y, int32_t w, int32_t h, bool alpha, c
     FollowLiveApp();
     if (m_texture == kNoTexture)
     {
+        // At start-up the page is made no larger than its shelves reach: made at its full size, it would be cut at
+        // the first frame's start, its texels read back and sent again. Later it takes its full size, so the images
+        // one frame uploads need no more rows while quads of the page are queued.
+        if (s_sizeNewPagesToShelves)
+        {
+            m_rows = ShelfRows();
+            m_texHeight = m_imageHeight = m_rows;
+        }
         // Texels nobody wrote are never sampled; the driver gets no pixels for them.
         GenerateTexture();
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_width, m_rows, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -278,6 +295,8 @@ void TextureAtlas::Free(AtlasPage* page, int32_t x, int32_t y, int32_t width, in
 {
     page->Free(x, y, width, height);
 }
+
+void TextureAtlas::SizeNewPagesToShelves(bool size) { s_sizeNewPagesToShelves = size; }
 
 bool TextureAtlas::AnyTextureHeight()
 {

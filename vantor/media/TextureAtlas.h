@@ -9,11 +9,12 @@
 // One large clamped texture of one filtering that images are packed into when they are uploaded, so that quads
 // of many images draw from one texture. Each image lies inside a border of one texel repeating what its own
 // texture would have sampled there, so filtering never reaches a neighbour. Places are taken on shelves from the
-// bottom up; a shelf that empties gives its rows back. A page that needs more rows takes its full size at once;
-// when a frame starts, before anything of it is queued, its texture keeps only the rows the shelves reach (see
-// TextureRows), so quads of one frame never see the page change size. Quads already queued from it are drawn
-// before it changes. The texture is made on first use, dropped when the page empties and with the GL context of
-// the app the page follows (the live one); the images upload themselves into it again as they are drawn.
+// bottom up; a shelf that empties gives its rows back. A page that needs more rows takes its full size at once (at
+// start-up a texture is made with the rows its shelves reach); when a frame starts, before anything of it is
+// queued, its texture keeps only the rows the shelves reach (see TextureRows), so quads of one frame never see the
+// page change size. Quads already queued from it are drawn before it changes. The texture is
+// made on first use, dropped when the page empties and with the GL context of the app the page follows (the live
+// one); the images upload themselves into it again as they are drawn.
 class AtlasPage : public Surface
 {
 public:
@@ -60,6 +61,8 @@ private:
     // Hooks the page to the context signals of the live app, when it is not hooked to them already. The texture of
     // an app that went away went with its context.
     void FollowLiveApp();
+    // The rows of a texture that holds the shelves.
+    int32_t ShelfRows() const;
     // At the start of a frame: the texture no larger than the shelves need.
     void FitRowsToShelves();
     // The texture's rows changed, the texels of the rows both sizes have kept.
@@ -100,4 +103,7 @@ public:
     static int32_t LargestTexture();
     // Whether the driver takes textures whose sides are not powers of two (asked once).
     static bool AnyTextureHeight();
+    // While set (the program's start-up, up to its first frame, where nothing is drawn), a page makes its texture
+    // with the rows its shelves reach instead of its full size.
+    static void SizeNewPagesToShelves(bool size);
 };

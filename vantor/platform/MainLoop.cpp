@@ -7,6 +7,7 @@
 #include "vantor/core/NumberUtils.h"
 #include "vantor/core/TextUtils.h"
 #include "vantor/media/QVGLESExt.h"
+#include "vantor/media/TextureAtlas.h"
 #include "vantor/platform/GLWindow.h"
 #include "vantor/platform/Ortho2D.h"
 #include "vantor/platform/PlatformServices.h"
@@ -53,6 +54,9 @@ bool StartUp(const std::string& commandLine)
     PlatformApp& app = GetPlatformApp();
     shellFailed = false;
     backend.TuneHeap();
+    // Up to the first frame nothing is drawn: the images loaded until then make each atlas page as large as they
+    // need, not as large as a page may grow.
+    TextureAtlas::SizeNewPagesToShelves(true);
 
     // The video-mode table reads the desktop size, so the video system comes first. Without it no window
     // can be made, which step 8 reports.
@@ -121,6 +125,7 @@ bool RunIteration()
     {
         UpdateMouseInsideWindow();
         app.UpdateFrame();
+        TextureAtlas::SizeNewPagesToShelves(false);
         if (!state.windowMinimized)
             app.RenderFrame();
     }
