@@ -423,11 +423,15 @@ bool RunRows(App& app, GameLogicComponent& logic, const std::string& repeatSide)
     if (!scene.LoadWorld())
         return false;
     bench.PrintHeader();
-    bool ok = bench.Row("no avatars");
+    // A profile of the repeated frames should see little else: with a side to repeat only the goal row runs.
+    const bool allRows = repeatSide.empty();
+    bool ok = !allRows || bench.Row("no avatars");
     ok = ok && scene.SpawnAvatars(kFewAvatars);
     if (ok)
         scene.Burst();
     ok = ok && bench.Row("30 avatars (goal row)", true);
+    if (!allRows)
+        return ok;
     scene.SetZoom(0.5f);
     ok = ok && bench.Row("30 avatars, zoom 0.5");
     scene.SetZoom(0.25f);
@@ -445,8 +449,8 @@ bool RunRows(App& app, GameLogicComponent& logic, const std::string& repeatSide)
 }
 }  // namespace
 
-// Usage: bench_world_frame [--repeat game|atlas|both]; the option repeats the goal row's frames (the game's, the
-// reference's or both) for ten seconds.
+// Usage: bench_world_frame [--repeat game|atlas|both]; the option runs only the goal row and then repeats its frames
+// (the game's, the reference's or both) for ten seconds.
 int main(int argc, char** argv)
 {
     std::string repeatSide;
@@ -495,7 +499,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "world_frame: the scene could not be built or measured\n");
         status = 1;
     }
-    MeasureBlobRead(app.GetItemInfoManager());
+    if (repeatSide.empty())
+        MeasureBlobRead(app.GetItemInfoManager());
     ShutDownBenchApp(backend);
     SetPreciseClockOverride(nullptr);
     return status;

@@ -115,6 +115,13 @@ std::vector<uint8_t> MakeTestFont(const TestFontOptions& options)
     }
     font.kerning.push_back(QVFontKerningPair{'a', 'b', 0xFF});
     font.kerning.push_back(QVFontKerningPair{'4', 'b', -3});
+    if (options.manyKerningPairs)
+    {
+        for (int16_t c = 'A'; c <= 'Z'; c++)
+            font.kerning.push_back(QVFontKerningPair{c, 'o', int16_t(1 + (c - 'A') % 4)});
+        font.kerning.push_back(QVFontKerningPair{'A', 'o', 7});
+        font.kerning.push_back(QVFontKerningPair{200, 'b', -5});
+    }
     if (options.colors)
     {
         font.colors.push_back(QVFontColor{FontColorWord(250, 240, 230), 'o'});

@@ -66,6 +66,9 @@ struct TestFontOptions
 {
     bool colors = true;
     bool spaceGlyph = false;  // start at ' ' with a space glyph of advance 5
+    // 28 more kerning pairs after the two: 'A' to 'Z' before 'o' (1, 2, 3, 4, 1, 2, ... from 'A' on), then "Ao"
+    // again as 7 and byte 200 before 'b' as -5.
+    bool manyKerningPairs = false;
 };
 std::vector<uint8_t> MakeTestFont(const TestFontOptions& options = TestFontOptions());
 

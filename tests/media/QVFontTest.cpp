@@ -78,6 +78,31 @@ TEST_F(QVFontTest, FontWithoutColoursGetsTheDefaultEntry)
     EXPECT_EQ(plain.GetColorCodes()[0].code, '0');
 }
 
+// Many pairs share the table's slots: each is found as given, the later of two equal pairs wins, a pair of bytes
+// above 127 is found, and a pair not given has none. Layout reads the same amounts.
+TEST_F(QVFontTest, EveryKerningPairIsFoundAmongMany)
+{
+    TestFontOptions options;
+    options.manyKerningPairs = true;
+    m_dir.Write("kerned.qvfont", MakeTestFont(options));
+    QVFont kerned;
+    ASSERT_TRUE(kerned.Load("kerned.qvfont"));
+    struct Pair
+    {
+        uint8_t previous, character;
+        int32_t amount;
+    };
+    const Pair pairs[] = {{'a', 'b', -1}, {'4', 'b', -3}, {'A', 'o', 7}, {'B', 'o', 2}, {'C', 'o', 3},
+                          {'D', 'o', 4},  {'E', 'o', 1},  {'M', 'o', 1}, {'Y', 'o', 1}, {'Z', 'o', 2},
+                          {200, 'b', -5}, {'o', 'A', 0},  {'b', 'a', 0}, {'Z', 'p', 0}, {'b', 200, 0}};
+    for (const Pair& pair : pairs)
+        EXPECT_EQ(kerned.GetKerning(pair.previous, pair.character), pair.amount)
+            << pair.previous << " before " << pair.character;
+    // 'A' (advance 6), 7 more, then 'o' (6 wide); 'Z' 6, 2 more, 'o'.
+    EXPECT_FLOAT_EQ(kerned.MeasureTextSize("Ao", 1).x, 19.0f);
+    EXPECT_FLOAT_EQ(kerned.MeasureTextSize("Zo", 2).x, 28.0f);
+}
+
 struct MeasureCase
 {
     const char* name;

@@ -52,7 +52,10 @@ bool CoverMask::Hides(const Rect& wanted) const
             if (rect.left < rect.right && rect.top < rect.bottom)
                 m_rects.push_back(rect);
         }
-        std::sort(m_rects.begin(), m_rects.end(), [](const Rect& a, const Rect& b) { return a.left < b.left; });
+        // A world marks its tiles column by column: mostly in order already, and a check is cheaper than a sort.
+        const auto leftOfLeft = [](const Rect& a, const Rect& b) { return a.left < b.left; };
+        if (!std::is_sorted(m_rects.begin(), m_rects.end(), leftOfLeft))
+            std::sort(m_rects.begin(), m_rects.end(), leftOfLeft);
         m_sorted = true;
     }
     // The area cut into columns at every marked rectangle's left and right edge: each column must be covered from

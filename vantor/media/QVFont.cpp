@@ -142,6 +142,13 @@ bool QVFont::ParseTables(const uint8_t* data, int32_t size, int32_t* imageOffset
         record.Skip(16);
         g.advance = int16_t(record.ReadU16());
     }
+    if (m_fileKerningCount > 0)
+    {
+        size_t slots = 2;
+        while (slots < size_t(m_fileKerningCount) * 2)
+            slots *= 2;
+        m_kerning.assign(slots, KerningSlot{0, 0, false});
+    }
     for (int32_t i = 0; i < m_fileKerningCount; i++)
     {
         ByteReader record(in.Take(kKerningRecordSize), kKerningRecordSize);
@@ -151,7 +158,9 @@ bool QVFont::ParseTables(const uint8_t* data, int32_t size, int32_t* imageOffset
         // Keys are built from unsigned bytes; pairs outside the byte range can never match a text.
         if (first < 0 || first > 255 || second < 0 || second > 255)
             continue;
-        m_kerning[uint32_t(first) * 256 + uint32_t(second)] = amount;
+        // A pair given again takes the later amount.
+        KerningSlot& slot = m_kerning[KerningSlotOf(uint32_t(first) * 256 + uint32_t(second))];
+        slot = KerningSlot{uint16_t(first * 256 + second), amount, true};
     }
     for (int32_t i = 0; i < m_fileColorCount; i++)
     {
@@ -213,10 +222,21 @@ float QVFont::GlyphAdvance(const FontGlyph& glyph) const
     return float(glyph.advance != 0 ? glyph.advance : glyph.width);
 }
 
+size_t QVFont::KerningSlotOf(uint32_t pair) const
+{
+    const size_t mask = m_kerning.size() - 1;
+    size_t slot = size_t((pair * 0x9E3779B1u) >> 16) & mask;
+    while (m_kerning[slot].used && m_kerning[slot].pair != pair)
+        slot = (slot + 1) & mask;
+    return slot;
+}
+
 int32_t QVFont::GetKerning(uint8_t previous, uint8_t character) const
 {
-    auto it = m_kerning.find(uint32_t(previous) * 256 + uint32_t(character));
-    return it == m_kerning.end() ? 0 : it->second;
+    if (m_kerning.empty())
+        return 0;
+    const KerningSlot& slot = m_kerning[KerningSlotOf(uint32_t(previous) * 256 + uint32_t(character))];
+    return slot.used ? slot.amount : 0;
 }
 
 bool QVFont::ConsumeColorCode(const char*& p, const char* end, ColorCodeStack& stack) const

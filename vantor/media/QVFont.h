@@ -143,7 +143,17 @@ private:
     bool m_hasSpaceGlyph = false;
     Surface m_surface;
     std::vector<FontColorCode> m_colors;
-    std::map<uint32_t, int8_t> m_kerning;
+    // Kerning pairs, open-addressed by the pair's two bytes (a power-of-two table at most half full, empty without
+    // pairs): looked up for every glyph that follows a glyph, so it is a probe or two instead of a tree walk.
+    struct KerningSlot
+    {
+        uint16_t pair;
+        int8_t amount;
+        bool used;
+    };
+    std::vector<KerningSlot> m_kerning;
+    // The slot of the pair, or the free slot where it would go (the table must not be empty).
+    size_t KerningSlotOf(uint32_t pair) const;
     std::string m_fileName;
     bool m_loaded = false;
     // The lines of the last wrap, kept so that wrapping text every frame does not allocate.

@@ -54,6 +54,19 @@ uint32_t ColorWordOf(const BatchVertex& v)
            (uint32_t(v.color[2]) << 24);
 }
 
+// A premultiplied quad's colour bytes are scaled by alpha / 255 (worked out in double, then rounded to float), one
+// factor for each alpha: a table, so that no quad pays for a division.
+struct PremultiplyFactors
+{
+    float of[256];
+    constexpr PremultiplyFactors() : of()
+    {
+        for (int alpha = 0; alpha < 256; alpha++)
+            of[alpha] = float(alpha / 255.0);
+    }
+};
+constexpr PremultiplyFactors kPremultiply;
+
 // Whether a quad makes its run blend whatever its surface says: a translucent one, or one of exact colours that the
 // immediate draw would blend (any colour but white).
 bool QuadBlends(uint8_t alpha, bool exact, uint32_t color) { return alpha != 0xFF || (exact && color != 0xFFFFFFFF); }
@@ -240,7 +253,7 @@ inline void RenderBatcher::AppendQuad(Surface* surface, Surface* key, const floa
     }
     else if (surface->GetBlendMode() == Surface::BlendPremultiplied)
     {
-        const float factor = float(alpha / 255.0);
+        const float factor = kPremultiply.of[alpha];
         r = uint8_t(r * factor);
         g = uint8_t(g * factor);
         b = uint8_t(b * factor);
