@@ -5,19 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "vantor/media/MediaAppLink.h"
 #include "vantor/media/RenderBatcher.h"
 #include "vantor/platform/Ortho2D.h"
 
 void CoverMask::Add(float left, float top, float rightIn, float bottomIn)
 {
     // The pixels the opaque quad will fill once queued.
-    if (!m_snapKnown)
-    {
-        m_snapToPixels = MediaSnapToPixels();
-        m_snapKnown = true;
-    }
-    const Rect queued = QueuedQuadRect(Rect(left, top, rightIn, bottomIn), m_snapToPixels);
+    const Rect queued = QueuedQuadRect(Rect(left, top, rightIn, bottomIn), m_snap.Get());
     const float right = queued.right, bottom = queued.bottom;
     // A quad right under the last one, as wide: the last one grows down over it. Half-open rectangles that share
     // an edge cover exactly the pixels of their union.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "vantor/core/MathTypes.h"
+#include "vantor/media/PixelSnapMemo.h"
 #include "vantor/media/RenderBatcher.h"
 
 // Pixels that opaque quads queued later in the frame will paint over completely: marked in the depth buffer, so
@@ -16,7 +17,7 @@ public:
     {
         m_corners.clear();
         m_sorted = false;
-        m_snapKnown = false;
+        m_snap.Forget();
     }
     // A quad that will be batched later with exactly this destination (the batcher's rounding applies here
     // too) and paint every pixel it covers with an opaque colour. A column of them is marked as one.
@@ -35,8 +36,7 @@ public:
 private:
     std::vector<BatchVertex> m_corners;  // two triangles per quad, as the batcher splits a quad
     // The pixel-snap setting, read at the first quad after a Clear: a world marks thousands a frame.
-    bool m_snapKnown = false;
-    bool m_snapToPixels = false;
+    PixelSnapMemo m_snap;
     bool m_active = false;
     // The marked rectangles ordered by their left edges, made on the first question after a change, and the
     // sweep's working lists; all keep their capacity, so a steady frame allocates nothing.

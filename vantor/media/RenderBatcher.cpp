@@ -170,12 +170,7 @@ void RenderBatcher::AddQuad(Surface* surface, float dstLeft, float dstTop, float
 {
     if (!Accepts(surface, dstTop, dstBottom, color))
         return;
-    if (!m_snapKnown)
-    {
-        m_snapToPixels = MediaSnapToPixels();
-        m_snapKnown = true;
-    }
-    AppendRect(surface, QueuedQuadRect(Rect(dstLeft, dstTop, dstRight, dstBottom), m_snapToPixels),
+    AppendRect(surface, QueuedQuadRect(Rect(dstLeft, dstTop, dstRight, dstBottom), m_snap.Get()),
                Rect(srcLeft, srcTop, srcRight, srcBottom), color, false);
 }
 
@@ -484,7 +479,7 @@ void RenderBatcher::Clear()
     m_exactColors.clear();
     m_quadAreas.clear();
     m_reordered = false;
-    m_snapKnown = false;
+    m_snap.Forget();
     m_lastRunIsFirstOfSurface = false;
     m_gridReady = false;
     m_gridQuads = 0;
@@ -565,7 +560,7 @@ void RenderBatcher::Flush(int32_t mode)
         m_quadAreas.clear();
         m_gridReady = false;
         m_gridQuads = 0;
-        m_snapKnown = false;
+        m_snap.Forget();
         ForgetLatestRuns();
         m_flushing = false;
     }
@@ -678,11 +673,10 @@ void RenderBatcher::ForgetSurface(Surface* surface)
     }
     std::vector<ExactColor> exactColors;
     exactColors.swap(m_exactColors);
-    const bool snapKnown = m_snapKnown, snapToPixels = m_snapToPixels;
+    const PixelSnapMemo snap = m_snap;
     Clear();
     m_exactColors.swap(exactColors);
-    m_snapKnown = snapKnown;
-    m_snapToPixels = snapToPixels;
+    m_snap = snap;
     for (const Kept& quad : kept)
     {
         const BatchVertex& first = quad.vertices[0];

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "vantor/core/MathTypes.h"
+#include "vantor/media/PixelSnapMemo.h"
 #include "vantor/media/QuadOverlapGrid.h"
 #include "vantor/platform/DrawMath.h"
 
@@ -185,8 +186,7 @@ private:
     bool m_flushing = false;  // drawing: uploads a bind starts must not flush it again
     const BatchVertex* m_pointedAt = nullptr;  // where GL's arrays start, null when they point elsewhere
     // The pixel-snap setting, read at a batch's first quad and kept until it is drawn.
-    bool m_snapKnown = false;
-    bool m_snapToPixels = false;
+    PixelSnapMemo m_snap;
 };
 
 // The program-wide batcher; flushed before any immediate drawing and at the end of every frame.
