@@ -323,8 +323,6 @@ void RenderBatcher::Place(Surface* surface)
     const size_t quad = m_quadRuns.size();
     const int32_t last = int32_t(m_runs.size()) - 1;
     const QuadOverlapGrid::Area area = m_quadAreas[quad];
-    if (JoinLastRun(surface, area))
-        return;
     LatestRun& runs = LatestRunOf(surface);
     int32_t run = -1;
     QuadOverlapGrid::Cells cells;

@@ -108,8 +108,8 @@ public:
     RenderBatcher& operator=(const RenderBatcher&) = delete;
 
 private:
-    // Queues the first quad without a run into a run of the surface (a key): in the order the quads came
-    // while one state follows itself, searching the overlaps only where a state comes back after another.
+    // Queues the first quad without a run into a run of the surface (a key), where it could not join the last run
+    // (JoinLastRun): searching the overlaps only where a state comes back after another.
     void Place(Surface* surface);
     // Where the last run is the surface's only one, the quad with that area joins it, in the order it came (what it
     // covers matters only once another state comes back); false otherwise.
