@@ -452,18 +452,25 @@ const ExactColor* RenderBatcher::GetExactColor(size_t quad) const
     return &m_exactColors[size_t(m_quadExact[quad])];
 }
 
-const std::vector<BatchVertex>& RenderBatcher::GetVertices() const
+template <typename Visit>
+void RenderBatcher::ForEachQueuedQuad(Visit&& visit) const
 {
     // Quads of a run keep their order in it: each run's next quad is the next of the run in the queue.
-    m_addedVertices.resize(m_quadRuns.size() * kQuadVertices);
     std::vector<int32_t> next(m_runs.size(), 0);
     for (size_t quad = 0; quad < m_quadRuns.size(); quad++)
     {
         const size_t run = size_t(m_quadRuns[quad]);
-        std::copy_n(&m_runVertices[run].vertices[size_t(next[run])], kQuadVertices,
-                    &m_addedVertices[quad * kQuadVertices]);
+        visit(quad, run, &m_runVertices[run].vertices[size_t(next[run])]);
         next[run] += kQuadVertices;
     }
+}
+
+const std::vector<BatchVertex>& RenderBatcher::GetVertices() const
+{
+    m_addedVertices.resize(m_quadRuns.size() * kQuadVertices);
+    ForEachQueuedQuad([this](size_t quad, size_t, const BatchVertex* vertices) {
+        std::copy_n(vertices, kQuadVertices, &m_addedVertices[quad * kQuadVertices]);
+    });
     return m_addedVertices;
 }
 
@@ -651,16 +658,11 @@ void RenderBatcher::ForgetSurface(Surface* surface)
         int32_t exact;
     };
     std::vector<Kept> kept;
-    std::vector<int32_t> next(m_runs.size(), 0);
-    for (size_t quad = 0; quad < m_quadRuns.size(); quad++)
-    {
-        const size_t run = size_t(m_quadRuns[quad]);
-        const BatchVertex* vertices = &m_runVertices[run].vertices[size_t(next[run])];
-        next[run] += kQuadVertices;
+    ForEachQueuedQuad([&](size_t quad, size_t run, const BatchVertex* vertices) {
         Surface* key = m_runs[run].surface;
         Surface* owner = m_quadSurfaces[quad];
         if (key == surface || owner == surface)
-            continue;
+            return;
         Kept quadKept;
         std::copy_n(vertices, kQuadVertices, quadKept.vertices);
         quadKept.area = m_quadAreas[quad];
@@ -668,7 +670,7 @@ void RenderBatcher::ForgetSurface(Surface* surface)
         quadKept.key = key;
         quadKept.exact = m_quadExact[quad];
         kept.push_back(quadKept);
-    }
+    });
     std::vector<ExactColor> exactColors;
     exactColors.swap(m_exactColors);
     const PixelSnapMemo snap = m_snap;

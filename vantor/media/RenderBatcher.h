@@ -124,6 +124,10 @@ private:
     // the run Place put it in.
     BatchVertex* QueueQuad(Surface* surface, Surface* key, const QuadOverlapGrid::Area& area, int32_t exactIndex,
                            bool blends);
+    // Calls visit(quad, run, vertices) for each queued quad in the order the quads were added, with the run it is in
+    // and where its six vertices are.
+    template <typename Visit>
+    void ForEachQueuedQuad(Visit&& visit) const;
     // Whether a run goes by the surface or a queued quad is of it.
     bool Holds(const Surface* surface) const;
     // Whether a queued quad is of the surface.
