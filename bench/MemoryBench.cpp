@@ -167,10 +167,20 @@ long HeldTextureKb()
     {
         if (!glIsTexture(name))
             continue;
-        glBindTexture(GL_TEXTURE_2D, name);
+        // A name made for another target does not bind to this one: each is asked on its own.
         GLint width = 0, height = 0;
-        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+        for (const GLenum target : {GLenum(GL_TEXTURE_2D), GLenum(GL_TEXTURE_RECTANGLE_ARB)})
+        {
+            while (glGetError() != GL_NO_ERROR)
+            {
+            }
+            glBindTexture(target, name);
+            if (glGetError() != GL_NO_ERROR)
+                continue;
+            glGetTexLevelParameteriv(target, 0, GL_TEXTURE_WIDTH, &width);
+            glGetTexLevelParameteriv(target, 0, GL_TEXTURE_HEIGHT, &height);
+            break;
+        }
         bytes += long(width) * long(height) * 4;
     }
     return bytes / 1024;

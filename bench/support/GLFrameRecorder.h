@@ -19,6 +19,7 @@
 struct RecordedState
 {
     GLuint texture = 0;  // 0: untextured
+    bool rectangle = false;  // a rectangle texture: coordinates in texels
     bool blend = false;
     GLint blendSrc = GL_ONE, blendDst = GL_ZERO;
     bool depthTest = false;
@@ -28,7 +29,7 @@ struct RecordedState
 
     bool operator==(const RecordedState& o) const
     {
-        return texture == o.texture && blend == o.blend && blendSrc == o.blendSrc && blendDst == o.blendDst &&
+        return texture == o.texture && rectangle == o.rectangle && blend == o.blend && blendSrc == o.blendSrc && blendDst == o.blendDst &&
                depthTest == o.depthTest && depthFunc == o.depthFunc && depthWrite == o.depthWrite &&
                colorWrite == o.colorWrite;
     }
@@ -61,7 +62,9 @@ struct RecordedImage
 };
 
 // Every texture the quads sample, read back from GL once each, in the order the quads first use them. The texture
-// coordinates of quads drawn while a texture had another size are moved onto the same texels of the size read.
+// coordinates of quads drawn while a texture had another size are moved onto the same texels of the size read, and
+// those of a rectangle texture (texels) are made the 0-1 coordinates of a 2D texture of its size, which the images
+// are drawn from.
 inline std::vector<RecordedImage> ReadTexturesOf(std::vector<RecordedQuad>& quads)
 {
     std::vector<RecordedImage> images;
@@ -73,19 +76,31 @@ inline std::vector<RecordedImage> ReadTexturesOf(std::vector<RecordedQuad>& quad
             continue;
         RecordedImage image;
         image.texture = texture;
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &image.width);
-        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &image.height);
+        const GLenum target = quad.state.rectangle ? GL_TEXTURE_RECTANGLE_ARB : GL_TEXTURE_2D;
+        glBindTexture(target, texture);
+        glGetTexLevelParameteriv(target, 0, GL_TEXTURE_WIDTH, &image.width);
+        glGetTexLevelParameteriv(target, 0, GL_TEXTURE_HEIGHT, &image.height);
         GLint mag = GL_LINEAR;
-        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &mag);
+        glGetTexParameteriv(target, GL_TEXTURE_MAG_FILTER, &mag);
         image.linear = mag == GL_LINEAR;
         image.width = std::max(image.width, 1);
         image.height = std::max(image.height, 1);
         image.pixels.resize(size_t(image.width) * size_t(image.height) * 4);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+        glGetTexImage(target, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
         for (RecordedQuad& other : quads)
-            if (other.state.texture == texture && other.textureWidth > 0 && other.textureHeight > 0 &&
+            if (other.state.texture == texture && other.state.rectangle)
+            {
+                for (RecordedCorner& c : other.corners)
+                {
+                    c.u /= float(image.width);
+                    c.v /= float(image.height);
+                }
+                other.state.rectangle = false;
+                other.textureWidth = image.width;
+                other.textureHeight = image.height;
+            }
+            else if (other.state.texture == texture && other.textureWidth > 0 && other.textureHeight > 0 &&
                 (other.textureWidth != image.width || other.textureHeight != image.height))
             {
                 for (RecordedCorner& c : other.corners)
@@ -216,7 +231,14 @@ private:
     {
         RecordedState state;
         GLint texture = 0;
-        if (glIsEnabled(GL_TEXTURE_2D))
+        // A rectangle texture, while enabled, is the one sampled.
+        if (glIsEnabled(GL_TEXTURE_RECTANGLE_ARB))
+        {
+            glGetIntegerv(GL_TEXTURE_BINDING_RECTANGLE_ARB, &texture);
+            state.texture = GLuint(texture);
+            state.rectangle = true;
+        }
+        else if (glIsEnabled(GL_TEXTURE_2D))
         {
             glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
             state.texture = GLuint(texture);
@@ -255,8 +277,9 @@ private:
         GLint textureWidth = 0, textureHeight = 0;
         if (state.texture != 0)
         {
-            glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &textureWidth);
-            glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &textureHeight);
+            const GLenum target = state.rectangle ? GL_TEXTURE_RECTANGLE_ARB : GL_TEXTURE_2D;
+            glGetTexLevelParameteriv(target, 0, GL_TEXTURE_WIDTH, &textureWidth);
+            glGetTexLevelParameteriv(target, 0, GL_TEXTURE_HEIGHT, &textureHeight);
         }
         // Corner order of a quad: fans as given; triangle pairs (0, 1, 2), (0, 2, 5) give corners 0, 1, 2, 5.
         const GLsizei pick6[4] = {0, 1, 2, 5};

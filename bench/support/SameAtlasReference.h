@@ -130,7 +130,9 @@ public:
             if (run.state.texture != 0)
             {
                 glEnable(GL_TEXTURE_2D);
-                glBindTexture(GL_TEXTURE_2D, run.state.texture);
+                if (run.state.rectangle)
+                    glEnable(GL_TEXTURE_RECTANGLE_ARB);
+                glBindTexture(run.state.rectangle ? GL_TEXTURE_RECTANGLE_ARB : GL_TEXTURE_2D, run.state.texture);
             }
             else
             {
@@ -158,6 +160,7 @@ public:
             const GLboolean colorWrite = run.state.colorWrite ? GL_TRUE : GL_FALSE;
             glColorMask(colorWrite, colorWrite, colorWrite, colorWrite);
             glDrawArrays(GL_TRIANGLES, run.first, run.count);
+            glDisable(GL_TEXTURE_RECTANGLE_ARB);
         }
         glEnable(GL_TEXTURE_2D);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

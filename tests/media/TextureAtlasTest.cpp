@@ -56,8 +56,9 @@ protected:
     static GLint PageRows(const Surface* image)
     {
         GLint rows = 0;
-        glBindTexture(GL_TEXTURE_2D, image->GetTextureName());
-        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &rows);
+        const GLenum target = image->TextureTarget();
+        glBindTexture(target, image->GetTextureName());
+        glGetTexLevelParameteriv(target, 0, GL_TEXTURE_HEIGHT, &rows);
         Surface::ResetBoundTexture();
         return rows;
     }
@@ -199,8 +200,9 @@ INSTANTIATE_TEST_SUITE_P(Table, TextureAtlasLooks,
                                            LookCase{"linear_cut", Surface::TextureLinearClamp, 9, 9, 4, true, 20},
                                            LookCase{"linear_cut_immediate", Surface::TextureLinearClamp, 7, 13, 3,
                                                     false, 24},
-                                           // Shelves of 6 and 16 rows: nearest pages keep powers of two.
-                                           LookCase{"nearest_cut", Surface::TextureNearestClamp, 5, 14, 4, false, 32}),
+                                           // Shelves of 6 and 16 rows: a nearest page is a rectangle texture,
+                                           // sampled in texels, so it too takes rows in steps of four.
+                                           LookCase{"nearest_cut", Surface::TextureNearestClamp, 5, 14, 4, false, 24}),
                          [](const ::testing::TestParamInfo<LookCase>& info) { return std::string(info.param.name); });
 
 // A long strip of frames goes in as a small image does; an image of many texels keeps a texture of its own.
@@ -280,9 +282,10 @@ TEST_F(TextureAtlasTest, ImagesComeBackAfterAContextReload)
 TEST_F(TextureAtlasTest, PageTextureHoldsTheRowsItsImagesReach)
 {
     auto textureSize = [](const Surface* image, GLint& width, GLint& height) {
-        glBindTexture(GL_TEXTURE_2D, image->GetTextureName());
-        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+        const GLenum target = image->TextureTarget();
+        glBindTexture(target, image->GetTextureName());
+        glGetTexLevelParameteriv(target, 0, GL_TEXTURE_WIDTH, &width);
+        glGetTexLevelParameteriv(target, 0, GL_TEXTURE_HEIGHT, &height);
         Surface::ResetBoundTexture();
     };
     SurfaceAnim* red = Cached("red", 4, 4, 4, Red);

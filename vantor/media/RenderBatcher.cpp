@@ -549,7 +549,13 @@ void RenderBatcher::Flush(int32_t mode)
             {
                 blend.Enable(false);
             }
+            // A rectangle texture takes over from the 2D one while it is enabled: for its own draws only.
+            const bool rectangle = run.surface->SamplesRectangle();
+            if (rectangle)
+                glEnable(GL_TEXTURE_RECTANGLE_ARB);
             DrawRunVertices(vertices, store.exact.empty() ? nullptr : store.exact.data(), run.count);
+            if (rectangle)
+                glDisable(GL_TEXTURE_RECTANGLE_ARB);
         }
         if (blendedBefore)
         {

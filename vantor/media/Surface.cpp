@@ -37,11 +37,16 @@ int32_t NextPowerOfTwo(int32_t v)
     return p;
 }
 
-void DrawTexturedFan(const float* xy, const float* uv)
+void DrawTexturedFan(const Surface& surface, const float* xy, const float* uv)
 {
     glVertexPointer(2, GL_FLOAT, 0, xy);
     glTexCoordPointer(2, GL_FLOAT, 0, uv);
+    const bool rectangle = surface.SamplesRectangle();
+    if (rectangle)
+        glEnable(GL_TEXTURE_RECTANGLE_ARB);
     glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    if (rectangle)
+        glDisable(GL_TEXTURE_RECTANGLE_ARB);
 }
 
 }  // namespace
@@ -71,9 +76,16 @@ void Surface::GenerateTexture()
     GLuint name = 0;
     glGenTextures(1, &name);
     m_texture = name;
-    glBindTexture(GL_TEXTURE_2D, name);
+    glBindTexture(TextureTarget(), name);
     s_boundTexture = name;
 }
+
+bool Surface::SamplesRectangle() const
+{
+    return m_page ? static_cast<const Surface*>(m_page)->m_rectangle : m_rectangle;
+}
+
+uint32_t Surface::TextureTarget() const { return SamplesRectangle() ? GL_TEXTURE_RECTANGLE_ARB : GL_TEXTURE_2D; }
 
 void Surface::ConnectContextSignals(bool withReload)
 {
@@ -375,7 +387,11 @@ void Surface::TexCoords(const Rect& src, float& u0, float& v0, float& u1, float&
 {
     if (m_page)
     {
-        const float width = float(m_page->GetPageWidth()), height = float(m_page->GetPageHeight());
+        // A rectangle texture takes texels; a page's sides are powers of two otherwise, so both give the same
+        // texels.
+        const bool texels = SamplesRectangle();
+        const float width = texels ? 1.0f : float(m_page->GetPageWidth());
+        const float height = texels ? 1.0f : float(m_page->GetPageHeight());
         const float left = float(m_atlasX), top = float(m_atlasY + m_imageHeight);
         u0 = (left + src.left) / width;
         u1 = (left + src.right) / width;
@@ -534,6 +550,7 @@ void Surface::ApplyTextureParams()
 {
     if (m_texture == kNoTexture)
         return;
+    const GLenum target = TextureTarget();
     switch (m_textureMode)
     {
     case TextureLinearRepeat:
@@ -543,16 +560,16 @@ void Surface::ApplyTextureParams()
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
         break;
     case TextureLinearClamp:
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         break;
     case TextureNearestClamp:
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         break;
     default:
         break;
@@ -598,7 +615,7 @@ void Surface::Bind()
     }
     if (m_texture == kNoTexture || s_boundTexture == m_texture)
         return;
-    glBindTexture(GL_TEXTURE_2D, m_texture);
+    glBindTexture(TextureTarget(), m_texture);
     s_boundTexture = m_texture;
 }
 
@@ -713,7 +730,7 @@ void Surface::DrawRegion(const Rect& dstIn, const Rect& src, uint32_t color, flo
     TexCoords(src, u0, v0, u1, v1);
     const float xy[8] = {dst.left, dst.top, dst.right, dst.top, dst.right, dst.bottom, dst.left, dst.bottom};
     const float uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
-    DrawTexturedFan(xy, uv);
+    DrawTexturedFan(*this, xy, uv);
     EndDraw(rotation, color);
 }
 
@@ -745,7 +762,7 @@ void Surface::Draw(float x, float y, uint32_t color, float rotation, float cente
     TexCoords(Rect(0, 0, w, h), u0, v0, u1, v1);
     const float xy[8] = {x, y, x + w, y, x + w, y + h, x, y + h};
     const float uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
-    DrawTexturedFan(xy, uv);
+    DrawTexturedFan(*this, xy, uv);
     EndDraw(rotation, color);
 }
 

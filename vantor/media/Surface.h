@@ -115,6 +115,11 @@ public:
     void ApplyTextureParams();
 
     uint32_t GetTextureName() const { return m_texture; }
+    // Whether the texture drawn from is a rectangle texture (coordinates in texels, its own GL target), which a
+    // draw of it enables for that draw only.
+    bool SamplesRectangle() const;
+    // The GL target the texture drawn from is bound to.
+    uint32_t TextureTarget() const;
     bool HasTexture() const { return m_texture != kNoTexture; }
     // True when the surface has a texture or can rebuild one from its file.
     bool IsDrawable() const { return m_texture != kNoTexture || !m_fileName.empty(); }
@@ -180,6 +185,9 @@ protected:
     // The atlas page the pixels were uploaded into (null: a texture of its own or none), the place taken there
     // with its border, and the image's left column and bottom row in the page.
     AtlasPage* m_page = nullptr;
+    // A rectangle texture: set only for atlas pages that sample nearest, where any height samples as a power of two
+    // would.
+    bool m_rectangle = false;
     int32_t m_slotX = 0, m_slotY = 0, m_slotWidth = 0, m_slotHeight = 0;
     int32_t m_atlasX = 0, m_atlasY = 0;
 

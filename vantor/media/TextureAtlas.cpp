@@ -40,6 +40,7 @@ AtlasPage::AtlasPage(bool linear, int32_t width, int32_t height) : m_linear(line
     SetTextureMode(linear ? TextureLinearClamp : TextureNearestClamp);
     m_texWidth = m_imageWidth = width;
     m_hasAlpha = true;
+    m_rectangle = !linear && TextureAtlas::RectangleTextures();
     FollowLiveApp();
 }
 
@@ -76,8 +77,9 @@ int32_t AtlasPage::TextureRows(int32_t reach, int32_t most, bool anyHeight)
 int32_t AtlasPage::ShelfRows() const
 {
     // Nearest sampling picks a texel by the coordinate times the height, which any other height than a power of two
-    // rounds differently from the image's own texture (pixels move); linear sampling does not show it.
-    return TextureRows(m_shelvesTop, m_height, m_linear && TextureAtlas::AnyTextureHeight());
+    // rounds differently from the image's own texture (pixels move); linear sampling does not show it, nor does a
+    // rectangle texture, whose coordinates are texels.
+    return TextureRows(m_shelvesTop, m_height, m_rectangle || (m_linear && TextureAtlas::AnyTextureHeight()));
 }
 
 void AtlasPage::FitRowsToShelves()
@@ -100,10 +102,11 @@ void AtlasPage::Resize(int32_t rows)
         const std::unique_ptr<uint8_t[]> texels(new uint8_t[size_t(m_width) * size_t(m_rows) * 4]);
         Bind();
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.get());
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_width, rows, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        const GLenum target = TextureTarget();
+        glGetTexImage(target, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.get());
+        glTexImage2D(target, 0, GL_RGBA8, m_width, rows, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, m_width, kept, GL_RGBA, GL_UNSIGNED_BYTE, texels.get());
+        glTexSubImage2D(target, 0, 0, 0, m_width, kept, GL_RGBA, GL_UNSIGNED_BYTE, texels.get());
     }
     m_rows = rows;
     m_texHeight = m_imageHeight = rows;
@@ -249,12 +252,12 @@ void AtlasPage::Upload(int32_t x, int32_t y, int32_t w, int32_t h, bool alpha, c
         }
         // Texels nobody wrote are never sampled; the driver gets no pixels for them.
         GenerateTexture();
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_width, m_rows, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(TextureTarget(), 0, GL_RGBA8, m_width, m_rows, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         ApplyTextureParams();
     }
     Bind();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, alpha ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE, pixels);
+    glTexSubImage2D(TextureTarget(), 0, x, y, w, h, alpha ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE, pixels);
 }
 
 Surface* AtlasPage::RunKey(int32_t blendMode, bool hasAlpha)
@@ -309,6 +312,23 @@ bool TextureAtlas::AnyTextureHeight()
         if (version)
             answer = std::atoi(version) >= 2 ||
                              (extensions && std::strstr(extensions, "GL_ARB_texture_non_power_of_two") != nullptr)
+                         ? 2
+                         : 1;
+    }
+    return answer == 2;
+}
+
+bool TextureAtlas::RectangleTextures()
+{
+    // 0: not asked yet (no context), 1: no, 2: yes.
+    static int answer = 0;
+    if (answer == 0)
+    {
+        const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        if (version)
+            answer = (extensions && (std::strstr(extensions, "GL_ARB_texture_rectangle") != nullptr ||
+                                     std::strstr(extensions, "GL_NV_texture_rectangle") != nullptr))
                          ? 2
                          : 1;
     }

@@ -32,7 +32,8 @@ public:
     void Free(int32_t x, int32_t y, int32_t width, int32_t height);
 
     // The rows of a page's texture whose shelves reach `reach` rows, in a page of at most `most`: a multiple of four
-    // where any height will do (a linear page, where the driver takes any), else a power of two of at least 32.
+    // where any height will do (a linear page where the driver takes any, or a rectangle texture), else a power of
+    // two of at least 32.
     static int32_t TextureRows(int32_t reach, int32_t most, bool anyHeight);
 
     // Makes the texture when the page has none, binds it and writes the pixels (rows bottom first, RGB or RGBA
@@ -103,6 +104,9 @@ public:
     static int32_t LargestTexture();
     // Whether the driver takes textures whose sides are not powers of two (asked once).
     static bool AnyTextureHeight();
+    // Whether the driver has rectangle textures (asked once): a nearest page is then one, so that its height need
+    // not be a power of two.
+    static bool RectangleTextures();
     // While set (the program's start-up, up to its first frame, where nothing is drawn), a page makes its texture
     // with the rows its shelves reach instead of its full size.
     static void SizeNewPagesToShelves(bool size);

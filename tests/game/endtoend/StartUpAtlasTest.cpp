@@ -17,8 +17,9 @@ namespace
 GLint TextureRowsOf(const Surface& image)
 {
     GLint rows = 0;
-    glBindTexture(GL_TEXTURE_2D, image.GetTextureName());
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &rows);
+    const GLenum target = image.TextureTarget();
+    glBindTexture(target, image.GetTextureName());
+    glGetTexLevelParameteriv(target, 0, GL_TEXTURE_HEIGHT, &rows);
     Surface::ResetBoundTexture();
     return rows;
 }

@@ -170,9 +170,11 @@ void StraightforwardFrame::CaptureOther(GLenum mode, GLint first, GLsizei count)
         draw.colors = ReadArray<uint8_t>(GL_COLOR_ARRAY_POINTER, GL_COLOR_ARRAY_STRIDE, first, count, bytes);
     }
     glGetFloatv(GL_CURRENT_COLOR, draw.color);
-    draw.textured = glIsEnabled(GL_TEXTURE_2D);
+    // A rectangle texture, while enabled, is the one sampled.
+    draw.rectangle = glIsEnabled(GL_TEXTURE_RECTANGLE_ARB);
+    draw.textured = draw.rectangle || glIsEnabled(GL_TEXTURE_2D);
     GLint texture = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    glGetIntegerv(draw.rectangle ? GL_TEXTURE_BINDING_RECTANGLE_ARB : GL_TEXTURE_BINDING_2D, &texture);
     draw.texture = GLuint(texture);
     draw.blend = glIsEnabled(GL_BLEND);
     glGetIntegerv(GL_BLEND_SRC, &draw.blendSrc);
@@ -213,7 +215,12 @@ void StraightforwardFrame::DrawQuad(const BatchedQuad& quad) const
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
+    const bool rectangle = quad.surface->SamplesRectangle();
+    if (rectangle)
+        glEnable(GL_TEXTURE_RECTANGLE_ARB);
     Driver()(GL_TRIANGLES, 0, 6);
+    if (rectangle)
+        glDisable(GL_TEXTURE_RECTANGLE_ARB);
     quad.surface->EndBlend(color);
     glDisable(GL_BLEND);
     glDisableClientState(GL_COLOR_ARRAY);
@@ -228,7 +235,9 @@ void StraightforwardFrame::DrawOther(const OtherDraw& draw) const
     if (draw.textured)
     {
         glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, draw.texture);
+        if (draw.rectangle)
+            glEnable(GL_TEXTURE_RECTANGLE_ARB);
+        glBindTexture(draw.rectangle ? GL_TEXTURE_RECTANGLE_ARB : GL_TEXTURE_2D, draw.texture);
         // Behind the surfaces' back: the next batched quad binds its own again.
         Surface::ResetBoundTexture();
     }
@@ -267,6 +276,7 @@ void StraightforwardFrame::DrawOther(const OtherDraw& draw) const
         glColorPointer(4, draw.colorType, 0, draw.colors.data());
     }
     Driver()(draw.mode, 0, draw.count);
+    glDisable(GL_TEXTURE_RECTANGLE_ARB);
     glPopMatrix();
     glEnable(GL_TEXTURE_2D);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);

@@ -58,6 +58,7 @@ private:
         GLenum colorType = GL_UNSIGNED_BYTE;
         float color[4] = {1, 1, 1, 1};
         bool textured = false;
+        bool rectangle = false;  // the texture is a rectangle texture
         GLuint texture = 0;
         bool blend = false;
         GLint blendSrc = GL_ONE, blendDst = GL_ZERO;
