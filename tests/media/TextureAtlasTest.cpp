@@ -277,10 +277,22 @@ TEST_F(TextureAtlasTest, ImagesComeBackAfterAContextReload)
     EXPECT_EQ(GetTestApp()->GetTextureBytes(), 2 * 4 * 4 * 4);
 }
 
-// From the next frame on a page's texture holds the rows its images reach, not the whole page. A page that needs
-// more takes its full size at once, keeping what it held; quads queued before are drawn as queued.
-TEST_F(TextureAtlasTest, PageTextureHoldsTheRowsItsImagesReach)
+// From the next frame on a page's texture holds the rows its images reach, not the whole page. A linear page that
+// needs more takes its full size at once, keeping what it held; a nearest one (a rectangle texture, sampled in
+// texels) just the rows it needs. Quads queued before are drawn as queued.
+struct GrowCase
 {
+    const char* name;
+    int32_t mode;
+    GLint grownRows;  // the rows right after the large image came, in the middle of a frame
+};
+
+class PageRowsGrow : public TextureAtlasTest, public ::testing::WithParamInterface<GrowCase>
+{};
+
+TEST_P(PageRowsGrow, PageTextureHoldsTheRowsItsImagesReach)
+{
+    const GrowCase& c = GetParam();
     auto textureSize = [](const Surface* image, GLint& width, GLint& height) {
         const GLenum target = image->TextureTarget();
         glBindTexture(target, image->GetTextureName());
@@ -288,7 +300,7 @@ TEST_F(TextureAtlasTest, PageTextureHoldsTheRowsItsImagesReach)
         glGetTexLevelParameteriv(target, 0, GL_TEXTURE_HEIGHT, &height);
         Surface::ResetBoundTexture();
     };
-    SurfaceAnim* red = Cached("red", 4, 4, 4, Red);
+    SurfaceAnim* red = Cached("red", 4, 4, 4, Red, c.mode);
     ASSERT_NE(red, nullptr);
     GetTestApp()->RenderFrame();
     GLint width = 0, height = 0;
@@ -309,11 +321,11 @@ TEST_F(TextureAtlasTest, PageTextureHoldsTheRowsItsImagesReach)
     ClearScreen();
     red->DrawScaledAt(0, 0, 4, 4, 0, 0xFFFFFFFF, 0, 0, 0, &batcher);
     // A shelf of 252 rows more: 258 rows in all.
-    SurfaceAnim* large = Cached("large", 250, 250, 4, Green);
+    SurfaceAnim* large = Cached("large", 250, 250, 4, Green, c.mode);
     ASSERT_NE(large, nullptr);
     ASSERT_EQ(large->GetTextureName(), red->GetTextureName());
     textureSize(red, width, height);
-    EXPECT_EQ(height, 1024);
+    EXPECT_EQ(height, c.grownRows);
     draw(large);
     for (int x = 1; x < 16; x += 2)
         for (int y = 1; y < 16; y += 2)
@@ -325,6 +337,11 @@ TEST_F(TextureAtlasTest, PageTextureHoldsTheRowsItsImagesReach)
     ClearScreen();
     draw(large);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, PageRowsGrow,
+                         ::testing::Values(GrowCase{"linear", Surface::TextureLinearClamp, 1024},
+                                           GrowCase{"nearest", Surface::TextureNearestClamp, 260}),
+                         [](const ::testing::TestParamInfo<GrowCase>& info) { return std::string(info.param.name); });
 
 uint32_t TopRowBlue(int, int y) { return y == 0 ? Rgba(0, 0, 255, 255) : Rgba(0, 255, 0, 255); }
 

@@ -93,10 +93,11 @@ void AtlasPage::Resize(int32_t rows)
 {
     if (m_texture != kNoTexture)
     {
-        // Quads queued from the page hold coordinates for its old size.
-        for (const std::unique_ptr<Surface>& key : m_runKeys)
-            if (key)
-                RenderBatcher::FlushWhereQueued(key.get());
+        // Quads queued from the page hold coordinates for its old size (texels, for a rectangle texture, stay).
+        if (!m_rectangle)
+            for (const std::unique_ptr<Surface>& key : m_runKeys)
+                if (key)
+                    RenderBatcher::FlushWhereQueued(key.get());
         const int32_t kept = std::min(rows, m_rows);
         // Every byte is written by the read-back: no zeroing first.
         const std::unique_ptr<uint8_t[]> texels(new uint8_t[size_t(m_width) * size_t(m_rows) * 4]);
@@ -191,8 +192,9 @@ bool AtlasPage::Reserve(int32_t width, int32_t height, int32_t& x, int32_t& y)
     if (!PlaceOnShelf(width, height, x, y))
         return false;
     m_slots++;
+    // A rectangle texture's coordinates are texels, which its size does not change: it takes just the rows needed.
     if (m_shelvesTop > m_rows)
-        Resize(m_height);
+        Resize(m_rectangle ? ShelfRows() : m_height);
     return true;
 }
 

@@ -12,8 +12,9 @@
 // bottom up; a shelf that empties gives its rows back. A page that needs more rows takes its full size at once (at
 // start-up a texture is made with the rows its shelves reach); when a frame starts, before anything of it is
 // queued, its texture keeps only the rows the shelves reach (see TextureRows), so quads of one frame never see the
-// page change size. Quads already queued from it are drawn before it changes. The texture is
-// made on first use, dropped when the page empties and with the GL context of the app the page follows (the live
+// page change size. Quads already queued from it are drawn before it changes. A nearest page is a rectangle texture
+// where the driver has them: its coordinates are texels, so it takes just the rows it needs at any time. The texture
+// is made on first use, dropped when the page empties and with the GL context of the app the page follows (the live
 // one); the images upload themselves into it again as they are drawn.
 class AtlasPage : public Surface
 {
