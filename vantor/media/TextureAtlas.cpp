@@ -26,6 +26,29 @@ constexpr int32_t kRowStep = 4;
 
 bool s_sizeNewPagesToShelves = false;
 
+// Whether the space-separated extension list names the extension (a whole name, not the start of a longer one).
+bool ExtensionListed(const char* extensions, const char* name)
+{
+    const size_t length = std::strlen(name);
+    for (const char* at = extensions; (at = std::strstr(at, name)) != nullptr; at += length)
+        if ((at == extensions || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0'))
+            return true;
+    return false;
+}
+
+// What the driver says of itself, asked once there is a context; answer keeps it (0: not asked yet, 1: no, 2: yes).
+bool DriverSays(int& answer, bool (*says)(const char* version, const char* extensions))
+{
+    if (answer == 0)
+    {
+        const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        if (version)
+            answer = says(version, extensions ? extensions : "") ? 2 : 1;
+    }
+    return answer == 2;
+}
+
 // Never destroyed: images in the pages may outlive any static.
 std::vector<AtlasPage*>& Pages()
 {
@@ -305,36 +328,19 @@ void TextureAtlas::SizeNewPagesToShelves(bool size) { s_sizeNewPagesToShelves = 
 
 bool TextureAtlas::AnyTextureHeight()
 {
-    // 0: not asked yet (no context), 1: powers of two only, 2: any size.
     static int answer = 0;
-    if (answer == 0)
-    {
-        const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-        const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-        if (version)
-            answer = std::atoi(version) >= 2 ||
-                             (extensions && std::strstr(extensions, "GL_ARB_texture_non_power_of_two") != nullptr)
-                         ? 2
-                         : 1;
-    }
-    return answer == 2;
+    return DriverSays(answer, [](const char* version, const char* extensions) {
+        return std::atoi(version) >= 2 || ExtensionListed(extensions, "GL_ARB_texture_non_power_of_two");
+    });
 }
 
 bool TextureAtlas::RectangleTextures()
 {
-    // 0: not asked yet (no context), 1: no, 2: yes.
     static int answer = 0;
-    if (answer == 0)
-    {
-        const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-        const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-        if (version)
-            answer = (extensions && (std::strstr(extensions, "GL_ARB_texture_rectangle") != nullptr ||
-                                     std::strstr(extensions, "GL_NV_texture_rectangle") != nullptr))
-                         ? 2
-                         : 1;
-    }
-    return answer == 2;
+    return DriverSays(answer, [](const char*, const char* extensions) {
+        return ExtensionListed(extensions, "GL_ARB_texture_rectangle") ||
+               ExtensionListed(extensions, "GL_NV_texture_rectangle");
+    });
 }
 
 int32_t TextureAtlas::LargestTexture()
