@@ -30,6 +30,13 @@ protected:
         ASSERT_TRUE(font.Load("interface/test.qvfont"));
     }
 
+    // A test font of these options written under the name and loaded into the font.
+    bool LoadWith(QVFont& into, const std::string& name, const TestFontOptions& options)
+    {
+        m_dir.Write(name, MakeTestFont(options));
+        return into.Load(name);
+    }
+
     Rect Measure(const std::string& text, float scale = 1.0f)
     {
         Rect r(-1, -1, -1, -1);
@@ -70,9 +77,8 @@ TEST_F(QVFontTest, FontWithoutColoursGetsTheDefaultEntry)
 {
     TestFontOptions options;
     options.colors = false;
-    m_dir.Write("plain.qvfont", MakeTestFont(options));
     QVFont plain;
-    ASSERT_TRUE(plain.Load("plain.qvfont"));
+    ASSERT_TRUE(LoadWith(plain, "plain.qvfont", options));
     ASSERT_EQ(plain.GetColorCodes().size(), 1u);
     EXPECT_EQ(plain.GetColorCodes()[0].color, 0xFFFFFF00u);
     EXPECT_EQ(plain.GetColorCodes()[0].code, '0');
@@ -84,9 +90,8 @@ TEST_F(QVFontTest, EveryKerningPairIsFoundAmongMany)
 {
     TestFontOptions options;
     options.manyKerningPairs = true;
-    m_dir.Write("kerned.qvfont", MakeTestFont(options));
     QVFont kerned;
-    ASSERT_TRUE(kerned.Load("kerned.qvfont"));
+    ASSERT_TRUE(LoadWith(kerned, "kerned.qvfont", options));
     struct Pair
     {
         uint8_t previous, character;
@@ -389,9 +394,8 @@ TEST_F(QVFontTest, GlyphImageComesBackAfterAContextReload)
 {
     TestFontOptions options;
     options.colors = false;  // the image offset must follow the file's count of 0 colours
-    m_dir.Write("plain.qvfont", MakeTestFont(options));
     QVFont plain;
-    ASSERT_TRUE(plain.Load("plain.qvfont"));
+    ASSERT_TRUE(LoadWith(plain, "plain.qvfont", options));
     const int32_t bytes = GetTestApp()->GetTextureBytes();
 
     GetTestApp()->onUnloadSurfaces();
@@ -494,9 +498,8 @@ TEST_F(QVFontTest, FontWithASpaceGlyphUsesIt)
 {
     TestFontOptions options;
     options.spaceGlyph = true;
-    m_dir.Write("spaced.qvfont", MakeTestFont(options));
     QVFont spaced;
-    ASSERT_TRUE(spaced.Load("spaced.qvfont"));
+    ASSERT_TRUE(LoadWith(spaced, "spaced.qvfont", options));
     EXPECT_TRUE(spaced.HasSpaceGlyph());
     Rect r;
     spaced.MeasureTextString(&r, "a b");
