@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/support/GLFrameRecorder.h"
+#include "bench/support/SequentialIndices.h"
 
 // Wide: atlases 4096 texels wide and a power of two tall, images on shelves. Compact: images on a skyline (tallest,
 // widest or largest first), each atlas of the power-of-two width and order that hold them in the fewest texels and
@@ -107,7 +108,7 @@ public:
             glDepthMask(run.state.depthWrite ? GL_TRUE : GL_FALSE);
             const GLboolean colorWrite = run.state.colorWrite ? GL_TRUE : GL_FALSE;
             glColorMask(colorWrite, colorWrite, colorWrite, colorWrite);
-            glDrawArrays(GL_TRIANGLES, run.first, run.count);
+            glDrawElements(GL_TRIANGLES, run.count, GL_UNSIGNED_INT, &m_indices[size_t(run.first)]);
         }
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glDepthMask(GL_FALSE);
@@ -402,6 +403,7 @@ private:
             else
                 m_draws.push_back({at.atlas, state, first, 6});
         }
+        m_indices = SequentialIndices(m_vertices.size());
     }
 
     bool m_valid = false;
@@ -410,5 +412,6 @@ private:
     std::map<GLuint, Placement> m_placements;
     Placement m_whitePlacement;
     std::vector<Vertex> m_vertices;
+    std::vector<GLuint> m_indices;  // the vertices' own: drawn by index, as the game draws
     std::vector<DrawRun> m_draws;
 };

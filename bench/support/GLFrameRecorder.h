@@ -1,7 +1,7 @@
 #pragma once
 
-// Sees every draw call a benchmark program makes: this header defines glDrawArrays in the program (include it in
-// exactly one source file), which counts the calls and, while recording, keeps each quad as GL will draw it:
+// Sees every draw call a benchmark program makes: this header defines glDrawArrays and glDrawElements in the program
+// (include it in exactly one source file), which count the calls and, while recording, keep each quad as GL draws it:
 // its corners on the screen (through the model-view matrix, so rotated immediate draws are where GL puts them),
 // texture coordinates, colours, bound texture and blend and depth state. Batched quads arrive as six-corner
 // triangle pairs, immediate draws as four-corner fans.
@@ -186,6 +186,26 @@ public:
 
     void OnDrawArrays(GLenum mode, GLint first, GLsizei count)
     {
+        OnDraw(mode, count, [first](GLsizei i) { return first + i; });
+    }
+
+    // Indices as the program gives them (unsigned bytes, shorts or ints, in client memory).
+    void OnDrawElements(GLenum mode, GLsizei count, GLenum type, const GLvoid* indices)
+    {
+        const auto* bytes = static_cast<const uint8_t*>(indices);
+        OnDraw(mode, count, [bytes, type](GLsizei i) -> GLint {
+            if (type == GL_UNSIGNED_INT)
+                return GLint(reinterpret_cast<const GLuint*>(bytes)[i]);
+            if (type == GL_UNSIGNED_SHORT)
+                return GLint(reinterpret_cast<const GLushort*>(bytes)[i]);
+            return GLint(bytes[i]);
+        });
+    }
+
+private:
+    template <typename IndexOf>
+    void OnDraw(GLenum mode, GLsizei count, IndexOf&& indexOf)
+    {
         m_counts.drawCalls++;
         const bool fan = mode == GL_TRIANGLE_FAN && count == 4;
         if (fan)
@@ -197,12 +217,11 @@ public:
         if (!m_recording)
             return;
         if (mode == GL_TRIANGLES)
-            Record(first, count, 6);
+            Record(count, 6, indexOf);
         else if (fan)
-            Record(first, count, 4);
+            Record(count, 4, indexOf);
     }
 
-private:
     struct Array
     {
         const uint8_t* data = nullptr;
@@ -259,7 +278,8 @@ private:
         return state;
     }
 
-    void Record(GLint first, GLsizei count, GLsizei corners)
+    template <typename IndexOf>
+    void Record(GLsizei count, GLsizei corners, IndexOf& indexOf)
     {
         const Array pos = ReadArray(0, GL_VERTEX_ARRAY_POINTER, GL_VERTEX_ARRAY_SIZE, GL_VERTEX_ARRAY_TYPE,
                                     GL_VERTEX_ARRAY_STRIDE, sizeof(float));
@@ -291,7 +311,7 @@ private:
             quad.textureHeight = textureHeight;
             for (int c = 0; c < 4; c++)
             {
-                const GLsizei index = first + q + (corners == 6 ? pick6[c] : c);
+                const GLint index = indexOf(q + (corners == 6 ? pick6[c] : c));
                 const float* p = reinterpret_cast<const float*>(pos.data + size_t(index) * pos.step);
                 const float z = pos.size > 2 ? p[2] : 0.0f;
                 RecordedCorner& out = quad.corners[c];
@@ -336,4 +356,12 @@ extern "C" void glDrawArrays(GLenum mode, GLint first, GLsizei count)
     static const DrawArrays driver = reinterpret_cast<DrawArrays>(dlsym(RTLD_NEXT, "glDrawArrays"));
     GLFrameRecorder::Get().OnDrawArrays(mode, first, count);
     driver(mode, first, count);
+}
+
+extern "C" void glDrawElements(GLenum mode, GLsizei count, GLenum type, const GLvoid* indices)
+{
+    using DrawElements = void (*)(GLenum, GLsizei, GLenum, const GLvoid*);
+    static const DrawElements driver = reinterpret_cast<DrawElements>(dlsym(RTLD_NEXT, "glDrawElements"));
+    GLFrameRecorder::Get().OnDrawElements(mode, count, type, indices);
+    driver(mode, count, type, indices);
 }

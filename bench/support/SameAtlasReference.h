@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/support/GLFrameRecorder.h"
+#include "bench/support/SequentialIndices.h"
 
 class SameAtlasReference
 {
@@ -107,6 +108,7 @@ public:
                 }
             m_draws.push_back({group.state, first, GLsizei(m_vertices.size()) - first});
         }
+        m_indices = SequentialIndices(m_vertices.size());
     }
 
     int32_t DrawCalls() const { return int32_t(m_draws.size()); }
@@ -159,7 +161,7 @@ public:
             glDepthMask(run.state.depthWrite ? GL_TRUE : GL_FALSE);
             const GLboolean colorWrite = run.state.colorWrite ? GL_TRUE : GL_FALSE;
             glColorMask(colorWrite, colorWrite, colorWrite, colorWrite);
-            glDrawArrays(GL_TRIANGLES, run.first, run.count);
+            glDrawElements(GL_TRIANGLES, run.count, GL_UNSIGNED_INT, &m_indices[size_t(run.first)]);
             glDisable(GL_TEXTURE_RECTANGLE_ARB);
         }
         glEnable(GL_TEXTURE_2D);
@@ -186,5 +188,6 @@ private:
     };
 
     std::vector<Vertex> m_vertices;
+    std::vector<GLuint> m_indices;  // the vertices' own: drawn by index, as the game draws
     std::vector<DrawRun> m_draws;
 };

@@ -597,12 +597,26 @@ void RenderBatcher::PointAt(const BatchVertex* vertices)
     m_pointedAt = vertices;
 }
 
+void RenderBatcher::DrawTriangles(int32_t first, int32_t count)
+{
+    const size_t end = size_t(first) + size_t(count);
+    if (m_sequence.size() < end)
+    {
+        // Grown to the largest run yet, with room: kept between frames, so a steady frame allocates nothing.
+        const size_t had = m_sequence.size();
+        m_sequence.resize(std::max(end, had * 2));
+        for (size_t i = had; i < m_sequence.size(); i++)
+            m_sequence[i] = uint32_t(i);
+    }
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, &m_sequence[size_t(first)]);
+}
+
 void RenderBatcher::DrawRunVertices(const BatchVertex* vertices, const int32_t* exactOf, int32_t count)
 {
     if (!exactOf)
     {
         PointAt(vertices);
-        glDrawArrays(GL_TRIANGLES, 0, count);
+        DrawTriangles(0, count);
         m_drawCalls++;
         return;
     }
@@ -615,7 +629,7 @@ void RenderBatcher::DrawRunVertices(const BatchVertex* vertices, const int32_t* 
         if (!exact)
         {
             PointAt(vertices);
-            glDrawArrays(GL_TRIANGLES, start, stop - start);
+            DrawTriangles(start, stop - start);
         }
         else
         {
@@ -626,7 +640,7 @@ void RenderBatcher::DrawRunVertices(const BatchVertex* vertices, const int32_t* 
             PointAt(vertices + start);
             glColorPointer(4, GL_FLOAT, 0, m_exactCorners.data());
             m_pointedAt = nullptr;
-            glDrawArrays(GL_TRIANGLES, 0, stop - start);
+            DrawTriangles(0, stop - start);
         }
         m_drawCalls++;
         start = stop;

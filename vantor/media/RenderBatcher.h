@@ -137,6 +137,9 @@ private:
     void DrawRunVertices(const BatchVertex* vertices, const int32_t* exactOf, int32_t count);
     // Points GL's arrays at the vertices, the colours at the bytes.
     void PointAt(const BatchVertex* vertices);
+    // Draws the count vertices from `first` on as triangles, by index (the GL driver draws a list of indices of
+    // the pointed-at vertices with less work than the same vertices as an array).
+    void DrawTriangles(int32_t first, int32_t count);
     // The first and latest runs of the surface, -1 until it has one; written by Place when it opens one.
     struct LatestRun;
     LatestRun& LatestRunOf(Surface* surface);
@@ -186,6 +189,7 @@ private:
     std::vector<int32_t> m_latestUsed;
     QuadOverlapGrid m_overlaps;
     std::vector<ExactColor> m_exactCorners;  // an exact stretch's colour per corner, while it is drawn
+    std::vector<uint32_t> m_sequence;  // 0, 1, 2, ...: the indices DrawTriangles draws by; grown only
     int32_t m_drawCalls = 0;
     bool m_flushing = false;  // drawing: uploads a bind starts must not flush it again
     const BatchVertex* m_pointedAt = nullptr;  // where GL's arrays start, null when they point elsewhere

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include <gtest/gtest.h>
+
 #include "vantor/media/Surface.h"
 
 namespace
@@ -49,6 +51,25 @@ extern "C" void glDrawArrays(GLenum mode, GLint first, GLsizei count)
     if (s_active)
         s_active->OnDraw(mode, first, count);
     Driver()(mode, first, count);
+}
+
+// The program draws by index only runs of consecutive vertices: such a list is the array from its first index.
+extern "C" void glDrawElements(GLenum mode, GLsizei count, GLenum type, const GLvoid* indices)
+{
+    using DrawElements = void (*)(GLenum, GLsizei, GLenum, const GLvoid*);
+    static const DrawElements driver = reinterpret_cast<DrawElements>(dlsym(RTLD_NEXT, "glDrawElements"));
+    if (s_active && count > 0)
+    {
+        const GLuint* list = static_cast<const GLuint*>(indices);
+        bool consecutive = type == GL_UNSIGNED_INT;
+        for (GLsizei i = 1; consecutive && i < count; i++)
+            consecutive = list[i] == list[0] + GLuint(i);
+        if (consecutive)
+            s_active->OnDraw(mode, GLint(list[0]), count);
+        else
+            ADD_FAILURE() << "a frame drew an index list of other than consecutive vertices";
+    }
+    driver(mode, count, type, indices);
 }
 
 StraightforwardFrame::StraightforwardFrame() = default;

@@ -1,10 +1,10 @@
 #pragma once
 
 // Captures one frame's drawing as it reaches GL and draws it again the straightforward way. This header's source
-// file defines glDrawArrays for the test program, which passes every call on to the driver and, while a capture
-// runs, keeps it: the shared batcher's quads in the order they were added (read from the batcher at the first
-// draw call of each flush), every other draw with its vertices and the GL state it was drawn with. Draws with
-// colour writes off (masks) are left out. DrawStraightforwardly then replays the frame: each batched quad as a
+// file defines glDrawArrays and glDrawElements for the test program, which pass every call on to the driver and,
+// while a capture runs, keep it: the shared batcher's quads in the order they were added (read from the batcher at
+// the first draw call of each flush), every other draw with its vertices and the GL state it was drawn with. Draws
+// with colour writes off (masks) are left out. DrawStraightforwardly then replays the frame: each batched quad as a
 // draw call of its own, the way the batcher draws a run, the other draws as they came, nothing masked.
 
 #include <GL/gl.h>
@@ -35,7 +35,7 @@ public:
     // Draw calls with colour writes off: masks.
     int32_t MaskDrawCount() const { return m_maskDraws; }
 
-    // Called by the program's glDrawArrays before the driver draws.
+    // Called by the program's glDrawArrays (and glDrawElements) before the driver draws.
     void OnDraw(GLenum mode, GLint first, GLsizei count);
 
 private:
