@@ -387,8 +387,8 @@ void Surface::TexCoords(const Rect& src, float& u0, float& v0, float& u1, float&
 {
     if (m_page)
     {
-        // A rectangle texture takes texels; a page's sides are powers of two otherwise, so both give the same
-        // texels.
+        // A rectangle texture takes texels, a 2D page 0-1 over its size. A nearest page is a power of two high
+        // when it is 2D, so the two pick the same texels.
         const bool texels = SamplesRectangle();
         const float width = texels ? 1.0f : float(m_page->GetPageWidth());
         const float height = texels ? 1.0f : float(m_page->GetPageHeight());
