@@ -389,14 +389,18 @@ void Surface::TexCoords(const Rect& src, float& u0, float& v0, float& u1, float&
     {
         // A rectangle texture takes texels, a 2D page 0-1 over its size. A nearest page is a power of two high
         // when it is 2D, so the two pick the same texels.
-        const bool texels = SamplesRectangle();
-        const float width = texels ? 1.0f : float(m_page->GetPageWidth());
-        const float height = texels ? 1.0f : float(m_page->GetPageHeight());
         const float left = float(m_atlasX), top = float(m_atlasY + m_imageHeight);
-        u0 = (left + src.left) / width;
-        u1 = (left + src.right) / width;
-        v0 = (top - src.top) / height;
-        v1 = (top - src.bottom) / height;
+        u0 = left + src.left;
+        u1 = left + src.right;
+        v0 = top - src.top;
+        v1 = top - src.bottom;
+        if (SamplesRectangle())
+            return;
+        const float width = float(m_page->GetPageWidth()), height = float(m_page->GetPageHeight());
+        u0 /= width;
+        u1 /= width;
+        v0 /= height;
+        v1 /= height;
         return;
     }
     // Images smaller than their texture sit in its top-left corner.
