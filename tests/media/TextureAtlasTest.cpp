@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/media/MediaTestSupport.h"
+#include "tests/support/TextureSize.h"
 #include "tests/support/services/TestApp.h"
 #include "vantor/core/BaseApp.h"
 #include "vantor/media/QVFont.h"
@@ -50,17 +51,6 @@ protected:
         const std::string file = "game/" + name + ".qvtex";
         m_dir.Write(file, MakeQVTex(MakeImage(width, height, channels, pixel)));
         return GetTestApp()->GetResourceManager().GetSurfaceResource(file, mode, true, uploadOnFirstDraw);
-    }
-
-    // The rows of the texture the image draws from.
-    static GLint PageRows(const Surface* image)
-    {
-        GLint rows = 0;
-        const GLenum target = image->TextureTarget();
-        glBindTexture(target, image->GetTextureName());
-        glGetTexLevelParameteriv(target, 0, GL_TEXTURE_HEIGHT, &rows);
-        Surface::ResetBoundTexture();
-        return rows;
     }
 
     std::vector<uint32_t> Screen()
@@ -155,7 +145,7 @@ TEST_P(TextureAtlasLooks, AsFromItsOwnTexture)
     if (c.cutRows > 0)
     {
         GetTestApp()->RenderFrame();
-        ASSERT_EQ(PageRows(packed), c.cutRows);
+        ASSERT_EQ(TextureRowsOf(*packed), c.cutRows);
     }
 
     SurfaceAnim own;
@@ -293,18 +283,11 @@ class PageRowsGrow : public TextureAtlasTest, public ::testing::WithParamInterfa
 TEST_P(PageRowsGrow, PageTextureHoldsTheRowsItsImagesReach)
 {
     const GrowCase& c = GetParam();
-    auto textureSize = [](const Surface* image, GLint& width, GLint& height) {
-        const GLenum target = image->TextureTarget();
-        glBindTexture(target, image->GetTextureName());
-        glGetTexLevelParameteriv(target, 0, GL_TEXTURE_WIDTH, &width);
-        glGetTexLevelParameteriv(target, 0, GL_TEXTURE_HEIGHT, &height);
-        Surface::ResetBoundTexture();
-    };
     SurfaceAnim* red = Cached("red", 4, 4, 4, Red, c.mode);
     ASSERT_NE(red, nullptr);
     GetTestApp()->RenderFrame();
     GLint width = 0, height = 0;
-    textureSize(red, width, height);
+    TextureSizeOf(*red, width, height);
     EXPECT_EQ(width, 1024);
     EXPECT_EQ(height, 8) << "a 6-row shelf in a texture of the rows it reaches, in steps of four";
 
@@ -324,7 +307,7 @@ TEST_P(PageRowsGrow, PageTextureHoldsTheRowsItsImagesReach)
     SurfaceAnim* large = Cached("large", 250, 250, 4, Green, c.mode);
     ASSERT_NE(large, nullptr);
     ASSERT_EQ(large->GetTextureName(), red->GetTextureName());
-    textureSize(red, width, height);
+    TextureSizeOf(*red, width, height);
     EXPECT_EQ(height, c.grownRows);
     draw(large);
     for (int x = 1; x < 16; x += 2)
@@ -332,7 +315,7 @@ TEST_P(PageRowsGrow, PageTextureHoldsTheRowsItsImagesReach)
             EXPECT_TRUE(NearColor(ReadPixel(x, y), Rgba(255, 0, 0, 255))) << "queued before: " << x << ", " << y;
 
     GetTestApp()->RenderFrame();
-    textureSize(red, width, height);
+    TextureSizeOf(*red, width, height);
     EXPECT_EQ(height, 260);
     ClearScreen();
     draw(large);
@@ -352,7 +335,7 @@ TEST_F(TextureAtlasTest, PageGrownAndCutWhileImagesComeAndGo)
     SurfaceAnim* red = Cached("red", 4, 4, 4, Red);
     ASSERT_NE(red, nullptr);
     GetTestApp()->RenderFrame();
-    EXPECT_EQ(PageRows(red), 8) << "a shelf of 6 rows";
+    EXPECT_EQ(TextureRowsOf(*red), 8) << "a shelf of 6 rows";
 
     RenderBatcher batcher;
     auto check = [&](SurfaceAnim* tall) {
@@ -374,20 +357,20 @@ TEST_F(TextureAtlasTest, PageGrownAndCutWhileImagesComeAndGo)
     SurfaceAnim* tall = Cached("tall", 6, 100, 4, TopRowBlue);
     ASSERT_NE(tall, nullptr);
     ASSERT_EQ(tall->GetTextureName(), red->GetTextureName());
-    EXPECT_EQ(PageRows(red), 1024) << "grown to its full size at once";
+    EXPECT_EQ(TextureRowsOf(*red), 1024) << "grown to its full size at once";
     check(tall);
     GetTestApp()->RenderFrame();
-    EXPECT_EQ(PageRows(red), 108);
+    EXPECT_EQ(TextureRowsOf(*red), 108);
     check(tall);
 
     // Let go, its shelf gives its rows back at the next frame; drawn again, it takes them again.
     tall->ReleaseTexture();
     GetTestApp()->RenderFrame();
-    EXPECT_EQ(PageRows(red), 8);
+    EXPECT_EQ(TextureRowsOf(*red), 8);
     check(nullptr);
     check(tall);
     GetTestApp()->RenderFrame();
-    EXPECT_EQ(PageRows(red), 108);
+    EXPECT_EQ(TextureRowsOf(*red), 108);
     check(tall);
 }
 

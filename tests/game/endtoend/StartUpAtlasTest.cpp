@@ -7,6 +7,7 @@
 
 #include "source/App.h"
 #include "tests/game/endtoend/SdlProgramTest.h"
+#include "tests/support/TextureSize.h"
 #include "vantor/media/QVFont.h"
 #include "vantor/media/ResourceManager.h"
 #include "vantor/media/Surface.h"
@@ -14,16 +15,6 @@
 
 namespace
 {
-GLint TextureRowsOf(const Surface& image)
-{
-    GLint rows = 0;
-    const GLenum target = image.TextureTarget();
-    glBindTexture(target, image.GetTextureName());
-    glGetTexLevelParameteriv(target, 0, GL_TEXTURE_HEIGHT, &rows);
-    Surface::ResetBoundTexture();
-    return rows;
-}
-
 class StartUpAtlas : public SdlProgramTest
 {
 };
