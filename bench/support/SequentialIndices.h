@@ -6,12 +6,12 @@
 #include <GL/gl.h>
 
 #include <cstddef>
+#include <numeric>
 #include <vector>
 
 inline std::vector<GLuint> SequentialIndices(size_t count)
 {
     std::vector<GLuint> indices(count);
-    for (size_t i = 0; i < count; i++)
-        indices[i] = GLuint(i);
+    std::iota(indices.begin(), indices.end(), GLuint(0));
     return indices;
 }

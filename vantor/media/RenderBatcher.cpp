@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <numeric>
 
 #include "vantor/media/MediaAppLink.h"
 #include "vantor/media/Surface.h"
@@ -605,8 +606,7 @@ void RenderBatcher::DrawTriangles(int32_t first, int32_t count)
         // Grown to the largest run yet, with room: kept between frames, so a steady frame allocates nothing.
         const size_t had = m_sequence.size();
         m_sequence.resize(std::max(end, had * 2));
-        for (size_t i = had; i < m_sequence.size(); i++)
-            m_sequence[i] = uint32_t(i);
+        std::iota(m_sequence.begin() + std::ptrdiff_t(had), m_sequence.end(), uint32_t(had));
     }
     glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, &m_sequence[size_t(first)]);
 }
