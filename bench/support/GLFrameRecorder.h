@@ -29,9 +29,9 @@ struct RecordedState
 
     bool operator==(const RecordedState& o) const
     {
-        return texture == o.texture && rectangle == o.rectangle && blend == o.blend && blendSrc == o.blendSrc && blendDst == o.blendDst &&
-               depthTest == o.depthTest && depthFunc == o.depthFunc && depthWrite == o.depthWrite &&
-               colorWrite == o.colorWrite;
+        return texture == o.texture && rectangle == o.rectangle && blend == o.blend && blendSrc == o.blendSrc &&
+               blendDst == o.blendDst && depthTest == o.depthTest && depthFunc == o.depthFunc &&
+               depthWrite == o.depthWrite && colorWrite == o.colorWrite;
     }
 };
 
