@@ -326,8 +326,6 @@ void RenderBatcher::Place(Surface* surface)
     const QuadOverlapGrid::Area area = m_quadAreas[quad];
     LatestRun& runs = LatestRunOf(surface);
     int32_t run = -1;
-    QuadOverlapGrid::Cells cells;
-    bool searched = false;
     if (runs.run >= 0)
     {
         const int32_t latest = runs.run;
@@ -343,9 +341,9 @@ void RenderBatcher::Place(Surface* surface)
             // one may be drawn. An overlap up to its first run leaves it that run; one above the surface's latest
             // run rules out all its runs (and one in the last run leaves only the last), so the search may stop at
             // the first such.
-            searched = true;
             AddWaitingOverlaps(quad);
-            cells = m_overlaps.Locate(area);
+            // Used where it is made: a copy of it would be read back before its parts are all written.
+            const QuadOverlapGrid::Cells cells = m_overlaps.Locate(area);
             const int32_t floor = m_overlaps.HighestOverlap(cells, runs.first, std::min(latest + 1, last));
             for (int32_t i = floor; i <= latest; i++)
             {
@@ -355,6 +353,11 @@ void RenderBatcher::Place(Surface* surface)
                     break;
                 }
             }
+            // Where none may take it, the run opened below.
+            const int32_t placed = run >= 0 ? run : int32_t(m_runs.size());
+            if (placed > 0)
+                m_overlaps.Add(cells, placed);
+            m_gridQuads = quad + 1;
         }
         if (run >= 0 && run != last)
             m_reordered = true;
@@ -373,12 +376,6 @@ void RenderBatcher::Place(Surface* surface)
     Extend(m_runBounds[size_t(run)], area);
     m_runs[size_t(run)].count += kQuadVertices;
     m_quadRuns.push_back(run);
-    if (searched)
-    {
-        if (run > 0)
-            m_overlaps.Add(cells, run);
-        m_gridQuads = quad + 1;
-    }
 }
 
 bool RenderBatcher::PrepareGrid()
