@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -292,8 +293,8 @@ public:
                     "wall", "median (range)", "cpu ms", "cpu ms", "median (range)", "draws", "");
     }
 
-    // With a side to repeat ("game", "atlas" or "both", alternating), the goal row draws that side's frames for a
-    // while after its figures, for a profiler to sample.
+    // With a side to repeat ("game", "atlas" or "both", alternating), the row asked for draws that side's frames
+    // for a while after its figures, for a profiler to sample.
     void SetRepeat(const std::string& side, double ms)
     {
         m_repeatSide = side;
@@ -302,7 +303,7 @@ public:
 
     // One row: allocations over frames of update and render, then one frame recorded and the timed rounds of that
     // frame against the reference (render only: the scene stays as recorded).
-    bool Row(const char* name, bool goal = false)
+    bool Row(const char* name, bool repeat = false)
     {
         // The camera takes a new zoom in its update; allocations of whole frames after a few to settle.
         for (int i = 0; i < 8; i++)
@@ -352,7 +353,7 @@ public:
                     MedianOf(ref.cpuMs), RatioText(game.cpuMs, ref.cpuMs).c_str(), reference.DrawCalls(),
                     100.0 * MatchingShare(gamePicture, referencePicture));
         std::fflush(stdout);
-        if (goal && !m_repeatSide.empty())
+        if (repeat && !m_repeatSide.empty())
         {
             const Clock::time_point start = Clock::now();
             int repeated = 0;
@@ -415,7 +416,10 @@ void MeasureBlobRead(ItemInfoManager& items)
                 copyMs, loadMs / copyMs);
 }
 
-bool RunRows(App& app, GameLogicComponent& logic, const std::string& repeatSide)
+// The rows that can be repeated: the goal row, zoom 0.25 and 300 avatars.
+constexpr const char* kRepeatRows[] = {"goal", "zoom", "many"};
+
+bool RunRows(App& app, GameLogicComponent& logic, const std::string& repeatSide, const std::string& repeatRow)
 {
     Scene scene(app, logic);
     Bench bench(app, logic);
@@ -423,25 +427,25 @@ bool RunRows(App& app, GameLogicComponent& logic, const std::string& repeatSide)
     if (!scene.LoadWorld())
         return false;
     bench.PrintHeader();
-    // A profile of the repeated frames should see little else: with a side to repeat only the goal row runs.
-    const bool allRows = repeatSide.empty();
+    // A profile of the repeated frames should see little else: with the goal row to repeat only it runs.
+    const bool allRows = repeatSide.empty() || repeatRow != "goal";
     bool ok = !allRows || bench.Row("no avatars");
     ok = ok && scene.SpawnAvatars(kFewAvatars);
     if (ok)
         scene.Burst();
-    ok = ok && bench.Row("30 avatars (goal row)", true);
+    ok = ok && bench.Row("30 avatars (goal row)", repeatRow == "goal");
     if (!allRows)
         return ok;
     scene.SetZoom(0.5f);
     ok = ok && bench.Row("30 avatars, zoom 0.5");
     scene.SetZoom(0.25f);
-    ok = ok && bench.Row("30 avatars, zoom 0.25");
+    ok = ok && bench.Row("30 avatars, zoom 0.25", repeatRow == "zoom");
     scene.SetZoom(1.0f);
     scene.OpenSky(true);
     ok = ok && bench.Row("30 avatars, open sky");
     scene.OpenSky(false);
     ok = ok && scene.SpawnAvatars(kManyAvatars);
-    ok = ok && bench.Row("300 avatars");
+    ok = ok && bench.Row("300 avatars", repeatRow == "many");
     scene.RemoveAvatars();
     scene.FillParticles();
     ok = ok && bench.Row("256 particles, no avatars");
@@ -449,17 +453,27 @@ bool RunRows(App& app, GameLogicComponent& logic, const std::string& repeatSide)
 }
 }  // namespace
 
-// Usage: bench_world_frame [--repeat game|atlas|both]; the option runs only the goal row and then repeats its frames
-// (the game's, the reference's or both) for ten seconds.
+// Usage: bench_world_frame [--repeat game|atlas|both [goal|zoom|many]]; the option repeats one row's frames (the
+// game's, the reference's or both) for ten seconds after its figures: the goal row (the default, and then only it
+// runs), zoom 0.25 or 300 avatars.
 int main(int argc, char** argv)
 {
     std::string repeatSide;
-    if (argc == 3 && std::string(argv[1]) == "--repeat" &&
-        (std::string(argv[2]) == "game" || std::string(argv[2]) == "atlas" || std::string(argv[2]) == "both"))
+    std::string repeatRow = "goal";
+    const bool sideGiven = (argc == 3 || argc == 4) && std::string(argv[1]) == "--repeat" &&
+                           (std::string(argv[2]) == "game" || std::string(argv[2]) == "atlas" ||
+                            std::string(argv[2]) == "both");
+    const bool rowGiven = argc == 4 && std::find(std::begin(kRepeatRows), std::end(kRepeatRows),
+                                                 std::string(argv[3])) != std::end(kRepeatRows);
+    if (sideGiven && (argc == 3 || rowGiven))
+    {
         repeatSide = argv[2];
+        if (rowGiven)
+            repeatRow = argv[3];
+    }
     else if (argc != 1)
     {
-        std::fprintf(stderr, "usage: %s [--repeat game|atlas|both]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--repeat game|atlas|both [goal|zoom|many]]\n", argv[0]);
         return 2;
     }
     AllocationCounter::Init();
@@ -494,7 +508,7 @@ int main(int argc, char** argv)
         RunFrames(app, 50);
     int status = 0;
     GameLogicComponent& logic = *GameLogicInstance();
-    if (!app.GetItemInfoManager().Load(itemBlob.data(), itemBlob.size()) || !RunRows(app, logic, repeatSide))
+    if (!app.GetItemInfoManager().Load(itemBlob.data(), itemBlob.size()) || !RunRows(app, logic, repeatSide, repeatRow))
     {
         std::fprintf(stderr, "world_frame: the scene could not be built or measured\n");
         status = 1;
