@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "bench/support/GLFrameRecorder.h"
-#include "bench/support/SequentialIndices.h"
+#include "bench/support/QuadIndices.h"
 
 // Wide: atlases 4096 texels wide and a power of two tall, images on shelves. Compact: images on a skyline (tallest,
 // widest or largest first), each atlas of the power-of-two width and order that hold them in the fewest texels and
@@ -370,14 +370,14 @@ private:
     {
         if (!m_valid)
             return;
-        const int order[6] = {0, 1, 2, 0, 2, 3};
         for (const RecordedQuad& quad : quads)
         {
             const bool textured = quad.state.texture != 0;
             const Placement& at = textured ? m_placements[quad.state.texture] : m_whitePlacement;
             const Atlas& atlas = m_atlases[size_t(at.atlas)];
-            const GLint first = GLint(m_vertices.size());
-            for (int i : order)
+            // Six indices a quad, into its four corners.
+            const GLint first = GLint(m_vertices.size() / 4 * 6);
+            for (int i = 0; i < 4; i++)
             {
                 const RecordedCorner& c = quad.corners[i];
                 float u = textured ? c.u : 0.5f, v = textured ? c.v : 0.5f;
@@ -403,7 +403,7 @@ private:
             else
                 m_draws.push_back({at.atlas, state, first, 6});
         }
-        m_indices = SequentialIndices(m_vertices.size());
+        m_indices = QuadIndices(m_vertices.size() / 4);
     }
 
     bool m_valid = false;

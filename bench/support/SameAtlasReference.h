@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "bench/support/GLFrameRecorder.h"
-#include "bench/support/SequentialIndices.h"
+#include "bench/support/QuadIndices.h"
 
 class SameAtlasReference
 {
@@ -90,12 +90,12 @@ public:
             if (pinned)
                 floor = into;
         }
-        const int order[6] = {0, 1, 2, 0, 2, 3};
         for (const Group& group : groups)
         {
-            const GLint first = GLint(m_vertices.size());
+            // Six indices a quad, into its four corners.
+            const GLint first = GLint(m_vertices.size() / 4 * 6);
             for (size_t q : group.quads)
-                for (int i : order)
+                for (int i = 0; i < 4; i++)
                 {
                     const RecordedCorner& c = quads[q].corners[i];
                     Vertex v;
@@ -106,9 +106,9 @@ public:
                     std::copy(c.color, c.color + 4, v.color);
                     m_vertices.push_back(v);
                 }
-            m_draws.push_back({group.state, first, GLsizei(m_vertices.size()) - first});
+            m_draws.push_back({group.state, first, GLsizei(m_vertices.size() / 4 * 6) - first});
         }
-        m_indices = SequentialIndices(m_vertices.size());
+        m_indices = QuadIndices(m_vertices.size() / 4);
     }
 
     int32_t DrawCalls() const { return int32_t(m_draws.size()); }

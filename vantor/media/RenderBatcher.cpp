@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
-#include <numeric>
 
 #include "vantor/media/MediaAppLink.h"
 #include "vantor/media/Surface.h"
@@ -20,7 +19,9 @@ RenderBatcher& GetSharedBatcher() { return g_sharedBatcher; }
 namespace
 {
 
+// A quad is drawn as six vertices (two triangles) and kept as its four corners, which the index list draws from.
 constexpr int32_t kQuadVertices = 6;
+constexpr int32_t kQuadCorners = 4;
 // Corners of a quad in the order left-top, right-top, right-bottom, left-bottom, as two triangles.
 constexpr int kTriangleCorners[kQuadVertices] = {0, 1, 2, 0, 2, 3};
 
@@ -257,11 +258,10 @@ inline void RenderBatcher::AppendQuad(Surface* surface, Surface* key, const floa
     m_lastSurface = surface;
     const bool blends = QuadBlends(alpha, exact, color);
     BatchVertex* out = QueueQuad(surface, key, AreaOf(x, y), exactIndex, blends);
-    // Field by field, each vertex once: straight to where its run is drawn from.
-    for (int i = 0; i < kQuadVertices; i++)
+    // Field by field, each corner once: straight to where its run is drawn from.
+    for (int c = 0; c < kQuadCorners; c++)
     {
-        const int c = kTriangleCorners[i];
-        BatchVertex& vertex = out[i];
+        BatchVertex& vertex = out[c];
         vertex.x = x[c];
         vertex.y = y[c];
         vertex.u = u[c];
@@ -301,9 +301,10 @@ inline BatchVertex* RenderBatcher::QueueQuad(Surface* surface, Surface* key, con
             store.exact.resize(quadInRun, -1);
         store.exact.push_back(exactIndex);
     }
-    if (store.vertices.size() < end)
-        store.vertices.resize(std::max(end, store.vertices.size() * 2));
-    return &store.vertices[end - kQuadVertices];
+    const size_t corners = (quadInRun + 1) * kQuadCorners;
+    if (store.vertices.size() < corners)
+        store.vertices.resize(std::max(corners, store.vertices.size() * 2));
+    return &store.vertices[corners - kQuadCorners];
 }
 
 inline bool RenderBatcher::JoinLastRun(Surface* surface, const QuadOverlapGrid::Area& area)
@@ -459,15 +460,16 @@ void RenderBatcher::ForEachQueuedQuad(Visit&& visit) const
     {
         const size_t run = size_t(m_quadRuns[quad]);
         visit(quad, run, &m_runVertices[run].vertices[size_t(next[run])]);
-        next[run] += kQuadVertices;
+        next[run] += kQuadCorners;
     }
 }
 
 const std::vector<BatchVertex>& RenderBatcher::GetVertices() const
 {
     m_addedVertices.resize(m_quadRuns.size() * kQuadVertices);
-    ForEachQueuedQuad([this](size_t quad, size_t, const BatchVertex* vertices) {
-        std::copy_n(vertices, kQuadVertices, &m_addedVertices[quad * kQuadVertices]);
+    ForEachQueuedQuad([this](size_t quad, size_t, const BatchVertex* corners) {
+        for (int i = 0; i < kQuadVertices; i++)
+            m_addedVertices[quad * kQuadVertices + size_t(i)] = corners[kTriangleCorners[i]];
     });
     return m_addedVertices;
 }
@@ -598,14 +600,16 @@ void RenderBatcher::PointAt(const BatchVertex* vertices)
 void RenderBatcher::DrawTriangles(int32_t first, int32_t count)
 {
     const size_t end = size_t(first) + size_t(count);
-    if (m_sequence.size() < end)
+    if (m_quadIndices.size() < end)
     {
-        // Grown to the largest run yet, with room: kept between frames, so a steady frame allocates nothing.
-        const size_t had = m_sequence.size();
-        m_sequence.resize(std::max(end, had * 2));
-        std::iota(m_sequence.begin() + std::ptrdiff_t(had), m_sequence.end(), uint32_t(had));
+        // Grown to the largest run yet, with room, in whole quads: kept between frames, so a steady frame allocates
+        // nothing.
+        const size_t had = m_quadIndices.size();
+        m_quadIndices.resize(std::max(end, had * 2));
+        for (size_t i = had; i < m_quadIndices.size(); i++)
+            m_quadIndices[i] = uint32_t(i / kQuadVertices * kQuadCorners + size_t(kTriangleCorners[i % kQuadVertices]));
     }
-    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, &m_sequence[size_t(first)]);
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, &m_quadIndices[size_t(first)]);
 }
 
 void RenderBatcher::DrawRunVertices(const BatchVertex* vertices, const int32_t* exactOf, int32_t count)
@@ -633,8 +637,8 @@ void RenderBatcher::DrawRunVertices(const BatchVertex* vertices, const int32_t* 
             // The stretch's corners with a float colour each, drawn from its first vertex on.
             m_exactCorners.clear();
             for (int32_t quad = start / kQuadVertices; quad < stop / kQuadVertices; quad++)
-                m_exactCorners.insert(m_exactCorners.end(), kQuadVertices, m_exactColors[size_t(exactOf[quad])]);
-            PointAt(vertices + start);
+                m_exactCorners.insert(m_exactCorners.end(), kQuadCorners, m_exactColors[size_t(exactOf[quad])]);
+            PointAt(vertices + start / kQuadVertices * kQuadCorners);
             glColorPointer(4, GL_FLOAT, 0, m_exactCorners.data());
             m_pointedAt = nullptr;
             DrawTriangles(0, stop - start);
@@ -668,20 +672,20 @@ void RenderBatcher::ForgetSurface(Surface* surface)
     // key its runs go by).
     struct Kept
     {
-        BatchVertex vertices[kQuadVertices];
+        BatchVertex corners[kQuadCorners];
         QuadOverlapGrid::Area area;
         Surface* owner;
         Surface* key;
         int32_t exact;
     };
     std::vector<Kept> kept;
-    ForEachQueuedQuad([&](size_t quad, size_t run, const BatchVertex* vertices) {
+    ForEachQueuedQuad([&](size_t quad, size_t run, const BatchVertex* corners) {
         Surface* key = m_runs[run].surface;
         Surface* owner = m_quadSurfaces[quad];
         if (key == surface || owner == surface)
             return;
         Kept quadKept;
-        std::copy_n(vertices, kQuadVertices, quadKept.vertices);
+        std::copy_n(corners, kQuadCorners, quadKept.corners);
         quadKept.area = m_quadAreas[quad];
         quadKept.owner = owner;
         quadKept.key = key;
@@ -696,9 +700,9 @@ void RenderBatcher::ForgetSurface(Surface* surface)
     m_snap = snap;
     for (const Kept& quad : kept)
     {
-        const BatchVertex& first = quad.vertices[0];
+        const BatchVertex& first = quad.corners[0];
         const bool blends = QuadBlends(first.color[3], quad.exact >= 0, ColorWordOf(first));
-        std::copy_n(quad.vertices, kQuadVertices, QueueQuad(quad.owner, quad.key, quad.area, quad.exact, blends));
+        std::copy_n(quad.corners, kQuadCorners, QueueQuad(quad.owner, quad.key, quad.area, quad.exact, blends));
     }
 }
 

@@ -120,25 +120,27 @@ private:
     // The quad of the surface joins runs of the key (Surface::BatchRunKey).
     void AppendQuad(Surface* surface, Surface* key, const float (&x)[4], const float (&y)[4], const float (&u)[4],
                     const float (&v)[4], uint32_t color, bool exact = false);
-    // Queues a quad (its area, image, exact colour index and key) and returns where its six vertices go: the end of
+    // Queues a quad (its area, image, exact colour index and key) and returns where its four corners go: the end of
     // the run Place put it in.
     BatchVertex* QueueQuad(Surface* surface, Surface* key, const QuadOverlapGrid::Area& area, int32_t exactIndex,
                            bool blends);
     // Calls visit(quad, run, vertices) for each queued quad in the order the quads were added, with the run it is in
-    // and where its six vertices are.
+    // and where its four corners are.
     template <typename Visit>
     void ForEachQueuedQuad(Visit&& visit) const;
     // Whether a run goes by the surface or a queued quad is of it.
     bool Holds(const Surface* surface) const;
     // Whether a queued quad is of the surface.
     bool HasQuadOf(const Surface* surface) const;
-    // Draws the `count` vertices of one run, each stretch of byte or exact colours with its own pointers; exactOf
-    // gives each quad's index into m_exactColors (or -1) in the same order, null when all are bytes.
+    // Draws the `count` vertices (six a quad) of one run from its corners, each stretch of byte or exact colours with
+    // its own pointers; exactOf gives each quad's index into m_exactColors (or -1) in the same order, null when all
+    // are bytes.
     void DrawRunVertices(const BatchVertex* vertices, const int32_t* exactOf, int32_t count);
     // Points GL's arrays at the vertices, the colours at the bytes.
     void PointAt(const BatchVertex* vertices);
-    // Draws the count vertices from `first` on as triangles, by index (the GL driver draws a list of indices of
-    // the pointed-at vertices with less work than the same vertices as an array).
+    // Draws the count vertices from `first` on (six a quad) as triangles, by index into the pointed-at corners (the
+    // GL driver draws a list of indices with less work than the same vertices as an array, and each corner is
+    // written once).
     void DrawTriangles(int32_t first, int32_t count);
     // The first and latest runs of the surface, -1 until it has one; written by Place when it opens one.
     struct LatestRun;
@@ -152,11 +154,11 @@ private:
     void Clear();
 
     Surface* m_lastSurface = nullptr;
-    // Each run's quads, six vertices each in the order they joined it, written once where the run is drawn from.
+    // Each run's quads, four corners each in the order they joined it, written once where the run is drawn from.
     // Kept between frames with their capacity, so a steady frame allocates nothing.
     struct RunVertices
     {
-        std::vector<BatchVertex> vertices;  // grown only: the run's count says how many are its own
+        std::vector<BatchVertex> vertices;  // grown only: the corners of the run's count / 6 quads are its own
         // Each quad's index into m_exactColors (-1 for colour bytes); empty while the run has no exact quad.
         std::vector<int32_t> exact;
         // A quad of the run is translucent, or exact and not white: the run is blended whatever its first colour.
@@ -169,11 +171,11 @@ private:
     // Each run's quads' bounds: where none of the runs after a state's first run reaches a quad, the quad joins
     // that run without a look into the overlap grid.
     std::vector<QuadOverlapGrid::Area> m_runBounds;
-    std::vector<int32_t> m_quadRuns;  // the run of each queued quad
+    std::vector<int32_t> m_quadRuns;       // the run of each queued quad
     std::vector<Surface*> m_quadSurfaces;  // the image of each queued quad (runs go by their keys)
-    std::vector<int32_t> m_quadExact;  // each queued quad's index into m_exactColors, -1 for colour bytes
+    std::vector<int32_t> m_quadExact;      // each queued quad's index into m_exactColors, -1 for colour bytes
     std::vector<ExactColor> m_exactColors;
-    bool m_reordered = false;  // some quad went into a run before the last
+    bool m_reordered = false;                // some quad went into a run before the last
     bool m_lastRunIsFirstOfSurface = false;  // no run before the last has its surface
     bool m_gridReady = false;
     size_t m_gridQuads = 0;  // the quads before this one are in the overlap grid (when it is ready)
@@ -189,9 +191,11 @@ private:
     std::vector<int32_t> m_latestUsed;
     QuadOverlapGrid m_overlaps;
     std::vector<ExactColor> m_exactCorners;  // an exact stretch's colour per corner, while it is drawn
-    std::vector<uint32_t> m_sequence;  // 0, 1, 2, ...: the indices DrawTriangles draws by; grown only
+    // Each quad's two triangles by its corners (0, 1, 2, 0, 2, 3, then 4, 5, 6, 4, 6, 7, ...): the indices
+    // DrawTriangles draws by; grown only.
+    std::vector<uint32_t> m_quadIndices;
     int32_t m_drawCalls = 0;
-    bool m_flushing = false;  // drawing: uploads a bind starts must not flush it again
+    bool m_flushing = false;                   // drawing: uploads a bind starts must not flush it again
     const BatchVertex* m_pointedAt = nullptr;  // where GL's arrays start, null when they point elsewhere
     // The pixel-snap setting, read at a batch's first quad and kept until it is drawn.
     PixelSnapMemo m_snap;

@@ -26,9 +26,9 @@ uint32_t ColorWordOf(const BatchVertex& v)
            (uint32_t(v.color[2]) << 24);
 }
 
-// Copies count elements of size components from a client array.
-template <typename T>
-std::vector<T> ReadArray(GLenum pointerName, GLenum strideName, GLint first, GLsizei count, GLint size)
+// Copies count elements of size components from a client array, the i-th drawn one being element vertexOf(i).
+template <typename T, typename VertexOf>
+std::vector<T> ReadArray(GLenum pointerName, GLenum strideName, const VertexOf& vertexOf, GLsizei count, GLint size)
 {
     GLvoid* pointer = nullptr;
     GLint stride = 0;
@@ -39,7 +39,7 @@ std::vector<T> ReadArray(GLenum pointerName, GLenum strideName, GLint first, GLs
     const uint8_t* bytes = static_cast<const uint8_t*>(pointer);
     for (GLsizei i = 0; i < count; i++)
     {
-        const T* element = reinterpret_cast<const T*>(bytes + size_t(first + i) * step);
+        const T* element = reinterpret_cast<const T*>(bytes + size_t(vertexOf(i)) * step);
         out.insert(out.end(), element, element + size);
     }
     return out;
@@ -53,21 +53,17 @@ extern "C" void glDrawArrays(GLenum mode, GLint first, GLsizei count)
     Driver()(mode, first, count);
 }
 
-// The program draws by index only runs of consecutive vertices: such a list is the array from its first index.
+// The program draws by index in 32-bit lists only.
 extern "C" void glDrawElements(GLenum mode, GLsizei count, GLenum type, const GLvoid* indices)
 {
     using DrawElements = void (*)(GLenum, GLsizei, GLenum, const GLvoid*);
     static const DrawElements driver = reinterpret_cast<DrawElements>(dlsym(RTLD_NEXT, "glDrawElements"));
     if (s_active && count > 0)
     {
-        const GLuint* list = static_cast<const GLuint*>(indices);
-        bool consecutive = type == GL_UNSIGNED_INT;
-        for (GLsizei i = 1; consecutive && i < count; i++)
-            consecutive = list[i] == list[0] + GLuint(i);
-        if (consecutive)
-            s_active->OnDraw(mode, GLint(list[0]), count);
+        if (type == GL_UNSIGNED_INT)
+            s_active->OnDraw(mode, 0, count, static_cast<const GLuint*>(indices));
         else
-            ADD_FAILURE() << "a frame drew an index list of other than consecutive vertices";
+            ADD_FAILURE() << "a frame drew an index list of other than 32-bit indices";
     }
     driver(mode, count, type, indices);
 }
@@ -96,8 +92,9 @@ void StraightforwardFrame::Stop()
         s_active = nullptr;
 }
 
-void StraightforwardFrame::OnDraw(GLenum mode, GLint first, GLsizei count)
+void StraightforwardFrame::OnDraw(GLenum mode, GLint first, GLsizei count, const GLuint* indices)
 {
+    const VertexOf vertexOf{first, indices};
     GLboolean colorWrite[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
     glGetBooleanv(GL_COLOR_WRITEMASK, colorWrite);
     if (!colorWrite[0])
@@ -106,16 +103,16 @@ void StraightforwardFrame::OnDraw(GLenum mode, GLint first, GLsizei count)
         return;
     }
     m_drawCalls++;
-    if (!FromSharedBatcher(mode, first, count))
+    if (!FromSharedBatcher(mode, vertexOf, count))
     {
-        CaptureOther(mode, first, count);
+        CaptureOther(mode, vertexOf, count);
         return;
     }
     if (GetSharedBatcher().GetDrawCallCount() >= m_flushEnd)
         CaptureFlush();
 }
 
-bool StraightforwardFrame::FromSharedBatcher(GLenum mode, GLint first, GLsizei count) const
+bool StraightforwardFrame::FromSharedBatcher(GLenum mode, const VertexOf& vertexOf, GLsizei count) const
 {
     // A private batcher draws triangles too: the shared one's are quads it holds.
     const std::vector<BatchVertex>& vertices = GetSharedBatcher().GetVertices();
@@ -127,9 +124,12 @@ bool StraightforwardFrame::FromSharedBatcher(GLenum mode, GLint first, GLsizei c
     glGetIntegerv(GL_VERTEX_ARRAY_STRIDE, &stride);
     if (stride != GLint(sizeof(BatchVertex)))
         return false;
-    const BatchVertex* drawn = static_cast<const BatchVertex*>(pointer) + first;
+    // The first quad's six vertices as drawn, through the index list where there is one.
+    BatchVertex drawn[6];
+    for (GLsizei i = 0; i < 6; i++)
+        drawn[i] = static_cast<const BatchVertex*>(pointer)[vertexOf(i)];
     for (size_t quad = 0; quad + 6 <= vertices.size(); quad += 6)
-        if (std::memcmp(&vertices[quad], drawn, sizeof(BatchVertex) * 6) == 0)
+        if (std::memcmp(&vertices[quad], drawn, sizeof(drawn)) == 0)
             return true;
     return false;
 }
@@ -173,22 +173,23 @@ void StraightforwardFrame::CaptureFlush()
     m_steps.push_back(step);
 }
 
-void StraightforwardFrame::CaptureOther(GLenum mode, GLint first, GLsizei count)
+void StraightforwardFrame::CaptureOther(GLenum mode, const VertexOf& vertexOf, GLsizei count)
 {
     OtherDraw draw;
     draw.mode = mode;
     draw.count = count;
     glGetIntegerv(GL_VERTEX_ARRAY_SIZE, &draw.positionSize);
-    draw.positions = ReadArray<float>(GL_VERTEX_ARRAY_POINTER, GL_VERTEX_ARRAY_STRIDE, first, count, draw.positionSize);
+    draw.positions =
+        ReadArray<float>(GL_VERTEX_ARRAY_POINTER, GL_VERTEX_ARRAY_STRIDE, vertexOf, count, draw.positionSize);
     if (glIsEnabled(GL_TEXTURE_COORD_ARRAY))
-        draw.uv = ReadArray<float>(GL_TEXTURE_COORD_ARRAY_POINTER, GL_TEXTURE_COORD_ARRAY_STRIDE, first, count, 2);
+        draw.uv = ReadArray<float>(GL_TEXTURE_COORD_ARRAY_POINTER, GL_TEXTURE_COORD_ARRAY_STRIDE, vertexOf, count, 2);
     if (glIsEnabled(GL_COLOR_ARRAY))
     {
         GLint type = GL_UNSIGNED_BYTE;
         glGetIntegerv(GL_COLOR_ARRAY_TYPE, &type);
         draw.colorType = GLenum(type);
         const GLint bytes = type == GL_FLOAT ? GLint(4 * sizeof(float)) : 4;
-        draw.colors = ReadArray<uint8_t>(GL_COLOR_ARRAY_POINTER, GL_COLOR_ARRAY_STRIDE, first, count, bytes);
+        draw.colors = ReadArray<uint8_t>(GL_COLOR_ARRAY_POINTER, GL_COLOR_ARRAY_STRIDE, vertexOf, count, bytes);
     }
     glGetFloatv(GL_CURRENT_COLOR, draw.color);
     // A rectangle texture, while enabled, is the one sampled.

@@ -35,8 +35,9 @@ public:
     // Draw calls with colour writes off: masks.
     int32_t MaskDrawCount() const { return m_maskDraws; }
 
-    // Called by the program's glDrawArrays (and glDrawElements) before the driver draws.
-    void OnDraw(GLenum mode, GLint first, GLsizei count);
+    // Called by the program's glDrawArrays (vertices from first on) and glDrawElements (vertices by the index list)
+    // before the driver draws.
+    void OnDraw(GLenum mode, GLint first, GLsizei count, const GLuint* indices = nullptr);
 
 private:
     struct BatchedQuad
@@ -73,9 +74,17 @@ private:
         size_t first, count;  // into m_batched, or one entry of m_others
     };
 
-    bool FromSharedBatcher(GLenum mode, GLint first, GLsizei count) const;
+    // Which array element the i-th vertex a draw call draws is.
+    struct VertexOf
+    {
+        GLint first;
+        const GLuint* indices;  // null: an array drawn from first on
+        GLint operator()(GLsizei i) const { return indices ? GLint(indices[i]) : first + i; }
+    };
+
+    bool FromSharedBatcher(GLenum mode, const VertexOf& vertexOf, GLsizei count) const;
     void CaptureFlush();
-    void CaptureOther(GLenum mode, GLint first, GLsizei count);
+    void CaptureOther(GLenum mode, const VertexOf& vertexOf, GLsizei count);
     void DrawQuad(const BatchedQuad& quad) const;
     void DrawOther(const OtherDraw& draw) const;
 
