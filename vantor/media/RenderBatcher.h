@@ -171,11 +171,11 @@ private:
     // Each run's quads' bounds: where none of the runs after a state's first run reaches a quad, the quad joins
     // that run without a look into the overlap grid.
     std::vector<QuadOverlapGrid::Area> m_runBounds;
-    std::vector<int32_t> m_quadRuns;       // the run of each queued quad
+    std::vector<int32_t> m_quadRuns;  // the run of each queued quad
     std::vector<Surface*> m_quadSurfaces;  // the image of each queued quad (runs go by their keys)
-    std::vector<int32_t> m_quadExact;      // each queued quad's index into m_exactColors, -1 for colour bytes
+    std::vector<int32_t> m_quadExact;  // each queued quad's index into m_exactColors, -1 for colour bytes
     std::vector<ExactColor> m_exactColors;
-    bool m_reordered = false;                // some quad went into a run before the last
+    bool m_reordered = false;  // some quad went into a run before the last
     bool m_lastRunIsFirstOfSurface = false;  // no run before the last has its surface
     bool m_gridReady = false;
     size_t m_gridQuads = 0;  // the quads before this one are in the overlap grid (when it is ready)
@@ -195,7 +195,7 @@ private:
     // DrawTriangles draws by; grown only.
     std::vector<uint32_t> m_quadIndices;
     int32_t m_drawCalls = 0;
-    bool m_flushing = false;                   // drawing: uploads a bind starts must not flush it again
+    bool m_flushing = false;  // drawing: uploads a bind starts must not flush it again
     const BatchVertex* m_pointedAt = nullptr;  // where GL's arrays start, null when they point elsewhere
     // The pixel-snap setting, read at a batch's first quad and kept until it is drawn.
     PixelSnapMemo m_snap;
