@@ -1,8 +1,10 @@
 #include "source/gui/TouchControls.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <iterator>
 #include <string>
-#include <vector>
 
 #include "source/gui/HudLayout.h"
 #include "vantor/core/BaseApp.h"
@@ -117,10 +119,12 @@ void ShowControl(Entity* control, bool show)
 // A control whose place reaches into the HUD's top is hidden until it has room again.
 void CheckRoom(Entity* bg)
 {
-    std::vector<Rect> taken;
+    // On the stack: the HUD lays the controls out again on every frame of its slide.
+    std::array<Rect, std::size(kTopParts)> taken;
+    size_t parts = 0;
     for (const char* name : kTopParts)
         if (Entity* part = Find(name))
-            taken.push_back(GetEntityDrawnRect(part));
+            taken[parts++] = GetEntityDrawnRect(part);
     for (const ControlSpec& spec : kControls)
     {
         Entity* control = bg->FindEntityByName(spec.name);
@@ -128,7 +132,8 @@ void CheckRoom(Entity* bg)
             continue;
         const Rect place = GetEntityDrawnRect(control);
         const bool outOfRoom =
-            std::any_of(taken.begin(), taken.end(), [&place](const Rect& r) { return Overlaps(place, r); });
+            std::any_of(taken.begin(), taken.begin() + std::ptrdiff_t(parts),
+                        [&place](const Rect& r) { return Overlaps(place, r); });
         if (outOfRoom == IsOutOfRoom(control))
             continue;
         control->GetVar(kOutOfRoomVar)->Assign(uint32_t(outOfRoom ? 1 : 0));
