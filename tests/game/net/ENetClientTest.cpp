@@ -408,14 +408,18 @@ TEST_F(ClientTest, CompressedTrafficIsCountedBothWays)
     }
     noise.push_back(0);
     signal.clear();
+    // The compressed text acknowledged first: a datagram the server sends again because its acknowledgement came
+    // late (a busy machine) passes the client's coder once more.
+    ASSERT_TRUE(Drive(
+        "the compressed text acknowledged", [&] { return server().AllSentAcknowledged(); }, still));
     const uint32_t packedBefore = GetPackedBytesReceived();
-    const uint32_t unpackedBefore = GetUnpackedBytesReceived();
     ASSERT_TRUE(server().SendBytes(noise));
     ASSERT_TRUE(Drive(
         "the incompressible text", [&] { return !signal.empty(); }, still));
     EXPECT_EQ(signal.size(), 1024u);
-    EXPECT_EQ(GetPackedBytesReceived(), packedBefore);
-    EXPECT_EQ(GetUnpackedBytesReceived(), unpackedBefore);
+    // Through the coder, the noise would count at least its own size; a late copy of the compressed text's datagram
+    // (sent again before its acknowledgement reached the server) counts only its few packed bytes.
+    EXPECT_LT(GetPackedBytesReceived() - packedBefore, noise.size());
 }
 
 TEST_F(ClientTest, ShutDownWithAConnectedClientSaysGoodbyeAndSaves)
