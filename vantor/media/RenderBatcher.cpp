@@ -132,7 +132,7 @@ bool MayShare(const QuadOverlapGrid::Area& a, const QuadOverlapGrid::Area& b)
 }
 
 // The two triangles of a quad's four corners, as every batched quad is split.
-void WriteTriangles(const BatchVertex (&corner)[4], BatchVertex* out)
+void WriteTriangles(const BatchVertex* corner, BatchVertex* out)
 {
     for (int i = 0; i < kQuadVertices; i++)
         out[i] = corner[kTriangleCorners[i]];
@@ -468,8 +468,7 @@ const std::vector<BatchVertex>& RenderBatcher::GetVertices() const
 {
     m_addedVertices.resize(m_quadRuns.size() * kQuadVertices);
     ForEachQueuedQuad([this](size_t quad, size_t, const BatchVertex* corners) {
-        for (int i = 0; i < kQuadVertices; i++)
-            m_addedVertices[quad * kQuadVertices + size_t(i)] = corners[kTriangleCorners[i]];
+        WriteTriangles(corners, &m_addedVertices[quad * kQuadVertices]);
     });
     return m_addedVertices;
 }
@@ -634,7 +633,7 @@ void RenderBatcher::DrawRunVertices(const BatchVertex* vertices, const int32_t* 
         }
         else
         {
-            // The stretch's corners with a float colour each, drawn from its first vertex on.
+            // The stretch's corners with a float colour each, drawn from its first quad's corners on.
             m_exactCorners.clear();
             for (int32_t quad = start / kQuadVertices; quad < stop / kQuadVertices; quad++)
                 m_exactCorners.insert(m_exactCorners.end(), kQuadCorners, m_exactColors[size_t(exactOf[quad])]);
